@@ -39,6 +39,7 @@
 #include "platform/gfx/GdiObjects.h"
 #include "platform/ui/Wnd.h"
 #include "tests/output/PrivateScheduler.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -120,7 +121,7 @@ BENCHMARK(BM_PreviewOfTenCards)->Unit(benchmark::kMillisecond);
 void BM_TenCardsToPdf(benchmark::State& state) {
   kv::SettingsStore::Instance().WriteProfileInt("Settings", "PdfOpenPrintout", 0);
   CExtMgr host;  // the JPEG writer of the pages
-  host.LoadPlugins(KV_BIN_DIR);
+  host.LoadPlugins(kv::test::BinDir());
   CardJob cards;
   BenchPdfTarget pdf;
   pdf.Initialize("");
@@ -180,7 +181,7 @@ void BM_TenCardsToAQueueAt600Dpi(benchmark::State& state) {
   if (!queue) return;
   kv::SettingsStore::Instance().WriteProfileInt("Settings", "PdfOpenPrintout", 0);
   CExtMgr host;  // the JPEG writer of the PDF target's pages
-  host.LoadPlugins(KV_BIN_DIR);
+  host.LoadPlugins(kv::test::BinDir());
   BenchPdfTarget pdf;
   {
     CardJob sheet;
@@ -252,7 +253,7 @@ void BM_FullPagePhotoToAQueueAt600Dpi(benchmark::State& state) {
   const auto queue = StartQueueAt600Dpi(state);
   if (!queue) return;
   CExtMgr host;  // the JPEG reader of the photo
-  host.LoadPlugins(KV_BIN_DIR);
+  host.LoadPlugins(kv::test::BinDir());
   const std::string photo = kv::bench::CameraPhotos("kv_bench_print_photo", 1).front();
 
   FullPageCategory category;

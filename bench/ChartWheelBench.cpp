@@ -8,6 +8,7 @@
 
 #include "horoscope/BirthChart.h"
 #include "horoscope/program/ChartWheel.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ void BM_ChartWheelFullHd(benchmark::State& bench) {
   std::array<QImage, 18> pictures;
   std::array<QImage*, 18> symbols{};
   for (int k = 1; k <= 17; ++k) {
-    pictures[static_cast<size_t>(k)].load(QString(KV_SOURCE_DIR "/data/Rorevuve/") + QString::number(k) + ".bmp");
+    pictures[static_cast<size_t>(k)].load(QString::fromStdString((kv::test::SourceDir() / "data/Rorevuve/").string()) + QString::number(k) + ".bmp");
     symbols[static_cast<size_t>(k)] = &pictures[static_cast<size_t>(k)];
   }
   QImage picture(1920, 1080, QImage::Format_RGB32);

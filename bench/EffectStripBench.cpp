@@ -19,6 +19,7 @@
 #include "foundation/PictureInfo.h"
 #include "platform/ui/Wnd.h"
 #include "shell/photo/PictureEffWnd.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ double MsSince(Clock::time_point started) {
 int main(int argc, char** argv) {
   kv::EnsureUiApplication();
   CEffMgr effects;
-  effects.LoadPlugins(KV_BIN_DIR);
+  effects.LoadPlugins(kv::test::BinDir());
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   const auto photo = kv::bench::MakePhoto(7, 6000, 4000);
   auto* row = new CPictureEffContainerWnd;

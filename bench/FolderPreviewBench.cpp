@@ -11,6 +11,7 @@
 #include "foundation/ExtMgr.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/Wnd.h"
+#include "tests/support/TestPaths.h"
 #include "ui/FolderPreviewListCtrl.h"
 
 namespace {
@@ -24,7 +25,7 @@ void BM_FolderPreviewGridAndThumbnails(benchmark::State& state) {
   const std::string folder = fs::path(photos.front()).parent_path().string();
   kv::EnsureUiApplication();
   static CExtMgr host;
-  host.LoadPlugins(KV_BIN_DIR);
+  host.LoadPlugins(kv::test::BinDir());
   if (!host.FindOpenPlugin("jpg")) {
     state.SkipWithError("pixlane.phl not found");
     return;

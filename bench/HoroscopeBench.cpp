@@ -7,6 +7,7 @@
 #include "horoscope/ChartState.h"
 #include "horoscope/TransitReading.h"
 #include "platform/Paths.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ BENCHMARK(BM_YearOfDailyTransits);
 
 }  // namespace
 void BM_YearReading(benchmark::State& bench) {
-  kv::SetProgramFolder(KV_SOURCE_DIR "/data/Rorevuve");
+  kv::SetProgramFolder(kv::test::SourceDir() / "data/Rorevuve");
   ChartState state = BirthState();
   kv::ComputeBirthChart(state, kv::BirthMoment{1970, 5, 15, 14.5});
   size_t lines = 0;

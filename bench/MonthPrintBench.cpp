@@ -12,6 +12,7 @@
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/GdiObjects.h"
 #include "platform/gfx/PaintTarget.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ void BM_PrintWallCalendarJanuaryAt254(benchmark::State& bench) {
   holidays.SetCurrentCountry(1, false);
   holidays.SetCurrentRegion(2, false);
   holidays.SetCurrentYear(2026, true);
-  const XmlDocument doc = LoadXmlDocument(KV_SOURCE_DIR "/data/Kalender/wandkalender/tpl0.kkt/index.xml");
+  const XmlDocument doc = LoadXmlDocument((kv::test::SourceDir() / "data/Kalender/wandkalender/tpl0.kkt/index.xml").string());
   const XmlElement element = doc ? FirstMonthObject(GetRootElement(doc)) : XmlElement();
   if (!element) {
     bench.SkipWithError("the shipped wall calendar is missing");

@@ -13,6 +13,7 @@
 #include "output/pdf/PDFImage.h"
 #include "platform/gfx/QtBridge.h"
 #include "tests/output/PdfSides.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ fs::path BenchFolder() {
 CExtMgr& BenchPluginHost() {
   static CExtMgr* host = [] {
     auto* h = new CExtMgr();
-    h->LoadPlugins(KV_BIN_DIR);
+    h->LoadPlugins(kv::test::BinDir());
     return h;
   }();
   g_pExtMgr = host;

@@ -48,6 +48,7 @@
 #include "photo/PictureProject.h"
 #include "photo/PictureView.h"
 #include "platform/gfx/DeviceContext.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ const CPictureInfo& Photo() {
 const CEffMgr& Effects() {
   static const std::unique_ptr<CEffMgr> manager = [] {
     auto m = std::make_unique<CEffMgr>();
-    m->LoadPlugins(KV_BIN_DIR);
+    m->LoadPlugins(kv::test::BinDir());
     return m;
   }();
   return *manager;
@@ -187,7 +188,7 @@ std::string VipsCommand(int index) {
 // Pillow's median milliseconds per effect, by the effect's name; empty without Pillow.
 std::map<std::string, double> PillowTimes(int repeat) {
   std::map<std::string, double> times;
-  const std::string command = "/usr/bin/python3 '" KV_SOURCE_DIR "/bench/pillow_effects.py' '" + PhotoFiles().ppm +
+  const std::string command = "/usr/bin/python3 '" + (kv::test::SourceDir() / "bench/pillow_effects.py").string() + "' '" + PhotoFiles().ppm +
                               "' " + std::to_string(repeat) + " 2>/dev/null";
   FILE* pipe = ::popen(command.c_str(), "r");
   if (!pipe) return times;

@@ -24,6 +24,7 @@
 #include "foundation/PictureInfo.h"
 #include "foundation/Resample.h"
 #include "platform/Paths.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ void BM_PillowLanczos(benchmark::State& state) {
     state.SkipWithError("python3 with Pillow (python3-pil) is needed");
     return;
   }
-  const std::string command = python + " '" KV_SOURCE_DIR "/bench/pillow_resize.py' '" + PhotoFile() + "' " +
+  const std::string command = python + " '" + (kv::test::SourceDir() / "bench/pillow_resize.py").string() + "' '" + PhotoFile() + "' " +
                               std::to_string(state.range(0)) + " " + std::to_string(state.range(1)) + " 1";
   double total = 0;
   for (auto _ : state) {

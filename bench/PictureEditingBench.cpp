@@ -25,6 +25,7 @@
 #include "pageobjects/DrawPicture.h"
 #include "pageobjects/PictureOperation.h"
 #include "photo/PictureProject.h"
+#include "tests/support/TestPaths.h"
 #include "undo/ItemCommands.h"
 
 namespace {
@@ -85,7 +86,7 @@ Round EditOnce(const CPictureInfo& photo, const CEffMgr& effects) {
 
 int main(int argc, char** argv) {
   CEffMgr effects;
-  effects.LoadPlugins(KV_BIN_DIR);
+  effects.LoadPlugins(kv::test::BinDir());
   if (!effects.FindEffect("Helligkeit")) {
     std::fprintf(stderr, "retusche.epl not found beside the program (build the target retusche)\n");
     return 1;

@@ -11,6 +11,7 @@
 
 #include "SudokuCore.h"
 #include "puzzles/CrosswordsObject.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ void BM_QqwingReference(benchmark::State& bench) {
 BENCHMARK(BM_QqwingReference)->DenseRange(0, 3)->ArgNames({"level"})->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_Crossword15x15From40(benchmark::State& bench) {
-  std::ifstream file(std::string(KV_SOURCE_DIR) + "/data/Kreuzwortraetsel/Wortliste.txt");
+  std::ifstream file((kv::test::SourceDir() / "data/Kreuzwortraetsel/Wortliste.txt").string());
   std::vector<std::pair<std::string, std::string>> entries;
   for (std::string line; std::getline(file, line) && entries.size() < 40;) {
     const size_t tab = line.find('\t');

@@ -23,6 +23,7 @@
 #include "pageobjects/DrawRect.h"
 #include "platform/Settings.h"
 #include "platform/ui/Wnd.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -119,7 +120,7 @@ struct Fixture {
   bool ready = false;
 
   Fixture() {
-    host.LoadPlugins(KV_BIN_DIR);
+    host.LoadPlugins(kv::test::BinDir());
     if (!page.CreateEx(0, nullptr, "Fotos", WS_POPUP, CRect(0, 0, kPreviewWidth + 40, kPreviewHeight + 40), nullptr,
                        0) ||
         !preview.CreatePreview(&page))

@@ -13,13 +13,14 @@
 
 #include "platform/Scanner.h"
 #include "tests/shell/support/SaneTestConfig.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
 void BM_TwoHundredCancelledScans(benchmark::State& state) {
   kv::test::SaneTestConfig sane;
   sane.Configure("test\n", "mode Color\nresolution 150.0\n");
-  kv::scan::SetHelperProgram(std::filesystem::path(KV_BIN_DIR) / "kolvane-scan");
+  kv::scan::SetHelperProgram(kv::test::BinDir() / "kolvane-scan");
   const kv::scan::ScanRequest request{"test:0", {}, false};
   constexpr int kRounds = 200;
   std::mt19937 random(7);

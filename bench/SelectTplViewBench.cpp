@@ -19,6 +19,7 @@
 #include "templates/catalogue/TplAlbum.h"
 #include "templates/catalogue/XmlTplFamily.h"
 #include "templates/selection/SelectTplView.h"
+#include "tests/support/TestPaths.h"
 #include "tests/templates/SelectionTestSupport.h"
 
 namespace {
@@ -28,13 +29,13 @@ void BM_FillTemplateViewWith24Families(benchmark::State& state) {
   kv::EnsureUiApplication();
   char folderName[] = "/tmp/kv-bench-XXXXXX";
   const fs::path scratch = ::mkdtemp(folderName);
-  kv::SetProgramFolder(KV_BIN_DIR);
+  kv::SetProgramFolder(kv::test::BinDir());
   ::setenv("XDG_DATA_HOME", (scratch / "user").c_str(), 1);
   kv::MessageRecorder quiet;
   {
     kv::SettingsStore settings(scratch / "settings");
     kv::templates::InstallTemplateCatalogue();
-    CKVObjMgr manager(&settings, fs::path(KV_BIN_DIR) / "DefaultSettings.ini");
+    CKVObjMgr manager(&settings, kv::test::BinDir() / "DefaultSettings.ini");
     manager.LoadResTypes();
     manager.LoadPrjTypes();
     CTplAlbum* album = nullptr;

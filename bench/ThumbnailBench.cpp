@@ -27,6 +27,7 @@
 #include "foundation/PictureInfo.h"
 #include "platform/AtomicFile.h"
 #include "platform/GlobalMemory.h"
+#include "tests/support/TestPaths.h"
 #include "bench/CameraPhotos.h"
 
 namespace {
@@ -111,7 +112,7 @@ bool Shell(const std::string& command) { return std::system((command + " >/dev/n
 void BM_PixlaneCreateThumbnailForFile(benchmark::State& state) {
   const auto& photos = Photos();
   static CExtMgr host;
-  host.LoadPlugins(fs::path(KV_PLUGIN_DIR).parent_path());
+  host.LoadPlugins(kv::test::BinDir());
   if (!host.FindOpenPlugin("jpg")) {
     state.SkipWithError("pixlane.phl not found");
     return;

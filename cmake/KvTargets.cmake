@@ -86,9 +86,6 @@ function(kv_test_suite folder)
     ${CMAKE_SOURCE_DIR}/tests/support/LeakSuppressions.cpp)
   set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${exe} PRIVATE ${A_LIBS} ${KV_TEST_DIRECT_LIBS} kv_testsupport GTest::gtest GTest::gmock)
-  target_compile_definitions(${exe} PRIVATE
-    KV_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KV_BIN_DIR="${KV_BIN_DIR}"
-    KV_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures")
   kv_glue_code(${exe})
   kv_shared_precompile(tests ${exe} <gtest/gtest.h> <gmock/gmock.h>)
   # Tests read the data staged beside the program.

@@ -334,7 +334,8 @@ def main():
     parser.add_argument("list")
     parser.add_argument("svg_root")
     parser.add_argument("out")
-    parser.add_argument("--jobs", type=int, default=3)
+    # One drawing per processor the build may use (a CPU set included).
+    parser.add_argument("--jobs", type=int, default=len(os.sched_getaffinity(0)))
     args = parser.parse_args()
 
     entries = read_list(args.list)

@@ -25,6 +25,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
 #include "platform/Text.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -35,7 +36,7 @@ using kv::test::TempDir;
 class AlbumKillTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    plugins_.LoadPlugins(KV_BIN_DIR);
+    plugins_.LoadPlugins(kv::test::BinDir());
     std::vector<std::string> extensions;
     plugins_.GetOpenExtensions(extensions);
     if (extensions.empty()) GTEST_SKIP() << "no picture plug-in built";

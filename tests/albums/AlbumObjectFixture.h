@@ -15,6 +15,7 @@
 #include "platform/Settings.h"
 #include "platform/ui/Wnd.h"
 #include "tests/document/DocumentTestSupport.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 
 namespace kv::test {
@@ -32,7 +33,7 @@ class AlbumObjectFixture : public ::testing::Test {
     kv::EnsureUiApplication();
     settings_.WriteProfileInt("Settings", "FontInstallType", -1);
     for (const char* kind : kinds) settings_.WriteProfileInt("Settings", std::string(kind) + "InstallType", 0);
-    host_.LoadPlugins(KV_BIN_DIR);
+    host_.LoadPlugins(kv::test::BinDir());
     mgr_ = std::make_unique<CKVObjMgr>(&settings_);
     mgr_->SetExtMgr(&host_);
     mgr_->LoadResTypes();

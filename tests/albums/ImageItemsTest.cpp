@@ -21,6 +21,7 @@
 #include "platform/gfx/DeviceContext.h"
 #include "tests/albums/PictureTestSupport.h"
 #include "tests/pageobjects/PageObjectTestSupport.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -355,7 +356,7 @@ class ClipartItemTest : public ItemPoolTest {
  protected:
   void SetUp() override {
     ItemPoolTest::SetUp();
-    host.LoadPlugins(KV_BIN_DIR);
+    host.LoadPlugins(kv::test::BinDir());
     std::vector<std::string> extensions;
     host.GetOpenExtensions(extensions);
     if (extensions.empty()) GTEST_SKIP() << "no picture plug-in built";
@@ -660,7 +661,7 @@ TEST_F(ItemPoolTest, OutlineDataBlockCloneAndArchive) {
 
 TEST(OutlineItemTest, AMissingBitmapIsReportedAsAFailedLoad) {
   CExtMgr host;
-  host.LoadPlugins(KV_BIN_DIR);
+  host.LoadPlugins(kv::test::BinDir());
   TempDir dir;
   kv::SettingsStore settings(dir / "settings");
   settings.WriteProfileInt("Settings", "FontInstallType", -1);

@@ -11,6 +11,7 @@
 #include "foundation/MemMgr.h"
 #include "foundation/PictureInfo.h"
 #include "platform/gfx/DeviceContext.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -35,7 +36,7 @@ class MatItemTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(pool.Init());
-    host.LoadPlugins(KV_BIN_DIR);
+    host.LoadPlugins(kv::test::BinDir());
     std::vector<std::string> extensions;
     host.GetOpenExtensions(extensions);
     if (extensions.empty()) GTEST_SKIP() << "no picture plug-in built";

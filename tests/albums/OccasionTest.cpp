@@ -9,6 +9,7 @@
 #include "foundation/ZipArchive.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -18,9 +19,9 @@ using kv::test::TempDir;
 class OccasionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!fs::exists(fs::path(KV_BIN_DIR) / "DefaultSettings.ini")) GTEST_SKIP() << "data not staged";
+    if (!fs::exists(kv::test::BinDir() / "DefaultSettings.ini")) GTEST_SKIP() << "data not staged";
     oldProgram_ = kv::ProgramFolder();
-    kv::SetProgramFolder(KV_BIN_DIR);
+    kv::SetProgramFolder(kv::test::BinDir());
     folder_ = kv::UserDataFolder() / "Occasions";
     fs::remove_all(folder_);
     fs::create_directories(folder_);
@@ -56,7 +57,7 @@ TEST_F(OccasionTest, OccasionsComeFromTheArchivesOfTheOccasionsFolder) {
                       "</categories></prjtype></PRJTYPES>");
 
   kv::SettingsStore settings(dir_ / "settings");
-  CKVObjMgr mgr(&settings, fs::path(KV_BIN_DIR) / "DefaultSettings.ini");
+  CKVObjMgr mgr(&settings, kv::test::BinDir() / "DefaultSettings.ini");
   ASSERT_TRUE(mgr.LoadOccasions());
   // A damaged archive still gives an (empty) occasion; a folder gives none. The user's
   // archives come before the shipped ones.
@@ -88,7 +89,7 @@ TEST_F(OccasionTest, OccasionsComeFromTheArchivesOfTheOccasionsFolder) {
 TEST_F(OccasionTest, ResetTreeIsWrittenAndReadBack) {
   WriteOccasion("trauung.zip", "<Type id=\"2\" name=\"Trauung\" dat_file=\"trauung.xml\"/>");
   kv::SettingsStore settings(dir_ / "settings");
-  CKVObjMgr mgr(&settings, fs::path(KV_BIN_DIR) / "DefaultSettings.ini");
+  CKVObjMgr mgr(&settings, kv::test::BinDir() / "DefaultSettings.ini");
   ASSERT_TRUE(mgr.LoadPrjTypes());
   ASSERT_TRUE(mgr.LoadOccasions());
   ASSERT_EQ(OwnOccasions(mgr).size(), 1u);

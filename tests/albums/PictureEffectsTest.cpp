@@ -15,6 +15,7 @@
 #include "tests/albums/AlbumObjectFixture.h"
 #include "tests/albums/PictureTestSupport.h"
 #include "tests/document/DocumentTestSupport.h"
+#include "tests/support/TestPaths.h"
 
 namespace picture_effects_test {
 
@@ -29,7 +30,7 @@ COLORREF At(const CPictureInfo* p, int x, int y) {
 
 class PictureEffectsTest : public kv::test::AlbumObjectFixture {
  protected:
-  PictureEffectsTest() : AlbumObjectFixture({"Picture"}) { effects_.LoadPlugins(KV_BIN_DIR); }
+  PictureEffectsTest() : AlbumObjectFixture({"Picture"}) { effects_.LoadPlugins(kv::test::BinDir()); }
 
   // A picture object over the photo (a grey 40 x 30 one without) with the operations of
   // the XML text.

@@ -1,6 +1,7 @@
 // The property pages of albums and items: what they show, which edits they refuse, and
 // that saved edits read back from the album archive.
 #include "albums/PropertyPages.h"
+#include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -147,7 +148,7 @@ TEST_F(PropertyPagesTest, AnAlbumsEditsAreCheckedSavedAndReadBack) {
 TEST_F(PropertyPagesTest, ItemPagesShowTheTileBoxOnlyForPlainBackgrounds) {
   CKVAlbum* backgrounds = NewAlbum(6, "Muster");
   ASSERT_NE(backgrounds, nullptr);
-  const fs::path picture = fs::path(KV_FIXTURES) / "eigenes_foto.jpg";
+  const fs::path picture = kv::test::Fixtures() / "eigenes_foto.jpg";
   auto* plain = new CBackgroundKVObj;
   plain->SetUrl(picture.string());
   plain->SetTitle("Wolken");

@@ -3,6 +3,7 @@
 // deleted items keeping the thumbnails of the others, the status texts, the layout of
 // the right half and closing while a label is edited.
 #include "albums/ResManagerWnd.h"
+#include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -357,7 +358,7 @@ TEST_F(ResManagerTest, DraggingAnItemOntoAnotherAlbumMovesOnlyWhatTheTargetTook)
   // The drag cursors come from the program's resources.
   struct ProgramFolder {
     fs::path old = kv::ProgramFolder();
-    ProgramFolder() { kv::SetProgramFolder(KV_BIN_DIR); }
+    ProgramFolder() { kv::SetProgramFolder(kv::test::BinDir()); }
     ~ProgramFolder() { kv::SetProgramFolder(old); }
   } program;
   const std::unique_ptr<CKVAlbum> maker(pictures_->NewAlbumObject());
@@ -446,7 +447,7 @@ TEST_F(ResManagerTest, TheDetailsSaveAnEditAndScrollByWhatThePaneLacks) {
 // Pictures dropped from a file manager onto an album of the tree become its items titled
 // "kein Titel"; the list shows them when it shows that album. A type's node takes none.
 TEST_F(ResManagerTest, PicturesDroppedOnAnAlbumOfTheTreeBecomeItsItems) {
-  const std::string picture = (fs::path(KV_FIXTURES) / "eigenes_foto.png").string();
+  const std::string picture = (kv::test::Fixtures() / "eigenes_foto.png").string();
   CTreeCtrl& tree = tree_->GetTreeCtrl();
   const HTREEITEM type = TypeNode(pictures_);
   tree.Expand(type, TVE_EXPAND);

@@ -2,6 +2,7 @@
 // fixtures), the product data of a design paper from the product file, the text of a
 // text item, and the product page "&Info per Internet" opens.
 #include "albums/ResourceInfoDlg.h"
+#include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace kv::uitest;
 
-const fs::path kFixtures(KV_FIXTURES);
+const fs::path kFixtures(kv::test::Fixtures());
 
 class ResourceInfoDlgTest : public ::testing::Test {
  protected:

@@ -18,6 +18,7 @@
 #include "foundation/ZipArchive.h"
 #include "platform/Settings.h"
 #include "platform/Text.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -28,9 +29,9 @@ using kv::test::TempDir;
 class ShippedAlbumsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!fs::exists(fs::path(KV_BIN_DIR) / "DefaultSettings.ini")) GTEST_SKIP() << "data not staged";
+    if (!fs::exists(kv::test::BinDir() / "DefaultSettings.ini")) GTEST_SKIP() << "data not staged";
     oldProgram_ = kv::ProgramFolder();
-    kv::SetProgramFolder(KV_BIN_DIR);
+    kv::SetProgramFolder(kv::test::BinDir());
     fs::remove_all(kv::UserDataFolder() / "Albums");
   }
   void TearDown() override {
@@ -44,7 +45,7 @@ class ShippedAlbumsTest : public ::testing::Test {
 
 TEST_F(ShippedAlbumsTest, FreshUserSeesTheShippedAlbums) {
   kv::SettingsStore settings(dir_ / "settings");
-  CKVObjMgr mgr(&settings, fs::path(KV_BIN_DIR) / "DefaultSettings.ini");
+  CKVObjMgr mgr(&settings, kv::test::BinDir() / "DefaultSettings.ini");
   ASSERT_TRUE(mgr.LoadResTypes());
   for (int id : {0, 1, 2, 3, 6, 7, 8, 11, 12}) {
     CResType* type = mgr.FindResType(id);
@@ -74,12 +75,12 @@ TEST_F(ShippedAlbumsTest, FreshUserSeesTheShippedAlbums) {
 
 TEST_F(ShippedAlbumsTest, PictureAlbumItemsLoadTheirData) {
   CExtMgr host;
-  host.LoadPlugins(KV_BIN_DIR);
+  host.LoadPlugins(kv::test::BinDir());
   std::vector<std::string> extensions;
   host.GetOpenExtensions(extensions);
   if (extensions.empty()) GTEST_SKIP() << "no picture plug-in built";
   kv::SettingsStore settings(dir_ / "settings");
-  CKVObjMgr mgr(&settings, fs::path(KV_BIN_DIR) / "DefaultSettings.ini");
+  CKVObjMgr mgr(&settings, kv::test::BinDir() / "DefaultSettings.ini");
   ASSERT_TRUE(mgr.LoadResTypes());
   mgr.SetExtMgr(&host);
   int ellipses = 0;
@@ -136,7 +137,7 @@ TEST_F(ShippedAlbumsTest, PictureAlbumItemsLoadTheirData) {
 // thumbnail) is in the album's archive.
 TEST_F(ShippedAlbumsTest, EveryEntryAnAlbumNamesIsInItsArchive) {
   int albums = 0;
-  for (const auto& entry : fs::recursive_directory_iterator(fs::path(KV_BIN_DIR) / "Albums")) {
+  for (const auto& entry : fs::recursive_directory_iterator(kv::test::BinDir() / "Albums")) {
     if (!entry.is_regular_file() || entry.path().extension() != ".zip") continue;
     SCOPED_TRACE(entry.path().string());
     ++albums;
@@ -166,10 +167,10 @@ TEST_F(ShippedAlbumsTest, EveryEntryAnAlbumNamesIsInItsArchive) {
 
 TEST_F(ShippedAlbumsTest, AddingAnItemChangesOnlyTheUsersCopy) {
   kv::SettingsStore settings(dir_ / "settings");
-  CKVObjMgr mgr(&settings, fs::path(KV_BIN_DIR) / "DefaultSettings.ini");
+  CKVObjMgr mgr(&settings, kv::test::BinDir() / "DefaultSettings.ini");
   ASSERT_TRUE(mgr.LoadResTypes());
   CKVAlbum* photos = mgr.FindResType(0)->GetAlbumList().front();
-  const fs::path installed = fs::path(KV_BIN_DIR) / "Albums/Fotos/album0.zip";
+  const fs::path installed = kv::test::BinDir() / "Albums/Fotos/album0.zip";
   const std::string before = kv::test::ReadFile(installed);
   const int count = (mgr.LoadAlbumObjects(photos, nullptr, nullptr), photos->GetObjCount());
   auto* item = new CKVObj;
@@ -180,7 +181,7 @@ TEST_F(ShippedAlbumsTest, AddingAnItemChangesOnlyTheUsersCopy) {
   const fs::path user = kv::UserDataFolder() / "Albums/Fotos/album0.zip";
   ASSERT_TRUE(fs::exists(user));
 
-  CKVObjMgr again(&settings, fs::path(KV_BIN_DIR) / "DefaultSettings.ini");
+  CKVObjMgr again(&settings, kv::test::BinDir() / "DefaultSettings.ini");
   ASSERT_TRUE(again.LoadResTypes());
   CKVAlbum* reread = again.FindResType(0)->GetAlbumList().front();
   ASSERT_TRUE(again.LoadAlbumObjects(reread, nullptr, nullptr));
@@ -195,7 +196,7 @@ TEST_F(ShippedAlbumsTest, AddingAnItemChangesOnlyTheUsersCopy) {
 namespace {
 TEST_F(ShippedAlbumsTest, ProjectTypesComeFromTheTypeArchives) {
   kv::SettingsStore settings(dir_ / "settings");
-  CKVObjMgr mgr(&settings, fs::path(KV_BIN_DIR) / "DefaultSettings.ini");
+  CKVObjMgr mgr(&settings, kv::test::BinDir() / "DefaultSettings.ini");
   EXPECT_EQ(&kv::GetProductServices(), &mgr);
   ASSERT_TRUE(mgr.LoadPrjTypes());
   ASSERT_EQ(mgr.GetPrjTypeCount(), 5);
@@ -215,7 +216,7 @@ TEST_F(ShippedAlbumsTest, ProjectTypesComeFromTheTypeArchives) {
 namespace {
 TEST_F(ShippedAlbumsTest, TemplatePathsOfProjectTypes) {
   kv::SettingsStore settings(dir_ / "settings");
-  CKVObjMgr mgr(&settings, fs::path(KV_BIN_DIR) / "DefaultSettings.ini");
+  CKVObjMgr mgr(&settings, kv::test::BinDir() / "DefaultSettings.ini");
   ASSERT_TRUE(mgr.LoadPrjTypes());
   CPrjType* type = mgr.GetPrjTypeList().front();
   EXPECT_EQ(mgr.GetTemplateFilePath("/irgendwo/x.tpl", type, true), "/irgendwo/x.tpl");
@@ -238,10 +239,10 @@ namespace {
 TEST_F(ShippedAlbumsTest, TheRenderedClipartAndBackgroundAlbumsAreWhole) {
   if (!fs::is_directory("/usr/share/openclipart/svg")) GTEST_SKIP() << "openclipart-svg not installed";
   CExtMgr host;
-  host.LoadPlugins(KV_BIN_DIR);
+  host.LoadPlugins(kv::test::BinDir());
   if (!host.CanOpenExtension("bmp")) GTEST_SKIP() << "no picture plug-in built";
   kv::SettingsStore settings(dir_ / "settings");
-  CKVObjMgr mgr(&settings, fs::path(KV_BIN_DIR) / "DefaultSettings.ini");
+  CKVObjMgr mgr(&settings, kv::test::BinDir() / "DefaultSettings.ini");
   ASSERT_TRUE(mgr.LoadResTypes());
   mgr.SetExtMgr(&host);
 

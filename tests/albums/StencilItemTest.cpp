@@ -11,6 +11,7 @@
 #include "foundation/ExtMgr.h"
 #include "foundation/PictureInfo.h"
 #include "platform/Settings.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -26,7 +27,7 @@ std::string Store(CObject& object) {
 
 TEST(StencilItemTest, StencilsGetTheirItemsFromTheStencilAlbums) {
   CExtMgr host;
-  host.LoadPlugins(KV_BIN_DIR);
+  host.LoadPlugins(kv::test::BinDir());
   std::vector<std::string> extensions;
   host.GetOpenExtensions(extensions);
   if (extensions.empty()) GTEST_SKIP() << "no picture plug-in built";

@@ -3,6 +3,7 @@
 // and what a rebuild leaves of the tree and the list, the layout, and the sheet's page.
 #include "authoring/OccManagerWnd.h"
 #include "authoring/ResTplManager.h"
+#include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -34,9 +35,9 @@ class OccManagerTest : public ::testing::Test {
  protected:
   OccManagerTest() { kv::EnsureUiApplication(); }
   void SetUp() override {
-    if (!fs::exists(fs::path(KV_BIN_DIR) / "DefaultSettings.ini")) GTEST_SKIP() << "data not staged";
+    if (!fs::exists(kv::test::BinDir() / "DefaultSettings.ini")) GTEST_SKIP() << "data not staged";
     oldProgram_ = kv::ProgramFolder();
-    kv::SetProgramFolder(KV_BIN_DIR);
+    kv::SetProgramFolder(kv::test::BinDir());
     folder_ = kv::UserDataFolder() / "OccTest";
     fs::remove_all(folder_);
     fs::remove_all(kv::UserDataFolder() / "Occasions");
@@ -68,12 +69,12 @@ class OccManagerTest : public ::testing::Test {
   }
   int FirstTypeId() {
     kv::SettingsStore settings(dir_ / "types");
-    CKVObjMgr types(&settings, fs::path(KV_BIN_DIR) / "DefaultSettings.ini");
+    CKVObjMgr types(&settings, kv::test::BinDir() / "DefaultSettings.ini");
     types.LoadPrjTypes();
     return types.GetPrjTypeList().empty() ? 1 : types.GetPrjTypeList().front()->GetId();
   }
   void MakeFrame(int width = 880) {
-    manager_ = std::make_unique<CKVObjMgr>(&settings_, fs::path(KV_BIN_DIR) / "DefaultSettings.ini");
+    manager_ = std::make_unique<CKVObjMgr>(&settings_, kv::test::BinDir() / "DefaultSettings.ini");
     ASSERT_TRUE(manager_->LoadPrjTypes());
     ASSERT_TRUE(manager_->LoadOccasions());
     frame_ = kv::test::OpenManagerFrame<COccManagerWnd>(parent_, document_, width, "Anlässe");
@@ -210,7 +211,7 @@ TEST_F(OccManagerTest, WithoutOccasionsTheTreeIsTheRootAlone) {
 // as it was. Ids and names of other occasions are refused (the name with its letter case).
 TEST_F(OccManagerTest, ThePanelSavesAnOccasionIntoTheUsersDataAndRefusesTakenValues) {
   settings_.WriteProfileString("Settings", "OccasionsPath", "\\Occasions");
-  const fs::path installed = fs::path(KV_BIN_DIR) / "Occasions" / "geburtstag.zip";
+  const fs::path installed = kv::test::BinDir() / "Occasions" / "geburtstag.zip";
   ASSERT_TRUE(fs::exists(installed));
   const std::string shipped = kv::test::ReadFile(installed);
   MakeFrame();
@@ -355,7 +356,7 @@ TEST_F(OccManagerTest, TheTreeTakesAThirdAndTheListThreeQuartersOfTheRightHalf) 
 TEST_F(OccManagerTest, TheSheetHasTheOccasionPageInAuthoringModeOnly) {
   for (bool authoring : {true, false}) {
     settings_.WriteProfileString("Settings", "ST", authoring ? "1" : "");
-    CKVObjMgr manager(&settings_, fs::path(KV_BIN_DIR) / "DefaultSettings.ini");
+    CKVObjMgr manager(&settings_, kv::test::BinDir() / "DefaultSettings.ini");
     ASSERT_TRUE(manager.LoadResTypes());
     CResManagerPropertySheet sheet(nullptr);
     std::vector<std::string> captions;
@@ -373,7 +374,7 @@ TEST_F(OccManagerTest, TheSheetHasTheOccasionPageInAuthoringModeOnly) {
 TEST_F(OccManagerTest, ClosingTheSheetAppliesThePendingEditOfTheOccasion) {
   WriteOccasion("a_geburtstag", 1, "Geburtstag");
   settings_.WriteProfileString("Settings", "ST", "1");
-  CKVObjMgr manager(&settings_, fs::path(KV_BIN_DIR) / "DefaultSettings.ini");
+  CKVObjMgr manager(&settings_, kv::test::BinDir() / "DefaultSettings.ini");
   ASSERT_TRUE(manager.LoadResTypes());
   ASSERT_TRUE(manager.LoadOccasions());
   CResManagerPropertySheet sheet(nullptr);

@@ -3,6 +3,7 @@
 // the availability buttons, the attach dialog, detaching and the in-place choice, each
 // change saved in the user's copy of the category file.
 #include "authoring/ResTplManager.h"
+#include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -40,9 +41,9 @@ class ResTplManagerTest : public ::testing::Test {
  protected:
   ResTplManagerTest() { kv::EnsureUiApplication(); }
   void SetUp() override {
-    if (!fs::exists(fs::path(KV_BIN_DIR) / "DefaultSettings.ini")) GTEST_SKIP() << "data not staged";
-    folders_ = std::make_unique<kv::test::DataFolders>(fs::path(KV_BIN_DIR));
-    manager_ = std::make_unique<CKVObjMgr>(&settings_, fs::path(KV_BIN_DIR) / "DefaultSettings.ini");
+    if (!fs::exists(kv::test::BinDir() / "DefaultSettings.ini")) GTEST_SKIP() << "data not staged";
+    folders_ = std::make_unique<kv::test::DataFolders>(kv::test::BinDir());
+    manager_ = std::make_unique<CKVObjMgr>(&settings_, kv::test::BinDir() / "DefaultSettings.ini");
     ASSERT_TRUE(manager_->LoadResTypes());
     ASSERT_TRUE(manager_->LoadPrjTypes());
     type_ = manager_->FindResType(kClipartType);

@@ -23,6 +23,7 @@
 #include "templates/catalogue/TplAlbum.h"
 #include "templates/catalogue/XmlTplFamily.h"
 #include "tests/document/ProductTestSupport.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 
 namespace kv::test {
@@ -47,12 +48,12 @@ class TplManagerFixture : public ::testing::Test {
  protected:
   TplManagerFixture() { kv::EnsureUiApplication(); }
   void SetUp() override {
-    if (!std::filesystem::exists(std::filesystem::path(KV_BIN_DIR) / "DefaultSettings.ini")) GTEST_SKIP() << "data not staged";
-    folders_ = std::make_unique<kv::test::DataFolders>(std::filesystem::path(KV_BIN_DIR));
+    if (!std::filesystem::exists(kv::test::BinDir() / "DefaultSettings.ini")) GTEST_SKIP() << "data not staged";
+    folders_ = std::make_unique<kv::test::DataFolders>(kv::test::BinDir());
     // Previews are written as JPEG files through the picture plug-ins.
-    host_.LoadPlugins(KV_BIN_DIR);
+    host_.LoadPlugins(kv::test::BinDir());
     kv::templates::InstallTemplateCatalogue();
-    manager_ = std::make_unique<CKVObjMgr>(&settings_, std::filesystem::path(KV_BIN_DIR) / "DefaultSettings.ini");
+    manager_ = std::make_unique<CKVObjMgr>(&settings_, kv::test::BinDir() / "DefaultSettings.ini");
     ASSERT_TRUE(manager_->LoadPrjTypes());
   }
   void TearDown() override {

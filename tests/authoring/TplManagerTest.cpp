@@ -2,6 +2,7 @@
 // temporary folder: the tree and what it fills on expansion, renaming and deleting there,
 // the list with the templates' thumbnails and their pages, the frame's messages and bars.
 #include "authoring/TplManagerWnd.h"
+#include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -702,7 +703,7 @@ TEST_F(TplManagerTest, ImportSavesTemplatesIntoTheAlbumsCategoryAndSkipsUnreadab
 // the front, a template's new title and cliparts excluded from the category, all read back
 // from the user's data by a fresh object manager; the installed files stay as shipped.
 TEST_F(TplManagerTest, TheNextStartShowsTheRenamedFamilyTheAlbumOrderTheTitleAndNoCliparts) {
-  const fs::path settingsFile = fs::path(KV_BIN_DIR) / "DefaultSettings.ini";
+  const fs::path settingsFile = kv::test::BinDir() / "DefaultSettings.ini";
   auto start = [&] {
     manager_.reset();
     manager_ = std::make_unique<CKVObjMgr>(&settings_, settingsFile);
@@ -718,7 +719,7 @@ TEST_F(TplManagerTest, TheNextStartShowsTheRenamedFamilyTheAlbumOrderTheTitleAnd
   ASSERT_NE(cards->GetUsedType(kCliparts), kResUsedNone);
   // The installed type folder and category file, byte by byte.
   const fs::path categoryFile = type->GetCategoryFilePath(true);
-  const fs::path typeFolder = TypeFolder(KV_BIN_DIR, type);
+  const fs::path typeFolder = TypeFolder(kv::test::BinDir(), type);
   auto installed = [&] {
     std::map<fs::path, std::string> files{{categoryFile, kv::test::ReadFile(categoryFile)}};
     for (const auto& entry : fs::recursive_directory_iterator(typeFolder))

@@ -13,6 +13,7 @@
 
 #include "platform/OleDateTime.h"
 #include "platform/Paths.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 
 namespace kv::test {
@@ -43,7 +44,7 @@ class ProgramFolderScope {
 class OwnProgramFolder {
  public:
   OwnProgramFolder() : scope_(dir_.Path()) {
-    std::filesystem::create_directory_symlink(std::filesystem::path(KV_BIN_DIR) / "holidays", dir_ / "holidays");
+    std::filesystem::create_directory_symlink(kv::test::BinDir() / "holidays", dir_ / "holidays");
   }
   const std::filesystem::path& Path() const { return dir_.Path(); }
   std::filesystem::path operator/(const std::filesystem::path& rel) const { return dir_ / rel; }
@@ -90,7 +91,7 @@ inline std::string IsoDate(const COleDateTime& date) {
 inline std::map<std::string, std::vector<std::string>> OracleDates(int firstYear, int lastYear,
                                                                    const std::string& kinds) {
   int status = -1;
-  const std::string out = RunCommand("/usr/bin/python3 " KV_SOURCE_DIR "/tests/calendar/holiday_oracle.py " +
+  const std::string out = RunCommand("/usr/bin/python3 " + (kv::test::SourceDir() / "tests/calendar/holiday_oracle.py").string() + " " +
                                          std::to_string(firstYear) + " " + std::to_string(lastYear) + " " + kinds,
                                      &status);
   EXPECT_EQ(status, 0) << "the outside calendars did not answer";

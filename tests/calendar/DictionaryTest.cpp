@@ -4,6 +4,7 @@
 #include "calendar/KVDictionary.h"
 #include "platform/Settings.h"
 #include "tests/calendar/CalendarTestSupport.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ TEST_F(WordLists, WithoutListsTheBuiltInGermanOneServes) {
 }
 
 TEST(ShippedWordLists, EveryListHasEveryWordAndGermanEqualsTheBuiltIn) {
-  kv::test::ProgramFolderScope folder(KV_BIN_DIR);
+  kv::test::ProgramFolderScope folder(kv::test::BinDir());
   kv::SettingsStore::Instance().WriteProfileString("Settings", "CalendarDictionary", "");
   CKVDictionaryMgr manager;
   manager.LoadSettings();

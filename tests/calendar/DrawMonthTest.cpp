@@ -28,6 +28,7 @@
 #include "tests/document/ProjectFileTestSupport.h"
 #include "tests/editor/EditorTestSupport.h"
 #include "tests/pageobjects/PageObjectTestSupport.h"
+#include "tests/support/TestPaths.h"
 #include "tests/tables/TableTestSupport.h"
 
 using kv::test::D;
@@ -77,7 +78,7 @@ class MonthCalendar : public ::testing::Test {
     return cell ? std::pair{cell->GetKind(), cell->GetValue()} : std::pair{-1, -1};
   }
 
-  kv::test::ProgramFolderScope folder_{KV_BIN_DIR};
+  kv::test::ProgramFolderScope folder_{kv::test::BinDir()};
   CHolidayManager holidays_;
   CKVDictionaryMgr words_;
 };
@@ -702,7 +703,7 @@ TEST_F(MonthCalendar, TheShippedDeskCalendarPrintsHolidayNamesInsideTheirCells) 
   // side in narrow cells.
   holidays_.SetCurrentYear(2027, true);
   CDrawMonth calendar;
-  ReadShippedMonth(KV_SOURCE_DIR "/data/Kalender/tischkalender/tpl0.kkt/index.xml", 2, calendar);
+  ReadShippedMonth((kv::test::SourceDir() / "data/Kalender/tischkalender/tpl0.kkt/index.xml").string(), 2, calendar);
   if (HasFatalFailure()) return;
   const int dpi = 150;
   const double f = dpi / 254.0;
@@ -742,7 +743,7 @@ TEST_F(MonthCalendar, TheShippedWallCalendarPrintsBavariasHolidaysAndTheMoon) {
     SCOPED_TRACE(month);
     // The calendar of the month's sheet.
     CDrawMonth calendar;
-    ReadShippedMonth(KV_SOURCE_DIR "/data/Kalender/wandkalender/tpl0.kkt/index.xml", month, calendar);
+    ReadShippedMonth((kv::test::SourceDir() / "data/Kalender/wandkalender/tpl0.kkt/index.xml").string(), month, calendar);
     if (HasFatalFailure()) return;
     const CRect frame = calendar.GetRect();
     const int dpi = 150;
@@ -760,7 +761,7 @@ TEST_F(MonthCalendar, TheShippedWallCalendarPrintsBavariasHolidaysAndTheMoon) {
 TEST_F(MonthCalendar, TheGridKeepsItsLastLinesOnTheScreenAtSmallZooms) {
   for (const char* file : {"wandkalender", "tischkalender"}) {
     CDrawMonth calendar;
-    ReadShippedMonth(std::string(KV_SOURCE_DIR) + "/data/Kalender/" + file + "/tpl0.kkt/index.xml", 2, calendar);
+    ReadShippedMonth((kv::test::SourceDir() / "data/Kalender" / file / "tpl0.kkt/index.xml").string(), 2, calendar);
     if (HasFatalFailure()) return;
     const CRect size = calendar.GetRect();
     const CRect frame(100, 100, 100 + size.Width(), 100 + size.Height());

@@ -5,6 +5,7 @@
 #include "calendar/HolidayManager.h"
 #include "platform/MessageBox.h"
 #include "tests/calendar/CalendarTestSupport.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ class ShippedHolidayData : public ::testing::Test {
     return days;
   }
 
-  kv::test::ProgramFolderScope folder_{KV_BIN_DIR};
+  kv::test::ProgramFolderScope folder_{kv::test::BinDir()};
   CHolidayManager manager_;
 };
 

@@ -5,6 +5,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
 #include "tests/calendar/CalendarTestSupport.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -131,7 +132,7 @@ TEST(HolidayManagerSettings, ReadAndWrittenInTheCalendarSection) {
 // The shipped files, read from the staged program folder.
 class ShippedHolidayFiles : public ::testing::Test {
  protected:
-  kv::test::ProgramFolderScope folder_{KV_BIN_DIR};
+  kv::test::ProgramFolderScope folder_{kv::test::BinDir()};
 };
 
 TEST_F(ShippedHolidayFiles, BavariaIn2009) {
@@ -167,7 +168,7 @@ TEST_F(ShippedHolidayFiles, BothFilesRoundTrip) {
   ASSERT_TRUE(manager.SaveTypes());
   for (const char* name : {"holiday.dat", "holiday_types.dat"}) {
     const auto written = kv::UserDataFolder() / name;
-    EXPECT_EQ(ReadFile(written), ReadFile(std::filesystem::path(KV_SOURCE_DIR) / "data" / name)) << name;
+    EXPECT_EQ(ReadFile(written), ReadFile(kv::test::SourceDir() / "data" / name)) << name;
     int status = -1;
     kv::test::RunCommand("xmllint --noout '" + written.string() + "' 2>&1", &status);
     EXPECT_EQ(status, 0) << name;
@@ -186,8 +187,8 @@ TEST_F(OwnHolidayFiles, AbsentLibraryIsReportedAndPathsLoadNothing) {
             "<countries><country id=\"1\" name=\"Land\"><region id=\"1\" name=\"R\">"
             "<holiday type=\"1000007\" name=\"Fehlt\" dll=\"fehlt.so\" enabled=\"1\"/>"
             "<holiday type=\"1000007\" name=\"Pfad\" dll=\"../holidays/karfreitag.so\" enabled=\"1\"/>"
-            "<holiday type=\"1000007\" name=\"Absolut\" dll=\"" KV_BIN_DIR
-            "/holidays/karfreitag.so\" enabled=\"1\"/>"
+            "<holiday type=\"1000007\" name=\"Absolut\" dll=\"" +
+                (kv::test::BinDir() / "holidays/karfreitag.so").string() + "\" enabled=\"1\"/>"
             "<holiday type=\"1000007\" name=\"Karfreitag\" dll=\"karfreitag.so\" enabled=\"1\"/>"
             "</region></country></countries>");
   kv::MessageRecorder messages;
@@ -221,7 +222,7 @@ TEST_F(OwnHolidayFiles, AbsentLibraryIsReportedAndPathsLoadNothing) {
 // before it is loaded, like a missing one: the other holidays of the region still load and
 // answer, and the program does not end inside the loader.
 TEST_F(OwnHolidayFiles, ACutOffLibraryIsRefusedAndTheOthersLoad) {
-  const std::filesystem::path shipped = std::filesystem::path(KV_BIN_DIR) / "holidays";
+  const std::filesystem::path shipped = kv::test::BinDir() / "holidays";
   std::filesystem::remove(folder_ / "holidays");
   std::filesystem::create_directory(folder_ / "holidays");
   std::filesystem::copy_file(shipped / "karfreitag.so", folder_ / "holidays" / "karfreitag.so");
@@ -252,7 +253,7 @@ TEST_F(OwnHolidayFiles, ACutOffLibraryIsRefusedAndTheOthersLoad) {
 TEST_F(OwnHolidayFiles, ALibraryThatManyRegionsNameIsReportedOncePerStart) {
   std::filesystem::remove(folder_ / "holidays");
   std::filesystem::create_directory(folder_ / "holidays");
-  std::string cut = ReadFile(std::filesystem::path(KV_BIN_DIR) / "holidays" / "advent1.so");
+  std::string cut = ReadFile(kv::test::BinDir() / "holidays" / "advent1.so");
   ASSERT_GT(cut.size(), 3000u);
   cut.resize(3000);
   WriteFile(folder_ / "holidays" / "advent1.so", cut);

@@ -23,6 +23,7 @@
 #include "platform/Settings.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Region.h"
+#include "tests/support/TestPaths.h"
 
 using kv::test::CategoryFile;
 using kv::test::DataFolders;
@@ -62,7 +63,7 @@ const char* const kKartenType =
 // The picture plug-ins of the build serve the preview and overlay pictures.
 class PluginHost {
  public:
-  PluginHost() { host_.LoadPlugins(KV_BIN_DIR); }
+  PluginHost() { host_.LoadPlugins(kv::test::BinDir()); }
   bool CanOpen(const char* extension) const { return host_.CanOpenExtension(extension); }
   CExtMgr& Host() { return host_; }
 
@@ -479,13 +480,13 @@ TEST(CategoryPicturesWithoutHost, PluginPicturesFailWithoutThePluginHost) {
 // ---- the categories shipped beside the program ------------------------------------------------
 
 TEST(ShippedCategoryPictures, EveryShippedCategoryLoadsItsPictures) {
-  DataFolders folders(KV_BIN_DIR);
+  DataFolders folders(kv::test::BinDir());
   PluginHost plugins;
   if (!plugins.CanOpen("bmp")) GTEST_SKIP() << "the picture plug-ins are not built";
-  ASSERT_TRUE(fs::is_directory(fs::path(KV_BIN_DIR) / "Types")) << "the data are staged by the build target kv_data";
+  ASSERT_TRUE(fs::is_directory(kv::test::BinDir() / "Types")) << "the data are staged by the build target kv_data";
   int categories = 0, shapes = 0, contours = 0;
   std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(fs::path(KV_BIN_DIR) / "Types", ec)) {
+  for (const auto& entry : fs::directory_iterator(kv::test::BinDir() / "Types", ec)) {
     if (entry.path().extension() != ".zip") continue;
     std::unique_ptr<CPrjType> type = kv::CreatePrjType(entry.path().string());
     ASSERT_NE(type, nullptr) << entry.path();
@@ -531,8 +532,8 @@ TEST(ShippedCategoryPictures, EveryShippedCategoryLoadsItsPictures) {
 }
 
 TEST(ShippedCategoryPictures, RoundLabelPrintsOnTheRingOnly) {
-  DataFolders folders(KV_BIN_DIR);
-  std::unique_ptr<CPrjType> type = kv::CreatePrjType((fs::path(KV_BIN_DIR) / "Types" / "CD.zip").string());
+  DataFolders folders(kv::test::BinDir());
+  std::unique_ptr<CPrjType> type = kv::CreatePrjType((kv::test::BinDir() / "Types" / "CD.zip").string());
   ASSERT_NE(type, nullptr);
   CKVCategory* label = type->FindCategoryByName("CD-Etikett rund");
   ASSERT_NE(label, nullptr);

@@ -13,6 +13,7 @@
 #include "document/XmlSheet.h"
 #include "pageobjects/DrawSheetCounter.h"
 #include "tests/pageobjects/ShapeTestSupport.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -146,7 +147,7 @@ TEST(PageNumber, TheShippedBooksPreviewsShowEachSidesNumber) {
   ASSERT_GT(books->GetBlankoCategories().GetCount(), 0);
   std::unique_ptr<CXmlProject> book = books->GetBlankoCategories().GetAt(0)->CreateEmptyProject();
   const std::filesystem::path path =
-      std::filesystem::path(KV_BIN_DIR) / "Buecher" / "buch" / "erinnerungen" / "tpl0.kbt";
+      kv::test::BinDir() / "Buecher" / "buch" / "erinnerungen" / "tpl0.kbt";
   ASSERT_TRUE(book->Load(path.string(), false, true));
   ASSERT_EQ(book->GetSheetCount(), 2);
   // The third page of a book made of it.

@@ -13,6 +13,7 @@
 #include "document/PrjType.h"
 #include "document/ProjectKinds.h"
 #include "foundation/PictureInfo.h"
+#include "tests/support/TestPaths.h"
 
 using kv::test::DataFolders;
 
@@ -20,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kProgram = KV_BIN_DIR;
+const fs::path kProgram = kv::test::BinDir();
 
 // Every type archive of the program folder's types folder, by id.
 std::map<int, std::unique_ptr<CPrjType>> LoadShippedTypes() {

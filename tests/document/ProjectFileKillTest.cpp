@@ -16,6 +16,7 @@
 #include "foundation/ExtMgr.h"
 #include "platform/AtomicFile.h"
 #include "platform/MessageBox.h"
+#include "tests/support/TestPaths.h"
 
 namespace fs = std::filesystem;
 
@@ -26,7 +27,7 @@ TEST(ProjectFileKill, ASaveKilledAtAnyMomentLeavesAnOpenableProject) {
   using Clock = std::chrono::steady_clock;
   kv::MessageRecorder messages;
   CExtMgr plugins;
-  plugins.LoadPlugins(KV_BIN_DIR);
+  plugins.LoadPlugins(kv::test::BinDir());
   TestCategory category(3, true);
   CXmlProject project(&category);
   kv::test::FillWithShapes(project);

@@ -8,6 +8,7 @@
 #include "foundation/ExtMgr.h"
 #include "foundation/PictureInfo.h"
 #include "platform/MessageBox.h"
+#include "tests/support/TestPaths.h"
 
 using kv::test::EntryOf;
 using kv::test::TempDir;
@@ -27,7 +28,7 @@ class FormatCategory : public TestCategory {
 
 struct Plugins {
   CExtMgr host;
-  Plugins() { host.LoadPlugins(KV_BIN_DIR); }
+  Plugins() { host.LoadPlugins(kv::test::BinDir()); }
   bool Ready() const { return host.FindSavePlugin("jpg") && host.FindSavePlugin("bmp"); }
 };
 

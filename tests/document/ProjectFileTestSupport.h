@@ -20,15 +20,16 @@
 #include "document/XmlProject.h"
 #include "document/XmlProjectFile.h"
 #include "foundation/ZipArchive.h"
+#include "tests/support/TestPaths.h"
 
 namespace kv::test {
 
 // The type archives staged beside the program, answered by id as the installed types.
 class ShippedTypes : public ProductServices {
  public:
-  ShippedTypes() : folders_(fs::path(KV_BIN_DIR)) {
+  ShippedTypes() : folders_(kv::test::BinDir()) {
     std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(fs::path(KV_BIN_DIR) / "Types", ec)) {
+    for (const auto& entry : fs::directory_iterator(kv::test::BinDir() / "Types", ec)) {
       if (entry.path().extension() != ".zip") continue;
       std::unique_ptr<CPrjType> type = CreatePrjType(entry.path().string());
       if (type) types_[type->GetId()] = std::move(type);

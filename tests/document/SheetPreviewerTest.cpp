@@ -16,6 +16,7 @@
 #include "document/XmlProject.h"
 #include "foundation/ExtMgr.h"
 #include "platform/MessageBox.h"
+#include "tests/support/TestPaths.h"
 
 using namespace kv::test;
 
@@ -176,7 +177,7 @@ class SheetPreviewerShape : public ::testing::Test {
     const fs::path folder = folders_.Installed() / "Karten";
     fs::create_directories(folder);
     // The left half of the product shows content (white), the right half is outside.
-    fs::copy_file(fs::path(KV_SOURCE_DIR) / "tests/fixtures/half_shape.wmf", folder / "half_shape.wmf");
+    fs::copy_file(kv::test::SourceDir() / "tests/fixtures/half_shape.wmf", folder / "half_shape.wmf");
     WriteFile(folder / "Category.dat",
               CategoryFile("<category id=\"1\" name=\"Halb\" size_x=\"2000\" size_y=\"1000\" "
                            "ShapeFilePath=\"\\half_shape.wmf\"/>"));
@@ -243,7 +244,7 @@ TEST(SheetPreviewer, EncodesThroughThePluginHostAndReportsFailure) {
   }
 
   CExtMgr host;
-  host.LoadPlugins(KV_BIN_DIR);
+  host.LoadPlugins(kv::test::BinDir());
   if (!host.CanOpenExtension("jpg")) GTEST_SKIP() << "the picture plug-ins are not built";
   messages.Clear();
   kv::GlobalMemory data;

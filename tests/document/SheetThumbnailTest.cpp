@@ -6,6 +6,7 @@
 #include "SideDrawTestSupport.h"
 #include "foundation/ExtMgr.h"
 #include "platform/MessageBox.h"
+#include "tests/support/TestPaths.h"
 
 using kv::test::Canvas;
 using kv::test::CLoggedObj;
@@ -16,7 +17,7 @@ using Kind = kv::SideObjectKind;
 
 TEST(SheetThumbnail, TheStoredPreviewShowsUnderLiveUserFieldsAndTheBackIsDrawnLive) {
   CExtMgr host;
-  host.LoadPlugins(KV_BIN_DIR);
+  host.LoadPlugins(kv::test::BinDir());
   if (!host.FindSavePlugin("bmp")) GTEST_SKIP() << "picture plug-ins not built";
   kv::MessageRecorder messages;
   TestCategory category(1, true);

@@ -12,6 +12,7 @@
 #include "document/PrjType.h"
 #include "document/XmlPage.h"
 #include "document/XmlProject.h"
+#include "tests/support/TestPaths.h"
 
 using namespace kv::test;
 using Kind = kv::SideObjectKind;
@@ -306,7 +307,7 @@ TEST(SideDraw, DrawScaledPutsTheCategorysCuttingContourOnTop) {
   const fs::path folder = folders.Installed() / "Karten";
   fs::create_directories(folder);
   // Black over the whole product with a white left half.
-  fs::copy_file(fs::path(KV_SOURCE_DIR) / "tests/fixtures/half_shape.wmf", folder / "contour.wmf");
+  fs::copy_file(kv::test::SourceDir() / "tests/fixtures/half_shape.wmf", folder / "contour.wmf");
   WriteFile(folder / "Category.dat", CategoryFile("<category id=\"1\" name=\"Halb\" size_x=\"2000\" size_y=\"1000\" "
                                                   "ContourFilePath=\"\\contour.wmf\"/>"));
   CPrjType type((folders.Installed() / "Types" / "karten.zip").string());

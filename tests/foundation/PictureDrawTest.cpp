@@ -6,6 +6,7 @@
 #include "foundation/Resample.h"
 #include "tests/foundation/DrawTestSupport.h"
 #include "tests/foundation/PictureTestSupport.h"
+#include "tests/support/TestPaths.h"
 
 namespace kv::test {
 namespace {
@@ -85,7 +86,7 @@ TEST(PictureDrawTest, HighQualityWithoutTheLibraryDrawsWhatNormalQualityDraws) {
 }
 
 TEST(PictureDrawTest, HighQualityResamplesThroughTheLibrary) {
-  ASSERT_TRUE(LoadResampleLibrary(KV_BIN_DIR)) << "build the target Imagelib";
+  ASSERT_TRUE(LoadResampleLibrary(kv::test::BinDir())) << "build the target Imagelib";
   auto picture = MakePicture24(40, 40, [](int x, int) { return x < 20 ? kRed : kBlue; });
   auto big = picture->Resize(CSize(80, 60), true);
   ASSERT_TRUE(big);

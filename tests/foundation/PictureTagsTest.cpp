@@ -1,5 +1,6 @@
 // The camera facts of a photo, read from our own fixtures (tools/make_exif_photo.py).
 #include "foundation/PictureTags.h"
+#include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,7 @@
 
 namespace {
 
-const std::filesystem::path kFixtures(KV_FIXTURES);
+const std::filesystem::path kFixtures(kv::test::Fixtures());
 
 TEST(PictureTags, APhotosFactsComeInTheListsOrder) {
   const std::vector<kv::PictureTag> tags = kv::ReadPictureTags(kFixtures / "exif_foto.jpg");

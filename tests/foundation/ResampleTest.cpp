@@ -13,6 +13,7 @@
 #include "foundation/Resample.h"
 #include "platform/DynamicLibrary.h"
 #include "tests/foundation/PictureTestSupport.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ using kv::test::MakePicture24;
 
 class Resampler : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(kv::LoadResampleLibrary(KV_BIN_DIR)) << "build the target Imagelib"; }
+  void SetUp() override { ASSERT_TRUE(kv::LoadResampleLibrary(kv::test::BinDir())) << "build the target Imagelib"; }
   void TearDown() override { kv::UnloadResampleLibrary(); }
 };
 

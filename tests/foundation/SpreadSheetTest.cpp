@@ -14,6 +14,7 @@
 #include "foundation/SpreadSheet.h"
 #include "foundation/Workbook.h"
 #include "platform/AtomicFile.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -109,7 +110,7 @@ void TakeFourGigabytes() {
 // A reader that runs away is ended by its bounds and its workbook reported, and the next
 // workbook reads as before.
 TEST(SpreadSheet, ARunawayBinaryReaderIsEndedAndReported) {
-  const fs::path xls = fs::path(KV_FIXTURES) / "papierformate.xls";
+  const fs::path xls = kv::test::Fixtures() / "papierformate.xls";
   const kv::BinaryWorkbookReaderBounds defaults = kv::GetBinaryWorkbookReaderBounds();
   struct Case {
     const char* what;
@@ -146,7 +147,7 @@ TEST(SpreadSheet, ARunawayBinaryReaderIsEndedAndReported) {
 TEST(SpreadSheet, BinaryWorkbooksReadAsTextAndChangesGoBesideThem) {
   TempDir dir;
   const fs::path xls = dir / "papierformate.xls";
-  fs::copy_file(fs::path(KV_FIXTURES) / "papierformate.xls", xls);
+  fs::copy_file(kv::test::Fixtures() / "papierformate.xls", xls);
   const std::string original = ReadText(xls);
   CSpreadSheet table(xls.string(), "tabela1");
   ASSERT_EQ(table.GetTotalRows(), 3);

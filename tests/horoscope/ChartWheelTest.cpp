@@ -4,13 +4,14 @@
 #include <QPainter>
 
 #include "tests/horoscope/HoroscopeTestApplication.h"
+#include "tests/support/TestPaths.h"
 
 #include "horoscope/ChartState.h"
 #include "horoscope/program/ChartWheel.h"
 
 namespace {
 
-const std::string kWheelSymbolFolder = std::string(KV_SOURCE_DIR) + "/data/Rorevuve/";
+const std::string kWheelSymbolFolder = (kv::test::SourceDir() / "data/Rorevuve/").string();
 
 class ChartWheel : public ::testing::Test {
  protected:

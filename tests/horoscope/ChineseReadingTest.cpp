@@ -6,6 +6,7 @@
 #include "horoscope/DataFiles.h"
 #include "platform/Paths.h"
 #include "tests/horoscope/ReadingFilesFixture.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -67,7 +68,7 @@ TEST(ChineseSigns, NewYearTableFollowsTheNewMoons) {
   if (python.empty()) GTEST_SKIP() << "PyEphem missing; tools/setup.sh installs it";
   int status = -1;
   std::istringstream output(kv::test::RunCommand(
-      python + " " KV_SOURCE_DIR "/tests/horoscope/chinese_new_year_reference.py 1900 2100", &status));
+      python + " " + (kv::test::SourceDir() / "tests/horoscope/chinese_new_year_reference.py").string() + " 1900 2100", &status));
   ASSERT_EQ(status, 0);
   int years = 0, year = 0;
   std::string date;

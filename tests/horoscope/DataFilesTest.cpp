@@ -9,13 +9,14 @@
 #include "horoscope/DataFiles.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
 using kv::SavedPerson;
 
-const kv::fs::path kShippedData = kv::fs::path(KV_SOURCE_DIR) / "data" / "Rorevuve";
+const kv::fs::path kShippedData = kv::test::SourceDir() / "data" / "Rorevuve";
 
 TEST(HoroscopeDataFiles, LinesEndAtCrLfLfOrCrAndAreWrittenWithCrLf) {
   const std::vector<std::string> lines = kv::SplitTextLines("a\r\nb\nc\rd\r\n\r\ne");
@@ -149,8 +150,8 @@ TEST(HoroscopeShippedData, EveryPlaceMatchesGeoNamesToTheMinute) {
   if (!kv::fs::exists(kv::fs::path(folder) / "usr/lib/x86_64-linux-gnu/libgeonames.so.0"))
     GTEST_SKIP() << "libgeonames0 and libgeonames-common are not at hand";
   int status = -1;
-  const std::string output = kv::test::RunCommand("/usr/bin/python3 " KV_SOURCE_DIR
-                                                  "/tools/make_horoscope_data.py --check-places --geonames-root '" +
+  const std::string output = kv::test::RunCommand("/usr/bin/python3 " + (kv::test::SourceDir() / "tools/make_horoscope_data.py").string() +
+                                                  " --check-places --geonames-root '" +
                                                       folder + "'",
                                                   &status);
   EXPECT_EQ(status, 0) << output;
@@ -165,7 +166,7 @@ TEST(HoroscopeShippedData, SummerTimeAgreesWithTheTimeZoneDatabaseEveryDay) {
   for (const std::string& line : periods) byYear[line.substr(0, 4)].push_back(line);
   int status = -1;
   const std::string days =
-      kv::test::RunCommand("/usr/bin/python3 " KV_SOURCE_DIR "/tools/make_horoscope_data.py --days", &status);
+      kv::test::RunCommand("/usr/bin/python3 " + (kv::test::SourceDir() / "tools/make_horoscope_data.py").string() + " --days", &status);
   ASSERT_EQ(status, 0) << "Python's zoneinfo is needed";
   std::istringstream input(days);
   std::string line;

@@ -16,6 +16,7 @@
 #include "horoscope/BirthHouses.h"
 #include "horoscope/Houses.h"
 #include "horoscope/PlanetPositions.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -120,7 +121,7 @@ class EphemerisComparison : public ::testing::Test {
     }
     WriteFile(dir / "moments.txt", input.str());
     int status = -1;
-    const std::string output = RunCommand(python + " " KV_SOURCE_DIR "/tests/horoscope/ephemeris_reference.py < " +
+    const std::string output = RunCommand(python + " " + (kv::test::SourceDir() / "tests/horoscope/ephemeris_reference.py").string() + " < " +
                                               (dir / "moments.txt").string(),
                                           &status);
     if (status != 0) {

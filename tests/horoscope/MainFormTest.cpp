@@ -36,6 +36,7 @@
 #include "platform/Settings.h"
 #include "platform/Text.h"
 #include "tests/output/PrivateScheduler.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WidgetTextRoom.h"
 
@@ -44,7 +45,7 @@ namespace {
 namespace fs = kv::fs;
 using kv::MainForm;
 
-const fs::path kFormShippedData = fs::path(KV_SOURCE_DIR) / "data" / "Rorevuve";
+const fs::path kFormShippedData = kv::test::SourceDir() / "data" / "Rorevuve";
 
 // Three places: Hannover zone 1, a place of zone 3, one without zone columns; one at 70° N.
 const char* const kTestPlaces =
@@ -56,7 +57,7 @@ const char* const kTestPlaces =
 
 // Pictures of the forms kept for a look after the run.
 fs::path Artefacts() {
-  const fs::path folder = fs::path(KV_BIN_DIR).parent_path() / "artefacts";
+  const fs::path folder = kv::test::BinDir().parent_path() / "artefacts";
   fs::create_directories(folder);
   return folder;
 }

@@ -12,6 +12,7 @@
 #include "horoscope/DataFiles.h"
 #include "platform/Text.h"
 #include "tests/shell/support/AppProcessSupport.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -30,7 +31,7 @@ std::string PixelOfWindow(const std::string& display, const fs::path& picture, i
 // year, so no question comes up), with `more` lines added.
 int HannoverIndex() {
   const std::vector<std::string> places =
-      kv::SplitTextLines(kv::test::ReadFile(fs::path(KV_BIN_DIR) / "Rorevuve" / "staedte.dat"));
+      kv::SplitTextLines(kv::test::ReadFile(kv::test::BinDir() / "Rorevuve" / "staedte.dat"));
   for (size_t i = 0; i < places.size(); ++i)
     if (kv::Trim(kv::NameOfLine(places[i])) == "Hannover") return static_cast<int>(i);
   return -1;
@@ -50,11 +51,11 @@ pid_t StartRorevuve(const fs::path& dir, const std::string& display, const std::
   kv::test::WriteFile(dir / "home" / "config" / "Feldmoor" / "registry.conf", settings);
   env["ASAN_OPTIONS"] = "detect_leaks=0";
   ShowOnDisplay(env, display);
-  return Spawn({(fs::path(KV_BIN_DIR) / "rorevuve").string()}, Environment(env), dir / "output.txt");
+  return Spawn({(kv::test::BinDir() / "rorevuve").string()}, Environment(env), dir / "output.txt");
 }
 
 TEST(RorevuveProcess, ShowsAReadingOnAnXServerAndClosesWithCodeZero) {
-  const fs::path program = fs::path(KV_BIN_DIR) / "rorevuve";
+  const fs::path program = kv::test::BinDir() / "rorevuve";
   if (!fs::exists(program)) GTEST_SKIP() << "the program is not built";
   if (!kv::test::HaveCommand("import") || !kv::test::HaveCommand("xdotool"))
     GTEST_SKIP() << "ImageMagick's import and xdotool are needed";
@@ -98,7 +99,7 @@ TEST(RorevuveProcess, ShowsAReadingOnAnXServerAndClosesWithCodeZero) {
     pixel = PixelOfWindow(x.Display(), dir / "reading.png", paneX, paneY);
   }
   EXPECT_EQ(pixel, "255,255,255");
-  const fs::path artefacts = fs::path(KV_BIN_DIR).parent_path() / "artefacts";
+  const fs::path artefacts = kv::test::BinDir().parent_path() / "artefacts";
   fs::create_directories(artefacts);
   kv::test::RunCommand("DISPLAY=" + x.Display() + " import -window " + window + " '" +
                        (artefacts / "rorevuve-reading.png").string() + "' 2>/dev/null");
@@ -118,7 +119,7 @@ TEST(RorevuveProcess, ShowsAReadingOnAnXServerAndClosesWithCodeZero) {
 // Ticked at start, the word processor asks for its file after a reading; unticked in
 // "Optionen", the next reading opens no save dialog, without a restart.
 TEST(RorevuveProcess, UntickedWordProcessorOpensNoSaveDialog) {
-  if (!fs::exists(fs::path(KV_BIN_DIR) / "rorevuve")) GTEST_SKIP() << "the program is not built";
+  if (!fs::exists(kv::test::BinDir() / "rorevuve")) GTEST_SKIP() << "the program is not built";
   if (!kv::test::HaveCommand("import") || !kv::test::HaveCommand("xdotool"))
     GTEST_SKIP() << "ImageMagick's import and xdotool are needed";
   kv::test::TempDir dir;

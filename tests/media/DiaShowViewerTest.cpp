@@ -16,6 +16,7 @@
 #include "foundation/ExtMgr.h"
 #include "media/DiaShowViewer.h"
 #include "platform/ui/UiTest.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -34,7 +35,7 @@ class DiaShowViewerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     kv::EnsureUiApplication();
-    plugins_.LoadPlugins(KV_BIN_DIR);
+    plugins_.LoadPlugins(kv::test::BinDir());
     album_.SetTypeFolder(dir_.Path());
     album_.SetFileName("\\album0.zip");
     album_.SetTitle("Urlaub");

@@ -15,6 +15,7 @@
 #include "media/PlayListCommands.h"
 #include "media/PlayListObject.h"
 #include "tests/media/Mp3Fixtures.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -293,8 +294,8 @@ TEST(DrawPlayList, ClonesAndStoredFormsKeepTheListAndStyle) {
 
 TEST(DrawPlayList, AClonedPictureBackgroundIsLoadedAgainAndOutlivesTheOriginal) {
   CExtMgr host;
-  host.LoadPlugins(KV_BIN_DIR);
-  const std::string photo = KV_FIXTURES "/eigenes_foto.png";
+  host.LoadPlugins(kv::test::BinDir());
+  const std::string photo = (kv::test::Fixtures() / "eigenes_foto.png").string();
   auto original = std::make_unique<CDrawPlayList>(CRect(0, 0, 1000, 1000), 1, 1);
   {
     auto list = ListOf(2);

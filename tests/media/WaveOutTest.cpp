@@ -17,6 +17,7 @@
 #include "platform/ui/Wnd.h"
 #include "tests/media/MediaTestSupport.h"
 #include "tests/support/SoundServer.h"
+#include "tests/support/TestPaths.h"
 
 namespace fs = std::filesystem;
 
@@ -27,7 +28,7 @@ std::string ReadFile(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-std::string FlipSound() { return ReadFile(fs::path(KV_SOURCE_DIR) / "data/res/flip.wav"); }
+std::string FlipSound() { return ReadFile(kv::test::SourceDir() / "data/res/flip.wav"); }
 
 // A WAVE image of the given format chunk and samples.
 std::string Wave(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits, const std::string& extra,
@@ -252,7 +253,7 @@ TEST(WaveOutServer, ATurnRustlesOnlyWithSoundOn) {
     return;
   }
   const std::string mode = std::getenv("KV_SOUND_MODE") ? std::getenv("KV_SOUND_MODE") : "";
-  kv::SetProgramFolder(KV_BIN_DIR);  // where the rustle lies
+  kv::SetProgramFolder(kv::test::BinDir());  // where the rustle lies
   const bool had = TurnWithSound(mode != "off");
   EXPECT_EQ(had, mode != "none");
 }

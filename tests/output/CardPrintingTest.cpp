@@ -44,6 +44,7 @@
 #include "tests/output/PdfTestSupport.h"
 #include "tests/output/PrintTestSupport.h"
 #include "tests/output/PrivateScheduler.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -208,7 +209,7 @@ std::vector<std::pair<int, int>> ContextRuns(CDC& dc, int width, int y) {
 class CardPrintingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    host_.LoadPlugins(KV_BIN_DIR);
+    host_.LoadPlugins(kv::test::BinDir());
     kv::SettingsStore::Instance().WriteProfileInt("Settings", "PdfOpenPrintout", 0);
     BusinessCards(paper_);
     manager_.SetJobParts(std::make_unique<CCardPrinting>(manager_));
@@ -369,7 +370,7 @@ TEST_F(CardPrintingTest, AnEmptyWhiteSidePrintsAsABlankPage) {
 // target: read back at the target's own pixels, its edges are smooth. A picture stretched
 // up from too few pixels shows as blocks: whole rows or columns repeated next to each other.
 TEST_F(CardPrintingTest, AShippedClipartPrintsWithSmoothEdges) {
-  const fs::path picture = fs::path(KV_BIN_DIR) / "Albums/Clipart/bilder/album1/festtorte.png";
+  const fs::path picture = kv::test::BinDir() / "Albums/Clipart/bilder/album1/festtorte.png";
   if (!fs::exists(picture)) GTEST_SKIP() << "the clipart albums were not rendered (openclipart-svg missing)";
   auto item = std::make_unique<CClipartKVObj>();
   item->SetPersistent(false);
@@ -747,8 +748,8 @@ TEST_F(CardPrintingTest, OverfillWidensTheCardCalibrationMovesItAndPicturesReach
 }
 
 TEST_F(CardPrintingTest, TheRoundLabelKeepsItsCornersWhiteAndGetsItsContourOnAsked) {
-  kv::test::DataFolders folders(KV_BIN_DIR);
-  std::unique_ptr<CPrjType> type = kv::CreatePrjType((fs::path(KV_BIN_DIR) / "Types" / "CD.zip").string());
+  kv::test::DataFolders folders(kv::test::BinDir());
+  std::unique_ptr<CPrjType> type = kv::CreatePrjType((kv::test::BinDir() / "Types" / "CD.zip").string());
   ASSERT_NE(type, nullptr);
   CKVCategory* label = type->FindCategoryByName("CD-Etikett rund");
   ASSERT_NE(label, nullptr);
@@ -825,7 +826,7 @@ TEST(CardPrintingParts, SerialPrintGivesTheUserManagerItsOwnParticipantBack) {
 }
 
 TEST(CardPrintingParts, BackSidePromptShowsThePictureAndCancelSkipsTheBack) {
-  kv::test::DataFolders folders(KV_BIN_DIR);  // the picture beside the program
+  kv::test::DataFolders folders(kv::test::BinDir());  // the picture beside the program
   CPrintManager manager;
   CCardPrinting parts(manager);
   kv::uitest::Picture shown;

@@ -11,6 +11,7 @@
 #include "platform/ui/Shell.h"
 #include "platform/gfx/DeviceContext.h"
 #include "tests/document/ProductTestSupport.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ class PageKeepingPrinter : public CPrinterPDF {
 };
 
 TEST(InkTestPage, EveryRowKeepsItsShareOfPaperWhite) {
-  kv::test::DataFolders folders(KV_BIN_DIR);  // the masks and photos beside the program
+  kv::test::DataFolders folders(kv::test::BinDir());  // the masks and photos beside the program
   PageKeepingPrinter printer(true);
   ASSERT_TRUE(PrintInkTestPage(&printer));
   ASSERT_TRUE(printer.page);

@@ -38,6 +38,7 @@
 #include "tests/output/PdfTestSupport.h"
 #include "tests/output/PrintTestSupport.h"
 #include "tests/output/PrivateScheduler.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -802,7 +803,7 @@ TEST_F(PrintDialogTest, MotifsMixOnlyWithSeveralPositionsAndANewMotifComesWithTh
 class PrintFromDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    host_.LoadPlugins(KV_BIN_DIR);
+    host_.LoadPlugins(kv::test::BinDir());
     kv::SettingsStore::Instance().WriteProfileInt("Settings", "PdfOpenPrintout", 0);
     MakeDialogProduct(type_, 2, category_, 5, CSize(2100, 2970), folders_.Installed(), "A4.prn",
                       "Blatt;Standard;;A4;Hoch;1;1;0;0;0;0;21;29.7;0;0;Rechteck;Nein;;A4;Blatt A4 hoch;\r\n");

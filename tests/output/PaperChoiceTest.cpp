@@ -22,6 +22,7 @@
 #include "tests/document/ProductTestSupport.h"
 #include "tests/output/PdfTestSupport.h"
 #include "tests/output/PrivateScheduler.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -174,19 +175,19 @@ TEST(PaperChoice, OnTheQueueAnUnknownFormatIsAskedOnceAndRememberedInTheNextRun)
 
 TEST(PaperChoice, EveryShippedCategoryHasPaperFormatsThatFitTheirPaper) {
   namespace fs = std::filesystem;
-  kv::test::DataFolders folders(KV_BIN_DIR);
+  kv::test::DataFolders folders(kv::test::BinDir());
   CPrinterMappingList mapping;
   mapping.LoadSynonyms();
   CPrinterPDF pdf;
   ASSERT_TRUE(pdf.Initialize(""));
   int categories = 0;
   for (const char* type : {"Drucksachen", "Buecher", "Kalender", "Zeitungen"}) {
-    std::unique_ptr<CPrjType> prjType = kv::CreatePrjType((fs::path(KV_BIN_DIR) / "Types" / (std::string(type) + ".zip")).string());
+    std::unique_ptr<CPrjType> prjType = kv::CreatePrjType((kv::test::BinDir() / "Types" / (std::string(type) + ".zip")).string());
     ASSERT_NE(prjType, nullptr) << type;
     for (const auto& category : prjType->GetCategories(true)) {
       SCOPED_TRACE(category->GetName());
       ++categories;
-      const fs::path file = fs::path(KV_BIN_DIR) / kv::FromDataPath(category->GetPrintFilePath()).relative_path();
+      const fs::path file = kv::test::BinDir() / kv::FromDataPath(category->GetPrintFilePath()).relative_path();
       std::ifstream in(file, std::ios::binary);
       ASSERT_TRUE(in) << file;
       std::string line;

@@ -39,6 +39,7 @@
 #include "tests/document/ProductTestSupport.h"
 #include "tests/output/PrintTestSupport.h"
 #include "tests/output/PrivateScheduler.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -368,8 +369,8 @@ TEST_F(PaperFormatTest, AWindowNarrowerThanThePaperShowsItsMiddle) {
 }
 
 TEST_F(PaperFormatTest, ARoundProductLeavesTheCardCornersGrey) {
-  kv::test::DataFolders installed(KV_BIN_DIR);
-  std::unique_ptr<CPrjType> type = kv::CreatePrjType((fs::path(KV_BIN_DIR) / "Types" / "CD.zip").string());
+  kv::test::DataFolders installed(kv::test::BinDir());
+  std::unique_ptr<CPrjType> type = kv::CreatePrjType((kv::test::BinDir() / "Types" / "CD.zip").string());
   ASSERT_NE(type, nullptr);
   CKVCategory* label = type->FindCategoryByName("CD-Etikett rund");
   ASSERT_NE(label, nullptr);
@@ -418,7 +419,7 @@ TEST_F(PaperFormatTest, TestPrintDrawsTheCardsInPlaceAndWorksAgainAfterAStop) {
   pdf_->answers = {out.string()};
   kv::test::ShellRecorder shell;  // the finished file is not opened on the desktop
   CExtMgr host;  // the page goes into the file as a JPEG picture
-  host.LoadPlugins(KV_BIN_DIR);
+  host.LoadPlugins(kv::test::BinDir());
   ASSERT_TRUE(editor.OnTestPrint());
   ASSERT_TRUE(fs::exists(out));
   ExpectTheFirstFormatsCards(out, folders_.User());
@@ -622,7 +623,7 @@ TEST_F(PageMapTest, ATargetWithoutPaperNamesEndsAtOnce) {
 
 namespace {
 
-fs::path Fixture(const char* name) { return fs::path(KV_FIXTURES) / name; }
+fs::path Fixture(const char* name) { return kv::test::Fixtures() / name; }
 
 CPaperFormatImportDlg* ShownImportDialog() {
   CPaperFormatImportDlg* dialog = nullptr;

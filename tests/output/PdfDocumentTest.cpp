@@ -11,6 +11,7 @@
 #include "output/pdf/PDFText.h"
 #include "platform/MessageBox.h"
 #include "tests/output/PdfTestSupport.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -217,7 +218,7 @@ TEST(PdfDocument, ImageFilesOfEveryKindRenderInTheirColours) {
   TempDir dir;
   kv::MessageRecorder messages;
   CExtMgr host;
-  host.LoadPlugins(KV_BIN_DIR);
+  host.LoadPlugins(kv::test::BinDir());
   struct Case {
     const char* file;
     const char* make;  // ImageMagick arguments before the file name

@@ -20,6 +20,7 @@
 #include "tests/document/DocumentTestSupport.h"
 #include "tests/output/PdfTestSupport.h"
 #include "tests/output/PrintTestSupport.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ void PaintExportSide(CXmlSheet* side) {
 class PdfExportTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    host_.LoadPlugins(KV_BIN_DIR);
+    host_.LoadPlugins(kv::test::BinDir());
     kv::SetPdfImageWriter(&WritePdfImagePages);
   }
   void TearDown() override { kv::SetPdfImageWriter({}); }

@@ -9,6 +9,7 @@
 #include "tests/output/PdfSides.h"
 #include "tests/output/PdfTestSupport.h"
 #include "tests/plugins/PluginTestSupport.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ double Psnr(const fs::path& a, const fs::path& b) {
 }
 
 TEST(PdfPageRender, SidesRenderBackLikeTheirBitmaps) {
-  if (!fs::exists(fs::path(KV_BIN_DIR) / "plugins" / "pixlane.phl")) GTEST_SKIP() << "pixlane.phl is not built";
+  if (!fs::exists(kv::test::BinDir() / "plugins" / "pixlane.phl")) GTEST_SKIP() << "pixlane.phl is not built";
   TempDir dir;
   PDF::CPDFDocument doc;
   doc.SetTitle("Seiten");

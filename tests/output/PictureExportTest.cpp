@@ -27,6 +27,7 @@
 #include "tests/document/DocumentTestSupport.h"
 #include "tests/output/PdfTestSupport.h"
 #include "tests/output/PrintTestSupport.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ int32_t LittleEndian32(const std::string& bytes, size_t at) {
 
 class PictureExportTest : public ::testing::Test {
  protected:
-  void SetUp() override { host_.LoadPlugins(KV_BIN_DIR); }
+  void SetUp() override { host_.LoadPlugins(kv::test::BinDir()); }
 
   ProgressCallbackInfo Counting(int& steps) {
     ProgressCallbackInfo progress;

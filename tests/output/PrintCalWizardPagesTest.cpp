@@ -52,6 +52,7 @@
 #include "tests/output/PdfTestSupport.h"
 #include "tests/output/PrintTestSupport.h"
 #include "tests/output/PrivateScheduler.h"
+#include "tests/support/TestPaths.h"
 #include "ui/FolderPreviewListCtrl.h"
 #include "undo/UndoManager.h"
 
@@ -96,7 +97,7 @@ bool Near(const QColor& a, const QColor& b) {
 class PrintWizardTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!fs::exists(fs::path(KV_BIN_DIR) / "DefaultSettings.ini")) GTEST_SKIP() << "data not staged";
+    if (!fs::exists(kv::test::BinDir() / "DefaultSettings.ini")) GTEST_SKIP() << "data not staged";
     // The print page lists the printers; the print library keeps the first server it asks
     // for the whole process: ask the test program's own scheduler socket, as the tests with
     // a queue do, never the machine's spooler.
@@ -105,7 +106,7 @@ class PrintWizardTest : public ::testing::Test {
       setServer_ = true;
     }
     kv::EnsureUiApplication();
-    folders_ = std::make_unique<kv::test::DataFolders>(fs::path(KV_BIN_DIR));
+    folders_ = std::make_unique<kv::test::DataFolders>(kv::test::BinDir());
     // The month names and the day types of the calendars, as the program has them from
     // its start.
     words_ = std::make_unique<CKVDictionaryMgr>();
@@ -115,10 +116,10 @@ class PrintWizardTest : public ::testing::Test {
     holidays_->LoadSettings();
     holidays_->LoadAll();
     kv::templates::InstallTemplateCatalogue();
-    objects_ = std::make_unique<CKVObjMgr>(&kv::SettingsStore::Instance(), fs::path(KV_BIN_DIR) / "DefaultSettings.ini");
+    objects_ = std::make_unique<CKVObjMgr>(&kv::SettingsStore::Instance(), kv::test::BinDir() / "DefaultSettings.ini");
     objects_->LoadResTypes();
     ASSERT_TRUE(objects_->LoadPrjTypes());
-    plugins_.LoadPlugins(KV_BIN_DIR);
+    plugins_.LoadPlugins(kv::test::BinDir());
     objects_->SetExtMgr(&plugins_);
     kv::SettingsStore::Instance().WriteProfileString("Settings", "wizard_pct_album_name", "");
     kv::SettingsStore::Instance().WriteProfileInt("Settings", "PdfOpenPrintout", 0);

@@ -16,6 +16,7 @@
 #include "tests/output/PdfSides.h"
 #include "tests/output/PdfTestSupport.h"
 #include "tests/output/PrintTestSupport.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ class ScriptedPdfTarget : public CPrinterPDF {
 class FileTargetTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    host_.LoadPlugins(KV_BIN_DIR);
+    host_.LoadPlugins(kv::test::BinDir());
     kv::SettingsStore::Instance().WriteProfileInt("Settings", "PdfOpenPrintout", 1);
   }
   CExtMgr host_;

@@ -20,6 +20,7 @@
 #include "tests/output/PdfTestSupport.h"
 #include "tests/output/PrintTestSupport.h"
 #include "tests/output/PrivateScheduler.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ class ListedPdfTarget : public CPrinterPDF {
 class PrintJobTargetsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    host_.LoadPlugins(KV_BIN_DIR);
+    host_.LoadPlugins(kv::test::BinDir());
     kv::SettingsStore::Instance().WriteProfileInt("Settings", "PdfOpenPrintout", 0);
     paper_.m_strPaperFormat = "A4";
     paper_.m_strOrientation = "Hoch";

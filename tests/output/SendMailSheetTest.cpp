@@ -22,6 +22,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/ui/UiTest.h"
+#include "tests/support/TestPaths.h"
 #include "ui/WorkerProgressDlg.h"
 #include "tests/document/DocumentTestSupport.h"
 #include "tests/support/LocalSmtpServer.h"
@@ -112,7 +113,7 @@ TEST(MailText, OnlySidesThatAreNotBlankGetAContentId) {
 class SendMailSheetTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    host_.LoadPlugins(KV_BIN_DIR);
+    host_.LoadPlugins(kv::test::BinDir());
     mail_.SetMailSender("ich@example.org");
   }
   void TearDown() override { EXPECT_EQ(kv::uitest::DropModalActions(), 0u); }

@@ -38,6 +38,7 @@
 #include "tests/document/ProductTestSupport.h"
 #include "tests/output/PdfTestSupport.h"
 #include "tests/output/PrivateScheduler.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -55,7 +56,7 @@ class SerialPrintTest : public ::testing::Test {
     // test program's own scheduler socket, as the tests with a queue do, never the
     // machine's spooler.
     setenv("CUPS_SERVER", kv::test::PrivateScheduler::Socket().c_str(), 1);
-    host_.LoadPlugins(KV_BIN_DIR);
+    host_.LoadPlugins(kv::test::BinDir());
     kv::SettingsStore::Instance().WriteProfileInt("Settings", "PdfOpenPrintout", 0);
     kv::test::WriteFile(folders_.Installed() / "Drei.prn", kSerialPrintFile);
     type_.SetId(9);

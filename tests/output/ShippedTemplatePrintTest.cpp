@@ -28,6 +28,7 @@
 #include "tests/output/CardTestSupport.h"
 #include "tests/output/PdfTestSupport.h"
 #include "tests/output/ShippedTemplateSupport.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -60,7 +61,7 @@ std::vector<ShippedTemplate> TemplatesToPrint() {
 
 // The template's folder and file name, letters and digits only: "Buecher_buch_erinnerungen_tpl0".
 std::string TemplateName(const ::testing::TestParamInfo<ShippedTemplate>& info) {
-  const fs::path relative = info.param.file.lexically_relative(KV_BIN_DIR).replace_extension();
+  const fs::path relative = info.param.file.lexically_relative(kv::test::BinDir()).replace_extension();
   std::string name;
   for (const char c : relative.string()) {
     if (std::isalnum(static_cast<unsigned char>(c)))
@@ -146,7 +147,7 @@ TEST_P(ShippedTemplatePrinting, EveryPagePrintsToThePdfTargetAsItsPreviewShowsIt
   if (!kv::test::HaveCommand("pdftoppm")) GTEST_SKIP() << "poppler-utils missing";
   kv::test::ShippedTypes shipped;
   CExtMgr host;
-  host.LoadPlugins(KV_BIN_DIR);
+  host.LoadPlugins(kv::test::BinDir());
   kv::MessageRecorder messages;
   kv::test::TempDir dir;
   kv::SettingsStore::Instance().WriteProfileInt("Settings", "PdfOpenPrintout", 0);

@@ -9,6 +9,7 @@
 #include "document/KVCategory.h"
 #include "document/PrjType.h"
 #include "document/XmlProject.h"
+#include "tests/support/TestPaths.h"
 
 namespace kv::test {
 
@@ -17,7 +18,7 @@ inline std::vector<std::filesystem::path> ShippedTemplateFiles() {
   namespace fs = std::filesystem;
   std::vector<fs::path> files;
   for (const char* folder : {"Drucksachen", "CD", "Buecher", "Kalender", "Zeitungen"}) {
-    const fs::path root = fs::path(KV_BIN_DIR) / folder;
+    const fs::path root = kv::test::BinDir() / folder;
     if (!fs::is_directory(root)) continue;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
       const std::string extension = entry.path().extension().string();

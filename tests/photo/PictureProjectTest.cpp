@@ -10,6 +10,7 @@
 #include "photo/PictureProject.h"
 #include "tests/foundation/PictureTestSupport.h"
 #include "tests/plugins/PluginTestSupport.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 
 namespace picture_project_test {
@@ -67,7 +68,7 @@ TEST(PictureProject, AddingAfterSteppingBackDropsTheLaterSteps) {
 
 TEST(PictureProject, StoredOperationsAreReappliedInOrder) {
   CEffMgr effects;
-  effects.LoadPlugins(KV_BIN_DIR);
+  effects.LoadPlugins(kv::test::BinDir());
   auto brighter = effects.FindEffect("Helligkeit");
   ASSERT_NE(brighter, nullptr);
   int value = 40;
@@ -120,7 +121,7 @@ TEST(PictureProject, CropPreviewShadesOutsideAndEightBitPicturesBecomeTwentyFour
 TEST(PictureProject, PrintResolutionSurvivesTheStepsAndEverySavedFormat) {
   CExtMgr& host = kv::test::BuildHost();
   CEffMgr effects;
-  effects.LoadPlugins(KV_BIN_DIR);
+  effects.LoadPlugins(kv::test::BinDir());
   kv::test::TempDir dir;
   auto made = kv::test::MakePicture24(40, 30, [](int x, int y) { return RGB(x * 6, y * 8, 90); });
   kv::pic::SetDpi(*made, 300);

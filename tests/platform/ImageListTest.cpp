@@ -11,6 +11,7 @@
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/TreeCtrl.h"
 #include "platform/ui/UiTest.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -101,7 +102,7 @@ TEST(ImageListTest, ListWithoutMaskIsOpaqueAndResourcesLoad) {
   EXPECT_EQ(DrawnPixels(opaque, 0, ILD_TRANSPARENT).first, kMagenta);
 
   const std::filesystem::path programFolder = kv::ProgramFolder();
-  kv::SetProgramFolder(KV_BIN_DIR);  // the staged data
+  kv::SetProgramFolder(kv::test::BinDir());  // the staged data
   CImageList fromResource;
   const BOOL loaded = fromResource.Create(739u, 13, 1, kMagenta);
   kv::SetProgramFolder(programFolder);

@@ -1,4 +1,5 @@
 #include "platform/Text.h"
+#include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
 #include <locale.h>
@@ -131,7 +132,7 @@ TEST(TextFileRule, ValidUtf8StaysAndAnythingElseIsWindows1252) {
 // character, and the paper formats of the greeting cards keep their "ß".
 TEST(TextFileRule, EveryShippedDataTextFileReadsWithoutReplacementCharacters) {
   namespace fs = std::filesystem;
-  const fs::path data = fs::path(KV_SOURCE_DIR) / "data";
+  const fs::path data = kv::test::SourceDir() / "data";
   int files = 0;
   for (const auto& entry : fs::recursive_directory_iterator(data)) {
     if (!entry.is_regular_file()) continue;

@@ -6,6 +6,7 @@
 #include "foundation/PictureInfo.h"
 #include "platform/Settings.h"
 #include "tests/foundation/PictureTestSupport.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 
 namespace effect_host_test {
@@ -13,7 +14,7 @@ namespace effect_host_test {
 namespace fs = std::filesystem;
 using kv::test::TempDir;
 
-const fs::path kStubs = KV_EFFECT_STUB_DIR;
+const fs::path kStubs = kv::test::EffectStubs();
 
 // A program folder whose plug-in folder `sub` holds the given effect plug-ins.
 struct ProgramFolder {
@@ -33,7 +34,7 @@ TEST(EffectHost, RegistersItselfAndFindsOurPluginInTheBuild) {
     CEffMgr host;
     EXPECT_EQ(CEffMgr::Instance(), &host);
     host.LoadSettings();
-    host.LoadPlugins(KV_BIN_DIR);
+    host.LoadPlugins(kv::test::BinDir());
     ASSERT_EQ(host.GetPlugins().size(), 1u);
     std::vector<std::string> names;
     for (const CEffect* effect : host.GetPlugins()[0]->GetEffects()) names.push_back(effect->GetName());

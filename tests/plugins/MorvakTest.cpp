@@ -6,6 +6,7 @@
 
 #include "platform/DibFormat.h"
 #include "plugins/morvak/Morvak.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 
 namespace kv::test {
@@ -14,7 +15,7 @@ namespace {
 class Morvak : public ::testing::Test {
  protected:
   void SetUp() override {
-    handle_ = ::dlopen((fs::path(KV_BIN_DIR) / "libmorvak.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+    handle_ = ::dlopen((kv::test::BinDir() / "libmorvak.so").c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(handle_, nullptr) << ::dlerror();
     calc_ = reinterpret_cast<morvak::CalcNewShapeFn>(::dlsym(handle_, morvak::kCalcNewShape));
     ASSERT_NE(calc_, nullptr);

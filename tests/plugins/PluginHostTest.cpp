@@ -9,6 +9,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "tests/plugins/PluginTestSupport.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -18,8 +19,8 @@ namespace fs = std::filesystem;
 const std::vector<std::string> kReadable = {"bmp", "jpg", "jpeg", "pcx", "png", "gif", "ico", "cur"};
 const std::vector<std::string> kWritable = {"bmp", "jpg", "jpeg", "pcx", "png", "gif", "tif", "cur"};
 
-const fs::path kPixlane = fs::path(KV_PLUGIN_DIR) / "pixlane.phl";
-const fs::path kStubs = KV_PLUGIN_STUB_DIR;
+const fs::path kPixlane = kv::test::BinDir() / "plugins" / "pixlane.phl";
+const fs::path kStubs = kv::test::PluginStubs();
 
 // A program folder whose "plugins" folder holds the given plug-in files.
 struct ProgramFolder {
@@ -34,7 +35,7 @@ struct ProgramFolder {
 TEST(PluginHost, FindsPixlaneInTheBuildsPluginFolder) {
   CExtMgr host;
   EXPECT_EQ(g_pExtMgr, &host);
-  host.LoadPlugins(KV_BIN_DIR);
+  host.LoadPlugins(kv::test::BinDir());
   CPluginExt* pixlane = host.FindOpenPlugin("bmp");
   ASSERT_NE(pixlane, nullptr);
   EXPECT_EQ(pixlane->GetPath().filename(), "pixlane.phl");
@@ -213,7 +214,7 @@ namespace {
 // others serve as before.
 TEST(PluginHost, ACutOffPluginIsSkippedAndTheOthersLoad) {
   ProgramFolder folder({kPixlane});
-  const std::string metlane = kv::test::ReadFile(fs::path(KV_PLUGIN_DIR) / "metlane.phl");
+  const std::string metlane = kv::test::ReadFile(kv::test::BinDir() / "plugins" / "metlane.phl");
   ASSERT_GT(metlane.size(), 20000u);
   kv::test::WriteFile(folder.Plugins() / "metlane.phl", metlane.substr(0, 20000));
   CExtMgr host;
@@ -269,7 +270,7 @@ TEST(PluginHost, PluginsLinkTheProgramsLibrariesAndExportOnlyTheContract) {
       "GetColorDepthsForExtension", "GetOpenExtensionsAvailable", "GetSaveExtensionsAvailable", "LoadFile",
       "LoadFileAs", "LoadFromMemory", "LoadLibraries", "SaveFile", "SaveFileInMemory", "SaveFileInMemoryAsInt",
       "SaveTransPicture"};
-  for (const fs::path& module : {kPixlane, fs::path(KV_PLUGIN_DIR) / "metlane.phl"}) {
+  for (const fs::path& module : {kPixlane, kv::test::BinDir() / "plugins" / "metlane.phl"}) {
     SCOPED_TRACE(module.filename().string());
     int status = 0;
     const std::string needed = kv::test::RunCommand("readelf -d '" + module.string() + "'", &status);

@@ -15,6 +15,7 @@
 #include "foundation/ExtMgr.h"
 #include "foundation/PictureInfo.h"
 #include "tests/foundation/PictureTestSupport.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 
 namespace kv::test {
@@ -25,7 +26,7 @@ namespace kv::test {
 inline CExtMgr& BuildHost() {
   static CExtMgr* host = [] {
     auto* h = new CExtMgr();
-    h->LoadPlugins(KV_BIN_DIR);
+    h->LoadPlugins(kv::test::BinDir());
     return h;
   }();
   g_pExtMgr = host;

@@ -10,13 +10,14 @@
 #include "foundation/EffMgr.h"
 #include "foundation/PictureInfo.h"
 #include "tests/foundation/PictureTestSupport.h"
+#include "tests/support/TestPaths.h"
 
 namespace retouch_test {
 
 CEffMgr& Host() {
   static CEffMgr* host = [] {
     auto* h = new CEffMgr();
-    h->LoadPlugins(KV_BIN_DIR);
+    h->LoadPlugins(kv::test::BinDir());
     return h;
   }();
   return *host;

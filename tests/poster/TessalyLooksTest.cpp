@@ -15,6 +15,7 @@
 #include "poster/program/AboutDlg.h"
 #include "poster/program/PaintStatic.h"
 #include "poster/program/TaskPanelTheme.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ TEST(TessalyLooks, FramedPictureFitsTheReferenceSheet) {
 
 TEST(TessalyLooks, AboutBoxShowsItsPictureWithTheTitleTopRight) {
   EnsureLooksApplication();
-  kv::SetProgramFolder(std::filesystem::path(KV_BIN_DIR) / "Tessaly");
+  kv::SetProgramFolder(kv::test::BinDir() / "Tessaly");
   CAboutDlg about(nullptr);
   ASSERT_TRUE(about.HasPicture());
   EXPECT_EQ(about.size(), QSize(600, 400));
@@ -109,7 +110,7 @@ TEST(TessalyLooks, AboutBoxShowsItsPictureWithTheTitleTopRight) {
   EXPECT_GT(whiteRight, 20);
   EXPECT_EQ(whiteLeft, 0);
 
-  kv::SetProgramFolder(std::filesystem::path(KV_BIN_DIR) / "fehlt");
+  kv::SetProgramFolder(kv::test::BinDir() / "fehlt");
   CAboutDlg empty(nullptr);
   EXPECT_FALSE(empty.HasPicture());
   EXPECT_EQ(empty.size(), QSize(375, 494));

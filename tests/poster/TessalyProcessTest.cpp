@@ -11,6 +11,7 @@
 #include "platform/Settings.h"
 #include "poster/PosterSettings.h"
 #include "tests/shell/support/AppProcessSupport.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -35,7 +36,7 @@ void SavePicture(const fs::path& path, int w, int h) {
 }
 
 TEST(TessalyProcess, BatchIntoAMissingDocumentsFolderAndTheLogClosesLikeAnyWindow) {
-  const fs::path program = fs::path(KV_BIN_DIR) / "tessaly";
+  const fs::path program = kv::test::BinDir() / "tessaly";
   if (!fs::exists(program)) GTEST_SKIP() << "the program is not built";
   if (!kv::test::HaveCommand("import") || !kv::test::HaveCommand("xdotool"))
     GTEST_SKIP() << "ImageMagick's import and xdotool are needed";

@@ -12,6 +12,7 @@
 #include "platform/Settings.h"
 #include "poster/PosterSettings.h"
 #include "poster/PosterStrings.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 
 namespace kv::poster::test {
@@ -23,7 +24,7 @@ inline void StartTessalyTestProgram() {
   if (!QApplication::instance()) new QApplication(argc, argv);  // lives for the whole run
   kv::SetAppIdentity(kMaker, kProductTitle);
   RegisterPosterStrings();
-  kv::SetProgramFolder(std::filesystem::path(KV_BIN_DIR) / "Tessaly");
+  kv::SetProgramFolder(kv::test::BinDir() / "Tessaly");
 }
 
 // An empty settings section and a folder of the running test's own.

@@ -15,6 +15,7 @@
 #include "platform/LittleEndian.h"
 #include "platform/MessageBox.h"
 #include "puzzles/CrosswordsObject.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -308,7 +309,7 @@ TEST(CrosswordGenerator, LongAnswerIsLeftOutAndGridsAccumulate) {
 }
 
 std::vector<std::pair<std::string, std::string>> ShippedWordList() {
-  std::ifstream file(std::string(KV_SOURCE_DIR) + "/data/Kreuzwortraetsel/Wortliste.txt");
+  std::ifstream file((kv::test::SourceDir() / "data/Kreuzwortraetsel/Wortliste.txt").string());
   std::vector<std::pair<std::string, std::string>> entries;
   for (std::string line; std::getline(file, line);) {
     const size_t tab = line.find('\t');

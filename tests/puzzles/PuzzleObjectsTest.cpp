@@ -17,6 +17,7 @@
 #include "puzzles/SudokuManager.h"
 #include "tables/NewObjectFont.h"
 #include "tests/editor/EditorTestSupport.h"
+#include "tests/support/TestPaths.h"
 #include "tests/tables/TableTestSupport.h"
 #include "undo/UndoManager.h"
 
@@ -267,7 +268,7 @@ TEST(DrawSudoku, XmlArchiveAndCopiesKeepListBordersFormatsAndFlag) {
 }
 
 TEST(DrawSudoku, PreparationFittingAndRegenerate) {
-  CSudokuManager manager(KV_BIN_DIR);
+  CSudokuManager manager(kv::test::BinDir());
   ASSERT_TRUE(manager.LoadEngine());
   CDrawSudoku sudoku(CRect(0, 0, 450, 450));
   sudoku.SetSize(1, 1);

@@ -9,6 +9,7 @@
 
 #include "SudokuCore.h"
 #include "platform/DynamicLibrary.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -212,7 +213,7 @@ TEST(SudokuEngine, OutsideSolverAgreesAndRatesTheLevels) {
 
 TEST(SudokuEngine, ExportsKeepTheirContract) {
   kv::DynamicLibrary engine;
-  ASSERT_TRUE(engine.Open(std::filesystem::path(KV_BIN_DIR) / "sudoku_engine.so")) << engine.Error();
+  ASSERT_TRUE(engine.Open(kv::test::BinDir() / "sudoku_engine.so")) << engine.Error();
   auto getSizeRange = engine.Function<void (*)(uint8_t*, uint8_t*)>("GetSizeRange");
   auto generate = engine.Function<uint8_t (*)(uint8_t**, int, int32_t**, int*, uint8_t)>("Generate");
   ASSERT_TRUE(getSizeRange && generate);

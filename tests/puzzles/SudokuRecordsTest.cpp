@@ -8,11 +8,12 @@
 #include "platform/MessageBox.h"
 #include "puzzles/Sudoku.h"
 #include "puzzles/SudokuManager.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-std::filesystem::path StubFolder(int mode) { return std::filesystem::path(KV_SUDOKU_STUBS) / std::to_string(mode); }
+std::filesystem::path StubFolder(int mode) { return kv::test::SudokuStubs() / std::to_string(mode); }
 
 int StubCalls(int mode, const char* what = "StubGenerateCalls") {
   kv::DynamicLibrary stub;  // the same library the manager holds, so the same counter
@@ -105,13 +106,13 @@ TEST(SudokuEngineBinding, WithoutEngineThereIsNoRecordAndNoMessage) {
 
   // A library without the exports is not bound either.
   CSudokuManager wrong(empty.Path());
-  std::filesystem::copy_file(std::filesystem::path(KV_BIN_DIR) / "libImagelib.so", empty / CSudokuManager::kEngineFile);
+  std::filesystem::copy_file(kv::test::BinDir() / "libImagelib.so", empty / CSudokuManager::kEngineFile);
   EXPECT_FALSE(wrong.LoadEngine());
   EXPECT_FALSE(wrong.GetSizeRange(&minBox, &maxBox));
 }
 
 TEST(SudokuEngineBinding, RealEngineFillsTheDefaultPuzzle) {
-  CSudokuManager manager(KV_BIN_DIR);
+  CSudokuManager manager(kv::test::BinDir());
   ASSERT_TRUE(manager.LoadEngine());
   CSudokuObject list;
   ASSERT_TRUE(list.AddDefault());

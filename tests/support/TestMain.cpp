@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Scanner.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -89,9 +90,7 @@ int main(int argc, char** argv) {
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
   // Scanners: the helper of the build, and no SANE backend unless a test names one (its
   // own SANE_CONFIG_DIR), so that no real device is looked for.
-#ifdef KV_BIN_DIR
-  kv::scan::SetHelperProgram(std::filesystem::path(KV_BIN_DIR) / "kolvane-scan");
-#endif
+  kv::scan::SetHelperProgram(kv::test::BinDir() / "kolvane-scan");
   std::filesystem::create_directories(root / "sane");
   if (FILE* none = std::fopen((root / "sane" / "dll.conf").c_str(), "w")) std::fclose(none);
   ::setenv("SANE_CONFIG_DIR", (root / "sane").c_str(), 0);

@@ -1,3 +1,4 @@
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 
 #include <sys/wait.h>
@@ -91,13 +92,7 @@ std::string FillInPaths(std::string_view recipe, const std::string& src, const s
 }
 
 namespace {
-const char* LocaleFolder() {
-#ifdef KV_TEST_LOCALES
-  return KV_TEST_LOCALES;
-#else
-  return "";
-#endif
-}
+const char* LocaleFolder() { return kv::test::TestLocales().c_str(); }
 }  // namespace
 
 bool GermanNumbers::Available() {

@@ -19,6 +19,7 @@
 #include "tables/FolderObject.h"
 #include "tables/FolderScan.h"
 #include "tables/TableCellContent.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 #include "tests/tables/TableTestSupport.h"
 #include "ui/BrowseFileFilter.h"
@@ -125,7 +126,7 @@ std::string Grid(const CDrawTable& table) {
 
 // The icons come from the program's resources, staged in the build's program folder.
 struct ProgramResources {
-  ProgramResources() : previous(kv::ProgramFolder()) { kv::SetProgramFolder(KV_BIN_DIR); }
+  ProgramResources() : previous(kv::ProgramFolder()) { kv::SetProgramFolder(kv::test::BinDir()); }
   ~ProgramResources() { kv::SetProgramFolder(previous); }
   fs::path previous;
 };

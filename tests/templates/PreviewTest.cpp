@@ -9,6 +9,7 @@
 #include "platform/ui/UiTest.h"
 #include "templates/catalogue/TemplateInfo.h"
 #include "templates/selection/PreviewTpl.h"
+#include "tests/support/TestPaths.h"
 
 using kv::test::WriteFile;
 
@@ -21,7 +22,7 @@ class PreviewTest : public kv::test::CatalogueFixture {
   void SetUp() override {
     categoryAttributes_ = "ContourFilePath=\"\\half.wmf\"";
     fs::create_directories(folders_.Installed() / "Karten");
-    fs::copy_file(fs::path(KV_SOURCE_DIR) / "tests/fixtures/half_shape.wmf",
+    fs::copy_file(kv::test::SourceDir() / "tests/fixtures/half_shape.wmf",
                   folders_.Installed() / "Karten" / "half.wmf");
     MakeType("<album name=\"Grüße\"/>");
     MakeTemplate("\\k\\tpl0", "Geburtstag");

@@ -22,6 +22,7 @@
 #include "templates/selection/SelectWizardView.h"
 #include "templates/selection/TemplateWizardView.h"
 #include "tests/document/ProductTestSupport.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -39,11 +40,11 @@ class WizardPage : public CWnd {
 class ShippedSelectionViews : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!fs::exists(fs::path(KV_BIN_DIR) / "DefaultSettings.ini")) GTEST_SKIP() << "data not staged";
+    if (!fs::exists(kv::test::BinDir() / "DefaultSettings.ini")) GTEST_SKIP() << "data not staged";
     kv::EnsureUiApplication();
-    folders_ = std::make_unique<kv::test::DataFolders>(fs::path(KV_BIN_DIR));
+    folders_ = std::make_unique<kv::test::DataFolders>(kv::test::BinDir());
     kv::templates::InstallTemplateCatalogue();
-    manager_ = std::make_unique<CKVObjMgr>(&settings_, fs::path(KV_BIN_DIR) / "DefaultSettings.ini");
+    manager_ = std::make_unique<CKVObjMgr>(&settings_, kv::test::BinDir() / "DefaultSettings.ini");
     settings_.WriteProfileString("Settings", "ST", "");
     manager_->LoadResTypes();
     ASSERT_TRUE(manager_->LoadPrjTypes());

@@ -7,6 +7,8 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "albums/KVObjMgr.h"
 #include "calendar/DrawMonth.h"
@@ -39,6 +41,7 @@
 #include "templates/catalogue/XmlTplFamily.h"
 #include "templates/selection/PreviewObj.h"
 #include "tests/document/ProductTestSupport.h"
+#include "tests/support/TestPaths.h"
 
 using kv::test::DataFolders;
 using kv::test::ReadFile;
@@ -49,12 +52,12 @@ namespace fs = std::filesystem;
 class ShippedTemplates : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!fs::exists(fs::path(KV_BIN_DIR) / "DefaultSettings.ini")) GTEST_SKIP() << "data not staged";
+    if (!fs::exists(kv::test::BinDir() / "DefaultSettings.ini")) GTEST_SKIP() << "data not staged";
     // Texts are measured and drawn; the window tests after these need the widget application.
     kv::EnsureUiApplication();
-    folders_ = std::make_unique<DataFolders>(fs::path(KV_BIN_DIR));
+    folders_ = std::make_unique<DataFolders>(kv::test::BinDir());
     kv::templates::InstallTemplateCatalogue();
-    manager_ = std::make_unique<CKVObjMgr>(&settings_, fs::path(KV_BIN_DIR) / "DefaultSettings.ini");
+    manager_ = std::make_unique<CKVObjMgr>(&settings_, kv::test::BinDir() / "DefaultSettings.ini");
     ASSERT_TRUE(manager_->LoadPrjTypes());
     ASSERT_TRUE(manager_->LoadOccasions());
   }
@@ -72,6 +75,22 @@ class ShippedTemplates : public ::testing::Test {
       if (auto* found = dynamic_cast<CTplAlbum*>(album.get())->FindFamilyByPath(path)) return found;
     return nullptr;
   }
+  // Every family of the shipped templates, read, with the category it belongs to.
+  std::vector<std::pair<CKVCategory*, CXmlTplFamily*>> ReadFamilies() const {
+    std::vector<std::pair<CKVCategory*, CXmlTplFamily*>> families;
+    for (CPrjType* type : manager_->GetPrjTypeList())
+      for (CKVCategory* category : type->GetBlankoCategories())
+        for (const auto& album : category->GetAlbumList()) {
+          auto* templates = dynamic_cast<CTplAlbum*>(album.get());
+          EXPECT_NE(templates, nullptr) << category->GetName();
+          if (!templates) continue;
+          for (const auto& family : templates->GetFamilies()) {
+            EXPECT_TRUE(family->Read(false)) << family->GetPath();
+            families.emplace_back(category, family.get());
+          }
+        }
+    return families;
+  }
   COccasion* Occasion(const std::string& name) const {
     for (COccasion* occasion : manager_->GetOccasionList())
       if (occasion->GetName() == name) return occasion;
@@ -84,44 +103,58 @@ class ShippedTemplates : public ::testing::Test {
   std::unique_ptr<CKVObjMgr> manager_;
 };
 
-TEST_F(ShippedTemplates, EveryTemplateLoadsAndEveryFamilyReads) {
+TEST_F(ShippedTemplates, EveryFamilyReadsAndNamesItsTemplatesAndTheOccasionsAreIntact) {
   kv::MessageRecorder messages;
   std::set<std::string> files;
-  int families = 0;
-  for (CPrjType* type : manager_->GetPrjTypeList())
-    for (CKVCategory* category : type->GetBlankoCategories())
-      for (const auto& album : category->GetAlbumList()) {
-        auto* templates = dynamic_cast<CTplAlbum*>(album.get());
-        ASSERT_NE(templates, nullptr);
-        for (const auto& family : templates->GetFamilies()) {
-          ++families;
-          ASSERT_TRUE(family->Read(false)) << family->GetPath();
-          EXPECT_FALSE(family->GetName().empty()) << family->GetPath();
-          EXPECT_FALSE(family->GetMasterPath().empty()) << family->GetPath();
-          for (const std::string& path : family->GetTemplateList()) {
-            const std::string file = family->GetFullPath(path);
-            ASSERT_TRUE(fs::is_regular_file(file)) << path;
-            files.insert(file);
-            std::unique_ptr<CXmlProject> project = category->CreateEmptyProject();
-            ASSERT_TRUE(project->Load(file, true, true)) << file;
-            EXPECT_EQ(project->GetCategory(), category) << file;
-            // A calendar has a sheet of paper for the cover and one for every month.
-            if (category->GetUnitCount() == 13) EXPECT_EQ(project->GetPageCount(), 13) << file;
-            EXPECT_FALSE(project->GetTitle().empty()) << file;
-            EXPECT_FALSE(project->GetSubject().empty()) << file;
-            EXPECT_EQ(project->GetAuthor(), "Orlenhaus Verlags GmbH") << file;
-            EXPECT_FALSE(project->GetKeywords().empty()) << file;
-            // The style the properties sheet shows.
-            EXPECT_FALSE(project->GetComments().empty()) << file;
-          }
-        }
-      }
-  EXPECT_EQ(families, 18);
+  const auto families = ReadFamilies();
+  for (const auto& [category, family] : families) {
+    EXPECT_FALSE(family->GetName().empty()) << family->GetPath();
+    EXPECT_FALSE(family->GetMasterPath().empty()) << family->GetPath();
+    for (const std::string& path : family->GetTemplateList()) {
+      const std::string file = family->GetFullPath(path);
+      EXPECT_TRUE(fs::is_regular_file(file)) << path;
+      files.insert(file);
+    }
+  }
+  EXPECT_EQ(families.size(), 18u);
   EXPECT_EQ(files.size(), 99u);
   EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
-  for (const std::string& file : files) kv::test::ExpectIntactArchive(file);
   for (COccasion* occasion : manager_->GetOccasionList()) kv::test::ExpectIntactArchive(occasion->GetPath());
 }
+
+// Loading every shipped template takes minutes under the address checks: the templates are
+// taken in parts, one test each, which the test command runs side by side.
+constexpr int kTemplateParts = 6;
+
+class EveryShippedTemplate : public ShippedTemplates, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EveryShippedTemplate, LoadsIntoItsCategoryWithItsPropertiesFromAnIntactArchive) {
+  kv::MessageRecorder messages;
+  int index = 0;
+  int loaded = 0;
+  for (const auto& [category, family] : ReadFamilies())
+    for (const std::string& path : family->GetTemplateList()) {
+      if (index++ % kTemplateParts != GetParam()) continue;
+      ++loaded;
+      const std::string file = family->GetFullPath(path);
+      std::unique_ptr<CXmlProject> project = category->CreateEmptyProject();
+      ASSERT_TRUE(project->Load(file, true, true)) << file;
+      EXPECT_EQ(project->GetCategory(), category) << file;
+      // A calendar has a sheet of paper for the cover and one for every month.
+      if (category->GetUnitCount() == 13) EXPECT_EQ(project->GetPageCount(), 13) << file;
+      EXPECT_FALSE(project->GetTitle().empty()) << file;
+      EXPECT_FALSE(project->GetSubject().empty()) << file;
+      EXPECT_EQ(project->GetAuthor(), "Orlenhaus Verlags GmbH") << file;
+      EXPECT_FALSE(project->GetKeywords().empty()) << file;
+      // The style the properties sheet shows.
+      EXPECT_FALSE(project->GetComments().empty()) << file;
+      kv::test::ExpectIntactArchive(file);
+    }
+  EXPECT_GT(loaded, 0);
+  EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Part, EveryShippedTemplate, ::testing::Range(0, kTemplateParts));
 
 TEST_F(ShippedTemplates, CalendarNewspaperAndCdCategoriesAreThere) {
   CKVCategory* calendar = Category(12, "Geburtstagskalender A4 hoch");
@@ -276,7 +309,7 @@ class ShippedCategoryPictures : public ShippedTemplates {
  protected:
   void SetUp() override {
     host_ = std::make_unique<CExtMgr>();
-    host_->LoadPlugins(KV_BIN_DIR);
+    host_->LoadPlugins(kv::test::BinDir());
     if (!host_->CanOpenExtension("png")) GTEST_SKIP() << "no PNG plug-in";
     ShippedTemplates::SetUp();
   }
@@ -632,7 +665,7 @@ TEST_F(ShippedTemplates, OccasionDataFilesAreTheCataloguesOwnRebuild) {
     const fs::path written = folders_->User() / "Occasions" / occasion->GetDatFile();
     kv::test::ExpectWellFormedXml(written);
     if (out) fs::copy_file(written, fs::path(out) / occasion->GetDatFile(), fs::copy_options::overwrite_existing);
-    EXPECT_EQ(ReadFile(written), ReadFile(fs::path(KV_BIN_DIR) / "Occasions" / occasion->GetDatFile()))
+    EXPECT_EQ(ReadFile(written), ReadFile(kv::test::BinDir() / "Occasions" / occasion->GetDatFile()))
         << occasion->GetDatFile();
   }
 

@@ -14,6 +14,7 @@
 #include "platform/Settings.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/UiTest.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/BrowseFileDlg.h"
@@ -36,7 +37,7 @@ class BrowseFileDlgTest : public kv::test::UiFixture {
  protected:
   void SetUp() override {
     UiFixture::SetUp();
-    host_.LoadPlugins(KV_BIN_DIR);
+    host_.LoadPlugins(kv::test::BinDir());
     root_ = kv::test::SandboxRoot() / "browse";
     fs::remove_all(root_);
     fs::create_directories(root_ / "Desktop");
@@ -617,9 +618,9 @@ TEST_F(BppPictures, TheFilterComparesBitsPerPixel) {
 
 TEST_F(BppPictures, TheBrowserShowsOnlyWhatItsFiltersPass) {
   kv::EnsureUiApplication();
-  kv::SetProgramFolder(KV_BIN_DIR);
+  kv::SetProgramFolder(kv::test::BinDir());
   CExtMgr host;
-  host.LoadPlugins(KV_BIN_DIR);
+  host.LoadPlugins(kv::test::BinDir());
   CBPPFilter oneBit;
   oneBit.SetBitsPerPixel(1);
   oneBit.SetFlags(0, CBPPFilter::kEqual);

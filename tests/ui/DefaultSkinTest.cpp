@@ -24,6 +24,7 @@
 #include "platform/Settings.h"
 #include "platform/Text.h"
 #include "platform/ui/UiTest.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/Skin.h"
@@ -426,7 +427,7 @@ TEST_F(DefaultSkinTest, MenuLookDrawsEachItemState) {
 
 // A fresh user's first start finds this skin through the shipped default settings.
 TEST_F(DefaultSkinTest, ShippedDefaultSettingsSelectIt) {
-  const fs::path ini = fs::path(KV_BIN_DIR) / "DefaultSettings.ini";
+  const fs::path ini = kv::test::BinDir() / "DefaultSettings.ini";
   ASSERT_TRUE(fs::exists(ini));
   std::map<std::string, std::string> values;
   std::string section;
@@ -460,7 +461,7 @@ TEST_F(DefaultSkinTest, PicturesAreTheDrawingProgramsOutput) {
   if (!fs::exists("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"))
     GTEST_SKIP() << "the DejaVu typeface is missing (tools/setup.sh installs it)";
   kv::test::TempDir out;
-  const std::string script = (fs::path(KV_SOURCE_DIR) / "tools" / "draw_default_skin.py").string();
+  const std::string script = (kv::test::SourceDir() / "tools" / "draw_default_skin.py").string();
   kv::test::RunCommand(kv::test::FillInPaths(python + " 'SRC' 'DST/skin' 'DST/res' 2>&1", script, out.Path().string()),
                        &status);
   ASSERT_EQ(status, 0);
@@ -474,14 +475,14 @@ if a.size != b.size:
 differ = sum(abs(x - y) > 24 for p, q in zip(a.getdata(), b.getdata()) for x, y in zip(p, q))
 sys.exit(0 if differ * 100 <= a.width * a.height * 4 else "%d channel values differ" % differ))";
   kv::test::WriteFile(out / "compare.py", compareIcons);
-  fs::copy_file(fs::path(KV_SOURCE_DIR) / "data" / "res" / "ICON_APP.png", out / "committed.png");
+  fs::copy_file(kv::test::SourceDir() / "data" / "res" / "ICON_APP.png", out / "committed.png");
   const std::string said = kv::test::RunCommand(
       kv::test::FillInPaths(python + " 'SRC' 'DST/res/ICON_APP.png' 'DST/committed.png' 2>&1",
                             (out / "compare.py").string(), out.Path().string()),
       &status);
   EXPECT_EQ(status, 0) << "ICON_APP.png: the committed picture is not the program's output: " << said;
 
-  const fs::path committed = fs::path(KV_SOURCE_DIR) / "data" / "Skins" / "Standard.zip";
+  const fs::path committed = kv::test::SourceDir() / "data" / "Skins" / "Standard.zip";
   std::set<std::string> made, kept;
   for (const auto& e : fs::directory_iterator(out / "skin")) made.insert(e.path().filename().string());
   for (const auto& e : fs::directory_iterator(committed))

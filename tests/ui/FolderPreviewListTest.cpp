@@ -8,6 +8,7 @@
 #include "foundation/ExtMgr.h"
 #include "foundation/PictureInfo.h"
 #include "platform/ui/UiTest.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/FolderPreviewListCtrl.h"
@@ -31,7 +32,7 @@ class FolderPreviewListTest : public kv::test::UiFixture {
  protected:
   void SetUp() override {
     UiFixture::SetUp();
-    host_.LoadPlugins(KV_BIN_DIR);
+    host_.LoadPlugins(kv::test::BinDir());
     MakeParent(parent_, CRect(0, 0, 600, 500));
     root_ = kv::test::SandboxRoot() / "previewlist";
     fs::remove_all(root_);

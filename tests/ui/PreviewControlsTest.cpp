@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 #include "foundation/ExtMgr.h"
 #include "foundation/PictureInfo.h"
@@ -102,7 +103,7 @@ class PicturePreviewTest : public PreviewControlsTest {
  protected:
   void SetUp() override {
     PreviewControlsTest::SetUp();
-    host.LoadPlugins(KV_BIN_DIR);
+    host.LoadPlugins(kv::test::BinDir());
     folder = kv::test::SandboxRoot() / "dibstatic";
     std::filesystem::create_directories(folder);
   }

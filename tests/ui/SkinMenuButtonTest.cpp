@@ -5,6 +5,7 @@
 #include "platform/Text.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/Menu.h"
+#include "tests/support/TestPaths.h"
 #include "tests/ui/SkinControlsFixture.h"
 #include "ui/XMLMenuButton.h"
 
@@ -40,7 +41,7 @@ class SkinMenuButtonTest : public kv::test::SkinControlsFixture {
   XmlDocument LoadDoc() {
     // Runs before the fixture's own set-up, which points the program folder at the
     // staged data; the skins are read from there.
-    kv::SetProgramFolder(KV_BIN_DIR);
+    kv::SetProgramFolder(kv::test::BinDir());
     CSkinMgr mgr;
     mgr.SetSkinDataPath("\\skins");
     mgr.SetCurrentSkinName("TEST");

@@ -9,6 +9,7 @@
 #include "platform/Paths.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/Wnd.h"
+#include "tests/support/TestPaths.h"
 #include "ui/Skin.h"
 
 namespace kv::test {
@@ -64,7 +65,7 @@ class UiFixture : public testing::Test {
  protected:
   void SetUp() override {
     kv::EnsureUiApplication();
-    kv::SetProgramFolder(KV_BIN_DIR);
+    kv::SetProgramFolder(kv::test::BinDir());
   }
   void TearDown() override {
     kv::uitest::CloseMenus();

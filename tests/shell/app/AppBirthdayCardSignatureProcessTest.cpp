@@ -15,6 +15,7 @@
 #include "tests/shell/support/AppProcessSupport.h"
 #include "tests/shell/support/ScreenWalkFixture.h"
 #include "tests/shell/support/SkinPlaceSupport.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -35,7 +36,7 @@ TEST_F(AppBirthdayCardSignatureProcess, TheCardSignsWithTheFirstAndLastNameTyped
   fs::path project;
   {
     kv::test::ShippedTypes shipped;
-    const fs::path file = fs::path(KV_BIN_DIR) / "Drucksachen" / "karten" / "geburtstag" / "tpl0.kdt";
+    const fs::path file = kv::test::BinDir() / "Drucksachen" / "karten" / "geburtstag" / "tpl0.kdt";
     CPrjType* type = nullptr;
     CKVCategory* category = nullptr;
     ASSERT_TRUE(CXmlProject::ReadFileHeader(file.string(), type, category) && category) << file;

@@ -28,6 +28,7 @@
 #include "pageobjects/DrawText.h"
 #include "tests/document/ProjectFileTestSupport.h"
 #include "tests/shell/support/AppProcessSupport.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 
 namespace app_card_reopen_test {
@@ -42,10 +43,10 @@ constexpr QRgb kPhoto = qRgb(40, 150, 90);
 class AppCardReopenProcess : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!fs::exists(fs::path(KV_BIN_DIR) / "kolvane")) GTEST_SKIP() << "the program is not built";
+    if (!fs::exists(kv::test::BinDir() / "kolvane")) GTEST_SKIP() << "the program is not built";
     for (const char* tool : {"xdotool", "convert", "tesseract", "xclip"})
       if (!kv::test::HaveCommand(tool)) GTEST_SKIP() << tool << " is needed";
-    ASSERT_TRUE(MakeProgramFolder(KV_BIN_DIR, dir_ / "bin"));
+    ASSERT_TRUE(MakeProgramFolder(kv::test::BinDir(), dir_ / "bin"));
     log_ = dir_ / "bin" / "Kolvane Lunavel 2008.log";
     x_ = std::make_unique<VirtualDisplay>(1280, 1024, dir_ / "xvfb.txt");
     if (x_->Display().empty()) GTEST_SKIP() << "no X server: " << kv::test::ReadFile(dir_ / "xvfb.txt");
@@ -195,7 +196,7 @@ TEST_F(AppCardReopenProcess, ARenamedPhotoIsNamedItsFrameStaysAndItComesBack) {
   const std::string box = MessageBox();
   ASSERT_FALSE(box.empty()) << "no question on opening\n" << kv::test::ReadFile(dir_ / "out.txt");
   const fs::path artefacts = std::getenv("KV_TEST_ARTEFACTS") ? fs::path(std::getenv("KV_TEST_ARTEFACTS"))
-                                                              : fs::path(KV_BIN_DIR).parent_path() / "artefacts";
+                                                              : kv::test::BinDir().parent_path() / "artefacts";
   fs::create_directories(artefacts);
   // The box may be read before it is painted: the screen is read again until the name shows.
   std::string read;
@@ -241,7 +242,7 @@ TEST_F(AppCardReopenProcess, APastedVerticalTabOpensAgain) {
   const QRect window = CardWindow();
   ASSERT_TRUE(window.isValid()) << kv::test::ReadFile(log_);
   const fs::path artefacts = std::getenv("KV_TEST_ARTEFACTS") ? fs::path(std::getenv("KV_TEST_ARTEFACTS"))
-                                                              : fs::path(KV_BIN_DIR).parent_path() / "artefacts";
+                                                              : kv::test::BinDir().parent_path() / "artefacts";
   fs::create_directories(artefacts);
   // The page is the white right of the panes, larger than the start picture's; the text
   // lies in its upper part.

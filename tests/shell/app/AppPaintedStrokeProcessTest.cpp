@@ -25,6 +25,7 @@
 #include "pageobjects/DrawPicture.h"
 #include "tests/document/ProjectFileTestSupport.h"
 #include "tests/shell/support/AppProcessSupport.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 
 namespace app_painted_stroke_test {
@@ -67,9 +68,9 @@ bool StrokeAcross(const QImage& image, const QRect& photo) {
 class AppPaintedStrokeProcess : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!fs::exists(fs::path(KV_BIN_DIR) / "kolvane")) GTEST_SKIP() << "the program is not built";
+    if (!fs::exists(kv::test::BinDir() / "kolvane")) GTEST_SKIP() << "the program is not built";
     if (!kv::test::HaveCommand("xdotool")) GTEST_SKIP() << "xdotool is needed";
-    ASSERT_TRUE(MakeProgramFolder(KV_BIN_DIR, dir_ / "bin"));
+    ASSERT_TRUE(MakeProgramFolder(kv::test::BinDir(), dir_ / "bin"));
     log_ = dir_ / "bin" / "Kolvane Lunavel 2008.log";
     x_ = std::make_unique<VirtualDisplay>(1280, 1024, dir_ / "xvfb.txt");
     if (x_->Display().empty()) GTEST_SKIP() << "no X server: " << kv::test::ReadFile(dir_ / "xvfb.txt");
@@ -77,7 +78,7 @@ class AppPaintedStrokeProcess : public ::testing::Test {
     env_["ASAN_OPTIONS"] = "detect_leaks=0";
     ShowOnDisplay(env_, x_->Display());
     artefacts_ = std::getenv("KV_TEST_ARTEFACTS") ? fs::path(std::getenv("KV_TEST_ARTEFACTS"))
-                                                  : fs::path(KV_BIN_DIR).parent_path() / "artefacts";
+                                                  : kv::test::BinDir().parent_path() / "artefacts";
     fs::create_directories(artefacts_);
   }
   void TearDown() override { Kill(pid_); }

@@ -25,6 +25,7 @@
 #include "tests/document/ProjectFileTestSupport.h"
 #include "tests/shell/support/AppProcessSupport.h"
 #include "tests/shell/support/PhotoCardSupport.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -38,8 +39,8 @@ const char* const kLogName = "Kolvane Lunavel 2008.log";
 class AppPartsProcess : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!fs::exists(fs::path(KV_BIN_DIR) / "kolvane")) GTEST_SKIP() << "the program is not built";
-    ASSERT_TRUE(MakeProgramFolder(KV_BIN_DIR, dir_ / "bin"));
+    if (!fs::exists(kv::test::BinDir() / "kolvane")) GTEST_SKIP() << "the program is not built";
+    ASSERT_TRUE(MakeProgramFolder(kv::test::BinDir(), dir_ / "bin"));
     program_ = (dir_ / "bin" / "kolvane").string();
     log_ = dir_ / "bin" / kLogName;
     env_ = FreshUser(dir_ / "home");
@@ -88,7 +89,7 @@ class AppPartsProcess : public ::testing::Test {
 
 fs::path ArtefactFolder() {
   if (const char* dir = std::getenv("KV_TEST_ARTEFACTS")) return dir;
-  return fs::path(KV_BIN_DIR).parent_path() / "artefacts";
+  return kv::test::BinDir().parent_path() / "artefacts";
 }
 
 // The main window's place on the screen, once it is mapped 1280 pixels wide.

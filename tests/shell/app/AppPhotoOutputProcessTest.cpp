@@ -20,6 +20,7 @@
 
 #include "tests/shell/support/AppProcessSupport.h"
 #include "tests/shell/support/PhotoCardSupport.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 #include "ui/Skin.h"
 
@@ -42,7 +43,7 @@ void Click(const std::string& display, const QPoint& p) { Xdo(display, "mousemov
 
 fs::path Artefacts() {
   const fs::path folder = std::getenv("KV_TEST_ARTEFACTS") ? fs::path(std::getenv("KV_TEST_ARTEFACTS"))
-                                                           : fs::path(KV_BIN_DIR).parent_path() / "artefacts";
+                                                           : kv::test::BinDir().parent_path() / "artefacts";
   fs::create_directories(folder);
   return folder;
 }
@@ -145,7 +146,7 @@ std::map<std::string, QPoint> WordsOf(const std::string& display, const std::str
 // main window's client coordinates (the skin places the menu buttons and panes there).
 std::optional<QPoint> SkinCentre(const std::string& start) {
   std::string index;
-  if (!CSkin(fs::path(KV_BIN_DIR) / "Skins" / "Standard.zip", "standard").ReadEntry("index.xml", index))
+  if (!CSkin(kv::test::BinDir() / "Skins" / "Standard.zip", "standard").ReadEntry("index.xml", index))
     return std::nullopt;
   const size_t at = index.find(start);
   if (at == std::string::npos) return std::nullopt;
@@ -163,10 +164,10 @@ std::optional<QPoint> SkinCentre(const std::string& start) {
 class AppPhotoOutputProcess : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!fs::exists(fs::path(KV_BIN_DIR) / "kolvane")) GTEST_SKIP() << "the program is not built";
+    if (!fs::exists(kv::test::BinDir() / "kolvane")) GTEST_SKIP() << "the program is not built";
     for (const char* tool : {"import", "xdotool", "tesseract", "convert"})
       if (!kv::test::HaveCommand(tool)) GTEST_SKIP() << tool << " is needed to drive and read the screen";
-    ASSERT_TRUE(MakeProgramFolder(KV_BIN_DIR, dir_ / "bin"));
+    ASSERT_TRUE(MakeProgramFolder(kv::test::BinDir(), dir_ / "bin"));
     log_ = dir_ / "bin" / kLogName;
     env_ = FreshUser(dir_ / "home");
     env_["ASAN_OPTIONS"] = "detect_leaks=0";

@@ -17,6 +17,7 @@
 #include "tests/shell/support/AppProcessSupport.h"
 #include "tests/shell/support/ScreenWalkFixture.h"
 #include "tests/shell/support/SkinPlaceSupport.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -37,7 +38,7 @@ TEST_F(AppPictureDialogProcess, APlaceholderDoubleClickedShowsThePhotoInBilderAs
   std::string dataPath = cards->GetDataPath();
   std::replace(dataPath.begin(), dataPath.end(), '\\', '/');
   const fs::path shippedCard =
-      fs::path(KV_BIN_DIR) / dataPath.substr(1) / "karten" / "geburtstag" / ("tpl0." + cards->GetTemplateExtension());
+      kv::test::BinDir() / dataPath.substr(1) / "karten" / "geburtstag" / ("tpl0." + cards->GetTemplateExtension());
   CPrjType* type = nullptr;
   CKVCategory* category = nullptr;
   ASSERT_TRUE(CXmlProject::ReadFileHeader(shippedCard.string(), type, category) && category);

@@ -24,6 +24,7 @@
 #include "pageobjects/DrawPicture.h"
 #include "tests/document/ProjectFileTestSupport.h"
 #include "tests/shell/support/AppProcessSupport.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 
 namespace app_picture_way_back_test {
@@ -40,9 +41,9 @@ constexpr int kWayBackGoalMs = 2000;
 class AppPictureWayBackProcess : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!fs::exists(fs::path(KV_BIN_DIR) / "kolvane")) GTEST_SKIP() << "the program is not built";
+    if (!fs::exists(kv::test::BinDir() / "kolvane")) GTEST_SKIP() << "the program is not built";
     if (!kv::test::HaveCommand("xdotool")) GTEST_SKIP() << "xdotool is needed";
-    ASSERT_TRUE(MakeProgramFolder(KV_BIN_DIR, dir_ / "bin"));
+    ASSERT_TRUE(MakeProgramFolder(kv::test::BinDir(), dir_ / "bin"));
     log_ = dir_ / "bin" / "Kolvane Lunavel 2008.log";
     x_ = std::make_unique<VirtualDisplay>(1280, 1024, dir_ / "xvfb.txt");
     if (x_->Display().empty()) GTEST_SKIP() << "no X server: " << kv::test::ReadFile(dir_ / "xvfb.txt");
@@ -119,7 +120,7 @@ TEST_F(AppPictureWayBackProcess, ATwelveMegapixelPhotoInSepiaIsBackOnTheCardWith
   const QRect window = RectOf(main);
   ASSERT_TRUE(window.isValid());
   const fs::path artefacts = std::getenv("KV_TEST_ARTEFACTS") ? fs::path(std::getenv("KV_TEST_ARTEFACTS"))
-                                                              : fs::path(KV_BIN_DIR).parent_path() / "artefacts";
+                                                              : kv::test::BinDir().parent_path() / "artefacts";
   fs::create_directories(artefacts);
   const auto isPhoto = [](QRgb c) { return (c & 0xFFFFFF) == (kPhoto & 0xFFFFFF); };
   const QRect onCard = BoxOnScreen(isPhoto, window, artefacts / "way-back-1-card.png");

@@ -39,6 +39,7 @@
 #include "tests/output/PrivateScheduler.h"
 #include "tests/shell/support/AppProcessSupport.h"
 #include "platform/ui/UiTest.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -70,10 +71,10 @@ QRect WaitForColourOnScreen(const std::string& display, const fs::path& file, QR
 class AppPrintProcess : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!fs::exists(fs::path(KV_BIN_DIR) / "kolvane")) GTEST_SKIP() << "the program is not built";
+    if (!fs::exists(kv::test::BinDir() / "kolvane")) GTEST_SKIP() << "the program is not built";
     if (!kv::test::HaveCommand("import") || !kv::test::HaveCommand("xdotool"))
       GTEST_SKIP() << "ImageMagick's import and xdotool are needed";
-    ASSERT_TRUE(MakeProgramFolder(KV_BIN_DIR, dir_ / "bin"));
+    ASSERT_TRUE(MakeProgramFolder(kv::test::BinDir(), dir_ / "bin"));
     log_ = dir_ / "bin" / "Kolvane Lunavel 2008.log";
     x_ = std::make_unique<VirtualDisplay>(1280, 1024, dir_ / "xvfb.txt");
     if (x_->Display().empty()) GTEST_SKIP() << "no X server: " << kv::test::ReadFile(dir_ / "xvfb.txt");
@@ -349,7 +350,7 @@ TEST_F(AppPrintProcess, TheBirthdayCardPrintsAndExportsItsTextsInTheLinesOfTheLa
   std::vector<std::vector<CRect>> frames;
   {
     kv::test::ShippedTypes shipped;
-    const fs::path file = fs::path(KV_BIN_DIR) / "Drucksachen" / "karten" / "geburtstag" / "tpl0.kdt";
+    const fs::path file = kv::test::BinDir() / "Drucksachen" / "karten" / "geburtstag" / "tpl0.kdt";
     CPrjType* type = nullptr;
     CKVCategory* category = nullptr;
     ASSERT_TRUE(CXmlProject::ReadFileHeader(file.string(), type, category) && category) << file;
@@ -481,7 +482,7 @@ TEST_F(AppPrintProcess, TheWallCalendarTakesAMonthAndAYearThatSurviveSavingAndRe
   ASSERT_TRUE(bavaria.loaded);
 
   // The first wall-calendar design, saved as the user's project.
-  const fs::path design = fs::path(KV_BIN_DIR) / "Kalender" / "wandkalender" / "tpl0.kkt";
+  const fs::path design = kv::test::BinDir() / "Kalender" / "wandkalender" / "tpl0.kkt";
   CPrjType* type = nullptr;
   CKVCategory* category = nullptr;
   ASSERT_TRUE(CXmlProject::ReadFileHeader(design.string(), type, category) && category) << design;
@@ -682,7 +683,7 @@ TEST_F(AppPrintProcess, TheWallCalendarTakesAMonthAndAYearThatSurviveSavingAndRe
 // program keeps in its settings.
 TEST_F(AppPrintProcess, TheMonthButtonWarnsFirstWhenNoCalendarYearIsChosen) {
   kv::test::ShippedTypes shipped;
-  const fs::path design = fs::path(KV_BIN_DIR) / "Kalender" / "wandkalender" / "tpl0.kkt";
+  const fs::path design = kv::test::BinDir() / "Kalender" / "wandkalender" / "tpl0.kkt";
   CPrjType* type = nullptr;
   CKVCategory* category = nullptr;
   ASSERT_TRUE(CXmlProject::ReadFileHeader(design.string(), type, category) && category) << design;
@@ -754,7 +755,7 @@ TEST_F(AppPrintProcess, AnOwnPhotoAClipartAndABackgroundFromTheAlbumPaneAreSaved
   if (!kv::test::HaveCommand("unzip") || !kv::test::HaveCommand("pdftoppm"))
     GTEST_SKIP() << "unzip and pdftoppm are needed";
   kv::test::ShippedTypes shipped;
-  const fs::path design = fs::path(KV_BIN_DIR) / "Drucksachen" / "karten" / "geburtstag" / "tpl0.kdt";
+  const fs::path design = kv::test::BinDir() / "Drucksachen" / "karten" / "geburtstag" / "tpl0.kdt";
   CPrjType* type = nullptr;
   CKVCategory* category = nullptr;
   ASSERT_TRUE(CXmlProject::ReadFileHeader(design.string(), type, category) && category) << design;
@@ -777,7 +778,7 @@ TEST_F(AppPrintProcess, AnOwnPhotoAClipartAndABackgroundFromTheAlbumPaneAreSaved
       birthdayPictures(kv::test::RunCommand("unzip -p '" + project.string() + "' index.xml"));
   const fs::path photo = dir_ / "Fotos" / "eigenes_foto.jpg";
   fs::create_directories(photo.parent_path());
-  fs::copy_file(fs::path(KV_FIXTURES) / "eigenes_foto.jpg", photo);
+  fs::copy_file(kv::test::Fixtures() / "eigenes_foto.jpg", photo);
   const fs::path artefacts = kv::uitest::ArtefactFolder();
   fs::create_directories(artefacts);
   auto picture = [&](const std::string& name) { return artefacts / ("album-pane-" + name + ".png"); };
@@ -949,11 +950,11 @@ TEST_F(AppPrintProcess, CalendarSettingsChooseBerlinAndTheOpenWallCalendarRedraw
     settings.SetInt(calendarKey, "CurrentRegion", 1);
     settings.SetInt(calendarKey, "CurrentYear", 2025);
   }
-  const std::string shippedHolidays = kv::test::ReadFile(fs::path(KV_BIN_DIR) / "holiday.dat");
-  const std::string shippedTypes = kv::test::ReadFile(fs::path(KV_BIN_DIR) / "holiday_types.dat");
+  const std::string shippedHolidays = kv::test::ReadFile(kv::test::BinDir() / "holiday.dat");
+  const std::string shippedTypes = kv::test::ReadFile(kv::test::BinDir() / "holiday_types.dat");
   ASSERT_FALSE(shippedTypes.empty());
   kv::test::ShippedTypes shipped;
-  const fs::path design = fs::path(KV_BIN_DIR) / "Kalender" / "wandkalender" / "tpl0.kkt";
+  const fs::path design = kv::test::BinDir() / "Kalender" / "wandkalender" / "tpl0.kkt";
   CPrjType* type = nullptr;
   CKVCategory* category = nullptr;
   ASSERT_TRUE(CXmlProject::ReadFileHeader(design.string(), type, category) && category) << design;
@@ -1113,8 +1114,8 @@ TEST_F(AppPrintProcess, CalendarSettingsChooseBerlinAndTheOpenWallCalendarRedraw
     EXPECT_EQ(year, 2025u);
   }
   EXPECT_TRUE(fs::exists(dir_ / "home" / "data" / "Orlenhaus" / "Kolvane Lunavel 2008" / "holiday.dat"));
-  EXPECT_EQ(kv::test::ReadFile(fs::path(KV_BIN_DIR) / "holiday.dat"), shippedHolidays);
-  EXPECT_EQ(kv::test::ReadFile(fs::path(KV_BIN_DIR) / "holiday_types.dat"), shippedTypes);
+  EXPECT_EQ(kv::test::ReadFile(kv::test::BinDir() / "holiday.dat"), shippedHolidays);
+  EXPECT_EQ(kv::test::ReadFile(kv::test::BinDir() / "holiday_types.dat"), shippedTypes);
   ASSERT_TRUE(start()) << kv::test::ReadFile(log_);
   showMarch();
   EXPECT_GT(redIn("5-march-again", sundays + 10), sundays + 10) << "Berlin did not hold";
@@ -1324,7 +1325,7 @@ TEST_F(AppPrintProcess, DruckFormatMovesTheLabelsAndSeitenZuordnenTakesAnotherPa
   GrabScreen(x_->Display(), artefacts / "paper-editor-changed.png");
   // "Import" appends the formats of a spreadsheet; "<< Anfang" goes back to the edited one.
   const fs::path sheet = dir_ / "formate.xls";
-  fs::copy_file(fs::path(KV_FIXTURES) / "papierformate.xls", sheet);
+  fs::copy_file(kv::test::Fixtures() / "papierformate.xls", sheet);
   ClickAt(editor->x() + 648, editor->y() + 346);  // "Import"
   const auto import = WindowOf("^Papierformat Import-Dialog$");
   ASSERT_TRUE(import) << kv::test::ReadFile(log_);

@@ -21,6 +21,7 @@
 #include "platform/ui/UiTest.h"
 #include "tests/output/PdfTestSupport.h"
 #include "tests/shell/support/AppProcessSupport.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -36,10 +37,10 @@ QColor WizardPhotoColour(int k) { return QColor::fromHsv((k - 1) * 30, 255, 230)
 class AppPrintWizardProcess : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!fs::exists(fs::path(KV_BIN_DIR) / "kolvane")) GTEST_SKIP() << "the program is not built";
+    if (!fs::exists(kv::test::BinDir() / "kolvane")) GTEST_SKIP() << "the program is not built";
     if (!kv::test::HaveCommand("xdotool") || !kv::test::HaveCommand("pdftoppm") || !kv::test::HaveCommand("import"))
       GTEST_SKIP() << "xdotool, poppler's tools and ImageMagick's import are needed";
-    ASSERT_TRUE(MakeProgramFolder(KV_BIN_DIR, dir_ / "bin"));
+    ASSERT_TRUE(MakeProgramFolder(kv::test::BinDir(), dir_ / "bin"));
     log_ = dir_ / "bin" / "Kolvane Lunavel 2008.log";
     x_ = std::make_unique<VirtualDisplay>(1280, 1024, dir_ / "xvfb.txt");
     if (x_->Display().empty()) GTEST_SKIP() << "no X server: " << kv::test::ReadFile(dir_ / "xvfb.txt");

@@ -58,6 +58,7 @@
 #include "tests/media/Mp3Fixtures.h"
 #include "tests/shell/support/AppProcessSupport.h"
 #include "tests/support/LocalSmtpServer.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 #include "ui/Skin.h"
 
@@ -76,8 +77,8 @@ struct Geometry;
 class AppProcess : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!fs::exists(fs::path(KV_BIN_DIR) / "kolvane")) GTEST_SKIP() << "the program is not built";
-    ASSERT_TRUE(MakeProgramFolder(KV_BIN_DIR, dir_ / "bin"));
+    if (!fs::exists(kv::test::BinDir() / "kolvane")) GTEST_SKIP() << "the program is not built";
+    ASSERT_TRUE(MakeProgramFolder(kv::test::BinDir(), dir_ / "bin"));
     program_ = (dir_ / "bin" / "kolvane").string();
     log_ = dir_ / "bin" / kLogName;
     env_ = FreshUser(dir_ / "home");
@@ -248,7 +249,7 @@ struct SkinButton {
   int y = 0;          // centre, pixels below its top
 };
 std::optional<SkinButton> FindSkinButton(int id) {
-  CSkin skin(fs::path(KV_BIN_DIR) / "Skins" / "Standard.zip", "standard");
+  CSkin skin(kv::test::BinDir() / "Skins" / "Standard.zip", "standard");
   std::string index;
   if (!skin.ReadEntry("index.xml", index)) return std::nullopt;
   std::smatch main, button;
@@ -266,7 +267,7 @@ std::optional<SkinButton> FindCloseButton() { return FindSkinButton(1001); }
 
 fs::path ArtefactFolder() {
   if (const char* dir = std::getenv("KV_TEST_ARTEFACTS")) return dir;
-  return fs::path(KV_BIN_DIR).parent_path() / "artefacts";
+  return kv::test::BinDir().parent_path() / "artefacts";
 }
 
 // The smallest rectangle holding every pixel of `colour` in a screen picture; empty when
@@ -473,7 +474,7 @@ TEST_F(AppProcess, AFirstStartRestoresMaximisesAndTheNextStartRestoresToTheSameP
 TEST_F(AppProcess, ASignalAtAnyMomentOfStartUpEndsInOrderAndKeepsTheSettings) {
   UseOffscreenScreen();
   env_["ASAN_OPTIONS"] = "detect_leaks=1";
-  env_["LSAN_OPTIONS"] = std::string("suppressions=") + KV_SOURCE_DIR + "/tools/lsan.supp";
+  env_["LSAN_OPTIONS"] = "suppressions=" + (kv::test::SourceDir() / "tools/lsan.supp").string();
   const fs::path settingsName = fs::path("config") / "Orlenhaus" / "registry.conf";
   // A first run measures start-up and leaves the settings every later run starts with.
   pid_t pid = Start({"-log"}, "out.txt");
@@ -503,7 +504,7 @@ TEST_F(AppProcess, ASignalAtAnyMomentOfStartUpEndsInOrderAndKeepsTheSettings) {
       Run& run = runs[i];
       run.folder = dir_ / ("run" + std::to_string(batch) + std::to_string(i));
       run.delayMs = moment(random);
-      ASSERT_TRUE(MakeProgramFolder(KV_BIN_DIR, run.folder / "bin"));
+      ASSERT_TRUE(MakeProgramFolder(kv::test::BinDir(), run.folder / "bin"));
       auto env = env_;
       for (const auto& [name, value] : FreshUser(run.folder / "home")) env[name] = value;
       kv::test::WriteFile(run.folder / "home" / settingsName, settings);
@@ -817,7 +818,7 @@ struct SelectionSkin {
   int rowPx = 0;
   QRgb typeViewColour = 0, templateViewColour = 0;
   bool Read() {
-    if (!CSkin(fs::path(KV_BIN_DIR) / "Skins" / "Standard.zip", "standard").ReadEntry("index.xml", index)) return false;
+    if (!CSkin(kv::test::BinDir() / "Skins" / "Standard.zip", "standard").ReadEntry("index.xml", index)) return false;
     mainWnd = FindSkinElement(index, "<mainwnd ");
     navType = FindSkinElement(index, "<aniradiobutton id=\"1008\"");
     navTemplate = FindSkinElement(index, "<aniradiobutton id=\"1009\"");
@@ -884,7 +885,7 @@ void DoubleClickAt(const std::string& display, const QPoint& at) {
 // archives in name order), with its projects' extension; -1 when it is not staged.
 int TypeTileIndex(int typeId, std::string* projectExtension) {
   std::vector<fs::path> archives;
-  for (const auto& entry : fs::directory_iterator(fs::path(KV_BIN_DIR) / "Types"))
+  for (const auto& entry : fs::directory_iterator(kv::test::BinDir() / "Types"))
     if (entry.path().extension() == ".zip") archives.push_back(entry.path());
   std::sort(archives.begin(), archives.end());
   for (size_t i = 0; i < archives.size(); ++i)
@@ -944,7 +945,7 @@ TEST_F(AppProcess, TheWholeWayFromTheMainScreenToAReopenedProjectWithAnObjectDra
   std::string dataPath = cards->GetDataPath();
   std::replace(dataPath.begin(), dataPath.end(), '\\', '/');
   const fs::path shippedTemplate =
-      fs::path(KV_BIN_DIR) / dataPath.substr(1) / "karten" / "geburtstag" / ("tpl0." + cards->GetTemplateExtension());
+      kv::test::BinDir() / dataPath.substr(1) / "karten" / "geburtstag" / ("tpl0." + cards->GetTemplateExtension());
   // The birthday card, first of the greeting cards.
   const fs::path templateFile = shippedTemplate;
   ASSERT_TRUE(fs::exists(templateFile)) << templateFile;
@@ -1320,7 +1321,7 @@ fs::path SaveBirthdayCard(const fs::path& folder) {
   std::string dataPath = cards->GetDataPath();
   std::replace(dataPath.begin(), dataPath.end(), '\\', '/');
   const fs::path card =
-      fs::path(KV_BIN_DIR) / dataPath.substr(1) / "karten" / "geburtstag" / ("tpl0." + cards->GetTemplateExtension());
+      kv::test::BinDir() / dataPath.substr(1) / "karten" / "geburtstag" / ("tpl0." + cards->GetTemplateExtension());
   CPrjType* type = nullptr;
   CKVCategory* category = nullptr;
   if (!CXmlProject::ReadFileHeader(card.string(), type, category) || !category) return {};
@@ -1336,7 +1337,7 @@ struct EditorSkin {
   std::string index;
   std::optional<SkinElement> mainWnd, navType, navTemplate, editFileMenu;
   bool Read() {
-    if (!CSkin(fs::path(KV_BIN_DIR) / "Skins" / "Standard.zip", "standard").ReadEntry("index.xml", index)) return false;
+    if (!CSkin(kv::test::BinDir() / "Skins" / "Standard.zip", "standard").ReadEntry("index.xml", index)) return false;
     mainWnd = FindSkinElement(index, "<mainwnd ");
     navType = FindSkinElement(index, "<aniradiobutton id=\"1008\"");
     navTemplate = FindSkinElement(index, "<aniradiobutton id=\"1009\"");
@@ -1998,7 +1999,7 @@ TEST_F(AppProcess, ADoubleClickAndAltEnterOpenTheObjectsPropertiesAndOkIsOneUndo
     polygon->SetFillColor(RGB(0x80, 0x80, 0x80));
     ASSERT_TRUE(sheet->AddObject(std::move(polygon), true));
     // A clipart and an outline on the left, beside the text and the shape.
-    const fs::path albums = fs::path(KV_SOURCE_DIR) / "data" / "Albums";
+    const fs::path albums = kv::test::SourceDir() / "data" / "Albums";
     // The clipart's picture goes into the project file.
     auto clipartItem = std::make_unique<CClipartKVObj>();
     clipartItem->SetPersistent(false);
@@ -2124,7 +2125,7 @@ TEST_F(AppProcess, ADoubleClickAndAltEnterOpenTheObjectsPropertiesAndOkIsOneUndo
   }
   // Nothing was changed: "Speichern" on the toolbar still shows disabled.
   std::string skinIndex;
-  ASSERT_TRUE(CSkin(fs::path(KV_BIN_DIR) / "Skins" / "Standard.zip", "standard").ReadEntry("index.xml", skinIndex));
+  ASSERT_TRUE(CSkin(kv::test::BinDir() / "Skins" / "Standard.zip", "standard").ReadEntry("index.xml", skinIndex));
   const auto toolbar = FindSkinElement(skinIndex, "<window id=\"1040\"");
   const auto saveButton = FindSkinElement(skinIndex, "<textbmpbutton id=\"3002\"", toolbar ? toolbar->at : 0);
   ASSERT_TRUE(toolbar && saveButton);
@@ -2374,7 +2375,7 @@ TEST_F(AppProcess, CopyAndPasteGoThroughTheDesktopClipboard) {
   ASSERT_TRUE(WaitForScreen(display, shot("5-pasted"),
                             [&] { return ColourBox(shot("5-pasted"), blue).right() > b.right() + 2; }));
   std::string index;
-  ASSERT_TRUE(CSkin(fs::path(KV_BIN_DIR) / "Skins" / "Standard.zip", "standard").ReadEntry("index.xml", index));
+  ASSERT_TRUE(CSkin(kv::test::BinDir() / "Skins" / "Standard.zip", "standard").ReadEntry("index.xml", index));
   const auto toolbar = FindSkinElement(index, "<window id=\"1040\"");
   const auto save = FindSkinElement(index, "<textbmpbutton id=\"3002\"", toolbar ? toolbar->at : 0);
   ASSERT_TRUE(toolbar && save);
@@ -2402,7 +2403,7 @@ TEST_F(AppProcess, CopyAndPasteGoThroughTheDesktopClipboard) {
 // coordinates of a maximised main window at the screen's corner.
 std::optional<QPoint> EditToolbarButton(int id) {
   std::string index;
-  if (!CSkin(fs::path(KV_BIN_DIR) / "Skins" / "Standard.zip", "standard").ReadEntry("index.xml", index))
+  if (!CSkin(kv::test::BinDir() / "Skins" / "Standard.zip", "standard").ReadEntry("index.xml", index))
     return std::nullopt;
   const auto toolbar = FindSkinElement(index, "<window id=\"1040\"");
   const auto button =
@@ -2695,7 +2696,7 @@ TEST_F(AppProcess, AnOwnPhotoPutIntoThePlaceholderIsShownAndSaved) {
   ASSERT_FALSE(card.empty()) << "the birthday card could not be saved as a project";
   const fs::path photo = dir_ / "Fotos" / "eigenes_foto.jpg";
   fs::create_directories(photo.parent_path());
-  fs::copy_file(fs::path(KV_FIXTURES) / "eigenes_foto.jpg", photo);
+  fs::copy_file(kv::test::Fixtures() / "eigenes_foto.jpg", photo);
   const fs::path artefacts = ArtefactFolder();
   fs::create_directories(artefacts);
   auto step = [&](const std::string& name) { return artefacts / ("own-photo-" + name + ".png"); };
@@ -2963,7 +2964,7 @@ TEST_F(AppProcess, DelAndTheContextMenusLoeschenAskFirstAndCtrlZBringsTheObjectB
   // "Speichern": the side as left, the green shape back, the text gone and, after the
   // shadow dialog's OK, the red shape's shadow on.
   std::string index;
-  ASSERT_TRUE(CSkin(fs::path(KV_BIN_DIR) / "Skins" / "Standard.zip", "standard").ReadEntry("index.xml", index));
+  ASSERT_TRUE(CSkin(kv::test::BinDir() / "Skins" / "Standard.zip", "standard").ReadEntry("index.xml", index));
   const auto toolbar = FindSkinElement(index, "<window id=\"1040\"");
   const auto save = FindSkinElement(index, "<textbmpbutton id=\"3002\"", toolbar ? toolbar->at : 0);
   ASSERT_TRUE(toolbar && save);
@@ -3048,7 +3049,7 @@ TEST_F(AppProcess, AMatAGroupAndAShadowGoThroughDeletingUndoSavingAndOpeningAgai
     kv::test::WriteProjectFile(project, PhotoAndShapesProject(*category, side));
     // The row of the mats among the category's resource types in the editor's list.
     kv::SettingsStore settings(dir_ / "settings");
-    CKVObjMgr objects(&settings, fs::path(KV_BIN_DIR) / "DefaultSettings.ini");
+    CKVObjMgr objects(&settings, kv::test::BinDir() / "DefaultSettings.ini");
     ASSERT_TRUE(objects.LoadResTypes());
     std::vector<CResType*> types;
     category->GetUsedResTypes(types);
@@ -3061,7 +3062,7 @@ TEST_F(AppProcess, AMatAGroupAndAShadowGoThroughDeletingUndoSavingAndOpeningAgai
   }
   ASSERT_GE(matRow, 0) << "the category offers no mats";
   std::string index;
-  ASSERT_TRUE(CSkin(fs::path(KV_BIN_DIR) / "Skins" / "Standard.zip", "standard").ReadEntry("index.xml", index));
+  ASSERT_TRUE(CSkin(kv::test::BinDir() / "Skins" / "Standard.zip", "standard").ReadEntry("index.xml", index));
   const size_t editing = index.find("<wndgroup id=\"5\">");
   const auto categories = FindSkinElement(index, "<window id=\"1305\"", editing);
   const auto typeList = FindSkinElement(index, "<list id=\"1053\"", categories ? categories->at : 0);
@@ -3308,7 +3309,7 @@ TEST_F(AppProcess, ABookLeafedThroughOpensTheDoubleClickedSideAsOneUndoStep) {
   env_["PULSE_SERVER"] = "unix:/nonexistent/kv-no-sound-server";
   const std::string display = x_->Display();
   std::string index;
-  ASSERT_TRUE(CSkin(fs::path(KV_BIN_DIR) / "Skins" / "Standard.zip", "standard").ReadEntry("index.xml", index));
+  ASSERT_TRUE(CSkin(kv::test::BinDir() / "Skins" / "Standard.zip", "standard").ReadEntry("index.xml", index));
   const size_t group = index.find("<wndgroup id=\"5\"");
   const auto lower =
       group != std::string::npos ? FindSkinElement(index, "<window id=\"1047\"", group) : std::nullopt;
@@ -4033,7 +4034,7 @@ TEST_F(AppProcess, TheEffectStripShowsTenStrengthsAndAClickedTilePreviewsOnThePh
 // A product type 4 (whose projects the title manager serves) over the data of the shipped
 // cards, put into the user's data folder; its project extension, or empty.
 std::string AddTitleType(const fs::path& userData) {
-  kv::ZipReader cards(fs::path(KV_BIN_DIR) / "Types" / "Drucksachen.zip");
+  kv::ZipReader cards(kv::test::BinDir() / "Types" / "Drucksachen.zip");
   std::vector<kv::ZipEntryData> entries;
   for (const std::string& name : cards.EntryNames()) {
     std::string bytes;
@@ -4235,7 +4236,7 @@ TEST_F(AppProcess, ASudokuPrintsItsGivenCellsThenAfterItsSheetAllNumbers) {
   CRect crosswordList;
   const fs::path project = dir_ / "Sudoku.kvp";
   {
-    CSudokuManager engine(KV_BIN_DIR);
+    CSudokuManager engine(kv::test::BinDir());
     ASSERT_TRUE(engine.LoadEngine());
     kv::test::ShippedTypes shipped;
     CKVCategory* a4 = nullptr;
@@ -5066,7 +5067,7 @@ TEST_F(AppProcess, ACameraPictureChosenThroughTheCameraAlbumLandsOnTheSide) {
   const VirtualDisplay& x = *x_;
   const fs::path card = dir_ / "card";
   fs::create_directories(card);
-  fs::copy_file(fs::path(KV_FIXTURES) / "eigenes_foto.jpg", card / "IMG_0001.jpg");
+  fs::copy_file(kv::test::Fixtures() / "eigenes_foto.jpg", card / "IMG_0001.jpg");
   env_["KV_CAMERA_FOLDERS"] = card.string();
   const fs::path project = dir_ / "Leer.kvp";
   ASSERT_TRUE(SaveProjectWithRects(project, [](const CSize&) { return ColouredRects{}; }));

@@ -23,6 +23,7 @@
 #include "document/XmlProject.h"
 #include "tests/document/ProjectFileTestSupport.h"
 #include "tests/shell/support/AppProcessSupport.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -116,13 +117,13 @@ std::vector<fs::path> ScannedFiles(const fs::path& home) {
 }
 
 TEST(AppScanProcess, TheScanCommandAsksForItsSettingsScansWithThemAndACancelInItsProgressWindowIsTold) {
-  if (!fs::exists(fs::path(KV_BIN_DIR) / "kolvane")) GTEST_SKIP() << "the program is not built";
+  if (!fs::exists(kv::test::BinDir() / "kolvane")) GTEST_SKIP() << "the program is not built";
   if (!kv::test::HaveCommand("xdotool")) GTEST_SKIP() << "xdotool is needed to drive the screen";
   kv::test::TempDir dir;
   VirtualDisplay x(1280, 1024, dir.Path() / "xvfb.txt");
   if (x.Display().empty()) GTEST_SKIP() << "no X server: " << kv::test::ReadFile(dir.Path() / "xvfb.txt");
   const std::string& display = x.Display();
-  ASSERT_TRUE(MakeProgramFolder(KV_BIN_DIR, dir.Path() / "bin"));
+  ASSERT_TRUE(MakeProgramFolder(kv::test::BinDir(), dir.Path() / "bin"));
   const fs::path log = dir.Path() / "bin" / kLogName;
   std::map<std::string, std::string> env = FreshUser(dir.Path() / "home");
   env["ASAN_OPTIONS"] = "detect_leaks=0";

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/shell/support/AppProcessSupport.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 
 namespace app_signal_first_start_test {
@@ -25,7 +26,7 @@ const char* const kLogName = "Kolvane Lunavel 2008.log";
 constexpr int kMomentsMs[] = {300, 800, 1500, 2200, 3000, 5000};
 
 TEST(AppSignalDuringFirstStart, EndsInOrderAndLeavesTheSettingsAtEveryMoment) {
-  if (!fs::exists(fs::path(KV_BIN_DIR) / "kolvane")) GTEST_SKIP() << "the program is not built";
+  if (!fs::exists(kv::test::BinDir() / "kolvane")) GTEST_SKIP() << "the program is not built";
   kv::test::TempDir dir;
   VirtualDisplay x(1280, 1024, dir.Path() / "xvfb.txt");
   if (x.Display().empty())
@@ -44,7 +45,7 @@ TEST(AppSignalDuringFirstStart, EndsInOrderAndLeavesTheSettingsAtEveryMoment) {
     Run run;
     run.folder = dir.Path() / ("run" + std::to_string(delayMs));
     run.delayMs = delayMs;
-    ASSERT_TRUE(MakeProgramFolder(KV_BIN_DIR, run.folder / "bin"));
+    ASSERT_TRUE(MakeProgramFolder(kv::test::BinDir(), run.folder / "bin"));
     runs.push_back(run);
   }
   for (Run& run : runs) {

@@ -27,6 +27,7 @@
 #include "shell/app/InterfaceMgr.h"
 #include "shell/app/MainWnd.h"
 #include "shell/app/PavrinoApp.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -68,7 +69,7 @@ class AppStartup : public ::testing::Test {
     kv::ResetLogForTesting();
     SetScreen(1024, 768, 32);
     // The resampling library beside the program, as the build puts it there.
-    fs::create_symlink(fs::path(KV_BIN_DIR) / "libImagelib.so", dir_ / "libImagelib.so");
+    fs::create_symlink(kv::test::BinDir() / "libImagelib.so", dir_ / "libImagelib.so");
     WriteSkin("Test", {{"index.xml", kGoodIndex}});
     UseSkin("\\Skins", "Test");
   }
@@ -129,7 +130,7 @@ class AppStartup : public ::testing::Test {
 TEST_F(AppStartup, CompleteStartShowsTheMainWindowAndShutDownDeletesEveryManagerInOrder) {
   // The program's icon as the build stages it beside the program.
   fs::create_directories(dir_ / "res");
-  fs::copy_file(fs::path(KV_SOURCE_DIR) / "data" / "res" / "ICON_APP.png", dir_ / "res" / "ICON_APP.png");
+  fs::copy_file(kv::test::SourceDir() / "data" / "res" / "ICON_APP.png", dir_ / "res" / "ICON_APP.png");
   kv::MessageRecorder messages;
   Run run;
   {
@@ -175,7 +176,7 @@ TEST_F(AppStartup, ShutDownWithTheMainWindowStillOpenDestroysItFirst) {
 }
 
 TEST_F(AppStartup, FirstModeDependsOnHowManyProjectTypesThereAre) {
-  const fs::path shippedTypes = fs::path(KV_BIN_DIR) / "Types";
+  const fs::path shippedTypes = kv::test::BinDir() / "Types";
   if (!fs::exists(shippedTypes / "Drucksachen.zip")) GTEST_SKIP() << "data not staged";
   fs::create_directories(dir_ / "Types");
   fs::create_symlink(shippedTypes / "Drucksachen.zip", dir_ / "Types" / "Drucksachen.zip");
@@ -200,11 +201,11 @@ TEST_F(AppStartup, FirstModeDependsOnHowManyProjectTypesThereAre) {
 // A project file named on the command line: opened in project editing when it reads,
 // reported when it does not, and start-up goes on either way.
 TEST_F(AppStartup, AProjectFileOnTheCommandLineOpensInProjectEditing) {
-  const fs::path shippedTypes = fs::path(KV_BIN_DIR) / "Types";
+  const fs::path shippedTypes = kv::test::BinDir() / "Types";
   if (!fs::exists(shippedTypes / "Drucksachen.zip")) GTEST_SKIP() << "data not staged";
   fs::create_directories(dir_ / "Types");
   fs::create_symlink(shippedTypes / "Drucksachen.zip", dir_ / "Types" / "Drucksachen.zip");
-  fs::create_directory_symlink(fs::path(KV_BIN_DIR) / "Drucksachen", dir_ / "Drucksachen");
+  fs::create_directory_symlink(kv::test::BinDir() / "Drucksachen", dir_ / "Drucksachen");
   const std::string path = (dir_ / "karte.kvp").string();
   {
     CPavrinoApp app;

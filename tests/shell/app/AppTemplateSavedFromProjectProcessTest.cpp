@@ -16,6 +16,7 @@
 #include "tests/shell/support/AppProcessSupport.h"
 #include "tests/shell/support/ScreenWalkFixture.h"
 #include "tests/shell/support/SkinPlaceSupport.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 
 namespace template_saved_walk {
@@ -120,7 +121,7 @@ class AppTemplateSavedFromProjectProcess : public ScreenWalk {
     return found;
   }
   static fs::path Artefact(const std::string& step) {
-    const fs::path folder = fs::path(KV_BIN_DIR).parent_path() / "artefacts";
+    const fs::path folder = kv::test::BinDir().parent_path() / "artefacts";
     std::error_code ec;
     fs::create_directories(folder, ec);
     return folder / ("template-saved-" + step + ".png");
@@ -147,7 +148,7 @@ class AppTemplateSavedFromProjectProcess : public ScreenWalk {
 
 TEST_F(AppTemplateSavedFromProjectProcess, ATemplateSavedFromADesignShowsInItsFamilyAfterARestart) {
   ASSERT_TRUE(ReadSkin()) << "the shipped skin lacks a control of the way";
-  const std::string family = kv::test::ReadFile(fs::path(KV_BIN_DIR) / "Drucksachen" / "briefbogen.kdf");
+  const std::string family = kv::test::ReadFile(kv::test::BinDir() / "Drucksachen" / "briefbogen.kdf");
   size_t listed = 0;
   for (size_t at = family.find("<tpl "); at != std::string::npos; at = family.find("<tpl ", at + 1)) ++listed;
   ASSERT_GT(listed, 0u) << "no letterheads staged";

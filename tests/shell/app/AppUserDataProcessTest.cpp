@@ -30,6 +30,7 @@
 #include "platform/ui/UiTest.h"
 #include "tests/document/ProjectFileTestSupport.h"
 #include "tests/shell/support/AppProcessSupport.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -42,10 +43,10 @@ constexpr int kUserDataStartMs = 90000;  // sanitizer builds start slowly
 class AppUserDataProcess : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!fs::exists(fs::path(KV_BIN_DIR) / "kolvane")) GTEST_SKIP() << "the program is not built";
+    if (!fs::exists(kv::test::BinDir() / "kolvane")) GTEST_SKIP() << "the program is not built";
     if (!kv::test::HaveCommand("import") || !kv::test::HaveCommand("xdotool"))
       GTEST_SKIP() << "ImageMagick's import and xdotool are needed";
-    ASSERT_TRUE(MakeProgramFolder(KV_BIN_DIR, dir_ / "bin"));
+    ASSERT_TRUE(MakeProgramFolder(kv::test::BinDir(), dir_ / "bin"));
     log_ = dir_ / "bin" / "Kolvane Lunavel 2008.log";
     x_ = std::make_unique<VirtualDisplay>(1280, 1024, dir_ / "xvfb.txt");
     if (x_->Display().empty()) GTEST_SKIP() << "no X server: " << kv::test::ReadFile(dir_ / "xvfb.txt");
@@ -163,7 +164,7 @@ TEST_F(AppUserDataProcess, ATextFoundInTheTextSheetGoesOntoTheSideAndIsSaved) {
     settings.SetInt({"Software", "Orlenhaus", "Kolvane Lunavel 2008", "Settings"}, "InitUserData", 1);
   }
   kv::test::ShippedTypes shipped;
-  const fs::path design = fs::path(KV_BIN_DIR) / "Drucksachen" / "karten" / "geburtstag" / "tpl0.kdt";
+  const fs::path design = kv::test::BinDir() / "Drucksachen" / "karten" / "geburtstag" / "tpl0.kdt";
   CPrjType* type = nullptr;
   CKVCategory* category = nullptr;
   ASSERT_TRUE(CXmlProject::ReadFileHeader(design.string(), type, category) && category) << design;
@@ -232,7 +233,7 @@ TEST_F(AppUserDataProcess, TheDetailsOfAnAlbumItemOpenFromTheItemPane) {
     settings.SetInt({"Software", "Orlenhaus", "Kolvane Lunavel 2008", "Settings"}, "InitUserData", 1);
   }
   kv::test::ShippedTypes shipped;
-  const fs::path design = fs::path(KV_BIN_DIR) / "Drucksachen" / "karten" / "geburtstag" / "tpl0.kdt";
+  const fs::path design = kv::test::BinDir() / "Drucksachen" / "karten" / "geburtstag" / "tpl0.kdt";
   CPrjType* type = nullptr;
   CKVCategory* category = nullptr;
   ASSERT_TRUE(CXmlProject::ReadFileHeader(design.string(), type, category) && category) << design;
@@ -288,7 +289,7 @@ TEST_F(AppUserDataProcess, PapierinfoShowsTheFactsOfTheSidesDesignPaper) {
       if (category->GetName() == "Briefbogen A4") a4 = category;
     ASSERT_NE(a4, nullptr);
     // The album manager writes the side's reference to its album item.
-    CKVObjMgr albums(&kv::SettingsStore::Instance(), fs::path(KV_BIN_DIR) / "DefaultSettings.ini");
+    CKVObjMgr albums(&kv::SettingsStore::Instance(), kv::test::BinDir() / "DefaultSettings.ini");
     kv::SetProductServices(&shipped);
     std::unique_ptr<CXmlProject> letter = a4->CreateProject();
     auto paper = std::make_unique<CDPBackgroundKVObj>();

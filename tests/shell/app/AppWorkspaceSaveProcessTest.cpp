@@ -22,6 +22,7 @@
 #include "document/XmlProject.h"
 #include "tests/document/ProjectFileTestSupport.h"
 #include "tests/shell/support/AppProcessSupport.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -35,9 +36,9 @@ constexpr int kWindowMs = 30000;
 class AppWorkspaceSaveProcess : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!fs::exists(fs::path(KV_BIN_DIR) / "kolvane")) GTEST_SKIP() << "the program is not built";
+    if (!fs::exists(kv::test::BinDir() / "kolvane")) GTEST_SKIP() << "the program is not built";
     if (!kv::test::HaveCommand("xdotool")) GTEST_SKIP() << "xdotool is needed";
-    ASSERT_TRUE(MakeProgramFolder(KV_BIN_DIR, dir_ / "bin"));
+    ASSERT_TRUE(MakeProgramFolder(kv::test::BinDir(), dir_ / "bin"));
     log_ = dir_ / "bin" / "Kolvane Lunavel 2008.log";
     x_ = std::make_unique<VirtualDisplay>(1280, 1024, dir_ / "xvfb.txt");
     if (x_->Display().empty()) GTEST_SKIP() << "no X server: " << kv::test::ReadFile(dir_ / "xvfb.txt");
@@ -72,7 +73,7 @@ class AppWorkspaceSaveProcess : public ::testing::Test {
 
 TEST_F(AppWorkspaceSaveProcess, SavingWorkspacesOfEveryNameKeepsTheProgramRunning) {
   kv::test::ShippedTypes shipped;
-  const fs::path design = fs::path(KV_BIN_DIR) / "Drucksachen" / "karten" / "geburtstag" / "tpl0.kdt";
+  const fs::path design = kv::test::BinDir() / "Drucksachen" / "karten" / "geburtstag" / "tpl0.kdt";
   CPrjType* type = nullptr;
   CKVCategory* category = nullptr;
   ASSERT_TRUE(CXmlProject::ReadFileHeader(design.string(), type, category) && category) << design;

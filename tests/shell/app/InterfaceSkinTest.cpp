@@ -14,6 +14,7 @@
 #include "shell/editing/DrawToolWnd.h"
 #include "tests/shell/support/InterfaceTestSkin.h"
 #include "tests/support/HostileXml.h"
+#include "tests/support/TestPaths.h"
 #include "ui/SkinMenu.h"
 #include "ui/XMLDialog.h"
 #include "ui/XMLDibWnd.h"
@@ -138,7 +139,7 @@ TEST_F(InterfaceSkinTest, WindowClassesByName) {
 
 TEST_F(InterfaceSkinTest, MainWindowAtTheSavedRectangle) {
   std::filesystem::create_directories(dir_ / "res");
-  std::filesystem::copy_file(std::filesystem::path(KV_SOURCE_DIR) / "data" / "res" / "ICON_APP.png",
+  std::filesystem::copy_file(kv::test::SourceDir() / "data" / "res" / "ICON_APP.png",
                              dir_ / "res" / "ICON_APP.png");
   intf_->SetWindowRect(CRect(100, 50, 740, 530));
   CMainWnd* main = intf_->CreateMainWnd();

@@ -37,6 +37,7 @@
 #include "shell/app/InterfaceMgr.h"
 #include "shell/app/CommandButtons.h"
 #include "shell/app/MainWnd.h"
+#include "tests/support/TestPaths.h"
 #include "undo/PlacementCommands.h"
 #include "shell/commands/MultipagePrjCountDlg.h"
 #include "shell/editing/DrawTool.h"
@@ -109,7 +110,7 @@ class MainWndCommandsTest : public kv::test::MainWndFixture {
   void UseAuthoring() {
     kv::SettingsStore::Instance().WriteProfileString("Settings", "ST", "1");
     objects_.reset();
-    objects_ = std::make_unique<CKVObjMgr>(&kv::SettingsStore::Instance(), fs::path(KV_BIN_DIR) / "DefaultSettings.ini");
+    objects_ = std::make_unique<CKVObjMgr>(&kv::SettingsStore::Instance(), kv::test::BinDir() / "DefaultSettings.ini");
     objects_->LoadResTypes();
     ASSERT_TRUE(objects_->LoadPrjTypes());
     ASSERT_TRUE(objects_->IsAuthoringMode());
@@ -664,7 +665,7 @@ TEST_F(MainWndCommandsTest, ANewFamilyIsWrittenAndKeptByItsAlbum) {
 
   // The next start finds the family in its album, with its master.
   {
-    CKVObjMgr fresh(&kv::SettingsStore::Instance(), fs::path(KV_BIN_DIR) / "DefaultSettings.ini");
+    CKVObjMgr fresh(&kv::SettingsStore::Instance(), kv::test::BinDir() / "DefaultSettings.ini");
     fresh.LoadResTypes();
     ASSERT_TRUE(fresh.LoadPrjTypes());
     CXmlTplFamily* reloaded = nullptr;
@@ -1056,7 +1057,7 @@ namespace {
 // The details of a photo (template 596) offer "Vollbild-Ansicht", which shows the photo in
 // the slide show over the whole screen; Escape closes it again.
 TEST_F(MainWndCommandsTest, TheDetailsOfAPhotoOpenItsFullScreenView) {
-  auto photo = std::make_unique<CPictureKVObj>(std::string(KV_FIXTURES) + "/eigenes_foto.jpg");
+  auto photo = std::make_unique<CPictureKVObj>((kv::test::Fixtures() / "eigenes_foto.jpg").string());
   photo->SetPersistent(false);
   CResourceInfoDlg dialog(photo.get(), IDD_RESOURCE_INFO, main_);
   ASSERT_TRUE(dialog.Create(IDD_RESOURCE_INFO, main_));

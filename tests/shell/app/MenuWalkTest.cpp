@@ -236,16 +236,9 @@ class MenuWalkTest : public kv::test::MainWndFixture {
     kv::SetShellRunHandlersForTesting({});
     return modal || !messages.Texts().empty() || !opened.empty() || Snapshot() != before;
   }
-};
 
-TEST_F(MenuWalkTest, EveryEnabledRowDoesSomethingAndTheDisabledRowsAreTheWaitingTable) {
-  const Situation situations[] = {
-      {APPMODE_SELECT_TYPE, false, false},   {APPMODE_SELECT_TEMPLATE, false, false},
-      {APPMODE_SELECT_FAMILY, false, false}, {APPMODE_WIZARD, false, false},
-      {APPMODE_SELECT_TEMPLATE, true, false}, {APPMODE_EDIT_PROJECT, true, false},
-      {APPMODE_EDIT_PROJECT, true, true},    {APPMODE_EDIT_PICTURE, true, false},
-  };
-  for (const Situation& s : situations) {
+  // Walks every menu of the pane shown in the situation.
+  void Walk(const Situation& s) {
     SCOPED_TRACE(::testing::PrintToString(s));
     Prepare(s);
     if (HasFatalFailure()) return;
@@ -283,6 +276,23 @@ TEST_F(MenuWalkTest, EveryEnabledRowDoesSomethingAndTheDisabledRowsAreTheWaiting
       }
     }
   }
-}
+};
+
+// Each situation is a test of its own, and so a process of its own in the test command.
+TEST_F(MenuWalkTest, EveryRowOfTheTypeChoiceWithoutAProject) { Walk({APPMODE_SELECT_TYPE, false, false}); }
+
+TEST_F(MenuWalkTest, EveryRowOfTheTemplateChoiceWithoutAProject) { Walk({APPMODE_SELECT_TEMPLATE, false, false}); }
+
+TEST_F(MenuWalkTest, EveryRowOfTheFamilyChoiceWithoutAProject) { Walk({APPMODE_SELECT_FAMILY, false, false}); }
+
+TEST_F(MenuWalkTest, EveryRowOfTheWizardWithoutAProject) { Walk({APPMODE_WIZARD, false, false}); }
+
+TEST_F(MenuWalkTest, EveryRowOfTheTemplateChoiceWithAProject) { Walk({APPMODE_SELECT_TEMPLATE, true, false}); }
+
+TEST_F(MenuWalkTest, EveryRowOfProjectEditing) { Walk({APPMODE_EDIT_PROJECT, true, false}); }
+
+TEST_F(MenuWalkTest, EveryRowOfProjectEditingInAuthoringMode) { Walk({APPMODE_EDIT_PROJECT, true, true}); }
+
+TEST_F(MenuWalkTest, EveryRowOfPictureEditing) { Walk({APPMODE_EDIT_PICTURE, true, false}); }
 
 }  // namespace menu_walk_test

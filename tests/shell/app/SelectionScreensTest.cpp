@@ -21,6 +21,7 @@
 #include "templates/selection/SelectTypeView.h"
 #include "templates/selection/SelectWizardView.h"
 #include "tests/shell/support/InterfaceTestSkin.h"
+#include "tests/support/TestPaths.h"
 #include "ui/SkinControls.h"
 #include "ui/XMLComboBox.h"
 #include "ui/XMLToolbar.h"
@@ -31,7 +32,7 @@ class StandardSkinPanesTest : public kv::test::SkinFixture {
  protected:
   void SetUp() override {
     SkinFixture::SetUp();
-    const std::filesystem::path shipped = std::filesystem::path(KV_BIN_DIR) / "Skins" / "Standard.zip";
+    const std::filesystem::path shipped = kv::test::BinDir() / "Skins" / "Standard.zip";
     if (!std::filesystem::exists(shipped)) GTEST_SKIP() << "skin not staged";
     kv::RegisterSkinnedControls();
     std::filesystem::create_directories(dir_ / "skins");

@@ -13,6 +13,7 @@
 #include "shell/editing/TemplatesView.h"
 #include "shell/app/PavrinoApp.h"
 #include "tests/shell/support/InterfaceTestSkin.h"
+#include "tests/support/TestPaths.h"
 #include "ui/XMLDialog.h"
 #include "ui/XMLScrollView.h"
 
@@ -125,7 +126,7 @@ TEST_F(SkinDialogAndAboutTest, AboutBoxShowsTheVersionTopRightAndClosesOnAPress)
 }
 
 TEST_F(SkinDialogAndAboutTest, DefaultSkinsAboutBoxIsCentredWithItsPictureAndVersion) {
-  kv::SetProgramFolder(KV_BIN_DIR);
+  kv::SetProgramFolder(kv::test::BinDir());
   ASSERT_TRUE(Start("standard"));
   CRect window, work;
   kv::uitest::Picture picture;

@@ -18,6 +18,7 @@
 #include "shell/panes/EditTplProjGroupWnd.h"
 #include "shell/photo/EditPictureGroupWnd.h"
 #include "tests/shell/support/InterfaceTestSkin.h"
+#include "tests/support/TestPaths.h"
 #include "ui/SkinControls.h"
 #include "ui/XMLAniButton.h"
 #include "ui/XMLBitmapButton.h"
@@ -36,7 +37,7 @@ class StandardSkinTest : public kv::test::SkinFixture {
   void SetUp() override {
     SkinFixture::SetUp();
     kv::RegisterSkinnedControls();
-    const std::filesystem::path shipped = std::filesystem::path(KV_BIN_DIR) / "Skins" / "Standard.zip";
+    const std::filesystem::path shipped = kv::test::BinDir() / "Skins" / "Standard.zip";
     ASSERT_TRUE(std::filesystem::exists(shipped)) << "the data are staged by the build target kv_data";
     std::filesystem::create_directories(dir_ / "skins");
     std::filesystem::copy_file(shipped, dir_ / "skins" / "Standard.zip");

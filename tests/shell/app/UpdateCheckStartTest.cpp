@@ -16,6 +16,7 @@
 #include "shell/app/MainWnd.h"
 #include "shell/app/PavrinoApp.h"
 #include "tests/foundation/LocalHttpServer.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -47,7 +48,7 @@ class UpdateCheckStart : public ::testing::Test {
     store.WriteProfileString("Settings", "SkinDataPath", "\\Skins");
     store.WriteProfileString("Settings", "CurrentSkin", "Test");
     kv::SetPrimaryScreenInfoForTesting(&screen_);
-    fs::create_symlink(fs::path(KV_BIN_DIR) / "libImagelib.so", dir_ / "libImagelib.so");
+    fs::create_symlink(kv::test::BinDir() / "libImagelib.so", dir_ / "libImagelib.so");
     fs::create_directories(dir_ / "Skins");
     ASSERT_TRUE(kv::WriteZipArchive(dir_ / "Skins" / "Test.zip", {{"index.xml", kSkinIndex}}));
   }

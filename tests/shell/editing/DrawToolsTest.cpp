@@ -38,6 +38,7 @@
 #include "tables/CreateTableDialog.h"
 #include "tables/DrawTable.h"
 #include "tables/DrawTablePropertiesDlg.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -155,7 +156,7 @@ TEST_F(DrawToolsTest, AnUpLeftDragGivesANormalisedFrameThatOneUndoRemoves) {
 }
 
 TEST_F(DrawToolsTest, TheSudokuToolMakesAFittedPuzzleInTheDraggedFrameThatOneUndoRemoves) {
-  CSudokuManager engine(KV_BIN_DIR);
+  CSudokuManager engine(kv::test::BinDir());
   ASSERT_TRUE(engine.LoadEngine());
   Use(CDrawTool::kSudokuTool);
   std::string sheetCaption;
@@ -212,7 +213,7 @@ TEST_F(DrawToolsTest, TheCrosswordToolMakesAOneWordCrosswordWithItsGridSelectedT
 }
 
 TEST_F(DrawToolsTest, AClickWithAPuzzleToolLeavesTheSmallestPuzzleSelectedInOneUndoStep) {
-  CSudokuManager engine(KV_BIN_DIR);
+  CSudokuManager engine(kv::test::BinDir());
   ASSERT_TRUE(engine.LoadEngine());
   Use(CDrawTool::kSudokuTool);
   std::string sheetCaption;
@@ -604,7 +605,7 @@ TEST_F(DrawToolsTest, TheTableToolAsksColumnsAndRowsThenOpensThePropertiesAndOne
 // What the program tells the print plan: a bare sudoku goes to the printer as cells and
 // texts, one with a background of its own as a band of the side's picture.
 TEST_F(DrawToolsTest, ABareSudokuPrintsAsCellsAndOneWithABackgroundAsABand) {
-  CSudokuManager engine(KV_BIN_DIR);
+  CSudokuManager engine(kv::test::BinDir());
   ASSERT_TRUE(engine.LoadEngine());
   CProgramSideServices services;
   kv::SetSideDrawServices(&services);

@@ -42,6 +42,7 @@
 #include "tables/DrawTable.h"
 #include "tests/document/ProjectFileTestSupport.h"
 #include "tests/shell/support/EditingViewFixture.h"
+#include "tests/support/TestPaths.h"
 #include "undo/CommandGroup.h"
 #include "undo/ItemCommands.h"
 
@@ -177,10 +178,10 @@ TEST_F(ViewObjectCommandsTest, AShippedMatOnAPhotoSurvivesSavingAndReadingAndCan
   kv::test::TempDir dir;
   kv::SettingsStore settings(dir / "settings");
   CExtMgr plugins;
-  plugins.LoadPlugins(KV_BIN_DIR);
+  plugins.LoadPlugins(kv::test::BinDir());
   std::vector<std::string> extensions;
   plugins.GetOpenExtensions(extensions);
-  CKVObjMgr objects(&settings, fs::path(KV_BIN_DIR) / "DefaultSettings.ini");
+  CKVObjMgr objects(&settings, kv::test::BinDir() / "DefaultSettings.ini");
   objects.SetExtMgr(&plugins);
   // The shipped types answer for the products, after the object manager.
   kv::test::ShippedTypes shipped;

@@ -33,6 +33,7 @@
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/UiTest.h"
+#include "tests/support/TestPaths.h"
 #include "ui/BrowseFileDlg.h"
 #include "ui/XMLListCtrl.h"
 #include "shell/panes/CategWnd.h"
@@ -400,7 +401,7 @@ TEST_F(AlbumItemPaneTest, AHardDiskPhotoGoesOntoTheSideOrIntoTheSelectedPicture)
   }));
 
   // The fixture photo of 400 x 300 pixels as a new object.
-  const std::string file = std::string(KV_FIXTURES) + "/eigenes_foto.jpg";
+  const std::string file = (kv::test::Fixtures() / "eigenes_foto.jpg").string();
   auto item = std::make_unique<CPictureKVObj>(file);
   item->SetPersistent(false);
   ASSERT_TRUE(kv::shell::PlaceImportedPhoto(std::move(item)));
@@ -420,7 +421,7 @@ TEST_F(AlbumItemPaneTest, AHardDiskPhotoGoesOntoTheSideOrIntoTheSelectedPicture)
   auto* placed = dynamic_cast<CDrawPicture*>(side->GetObjectList().back().get());
   view->DeselectAll(true);
   view->SelectDrawObj(placed, false);
-  auto second = std::make_unique<CPictureKVObj>(std::string(KV_FIXTURES) + "/eigenes_foto.png");
+  auto second = std::make_unique<CPictureKVObj>((kv::test::Fixtures() / "eigenes_foto.png").string());
   second->SetPersistent(false);
   ASSERT_TRUE(kv::shell::PlaceImportedPhoto(std::move(second)));
   EXPECT_EQ(side->GetObjectList().size(), before + 1);
@@ -449,7 +450,7 @@ TEST_F(CameraAlbumTest, AChosenCameraPictureLandsOnTheSide) {
   ASSERT_NE(project, nullptr);
   const std::filesystem::path card = dir_ / "card";
   std::filesystem::create_directories(card);
-  std::filesystem::copy_file(std::filesystem::path(KV_FIXTURES) / "eigenes_foto.jpg", card / "IMG_0001.jpg");
+  std::filesystem::copy_file(kv::test::Fixtures() / "eigenes_foto.jpg", card / "IMG_0001.jpg");
   ::setenv("KV_CAMERA_FOLDERS", card.c_str(), 1);
   CResType* photos = objects_->FindResType(0);
   CCategWnd* categ = CCategWnd::OfGroup(*main_, CMainWnd::kGroupEditProject);
@@ -567,7 +568,7 @@ TEST_F(CameraAlbumTest, ShiftAndCtrlChooseSeveralCameraPicturesAndEachLandsOnThe
 // desk calendar, the CD cover and the A3 newspaper); its mask has its size.
 TEST(ShippedCliparts, PrintAt300DpiWhereADropPutsThem) {
   namespace fs = std::filesystem;
-  const fs::path root = fs::path(KV_BIN_DIR) / "Albums/Clipart/bilder";
+  const fs::path root = kv::test::BinDir() / "Albums/Clipart/bilder";
   if (!fs::is_directory(root / "album1")) GTEST_SKIP() << "the clipart albums were not rendered";
   // Width and height from a PNG's header or a bitmap's header.
   const auto sizeOf = [](const fs::path& file, bool png) {

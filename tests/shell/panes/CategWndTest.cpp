@@ -28,6 +28,7 @@
 #include "shell/photo/TwainMgr.h"
 #include "tests/shell/support/MainWndFixture.h"
 #include "tests/shell/support/SaneTestConfig.h"
+#include "tests/support/TestPaths.h"
 #include "ui/XMLListCtrl.h"
 
 namespace {
@@ -513,7 +514,7 @@ TEST_F(CategWndTest, TheScanButtonHidesWithoutAScannerManagerAndWhileTemplatesAr
   kv::SettingsStore::Instance().WriteProfileString("Settings", "ST", "1");
   objects_.reset();
   objects_ = std::make_unique<CKVObjMgr>(&kv::SettingsStore::Instance(),
-                                         std::filesystem::path(KV_BIN_DIR) / "DefaultSettings.ini");
+                                         kv::test::BinDir() / "DefaultSettings.ini");
   objects_->LoadResTypes();
   ASSERT_TRUE(objects_->LoadPrjTypes());
   kv::SettingsStore::Instance().WriteProfileString("Settings", "ST", "");

@@ -29,6 +29,7 @@
 #include "pageobjects/DrawRect.h"
 #include "foundation/ExtMgr.h"
 #include "platform/MessageBox.h"
+#include "tests/support/TestPaths.h"
 #include "ui/BrowseFileDlg.h"
 #include "platform/Settings.h"
 #include "platform/ui/Clipboard.h"
@@ -516,7 +517,7 @@ TEST_F(EditPanesTest, OpenCommandAsksToSaveOnlyAModifiedProject) {
 
 TEST_F(EditPanesTest, AScannedBackgroundIsKeptAsAFileAndPlacedAsOneUndoStep) {
   CExtMgr host;
-  host.LoadPlugins(KV_BIN_DIR);
+  host.LoadPlugins(kv::test::BinDir());
   kv::test::SaneTestConfig sane;
   sane.Configure("test\n", "mode Color\n");
   kv::SettingsStore settings(dir_ / "settings");
@@ -682,7 +683,7 @@ class EditPaneAlbumsTest : public testing::Test {
  protected:
   void SetUp() override {
     kv::EnsureUiApplication();
-    kv::SetProgramFolder(KV_BIN_DIR);  // the file browser's pictures
+    kv::SetProgramFolder(kv::test::BinDir());  // the file browser's pictures
     settings_.WriteProfileInt("Settings", "TextInstallType", 0);
     settings_.WriteProfileString("Settings", "TextDataPath", (dir_ / "Texte").string());
     std::filesystem::create_directories(dir_ / "Texte");
@@ -752,7 +753,7 @@ TEST_F(EditPaneAlbumsTest, ATextAlbumGetsOneUntitledItemWithoutAFileBrowser) {
 
 TEST_F(EditPaneAlbumsTest, ChosenPicturesBecomeUntitledItemsAndUnreadableFilesAreSkipped) {
   CExtMgr host;
-  host.LoadPlugins(KV_BIN_DIR);
+  host.LoadPlugins(kv::test::BinDir());
   std::vector<std::string> extensions;
   host.GetOpenExtensions(extensions);
   if (extensions.empty()) GTEST_SKIP() << "no picture plug-in built";

@@ -20,6 +20,7 @@
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/UiTest.h"
 #include "shell/photo/WiaAcquire.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -249,7 +250,7 @@ TEST(CameraTransfer, CancelTurnsTheButtonAtOnceAndStopsAtTheNextReport) {
 // those in sight, the first row among them; the last ones come when a scroll brings them.
 TEST(CameraTransfer, ThePicturesDialogMakesTheThumbnailsOfThePicturesInSight) {
   CExtMgr plugins;
-  plugins.LoadPlugins(KV_BIN_DIR);
+  plugins.LoadPlugins(kv::test::BinDir());
   kv::test::TempDir card;
   static constexpr int kPictures = 40;
   for (int i = 0; i < kPictures; ++i) {

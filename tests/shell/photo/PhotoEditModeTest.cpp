@@ -33,6 +33,7 @@
 #include "shell/photo/PictureEffWnd.h"
 #include "shell/photo/PictureOpHistoryDlg.h"
 #include "tests/shell/support/MainWndFixture.h"
+#include "tests/support/TestPaths.h"
 #include "ui/XMLBitmapButton.h"
 #include "ui/XMLListCtrl.h"
 #include "ui/XMLSliderWnd.h"
@@ -53,7 +54,7 @@ class PhotoEditModeTest : public kv::test::MainWndFixture {
     MainWndFixture::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     LoadPicturePlugins();
-    effects_.LoadPlugins(KV_BIN_DIR);
+    effects_.LoadPlugins(kv::test::BinDir());
   }
   void TearDown() override {
     reopened_.reset();

@@ -32,6 +32,7 @@
 #include "shell/settings/SetupPropSheet.h"
 #include "shell/photo/ScanSettingsDlg.h"
 #include "shell/photo/TwainMgr.h"
+#include "tests/support/TestPaths.h"
 #include "ui/WorkerProgressDlg.h"
 #include "platform/ui/ComboBox.h"
 #include "tests/shell/support/SaneTestConfig.h"
@@ -314,7 +315,7 @@ TEST_F(SaneTestBackend, SourcesAreListedOnceAndTheChoiceIsKept) {
   kv::scan::SetHelperProgram(dir_ / "nicht-da");
   EXPECT_TRUE(twain.EnumSources());
   EXPECT_EQ(g_twainSources.size(), 2u);
-  kv::scan::SetHelperProgram(std::filesystem::path(KV_BIN_DIR) / "kolvane-scan");
+  kv::scan::SetHelperProgram(kv::test::BinDir() / "kolvane-scan");
   twain.SetSourceName("");
   EXPECT_TRUE(twain.SaveSettings());
 }
@@ -327,7 +328,7 @@ TEST_F(SaneTestBackend, WithoutTheHelperScanningTellsTheMissingDriver) {
   kv::MessageRecorder messages;
   CEditTplProjGroupWnd pane;
   EXPECT_FALSE(pane.ScanBackground());
-  kv::scan::SetHelperProgram(std::filesystem::path(KV_BIN_DIR) / "kolvane-scan");
+  kv::scan::SetHelperProgram(kv::test::BinDir() / "kolvane-scan");
   ASSERT_EQ(messages.Messages().size(), 1u);
   EXPECT_EQ(messages.Messages()[0].text,
             "Es wurde kein TWAIN-Treiber gefunden. Bitte installieren Sie den Treiber, der zusammen mit Ihrem Gerät "
@@ -558,7 +559,7 @@ TEST_F(SaneTestBackend, AHelperKilledMidScanEndsThatScanWithAMessage) {
   Configure("test\n", "mode Color\nresolution 300.0\nbr_x 200.0\nbr_y 200.0\n");
   const fs::path pidFile = dir_ / "helper.pid";
   const fs::path wrapper = dir_ / "kolvane-scan";
-  kv::test::WriteFile(wrapper, "#!/bin/sh\necho $$ > '" + pidFile.string() + "'\nexec '" KV_BIN_DIR "/kolvane-scan' \"$@\"\n");
+  kv::test::WriteFile(wrapper, "#!/bin/sh\necho $$ > '" + pidFile.string() + "'\nexec '" + (kv::test::BinDir() / "kolvane-scan").string() + "' \"$@\"\n");
   fs::permissions(wrapper, fs::perms::owner_all);
   kv::scan::SetHelperProgram(wrapper);
   std::atomic<bool> killed{false};
@@ -570,7 +571,7 @@ TEST_F(SaneTestBackend, AHelperKilledMidScanEndsThatScanWithAMessage) {
       if (pid > 0) ::kill(pid, SIGKILL);
     }
   });
-  kv::scan::SetHelperProgram(std::filesystem::path(KV_BIN_DIR) / "kolvane-scan");
+  kv::scan::SetHelperProgram(kv::test::BinDir() / "kolvane-scan");
   EXPECT_TRUE(killed);
   EXPECT_EQ(result, kv::scan::ScanResult::kHelperLost);
   EXPECT_EQ(kv::scan::ScanResultText(result), "Die Verbindung zum Scanner ist abgebrochen.");

@@ -19,6 +19,7 @@
 #include "shell/editing/DrawTool.h"
 #include "shell/properties/CounterInfoDlg.h"
 #include "shell/properties/SheetCounterPropertiesDlg.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ class CounterDialogsTest : public testing::Test {
   void SetUp() override {
     kv::EnsureUiApplication();
     // The eye dropper's pictures come from the program's resources.
-    kv::SetProgramFolder(KV_BIN_DIR);
+    kv::SetProgramFolder(kv::test::BinDir());
   }
   void TearDown() override { Pump(); }
   RepaintCountingView view;

@@ -32,6 +32,7 @@
 #include "shell/sheets/HolidayTypesPropertySheet.h"
 #include "tests/calendar/CalendarTestSupport.h"
 #include "tests/shell/support/EditingViewFixture.h"
+#include "tests/support/TestPaths.h"
 #include "ui/ColorPopup.h"
 #include "ui/InPlaceEditors.h"
 
@@ -124,14 +125,14 @@ class CalendarSettingsTest : public kv::test::EditingViewFixture {
     return names;
   }
 
-  kv::test::ProgramFolderScope folder_{KV_BIN_DIR};
+  kv::test::ProgramFolderScope folder_{kv::test::BinDir()};
   std::unique_ptr<CHolidayManager> holidays_;
 };
 
 // ---- the page "Kalender"
 
 TEST_F(CalendarSettingsTest, LandRegionAndYearTakeEffectOnOkAndTheUsersCopyIsWritten) {
-  const std::string shipped = Bytes(fs::path(KV_BIN_DIR) / "holiday.dat");
+  const std::string shipped = Bytes(kv::test::BinDir() / "holiday.dat");
   ASSERT_FALSE(shipped.empty());
   constexpr const char* kSection = "Settings\\Calendar";
   kv::SettingsStore::Instance().WriteProfileInt(kSection, "CurrentYear", 1999);
@@ -158,7 +159,7 @@ TEST_F(CalendarSettingsTest, LandRegionAndYearTakeEffectOnOkAndTheUsersCopyIsWri
   EXPECT_EQ(holidays_->GetDayType(5, 8), kDayTypePublicHoliday);
   EXPECT_NE(holidays_->GetDayType(1, 6), kDayTypePublicHoliday);
   EXPECT_TRUE(fs::exists(kv::UserDataFolder() / "holiday.dat"));
-  EXPECT_EQ(Bytes(fs::path(KV_BIN_DIR) / "holiday.dat"), shipped);
+  EXPECT_EQ(Bytes(kv::test::BinDir() / "holiday.dat"), shipped);
   // The choice is in the settings file at once, as a program killed now would leave it.
   kv::SettingsStore stored(kv::SettingsStore::Instance().File());
   EXPECT_EQ(stored.GetProfileInt(kSection, "CurrentYear", -1), 2025);

@@ -31,6 +31,7 @@
 #include "templates/catalogue/XmlTplFamily.h"
 #include "templates/selection/SelectTplView.h"
 #include "tests/shell/support/MainWndFixture.h"
+#include "tests/support/TestPaths.h"
 #include "tests/undo/UndoTestSupport.h"
 
 namespace settings_commands_test {
@@ -117,7 +118,7 @@ class SettingsCommandsTest : public kv::test::MainWndFixture {
     kv::SettingsStore::Instance().WriteProfileString("Settings", "ST", "1");
     objects_.reset();
     objects_ = std::make_unique<CKVObjMgr>(&kv::SettingsStore::Instance(),
-                                           std::filesystem::path(KV_BIN_DIR) / "DefaultSettings.ini");
+                                           kv::test::BinDir() / "DefaultSettings.ini");
     objects_->LoadResTypes();
     ASSERT_TRUE(objects_->LoadPrjTypes());
     ASSERT_TRUE(objects_->IsAuthoringMode());
@@ -416,7 +417,7 @@ TEST_F(SettingsCommandsTest, HelpOpensTheManualOrSaysWhyNot) {
   }
   kv::SetShellRunHandlersForTesting({});
   // The shipped settings name the shipped manual.
-  EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(KV_BIN_DIR) / "Handbuch.pdf"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(kv::test::BinDir() / "Handbuch.pdf"));
 }
 
 TEST_F(SettingsCommandsTest, PagesStepWithinTheProjectAndGridAndRulersShowTheirChecks) {

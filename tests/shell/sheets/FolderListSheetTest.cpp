@@ -21,6 +21,7 @@
 #include "tables/DrawFolderList.h"
 #include "tables/FolderScan.h"
 #include "tests/shell/support/EditingViewFixture.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 #include "ui/ColorPopup.h"
 
@@ -281,7 +282,7 @@ TEST_F(FolderListSheetTest, TheSheetRepaintsWhileTheScanRunsAndAbbrechenKeepsThe
 
 TEST_F(FolderListSheetTest, APictureBackgroundStaysUntilAColourIsPicked) {
   list_->GetCellBackground()->SetType(1);
-  list_->GetCellBackground()->SetFilePath(KV_FIXTURES "/eigenes_foto.png");
+  list_->GetCellBackground()->SetFilePath((kv::test::Fixtures() / "eigenes_foto.png").string());
   const auto run = [&](const std::function<void(CFolderTablePropertyPage&)>& body) {
     std::unique_ptr<CDrawObj> clone = list_->Clone();
     auto* copy = static_cast<CDrawFolderList*>(clone.get());
@@ -299,7 +300,7 @@ TEST_F(FolderListSheetTest, APictureBackgroundStaysUntilAColourIsPicked) {
   });
   EXPECT_EQ(list_->GetFont().lfWeight, 700);
   EXPECT_EQ(list_->GetCellBackground()->GetType(), 1);
-  EXPECT_EQ(list_->GetCellBackground()->GetFilePath(), KV_FIXTURES "/eigenes_foto.png");
+  EXPECT_EQ(list_->GetCellBackground()->GetFilePath(), (kv::test::Fixtures() / "eigenes_foto.png").string());
 
   run([](CFolderTablePropertyPage& format) {
     auto* picker = static_cast<CColorPickerCtrl*>(format.GetDlgItem(IDC_FOLDERFMT_BACKGROUND));

@@ -20,6 +20,7 @@
 #include "shell/sheets/DrawPlayListPropertySheet.h"
 #include "tests/media/Mp3Fixtures.h"
 #include "tests/shell/support/EditingViewFixture.h"
+#include "tests/support/TestPaths.h"
 #include "ui/ColorPicker.h"
 
 namespace playlist_sheet_test {
@@ -499,7 +500,7 @@ TEST_F(PlayListSheetTest, APictureBackgroundStaysUntilAColourIsPicked) {
   {
     auto list = object->GetPlayList()->Clone();
     list->GetBackground()->SetType(1);
-    list->GetBackground()->SetFilePath(KV_FIXTURES "/eigenes_foto.png");
+    list->GetBackground()->SetFilePath((kv::test::Fixtures() / "eigenes_foto.png").string());
     object->SetPlayList(std::move(list));
   }
   RunSheet([&](CDrawPlayListPropertySheet& sheet) {
@@ -508,7 +509,7 @@ TEST_F(PlayListSheetTest, APictureBackgroundStaysUntilAColourIsPicked) {
   });
   EXPECT_EQ(object->GetPlayList()->GetFont().lfWeight, 700);
   EXPECT_EQ(object->GetPlayList()->GetBackground()->GetType(), 1);
-  EXPECT_EQ(object->GetPlayList()->GetBackground()->GetFilePath(), KV_FIXTURES "/eigenes_foto.png");
+  EXPECT_EQ(object->GetPlayList()->GetBackground()->GetFilePath(), (kv::test::Fixtures() / "eigenes_foto.png").string());
 
   RunSheet([&](CDrawPlayListPropertySheet& sheet) {
     ASSERT_TRUE(sheet.SetActivePage(1));

@@ -16,6 +16,7 @@
 #include "document/XmlProject.h"
 #include "tables/TableLayoutInfo.h"
 #include "tests/shell/support/EditingViewFixture.h"
+#include "tests/support/TestPaths.h"
 
 namespace sudoku_sheet_test {
 
@@ -43,7 +44,7 @@ class SudokuSheetTest : public kv::test::EditingViewFixture {
  protected:
   void SetUp() override {
     EditingViewFixture::SetUp();
-    engine_ = std::make_unique<CSudokuManager>(KV_BIN_DIR);
+    engine_ = std::make_unique<CSudokuManager>(kv::test::BinDir());
     ASSERT_TRUE(engine_->LoadEngine());
   }
   void TearDown() override {

@@ -14,6 +14,7 @@
 #include "platform/ui/UiTest.h"
 #include "platform/ui/Wnd.h"
 #include "shell/app/InterfaceMgr.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 #include "ui/Skin.h"
 
@@ -70,7 +71,7 @@ class SkinFixture : public testing::Test {
     intf_.reset();
     skins_.reset();
     kv::PumpUiEvents();
-    kv::SetProgramFolder(KV_BIN_DIR);
+    kv::SetProgramFolder(kv::test::BinDir());
     ClearProfileSettings();
     // Left over, such an action would run in a later test's first menu or dialog instead
     // of that test's own, which then waits for ever.

@@ -30,6 +30,7 @@
 #include "templates/selection/SelectTplView.h"
 #include "tests/document/ProductTestSupport.h"
 #include "tests/shell/support/InterfaceTestSkin.h"
+#include "tests/support/TestPaths.h"
 #include "ui/SkinControls.h"
 #include "ui/XMLAniButton.h"
 #include "undo/UndoManager.h"
@@ -40,8 +41,8 @@ class MainWndFixture : public SkinFixture {
  protected:
   void SetUp() override {
     SkinFixture::SetUp();
-    const fs::path shipped = fs::path(KV_BIN_DIR) / "Skins" / "Standard.zip";
-    if (!fs::exists(shipped) || !fs::exists(fs::path(KV_BIN_DIR) / "DefaultSettings.ini"))
+    const fs::path shipped = kv::test::BinDir() / "Skins" / "Standard.zip";
+    if (!fs::exists(shipped) || !fs::exists(kv::test::BinDir() / "DefaultSettings.ini"))
       GTEST_SKIP() << "skin or data not staged";
     kv::RunUiEventLoop([](long) {
       kv::QuitUiEventLoop(0);
@@ -52,9 +53,9 @@ class MainWndFixture : public SkinFixture {
     fs::copy_file(shipped, dir_ / "skins" / "Standard.zip");
     ASSERT_TRUE(Start("Standard"));
     intf_->SetWindowRect(CRect(0, 0, 1024, 768));
-    folders_ = std::make_unique<kv::test::DataFolders>(fs::path(KV_BIN_DIR));
+    folders_ = std::make_unique<kv::test::DataFolders>(kv::test::BinDir());
     kv::templates::InstallTemplateCatalogue();
-    objects_ = std::make_unique<CKVObjMgr>(&kv::SettingsStore::Instance(), fs::path(KV_BIN_DIR) / "DefaultSettings.ini");
+    objects_ = std::make_unique<CKVObjMgr>(&kv::SettingsStore::Instance(), kv::test::BinDir() / "DefaultSettings.ini");
     objects_->LoadResTypes();
     ASSERT_TRUE(objects_->LoadPrjTypes());
     objects_->LoadOccasions();
@@ -137,7 +138,7 @@ class MainWndFixture : public SkinFixture {
     CXmlProject* project = EditCard();
     CTemplatesView* view = CEditTplProjGroupWnd::GetCurrent() ? CEditTplProjGroupWnd::GetCurrent()->GetTemplatesView() : nullptr;
     if (!project || !view) return nullptr;
-    auto item = std::make_unique<CPictureKVObj>(std::string(KV_FIXTURES) + "/eigenes_foto.jpg");
+    auto item = std::make_unique<CPictureKVObj>((kv::test::Fixtures() / "eigenes_foto.jpg").string());
     item->SetPersistent(false);
     view->DeselectAll(true);
     if (!kv::shell::PlaceImportedPhoto(std::move(item))) return nullptr;
@@ -153,7 +154,7 @@ class MainWndFixture : public SkinFixture {
   // The picture plug-ins, as the program loads them: cliparts and previews need them.
   void LoadPicturePlugins() {
     plugins_ = std::make_unique<CExtMgr>();
-    plugins_->LoadPlugins(KV_BIN_DIR);
+    plugins_->LoadPlugins(kv::test::BinDir());
     objects_->SetExtMgr(plugins_.get());
   }
 

@@ -17,6 +17,7 @@
 #include <QImage>
 
 #include "tests/shell/support/AppProcessSupport.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 #include "ui/Skin.h"
 
@@ -45,14 +46,14 @@ class ScreenWalk : public ::testing::Test {
 
   void SetUp() override {
     namespace fs = std::filesystem;
-    if (!fs::exists(fs::path(KV_BIN_DIR) / "kolvane")) GTEST_SKIP() << "the program is not built";
+    if (!fs::exists(kv::test::BinDir() / "kolvane")) GTEST_SKIP() << "the program is not built";
     if (!kv::test::HaveCommand("xdotool")) GTEST_SKIP() << "xdotool is needed";
     x_ = std::make_unique<VirtualDisplay>(1280, 1024, dir_ / "xvfb.txt");
     if (x_->Display().empty()) GTEST_SKIP() << "no X server: " << kv::test::ReadFile(dir_ / "xvfb.txt");
     display_ = x_->Display();
-    ASSERT_TRUE(MakeProgramFolder(KV_BIN_DIR, dir_ / "bin"));
+    ASSERT_TRUE(MakeProgramFolder(kv::test::BinDir(), dir_ / "bin"));
     log_ = dir_ / "bin" / "Kolvane Lunavel 2008.log";
-    ASSERT_TRUE(CSkin(fs::path(KV_BIN_DIR) / "Skins" / "Standard.zip", "standard").ReadEntry("index.xml", index_));
+    ASSERT_TRUE(CSkin(kv::test::BinDir() / "Skins" / "Standard.zip", "standard").ReadEntry("index.xml", index_));
   }
   void TearDown() override { Kill(program_.pid); }
 

@@ -15,6 +15,7 @@
 #include "document/CategoryKinds.h"
 #include "document/PrjType.h"
 #include "tests/shell/support/AppProcessSupport.h"
+#include "tests/support/TestPaths.h"
 
 namespace kv::apptest {
 
@@ -53,7 +54,7 @@ inline std::optional<QRgb> SkinViewColour(const std::string& index, const std::s
 // archives in name order); -1 when it is not staged.
 inline int TypeTileIndex(int typeId) {
   std::vector<std::filesystem::path> archives;
-  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(KV_BIN_DIR) / "Types"))
+  for (const auto& entry : std::filesystem::directory_iterator(kv::test::BinDir() / "Types"))
     if (entry.path().extension() == ".zip") archives.push_back(entry.path());
   std::sort(archives.begin(), archives.end());
   for (size_t i = 0; i < archives.size(); ++i)
