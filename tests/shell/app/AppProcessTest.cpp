@@ -4136,9 +4136,12 @@ TEST_F(AppProcess, TheTitleManagerAddsSearchesAndOpensOwnProjectsAndShowsAMissin
   auto rect = WindowRect(display, dialog);
   ASSERT_TRUE(rect);
   for (const fs::path& file : {first, second}) {
+    // The path is typed once the program reports the file dialog active (it has the keyboard).
+    const size_t mark = TextMark(log_);
     ClickAt(display, control(*rect, addButton));
-    const std::string files = WaitForNewWindow(display, "^Öffnen$", {}, 20000);
-    ASSERT_FALSE(files.empty()) << "\"Hinzufügen...\" shows no file dialog";
+    const std::string files =
+        WaitForWindowReport(log_, mark, "activated", "^Öffnen$", 20000, [pid] { return ::kill(pid, 0) == 0; });
+    ASSERT_FALSE(files.empty()) << "\"Hinzufügen...\" shows no file dialog\n" << kv::test::ReadFile(log_);
     EXPECT_TRUE(OpenThroughFileDialog(display, files, file)) << "the open dialog does not take " << file;
   }
   // The newest entry comes first in the stored list.
