@@ -63,6 +63,7 @@
 #include "platform/ShellRun.h"
 #include "platform/Settings.h"
 #include "platform/Text.h"
+#include "platform/ui/FileDialogClicks.h"
 #include "platform/ui/Shell.h"
 
 namespace kv {
@@ -162,6 +163,8 @@ QString MainForm::AskRtfFile(const QString& offeredName) {
   QFileDialog dialog(this, "Speichern");
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  kv::ui::PassOnInputAroundTheCompleter(dialog);
   dialog.setNameFilter("RichTextFile (*.rtf)");
   dialog.setDefaultSuffix("rtf");
   // The reading goes where the user keeps his documents.

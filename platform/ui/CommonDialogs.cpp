@@ -206,7 +206,7 @@ intptr_t CFileDialog::DoModal() {
     dialog.setDirectory(Q(StartFolder(kind)));
   if (!fileName_.empty()) dialog.selectFile(Q(fileName_));
   BuildExtraControls(&dialog);
-  kv::ui::PassOnClicksThatCloseTheCompleter(dialog);
+  kv::ui::PassOnInputAroundTheCompleter(dialog);
   const int shown = kv::ui::RunToolkitDialog(dialog);
   filterIndex_ = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
   for (Extra& extra : extras_) {

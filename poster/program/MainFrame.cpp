@@ -26,6 +26,7 @@
 
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
+#include "platform/ui/FileDialogClicks.h"
 #include "platform/ShellRun.h"
 #include "platform/StringTable.h"
 #include "platform/ui/Shell.h"
@@ -426,6 +427,8 @@ void CMainFrame::OnFileSave() {
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   // The overwrite question comes once the final name is known.
   dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  kv::ui::PassOnInputAroundTheCompleter(dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   int index = 0;
   for (int i = 0; i < 5; ++i)

@@ -11,6 +11,7 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include "platform/ui/FileDialogClicks.h"
 #include "poster/Units.h"
 #include "poster/program/ButtonIcon.h"
 #include "poster/program/PosterPicture.h"
@@ -102,6 +103,7 @@ CPreviewFileDialog::CPreviewFileDialog(QWidget* owner, const QString& folder, co
   setOption(QFileDialog::DontUseNativeDialog, true);
   setAcceptMode(QFileDialog::AcceptOpen);
   setFileMode(multipleSelection ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+  kv::ui::PassOnInputAroundTheCompleter(*this);
 
   paneBox_ = new QWidget(this);
   auto* box = new QGridLayout(paneBox_);

@@ -23,12 +23,14 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Region.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/QtMessagePresenter.h"
+#include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/FileDialogClicks.h"
 #include "platform/ui/Menu.h"
@@ -598,6 +600,57 @@ TEST(OnXFolderDialog, ThePosterProgramsFolderPickersTakeTheFirstClickToo) {
   EXPECT_EQ(fs::path(picked.toStdString()), typed);
 }
 
+// A path typed into the open dialog's name field while the program runs on, as a user
+// types: the list of completions opens and closes under the keys, and every key still
+// reaches the field, so that Return opens the file typed.
+TEST(OnXFileDialog, APathTypedWhileItsCompletionsComeAndGoArrivesWhole) {
+  if (!OnX()) GTEST_SKIP() << "runs on an X server only";
+  kv::EnsureUiApplication();
+  kv::test::TempDir dir;
+  for (const char* name : {"Sonne", "Sommer", "Sonntag", "Winter", "Wald"}) fs::create_directories(dir.Path() / name);
+  for (int round = 0; round < 6; ++round) {
+    const fs::path wanted = dir.Path() / (round % 2 ? "Sommer" : "Sonntag") / ("Karte" + std::to_string(round) + ".txt");
+    kv::test::WriteFile(wanted, "x");
+    std::string failure = "the file dialog never came";
+    std::thread typist;
+    kv::uitest::WhenFileDialogShown([&] {
+      QPointer<QFileDialog> dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      auto* name = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+      if (!name) return;
+      if (!kv::PumpUiEventsUntil([&] { return dialog->isActiveWindow() && name->hasFocus(); }, 10000)) {
+        failure = "the dialog never took the keyboard";
+        dialog->reject();
+        return;
+      }
+      failure.clear();
+      // The keys come from another process while this one handles them, one by one.
+      const std::string id = std::to_string(dialog->winId());
+      typist = std::thread([path = wanted.string(), id] {
+        Xdotool("windowfocus --sync " + id + " key --clearmodifiers ctrl+a type --delay 5 '" + path + "'");
+        Xdotool("key --clearmodifiers Return");
+      });
+      // A busy program: the keys pile up between two turns of its event loop, as they do
+      // on a loaded machine, so that some reach the list of completions after it closed.
+      const auto start = std::chrono::steady_clock::now();
+      while (dialog && dialog->isVisible() && std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+      }
+      if (dialog && dialog->isVisible()) {
+        failure = "the dialog stayed open with \"" + name->text().toStdString() + "\" in its name field";
+        dialog->reject();
+      }
+    });
+    CFileDialog open(TRUE, "txt", nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, "Texte (*.txt)|*.txt||");
+    open.m_strInitialDir = dir.Path().string();
+    const intptr_t answer = open.DoModal();
+    if (typist.joinable()) typist.join();
+    EXPECT_EQ(failure, "") << "round " << round;
+    EXPECT_EQ(answer, IDOK) << "round " << round;
+    EXPECT_EQ(fs::path(open.GetPathName()), wanted) << "round " << round;
+  }
+}
+
 // Runs the tests that `filter` names in a child of this program on a virtual X server,
 // under a window manager (openbox) when `managed`.
 void RunOnX(const std::string& filter, int timeoutMs, bool managed = false) {
@@ -626,6 +679,8 @@ TEST(XServer, TheWindowLayerHoldsOnARealWindowSystem) { RunOnX("OnX.*", 120000);
 TEST(XServer, InputRightAfterAModalDialogReachesTheWindowItWasAimedAt) { RunOnX("OnXModal.*", 170000); }
 
 TEST(XServer, AClickAfterTypingInAFolderDialogIsNotLost) { RunOnX("OnXFolderDialog.*", 60000); }
+
+TEST(XServer, APathTypedIntoAFileDialogArrivesWhole) { RunOnX("OnXFileDialog.*", 120000); }
 
 // The same dialog under a window manager, which stacks the windows by their hints. (A
 // window manager takes a click on a window for itself and hands it on: clicks in quick

@@ -4172,7 +4172,7 @@ TEST_F(AppProcess, TheTitleManagerAddsSearchesAndOpensOwnProjectsAndShowsAMissin
   };
   ClickAt(display, control(*rect, showAll));
   waitForListed("1-all", {"Sonne", "Winter"});
-  EXPECT_TRUE(listed("Sonne")) << "\"Alle anzeigen\" lists the first project";
+  EXPECT_TRUE(listed("Sonne")) << "\"Alle anzeigen\" lists the first project" << kv::test::ReadFile(log_);
   EXPECT_TRUE(listed("Winter")) << "\"Alle anzeigen\" lists the second project";
 
   // A word on the second project's page finds it; its first page shows beside the list.
