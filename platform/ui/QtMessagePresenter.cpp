@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QMetaObject>
-#include <QPointer>
 #include <QPushButton>
 #include <QThread>
 #include <cstdio>
@@ -113,9 +112,7 @@ int RunBox(const MessageRequest& request) {
     box.addButton(info.button)->setText(QString::fromUtf8(info.text));
   }
   box.setDefaultButton(InfoOf(DefaultAnswer(request.type)).button);
-  const QPointer<QWidget> owner = parent;
-  box.exec();
-  ui::GiveKeyboardBack(owner);
+  ui::ExecToolkitModal(box);
 
   if (QAbstractButton* clicked = box.clickedButton()) {
     QMessageBox::StandardButton button = box.standardButton(clicked);

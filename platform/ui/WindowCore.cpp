@@ -316,14 +316,52 @@ void EndModalLoops() {
 int RunToolkitDialog(QDialog& dialog) {
   CancelModeForModalWindow();
   EnterModalLoop();
+  return ExecToolkitModal(dialog);
+}
+
+namespace {
+// The innermost dialog of the layer that runs modal, is shown and still waits for its
+// answer, among those that started after the first `depth` running ones; null for none.
+QWidget* InnermostModalDialogAbove(size_t depth) {
+  const std::vector<HWND>& running = RunningModalDialogs();
+  const std::vector<HWND>& ended = EndedModalDialogs();
+  for (size_t i = running.size(); i > depth; --i) {
+    if (std::find(ended.begin(), ended.end(), running[i - 1]) != ended.end()) continue;
+    if (WindowCore* core = WindowCore::FromHandle(running[i - 1]); core && core->widget && core->widget->isVisible())
+      return core->widget;
+  }
+  return nullptr;
+}
+}  // namespace
+
+void GiveKeyboardTo(QWidget* window) {
+  if (window && window->isVisible() && window->isEnabled() && !window->isActiveWindow()) window->activateWindow();
+}
+
+int ExecToolkitModal(QDialog& dialog) {
   const QPointer<QWidget> owner = dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr;
+  // A dialog of the layer may start from the loop of this one (posted before it opened) and
+  // run on behind it once it is answered: it takes the keyboard as this one closes, the
+  // owner only when none runs. On a bare X server nobody else hands the keyboard on, and
+  // the next key would reach no window.
+  const size_t depth = RunningModalDialogs().size();
+  const auto handOn = [owner, depth] {
+    QWidget* heir = InnermostModalDialogAbove(depth);
+    GiveKeyboardTo(heir ? heir : owner.data());
+  };
+  const QMetaObject::Connection closed = QObject::connect(&dialog, &QDialog::finished, &dialog, handOn);
   const int answer = dialog.exec();
-  GiveKeyboardBack(owner);
+  QObject::disconnect(closed);
+  handOn();
   return answer;
 }
 
-void GiveKeyboardBack(const QPointer<QWidget>& owner) {
-  if (owner && owner->isVisible() && owner->isEnabled() && !owner->isActiveWindow()) owner->activateWindow();
+QWidget* ToolkitModalBlocking(const QWidget* window) {
+  QWidget* modal = QApplication::activeModalWidget();
+  if (!modal || !window) return nullptr;
+  for (const QWidget* w = window; w; w = w->parentWidget())
+    if (w == modal) return nullptr;
+  return modal;
 }
 
 void CancelModeForModalWindow() {

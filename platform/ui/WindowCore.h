@@ -413,10 +413,18 @@ bool DroppingCloseRequests();
 // the layer's dialogs run: no grab left, the tests' work for modal loops done, and the
 // window it belonged to active again afterwards. The dialog's answer (QDialog::exec's).
 int RunToolkitDialog(QDialog& dialog);
-// After a toolkit dialog or message box of `owner` closed: the owner takes the keyboard
-// again, as after a dialog of the layer. On a bare X server nobody else gives it back, and
-// the next key would reach no window.
-void GiveKeyboardBack(const QPointer<QWidget>& owner);
+// Runs a toolkit dialog or message box with its own loop (QDialog::exec) and answers as
+// that does. When it closes, the keyboard goes to the window that the user works in next,
+// as after a dialog of the layer: a dialog of the layer that started from its loop and
+// runs on (the innermost), else the window it belongs to (its parent's window).
+int ExecToolkitModal(QDialog& dialog);
+// The toolkit dialog or message box that runs modal and keeps `window` (a top-level
+// widget) from taking input: it is not `window` nor a window that `window` belongs to.
+// Null when none does.
+QWidget* ToolkitModalBlocking(const QWidget* window);
+// `window` (a top-level widget) takes the keyboard, when it is shown, takes input and does
+// not have the keyboard yet.
+void GiveKeyboardTo(QWidget* window);
 // Called by every modal loop of the layer (dialogs, menus, common dialogs) as it
 // starts; runs what tests asked to do inside the next modal loop.
 void EnterModalLoop();

@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "platform/ui/WindowCore.h"
 
@@ -48,20 +50,20 @@ std::string ShownText(const QString& text) {
   return shown.toStdString();
 }
 
-void AddControl(std::string& lines, unsigned long window, const std::string& kind, long id, const QRect& rect,
-                const QString& text) {
+void AddControl(std::vector<std::string>& lines, unsigned long window, const std::string& kind, long id,
+                const QRect& rect, const QString& text) {
   char head[160];
   std::snprintf(head, sizeof head, "Control: 0x%lx %s %ld %d,%d,%d,%d \"", window, kind.c_str(), id, rect.x(),
                 rect.y(), rect.width(), rect.height());
-  lines += head + ShownText(text) + "\"\n";
+  lines.push_back(head + ShownText(text) + "\"");
 }
 
 // The lines that name the controls of the top-level window `top`: each shown control with
 // its window class (or toolkit class), its id, its place inside the window and its text;
 // the tabs of a tab row and the items of a menu one by one, numbered from 0.
-std::string ControlLines(const QWidget* top) {
+std::vector<std::string> ControlLines(const QWidget* top) {
   const auto window = static_cast<unsigned long>(top->internalWinId());
-  std::string lines;
+  std::vector<std::string> lines;
   if (const auto* menu = qobject_cast<const QMenu*>(top)) {
     const QList<QAction*> actions = menu->actions();
     for (qsizetype i = 0; i < actions.size(); ++i) {
@@ -99,11 +101,9 @@ std::map<unsigned long, std::set<std::string>>& ToldControls() {
 
 void TellControls(const QWidget* top) {
   if (!Report() || !top) return;
-  const std::string lines = ControlLines(top);
   std::set<std::string>& told = ToldControls()[static_cast<unsigned long>(top->internalWinId())];
   std::set<std::string> now;
-  for (size_t at = 0, end; (end = lines.find('\n', at)) != std::string::npos; at = end + 1) {
-    std::string line = lines.substr(at, end - at);
+  for (std::string& line : ControlLines(top)) {
     if (!told.count(line)) Report()(line);
     now.insert(std::move(line));
   }

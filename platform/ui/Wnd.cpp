@@ -1022,7 +1022,13 @@ BOOL CWnd::ShowWindow(int command) {
         RaiseOwnedWidgets(core);
       }
       if (activate) {
-        w->activateWindow();
+        // Behind a toolkit dialog or message box that blocks it, the window waits for the
+        // keyboard until that box has closed, and the box keeps it: the toolkit would hand
+        // it straight back to the box, and a key pressed meanwhile would reach neither.
+        if (QWidget* modal = ToolkitModalBlocking(w))
+          GiveKeyboardTo(modal);
+        else
+          w->activateWindow();
         // An activated window takes the focus unless one of its controls has it.
         bool inside = false;
         for (WindowCore* f = FocusCore(); f; f = f->IsChild() ? f->parent : nullptr)

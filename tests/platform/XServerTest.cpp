@@ -509,6 +509,69 @@ TEST(OnXModal, AMessageBoxAnsweredGivesTheKeyboardBackToItsWindow) {
   frame.DestroyWindow();
 }
 
+const DialogTemplate kNameQuestion = {
+    DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 0, 160, 60, "Name", "MS Sans Serif", 8,
+    {
+        {1001, "EDIT", "", 10, 10, 140, 14, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP | WS_VISIBLE},
+        {IDOK, "BUTTON", "OK", 10, 38, 45, 14, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_VISIBLE},
+        {IDCANCEL, "BUTTON", "Abbrechen", 65, 38, 45, 14, BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE},
+    }};
+
+// The first visible message box, or null.
+QMessageBox* ShownMessageBox() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) return box;
+  return nullptr;
+}
+
+// A message shown before any window of the program has the keyboard stands alone, and a
+// dialog posted for the same moment (as the first start's question for the user's data)
+// runs modal from the box's loop, behind the box. Once the box is answered the dialog
+// has the keyboard: letters typed next arrive in its first field, with no click into it.
+TEST(OnXModal, AMessageBoxWithoutOwnerAnsweredGivesTheKeyboardToTheDialogThatRunsOn) {
+  if (!OnX()) GTEST_SKIP() << "runs on an X server only";
+  kv::EnsureUiApplication();
+  kv::MessagePresenter* before = kv::SetMessagePresenter(nullptr);
+  kv::InstallQtMessagePresenter();
+  Xdotool("mousemove 1000 740");
+  CDialog dialog(&kNameQuestion, nullptr);
+  std::string failure = "the dialog never ran";
+  QTimer::singleShot(0, [&] {
+    kv::uitest::WhenModal([&] {
+      QPointer<QMessageBox> box;
+      const bool asked = kv::PumpUiEventsUntil(
+          [&] {
+            box = ShownMessageBox();
+            return box && Exposed(box) && box->isActiveWindow() && Shown(&dialog);
+          },
+          10000);
+      if (!asked) {
+        failure = "the box with the keyboard and the dialog never showed together";
+      } else {
+        Xdotool("key Return");
+        if (!kv::PumpUiEventsUntil([&] { return (!box || !box->isVisible()) && ShownAndActive(&dialog); }, 10000)) {
+          failure = box && box->isVisible() ? "Return did not answer the box"
+                                            : "the dialog did not get the keyboard when the box was answered";
+        } else {
+          Xdotool("type --delay 5 Anna");
+          failure = kv::PumpUiEventsUntil([&] { return dialog.GetDlgItemText(1001) == "Anna"; }, 5000)
+                        ? ""
+                        : "the letters typed reached another window: the field holds \"" +
+                              dialog.GetDlgItemText(1001) + "\"";
+        }
+      }
+      // Whatever went wrong, the box does not outlive the test.
+      if (box && box->isVisible()) box->reject();
+      dialog.EndDialog(IDOK);
+    });
+    dialog.DoModal();
+  });
+  kv::ShowMessage("Die Datei kann nicht als Projekt geöffnet werden.", kv::MB_OK | kv::MB_ICONWARNING);
+  kv::uitest::DropModalActions();
+  kv::SetMessagePresenter(before);
+  EXPECT_EQ(failure, "");
+}
+
 // Once a folder dialog shows: the path `typed` typed into its name field, which opens the
 // list of folders that complete it, and one click on the dialog's choose button. What went
 // wrong goes to `failure` (empty when the click closed the dialog).

@@ -199,6 +199,17 @@ std::string WaitForWindowReport(const fs::path& log, size_t from, const std::str
   return id;
 }
 
+// Whether the log tells `what` ("exposed", "activated", "hidden", ...) of the window `id`
+// (its X id in decimal, as xdotool names windows) after the offset `from`; false after
+// `timeoutMs` or once `alive` says the program ended.
+template <typename Alive>
+bool WaitForWindowReportOf(const fs::path& log, size_t from, const std::string& what, const std::string& id,
+                           int timeoutMs, Alive alive) {
+  char hex[32];
+  std::snprintf(hex, sizeof hex, "0x%lx ", std::stoul(id));
+  return WaitForText(log, "Window " + what + ": " + hex, timeoutMs, alive, from);
+}
+
 // A control as the program's log names it: the window holding it (its X id in decimal, as
 // xdotool names windows) and its place inside that window.
 struct ReportedControl {
