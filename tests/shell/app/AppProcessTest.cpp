@@ -72,6 +72,7 @@ const char* const kLogName = "Kolvane Lunavel 2008.log";
 
 struct CoverWalk;
 struct EditorSkin;
+struct ToolbarWalk;
 struct Geometry;
 
 class AppProcess : public ::testing::Test {
@@ -145,6 +146,8 @@ class AppProcess : public ::testing::Test {
     if (!control) return std::nullopt;
     return ScreenRectOf(display, *control);
   }
+  // Starts the program for a walk of the toolbars (defined below).
+  void StartToolbarWalk(ToolbarWalk* walk);
   // Opens a file from the main screen's file menu (defined below).
   std::string OpenFromFileMenu(pid_t pid, const std::string& display, const QPoint& button, const fs::path& picture,
                                const fs::path& file);
@@ -739,7 +742,8 @@ std::string ShownWindowOfSize(const std::string& display, const QSize& size) {
 }
 // The alignment window (115 × 171, shown by default in project editing over the right of
 // the side) moved to the screen's lower right corner, as a user drags it aside, so that it
-// covers nothing a test looks at; waits for it a few seconds.
+// covers nothing a test looks at; waits for it a few seconds (a poll of the X server,
+// where the tool window is known by its size).
 void MoveAlignmentWindowAside(const std::string& display) {
   std::string id;
   for (const auto start = std::chrono::steady_clock::now();
@@ -1686,39 +1690,59 @@ void WalkToolbarButtons(const std::string& display, const fs::path& log, pid_t p
   }
 }
 
-// Every toolbar button of project editing and of the template screen that shows enabled
-// does something the user sees; the dead ones of old show disabled while their commands
-// have no handler ("Gitter", "Lineal", "E-Mail", "Papierinfo") or nothing to
-// do ("Speichern" on an unchanged project, the page buttons of a single page).
-TEST_F(AppProcess, EveryToolbarButtonThatShowsEnabledDoesSomething) {
-  if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
-  const std::string display = x_->Display();
+// The program on the birthday card for the walks of the toolbars: its window's corner, the
+// lower toolbar's corner and the buttons of the toolbars of project editing and of the
+// template screen as the shipped skin places them.
+struct ToolbarWalk {
   EditorSkin skin;
+  std::vector<std::pair<int, QRect>> editButtons, editLower, upperButtons, lowerButtons;
+  pid_t pid = -1;
+  QPoint origin, lowerOrigin;
+  fs::path artefacts;
+};
+void AppProcess::StartToolbarWalk(ToolbarWalk* walk) {
+  const std::string display = x_->Display();
+  EditorSkin& skin = walk->skin;
   ASSERT_TRUE(skin.Read());
   const size_t editGroup = skin.index.find("<wndgroup id=\"5\">"), templateGroup = skin.index.find("<wndgroup id=\"2\">");
-  const auto editButtons = SkinToolbarButtons(skin.index, "<window id=\"1040\"", editGroup);
-  const auto editLower = SkinToolbarButtons(skin.index, "<window id=\"1047\"", editGroup);
-  const auto upperButtons = SkinToolbarButtons(skin.index, "<window id=\"1046\"", templateGroup);
-  const auto lowerButtons = SkinToolbarButtons(skin.index, "<window id=\"1047\"", templateGroup);
-  ASSERT_TRUE(!editButtons.empty() && !editLower.empty() && !upperButtons.empty() && !lowerButtons.empty());
+  walk->editButtons = SkinToolbarButtons(skin.index, "<window id=\"1040\"", editGroup);
+  walk->editLower = SkinToolbarButtons(skin.index, "<window id=\"1047\"", editGroup);
+  walk->upperButtons = SkinToolbarButtons(skin.index, "<window id=\"1046\"", templateGroup);
+  walk->lowerButtons = SkinToolbarButtons(skin.index, "<window id=\"1047\"", templateGroup);
+  ASSERT_TRUE(!walk->editButtons.empty() && !walk->editLower.empty() && !walk->upperButtons.empty() &&
+              !walk->lowerButtons.empty());
   const fs::path card = SaveBirthdayCard(dir_.Path());
   ASSERT_FALSE(card.empty());
-  const fs::path artefacts = ArtefactFolder();
-  fs::create_directories(artefacts);
+  walk->artefacts = ArtefactFolder();
+  fs::create_directories(walk->artefacts);
 
-  const pid_t pid = Start({"-log", card.string()}, "kolvane.txt");
-  ASSERT_TRUE(WaitForLog(pid, "Edit template group: show group")) << kv::test::ReadFile(log_);
+  walk->pid = Start({"-log", card.string()}, "kolvane.txt");
+  ASSERT_TRUE(WaitForLog(walk->pid, "Edit template group: show group")) << kv::test::ReadFile(log_);
   const auto window = WaitForMainWindow(display, [](const Geometry& g) { return g.width == 1280; });
   ASSERT_TRUE(window);
-  const QPoint origin(window->x, window->y);
+  walk->origin = QPoint(window->x, window->y);
   // The lower toolbar stands at the window's bottom.
-  const QPoint lowerOrigin = origin + QPoint(0, window->height - skin.mainWnd->rect.height());
-  ASSERT_TRUE(WaitForColourBox(display, artefacts / "toolbars-editing.png", kPlaceholderGrey,
+  walk->lowerOrigin = walk->origin + QPoint(0, window->height - skin.mainWnd->rect.height());
+  ASSERT_TRUE(WaitForColourBox(display, walk->artefacts / "toolbars-editing.png", kPlaceholderGrey,
                                [](const QRect& box) { return box.width() > 40; }, 30000)
                   .width() > 40);
+}
+
+// Every toolbar button of project editing that shows enabled does something the user
+// sees; the dead ones of old show disabled while their commands have no handler
+// ("Gitter", "Lineal", "E-Mail", "Papierinfo") or nothing to do ("Speichern" on an
+// unchanged project, the page buttons of a single page).
+TEST_F(AppProcess, EveryToolbarButtonOfProjectEditingThatShowsEnabledDoesSomething) {
+  if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
+  const std::string display = x_->Display();
+  ToolbarWalk walk;
+  ASSERT_NO_FATAL_FAILURE(StartToolbarWalk(&walk));
+  const pid_t pid = walk.pid;
   std::vector<int> enabled, dead;
-  WalkToolbarButtons(display, log_, pid, origin, editButtons, artefacts / "toolbars-editing.png", enabled, dead);
-  WalkToolbarButtons(display, log_, pid, lowerOrigin, editLower, artefacts / "toolbars-editing-lower.png", enabled, dead);
+  WalkToolbarButtons(display, log_, pid, walk.origin, walk.editButtons, walk.artefacts / "toolbars-editing.png", enabled,
+                     dead);
+  WalkToolbarButtons(display, log_, pid, walk.lowerOrigin, walk.editLower,
+                     walk.artefacts / "toolbars-editing-lower.png", enabled, dead);
   // The front side's radio button stands for the side shown: choosing it again changes nothing.
   dead.erase(std::remove(dead.begin(), dead.end(), 3009), dead.end());
   EXPECT_TRUE(dead.empty()) << "buttons of project editing that show enabled and do nothing: "
@@ -1728,8 +1752,25 @@ TEST_F(AppProcess, EveryToolbarButtonThatShowsEnabledDoesSomething) {
     EXPECT_EQ(std::count(enabled.begin(), enabled.end(), id), 0) << "button " << id << " shows enabled";
   for (int id : {3006, 3007}) EXPECT_NE(std::count(enabled.begin(), enabled.end(), id), 0) << "button " << id << " shows disabled";
 
+  ::kill(pid, SIGTERM);
+  const auto code = Finish(pid, kStartTimeoutMs);
+  ASSERT_TRUE(code.has_value());
+  EXPECT_EQ(*code, 0);
+}
+
+// Every toolbar button of the template screen (reached from the card's project editing)
+// that shows enabled does something the user sees; those without a page to go to show
+// disabled.
+TEST_F(AppProcess, EveryToolbarButtonOfTheTemplateScreenThatShowsEnabledDoesSomething) {
+  if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
+  const std::string display = x_->Display();
+  ToolbarWalk walk;
+  ASSERT_NO_FATAL_FAILURE(StartToolbarWalk(&walk));
+  const pid_t pid = walk.pid;
+  const fs::path& artefacts = walk.artefacts;
+
   // The template screen of the card type.
-  ClickAt(display, origin + skin.navTemplate->rect.center());
+  ClickAt(display, walk.origin + walk.skin.navTemplate->rect.center());
   ASSERT_TRUE(WaitForLog(pid, "Select template group: show group")) << kv::test::ReadFile(log_);
   // A template chosen (its photo placeholder clicked), as printing and the properties need one.
   const QRect preview = WaitForColourBox(display, artefacts / "toolbars-templates.png", kPlaceholderGrey,
@@ -1738,16 +1779,18 @@ TEST_F(AppProcess, EveryToolbarButtonThatShowsEnabledDoesSomething) {
   const size_t chosen = TextMark(log_);
   ClickAt(display, preview.center());
   ASSERT_TRUE(WaitForIdleReport(log_, chosen, pid)) << "the template was never chosen";
-  enabled.clear();
+  std::vector<int> enabled, dead;
   // "Drucken" of the chosen template asks first whether its placeholders are printed, a
   // question the print tests answer; here it stays out of the walk.
-  auto templateButtons = upperButtons;
+  auto templateButtons = walk.upperButtons;
   std::erase_if(templateButtons, [](const auto& b) { return b.first == 3007; });
   // "Meine Daten" opens the user settings, which ask a user without data to enter them
   // before Escape closes them; the user-data runs walk them.
   std::erase_if(templateButtons, [](const auto& b) { return b.first == 777; });
-  WalkToolbarButtons(display, log_, pid, origin, templateButtons, artefacts / "toolbars-templates.png", enabled, dead);
-  WalkToolbarButtons(display, log_, pid, lowerOrigin, lowerButtons, artefacts / "toolbars-templates-lower.png", enabled, dead);
+  WalkToolbarButtons(display, log_, pid, walk.origin, templateButtons, artefacts / "toolbars-templates.png", enabled,
+                     dead);
+  WalkToolbarButtons(display, log_, pid, walk.lowerOrigin, walk.lowerButtons,
+                     artefacts / "toolbars-templates-lower.png", enabled, dead);
   EXPECT_TRUE(dead.empty()) << "buttons that show enabled and do nothing: " << ::testing::PrintToString(dead);
   // "Rückseite" (3010) works where the unit has a back side, so it is not among them.
   for (int id : {1250, 2250, 2251})
@@ -2246,6 +2289,7 @@ TEST_F(AppProcess, ADoubleClickAndAltEnterOpenTheObjectsPropertiesAndOkIsOneUndo
       << "the reopened project shows the changed text";
   // A new text drawn with the text tool of the drawing tools ("Text", the third button of
   // the second row) opens its dialog at button-up.
+  // The tool window is known by its size: a poll of the X server for it.
   std::string tools;
   for (const auto since = std::chrono::steady_clock::now(); tools.empty() && ElapsedMs(since) < 10000; ::usleep(100000))
     for (const std::string& id : VisibleWindows(x.Display(), ".*"))
@@ -2399,7 +2443,8 @@ std::optional<QPoint> EditToolbarButton(int id) {
 }
 // The tool window of that size, opened by its toolbar button of project editing when it
 // does not show yet, and moved to `to` when given (without a window manager, as a user
-// drags it aside); its rectangle, or none.
+// drags it aside); its rectangle, or none. The window is known by its size: a poll of the X
+// server for it.
 std::optional<QRect> OpenToolWindow(const std::string& display, const QPoint& button, const QSize& size,
                                     std::optional<QPoint> to = std::nullopt) {
   std::string id = ShownWindowOfSize(display, size);
@@ -2970,11 +3015,15 @@ TEST_F(AppProcess, DelAndTheContextMenusLoeschenAskFirstAndCtrlZBringsTheObjectB
   const std::string saveDialog = WaitForReport(pid, mark, "activated", "^Speichern unter$");
   ASSERT_FALSE(saveDialog.empty()) << "no save dialog\n" << kv::test::ReadFile(log_);
   const fs::path named = dir_ / ("Geloescht." + extension);
+  mark = TextMark(log_);
   AnswerActiveFileDialog(x.Display(), named);
+  ASSERT_TRUE(WaitForReportOf(pid, mark, "hidden", saveDialog)) << "the save dialog did not take the name\n"
+                                                                 << kv::test::ReadFile(log_);
   // A wait for the file: the program writes the archive whole and renames it into place,
   // so it is complete once it is there.
   const auto saving = std::chrono::steady_clock::now();
-  while (!fs::exists(named) && ElapsedMs(saving) < 10000) ::usleep(50000);
+  while (!fs::exists(named) && ElapsedMs(saving) < 30000) ::usleep(50000);
+  ASSERT_TRUE(fs::exists(named)) << "nothing saved\n" << kv::test::ReadFile(log_);
   {
     kv::test::ShippedTypes shipped;
     std::unique_ptr<CXmlProject> saved = CPavrinoApp::LoadProjectFile(named.string());
@@ -3881,7 +3930,8 @@ TEST_F(AppProcess, APhotoCroppedAndPaintedInPictureEditingIsSavedAsAPictureFile)
   const int grown = window->height - 768;
   const QPoint pane = origin + QPoint(0, 78);
 
-  // The photo tools' window (88 x 116) opens with picture editing.
+  // The photo tools' window (88 x 116) opens with picture editing; it is known by its size:
+  // a poll of the X server for it.
   std::string tools;
   for (const auto start = std::chrono::steady_clock::now();
        (tools = ShownWindowOfSize(display, QSize(88, 116))).empty() && ElapsedMs(start) < 10000;)
@@ -4304,6 +4354,10 @@ std::string AppProcess::PrintToPdfFile(pid_t pid, const std::string& display, co
     if (!ec) size = now;
     ::usleep(100000);
   }
+  // The main window does not become active again after printing (the program reports
+  // "idle" with no active window once the save dialog and the progress window went), so
+  // there is no report to wait for before the next keys: those go to the window under the
+  // pointer.
   return {};
 }
 
@@ -4857,6 +4911,7 @@ TEST_F(AppProcess, ATrackListReadFromMp3FilesShowsOnTheCoverPrintsAndIsUndoneInO
   // A double click opens the sheet again; on its page "Format" the text cells get a
   // yellow background from the palette of "Hintergrund-Farbe:".
   const QRgb yellow = qRgb(255, 255, 0);
+  size_t closing = 0;
   {
     size_t mark = TextMark(log_);
     DoubleClickAt(display, screen(600, 700));
@@ -4884,6 +4939,7 @@ TEST_F(AppProcess, ATrackListReadFromMp3FilesShowsOnTheCoverPrintsAndIsUndoneInO
     }, 10000);
     ASSERT_TRUE(cell.width() > 4 && cell.width() < 40) << "the background's palette does not open";
     ClickAt(display, cell.center());
+    closing = TextMark(log_);
     ClickAt(display, *ok);
     ASSERT_TRUE(WaitForScreen(display, step("14-closed"), [&] { return WindowGone(display, again); }, 10000))
         << "OK closes the sheet";
@@ -4895,7 +4951,9 @@ TEST_F(AppProcess, ATrackListReadFromMp3FilesShowsOnTheCoverPrintsAndIsUndoneInO
   EXPECT_TRUE(WaitForScreen(display, step("15-yellow"), [&] { return yellowCells(step("15-yellow")); }))
       << "the cover shows the yellow background of the track list";
 
-  // Each OK was one step: the first undo takes the background back, the second the tracks.
+  // Each OK was one step: the first undo takes the background back, the second the tracks;
+  // the keys go once the program reports the main window active again.
+  ASSERT_FALSE(WaitForReport(pid, closing, "activated", "Kolvane Lunavel 2008$").empty()) << kv::test::ReadFile(log_);
   kv::test::RunCommand("DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(window->x + 640) + " " +
                        std::to_string(window->y + 5) + " key ctrl+z");
   EXPECT_TRUE(WaitForScreen(display, step("16-undone-format"), [&] {
