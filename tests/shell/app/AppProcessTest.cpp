@@ -72,6 +72,7 @@ const char* const kLogName = "Kolvane Lunavel 2008.log";
 
 struct CoverWalk;
 struct EditorSkin;
+struct ToolbarWalk;
 struct Geometry;
 
 class AppProcess : public ::testing::Test {
@@ -116,9 +117,14 @@ class AppProcess : public ::testing::Test {
   // after the offset `from`, waited for up to `timeoutMs` while the program `pid` runs.
   bool WaitForReportOf(pid_t pid, size_t from, const std::string& what, const std::string& id,
                        int timeoutMs = 30000) {
-    std::ostringstream line;
-    line << "Window " << what << ": 0x" << std::hex << std::stoul(id) << " ";
-    return WaitForText(log_, line.str(), timeoutMs, [pid] { return ::kill(pid, 0) == 0; }, from);
+    return WaitForReportOfWindow(log_, from, what, id, timeoutMs, [pid] { return ::kill(pid, 0) == 0; });
+  }
+  // The X id of the first window the log reports as `what` after `from` whose title matches
+  // `title` and that is none of `known` (a message box shares its title with the main
+  // window); empty when none comes in `timeoutMs`.
+  std::string WaitForNewReport(pid_t pid, size_t from, const std::string& what, const std::string& title,
+                               const std::vector<std::string>& known, int timeoutMs = 30000) {
+    return WaitForNewWindowReport(log_, from, what, title, known, timeoutMs, [pid] { return ::kill(pid, 0) == 0; });
   }
   // The centre on the screen `display` of the control that the log names after `from` (a
   // TextMark taken before the input that showed its window) in the window `id` (in decimal;
@@ -140,9 +146,16 @@ class AppProcess : public ::testing::Test {
     if (!control) return std::nullopt;
     return ScreenRectOf(display, *control);
   }
+  // Starts the program for a walk of the toolbars (defined below).
+  void StartToolbarWalk(ToolbarWalk* walk);
+  // Opens a file from the main screen's file menu (defined below).
+  std::string OpenFromFileMenu(pid_t pid, const std::string& display, const QPoint& button, const fs::path& picture,
+                               const fs::path& file);
   // Opens the pop-up menu of a menu button and clicks one of its items (defined below).
   bool ChooseMenuItem(pid_t pid, const std::string& display, const QPoint& button, const std::string& item);
   // Prints project editing's side to the PDF target (defined below).
+  std::string PrintToPdfFile(pid_t pid, const std::string& display, const Geometry& window, const EditorSkin& skin,
+                             const fs::path& pdf, const fs::path& dialogShot);
   void PrintToPdfTarget(pid_t pid, const std::string& display, const Geometry& window,
                         const EditorSkin& skin, const fs::path& pdf, const fs::path& dialogShot,
                         const fs::path& printed);
@@ -395,7 +408,8 @@ std::optional<Geometry> MainWindowGeometry(const std::string& display) {
   }
   return largest;
 }
-// Waits until the mapped main window satisfies `wanted`; the last geometry seen.
+// Waits until the mapped main window satisfies `wanted`; the last geometry seen. A poll of
+// the X server, which places the window as the program asked (the log names no geometry).
 template <typename Wanted>
 std::optional<Geometry> WaitForMainWindow(const std::string& display, Wanted wanted, int timeoutMs = 30000) {
   const auto start = std::chrono::steady_clock::now();
@@ -700,35 +714,10 @@ bool WindowGone(const std::string& display, const std::string& id) {
   const std::vector<std::string> shown = VisibleWindows(display, ".*");
   return std::find(shown.begin(), shown.end(), id) == shown.end();
 }
-// Waits for a visible window of that name that is none of `known`; its id, or empty.
-std::string WaitForNewWindow(const std::string& display, const std::string& name,
-                             const std::vector<std::string>& known = {}, int timeoutMs = 30000) {
-  const auto start = std::chrono::steady_clock::now();
-  do {
-    for (const std::string& id : VisibleWindows(display, name))
-      if (std::find(known.begin(), known.end(), id) == known.end()) return id;
-    ::usleep(50000);
-  } while (ElapsedMs(start) < timeoutMs);
-  return {};
-}
 std::optional<QRect> WindowRect(const std::string& display, const std::string& id) {
   const QRect shown = ShownWindowRect(display, id);
   if (shown.isNull()) return std::nullopt;
   return shown;
-}
-// Waits for a message box of the program (its window carries the program's name) that is
-// none of `known`; its id, or empty. The main window carries the name too and may come
-// back under a new id, so only a window smaller than the screen counts.
-std::string WaitForMessageBox(const std::string& display, const std::vector<std::string>& known,
-                              int timeoutMs = 30000) {
-  const auto start = std::chrono::steady_clock::now();
-  do {
-    for (const std::string& id : VisibleWindows(display, "Kolvane Lunavel 2008$"))
-      if (std::find(known.begin(), known.end(), id) == known.end())
-        if (const auto rect = WindowRect(display, id); rect && rect->width() < 1000) return id;
-    ::usleep(50000);
-  } while (ElapsedMs(start) < timeoutMs);
-  return {};
 }
 // The visible windows with their names and places, for a failure's message.
 std::string DescribeWindows(const std::string& display) {
@@ -753,7 +742,8 @@ std::string ShownWindowOfSize(const std::string& display, const QSize& size) {
 }
 // The alignment window (115 × 171, shown by default in project editing over the right of
 // the side) moved to the screen's lower right corner, as a user drags it aside, so that it
-// covers nothing a test looks at; waits for it a few seconds.
+// covers nothing a test looks at; waits for it a few seconds (a poll of the X server,
+// where the tool window is known by its size).
 void MoveAlignmentWindowAside(const std::string& display) {
   std::string id;
   for (const auto start = std::chrono::steady_clock::now();
@@ -771,40 +761,21 @@ bool OpenThroughFileDialog(const std::string& display, const std::string& id, co
   for (int i = 0; i < 300 && !WindowGone(display, id); ++i) ::usleep(50000);
   return WindowGone(display, id);
 }
-// The first line of text of a pop-up menu on the screen: its vertical centre, or -1.
-int FirstMenuLine(const fs::path& picture, const QRect& menu) {
-  const QImage image = QImage(QString::fromStdString(picture.string())).convertToFormat(QImage::Format_RGB32);
-  const QRect inside = menu & image.rect();
-  int top = -1, bottom = -1;
-  for (int y = inside.top(); y <= inside.bottom(); ++y) {
-    bool dark = false;
-    for (int x = inside.left(); x <= inside.right() && !dark; ++x) dark = qGray(image.pixel(x, y)) < 96;
-    if (dark && top < 0) top = y;
-    if (!dark && top >= 0) {
-      bottom = y - 1;
-      break;
-    }
-  }
-  return top < 0 || bottom < 0 ? -1 : (top + bottom) / 2;
-}
-
-// The main screen's file menu (its button at `button`; the menu is a window without a title
-// of its own: the one that was not there before), its first entry "Öffnen..." and `file`
-// typed into the open dialog. What went wrong, or empty.
-std::string OpenFromFileMenu(const std::string& display, const QPoint& button, const fs::path& picture,
-                             const fs::path& file) {
-  const std::vector<std::string> before = VisibleWindows(display, ".*");
+// The main screen's file menu (its button at `button`), its entry "Öffnen..." clicked where
+// the log names it (the open menu kept in `picture`) and `file` typed into the open dialog
+// once the program reports it active. What went wrong, or empty.
+std::string AppProcess::OpenFromFileMenu(pid_t pid, const std::string& display, const QPoint& button,
+                                         const fs::path& picture, const fs::path& file) {
+  const size_t mark = TextMark(log_);
   ClickAt(display, button);
-  const std::string menu = WaitForNewWindow(display, ".*", before);
-  const auto menuRect = menu.empty() ? std::nullopt : WindowRect(display, menu);
-  if (!menuRect) return "the file menu did not open";
-  int line = -1;
-  if (!WaitForScreen(display, picture, [&] { return (line = FirstMenuLine(picture, *menuRect)) >= 0; }))
-    return "the file menu shows no entry";
-  ClickAt(display, QPoint(menuRect->left() + menuRect->width() / 4, line));
-  const std::string dialog = WaitForNewWindow(display, "^Öffnen$");
-  if (dialog.empty()) return "no open dialog on the main screen";
-  AnswerFileDialogOf(display, dialog, file);
+  const auto entry = WaitForControl(pid, display, mark, "", "Öffnen.*", "MenuItem", 10000);
+  if (!entry) return "the file menu shows no \"Öffnen...\"\n" + kv::test::ReadFile(log_);
+  WaitForScreen(display, picture, [] { return true; }, 5000);
+  const size_t chosen = TextMark(log_);
+  ClickAt(display, *entry);
+  if (WaitForReport(pid, chosen, "activated", "^Öffnen$").empty())
+    return "no open dialog on the main screen\n" + kv::test::ReadFile(log_);
+  AnswerActiveFileDialog(display, file);
   return {};
 }
 
@@ -1036,16 +1007,19 @@ TEST_F(AppProcess, TheWholeWayFromTheMainScreenToAReopenedProjectWithAnObjectDra
                               << "x" << dragged.height() << ", before " << before.x() << "," << before.y() << " "
                               << before.width() << "x" << before.height();
 
-  // The main-screen button: the save question, Yes (its default), the save dialog.
+  // The main-screen button: the save question, Yes (its default), the save dialog; each
+  // key once the program reports the window it is meant for active.
+  size_t mark = TextMark(log_);
   ClickAt(display, origin + navType->rect.center());
-  const std::string question = WaitForMessageBox(display, mainIds);
-  ASSERT_FALSE(question.empty()) << "no save question";
+  const std::string question = WaitForNewReport(pid, mark, "activated", "^Kolvane Lunavel 2008$", mainIds);
+  ASSERT_FALSE(question.empty()) << "no save question\n" << kv::test::ReadFile(log_);
   EXPECT_TRUE(WaitForScreen(display, step("5-save-question"), [] { return true; }, 10000));
-  kv::test::RunCommand("DISPLAY=" + display + " xdotool windowfocus --sync " + question + " key Return");
-  std::string dialog = WaitForNewWindow(display, "^Speichern unter$");
-  ASSERT_FALSE(dialog.empty()) << "no save dialog";
+  mark = TextMark(log_);
+  PressKey(display, "Return");
+  std::string dialog = WaitForReport(pid, mark, "activated", "^Speichern unter$");
+  ASSERT_FALSE(dialog.empty()) << "no save dialog\n" << kv::test::ReadFile(log_);
   const fs::path saved = dir_ / ("Meine Karte." + projectExtension);
-  AnswerFileDialogOf(display, dialog, saved);
+  AnswerActiveFileDialog(display, saved);
   ASSERT_TRUE(WaitForScreen(display, step("6-main-screen-again"), [&] { return fs::exists(saved); }))
       << "nothing saved";
   ASSERT_TRUE(WaitForScreen(display, step("6-main-screen-again"), typesShown(step("6-main-screen-again"))))
@@ -1081,7 +1055,7 @@ TEST_F(AppProcess, TheWholeWayFromTheMainScreenToAReopenedProjectWithAnObjectDra
 
   // The main screen's file menu, its first entry "Öffnen...", the saved file: project
   // editing shows the frame where it was dragged.
-  ASSERT_EQ(OpenFromFileMenu(display, origin + fileMenu->rect.center(), step("7-file-menu"), saved), "");
+  ASSERT_EQ(OpenFromFileMenu(pid, display, origin + fileMenu->rect.center(), step("7-file-menu"), saved), "");
   const QRect reopened = WaitForColourBox(display, step("8-reopened"), frame, moved, 30000);
   EXPECT_TRUE(moved(reopened)) << "reopened at " << reopened.x() << "," << reopened.y() << " " << reopened.width() << "x"
                                << reopened.height() << "\n"
@@ -1390,9 +1364,8 @@ TEST_F(AppProcess, ADiscardedProjectLeavesGreyPlaceholdersAndQuittingAsksNothing
   // Home, and "Nein" (the second button) to the save question, once the box is active.
   const size_t asked = TextMark(log_);
   ClickAt(display, origin + skin.navType->rect.center());
-  const std::string question = WaitForMessageBox(display, mainIds);
-  ASSERT_FALSE(question.empty()) << "no save question";
-  ASSERT_TRUE(WaitForReportOf(pid, asked, "activated", question)) << kv::test::ReadFile(log_);
+  const std::string question = WaitForNewReport(pid, asked, "activated", "^Kolvane Lunavel 2008$", mainIds);
+  ASSERT_FALSE(question.empty()) << "no save question\n" << kv::test::ReadFile(log_);
   EXPECT_TRUE(WaitForScreen(display, step("3-question"), [] { return true; }, 10000));
   // "Nein" clicked where the log names it.
   const auto no = WaitForControl(pid, display, asked, question, "Nein");
@@ -1506,20 +1479,21 @@ TEST_F(AppProcess, TheSearchAndThePropertiesOfATemplateShowTheirControls) {
   // On the main screen "Einstellungen > Einstellungen..." opens the program's settings.
   const auto typesSettingsMenu = FindSkinElement(skin.index, "<menubutton id=\"1211\"");
   ASSERT_TRUE(typesSettingsMenu);
+  size_t mark = TextMark(log_);
   ASSERT_TRUE(ChooseMenuItem(pid, display, origin + typesSettingsMenu->rect.center(), "Einstellungen"));
-  std::string id = WaitForNewWindow(display, "^Einstellungen$");
-  ASSERT_FALSE(id.empty()) << "no settings sheet from the main screen";
-  kv::test::RunCommand("DISPLAY=" + display + " xdotool windowfocus --sync " + id + " key Escape");
+  std::string id = WaitForReport(pid, mark, "activated", "^Einstellungen$");
+  ASSERT_FALSE(id.empty()) << "no settings sheet from the main screen\n" << kv::test::ReadFile(log_);
+  PressKey(display, "Escape");
   ASSERT_TRUE(WaitForScreen(display, step("0-closed"),
                             [&] { return VisibleWindows(display, "^Einstellungen$").empty(); }, 10000));
 
   ClickAt(display, origin + skin.navTemplate->rect.center());
   ASSERT_TRUE(WaitForLog(pid, "Select template group: show group")) << kv::test::ReadFile(log_);
 
-  size_t mark = TextMark(log_);
+  mark = TextMark(log_);
   ASSERT_TRUE(ChooseMenuItem(pid, display, origin + settingsMenu->rect.center(), "Suche"));
-  id = WaitForNewWindow(display, "^Suche$");
-  ASSERT_FALSE(id.empty()) << "no search window";
+  id = WaitForReport(pid, mark, "shown", "^Suche$");
+  ASSERT_FALSE(id.empty()) << "no search window\n" << kv::test::ReadFile(log_);
   const std::vector<std::string> searchWords = {"Suchen",  "Kategorien", "Vorlagen", "Unterordner", "Suchwörter",
                                                 "Titel",   "Autor",      "Firma",    "Gefunden",    "Schließen"};
   auto words = WaitForWindowWords(display, id, step("2-search"), searchWords);
@@ -1533,8 +1507,8 @@ TEST_F(AppProcess, TheSearchAndThePropertiesOfATemplateShowTheirControls) {
   // The sheet's tabs are named once, as it comes up; the controls of a page as it shows.
   const size_t sheetOpened = TextMark(log_);
   ASSERT_TRUE(ChooseMenuItem(pid, display, origin + fileMenu->rect.center(), "Eigenschaften"));
-  id = WaitForNewWindow(display, "^Dokument-Eigenschaften$");
-  ASSERT_FALSE(id.empty()) << "no properties window";
+  id = WaitForReport(pid, sheetOpened, "shown", "^Dokument-Eigenschaften$");
+  ASSERT_FALSE(id.empty()) << "no properties window\n" << kv::test::ReadFile(log_);
   // The sheet opens on its summary; the general page is the other tab.
   const std::vector<std::string> summaryWords = {"Allgemein", "Titel", "Anlass", "Autor", "Firma", "Stichwörter"};
   words = WaitForWindowWords(display, id, step("5-summary"), summaryWords);
@@ -1587,7 +1561,9 @@ TEST_F(AppProcess, TheSearchAndThePropertiesOfATemplateShowTheirControls) {
   // The list is 100 pixels wide with "Seite 1" at its left; the next button follows it.
   EXPECT_TRUE(WaitForToolTip(display, *pageList + QPoint(100, 0), shownWindows, "Nächsten", step("6-button-tip")))
       << "no tip on the button of the next sheet\n" << DescribeWindows(display);
-  kv::test::RunCommand("DISPLAY=" + display + " xdotool windowfocus --sync " + id + " key Escape");
+  // The sheet has kept the keyboard since it came (tips take no activation).
+  ASSERT_TRUE(WaitForReportOf(pid, sheetOpened, "activated", id)) << kv::test::ReadFile(log_);
+  PressKey(display, "Escape");
   EXPECT_TRUE(WaitForScreen(display, step("7-closed"),
                             [&] { return VisibleWindows(display, "^Dokument-Eigenschaften$").empty(); }, 10000));
 
@@ -1702,47 +1678,71 @@ void WalkToolbarButtons(const std::string& display, const fs::path& log, pid_t p
     std::vector<std::string> dialogs;
     for (const std::string& w : WindowsBesideTips(display, ".+"))
       if (std::find(windows.begin(), windows.end(), w) == windows.end()) dialogs.push_back(w);
-    for (const std::string& w : dialogs)
-      kv::test::RunCommand("DISPLAY=" + display + " xdotool windowfocus --sync " + w + " key Escape");
+    for (const std::string& w : dialogs) {
+      // The Escape goes out once the program reports the window active (it has the keyboard).
+      EXPECT_TRUE(WaitForReportOfWindow(log, mark, "activated", w, 10000, [pid] { return ::kill(pid, 0) == 0; }))
+          << "the window that button " << id << " opened never became active\n" << ReadText(log);
+      PressKey(display, "Escape");
+    }
     EXPECT_TRUE(WaitForScreen(display, after, [&] {
       return std::all_of(dialogs.begin(), dialogs.end(), [&](const std::string& w) { return WindowGone(display, w); });
     })) << "the window that button " << id << " opened does not close on Escape\n" << DescribeWindows(display);
   }
 }
 
-// Every toolbar button of project editing and of the template screen that shows enabled
-// does something the user sees; the dead ones of old show disabled while their commands
-// have no handler ("Gitter", "Lineal", "E-Mail", "Papierinfo") or nothing to
-// do ("Speichern" on an unchanged project, the page buttons of a single page).
-TEST_F(AppProcess, EveryToolbarButtonThatShowsEnabledDoesSomething) {
-  if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
-  const std::string display = x_->Display();
+// The program on the birthday card for the walks of the toolbars: its window's corner, the
+// lower toolbar's corner and the buttons of the toolbars of project editing and of the
+// template screen as the shipped skin places them.
+struct ToolbarWalk {
   EditorSkin skin;
+  std::vector<std::pair<int, QRect>> editButtons, editLower, upperButtons, lowerButtons;
+  pid_t pid = -1;
+  QPoint origin, lowerOrigin;
+  fs::path artefacts;
+};
+void AppProcess::StartToolbarWalk(ToolbarWalk* walk) {
+  const std::string display = x_->Display();
+  EditorSkin& skin = walk->skin;
   ASSERT_TRUE(skin.Read());
   const size_t editGroup = skin.index.find("<wndgroup id=\"5\">"), templateGroup = skin.index.find("<wndgroup id=\"2\">");
-  const auto editButtons = SkinToolbarButtons(skin.index, "<window id=\"1040\"", editGroup);
-  const auto editLower = SkinToolbarButtons(skin.index, "<window id=\"1047\"", editGroup);
-  const auto upperButtons = SkinToolbarButtons(skin.index, "<window id=\"1046\"", templateGroup);
-  const auto lowerButtons = SkinToolbarButtons(skin.index, "<window id=\"1047\"", templateGroup);
-  ASSERT_TRUE(!editButtons.empty() && !editLower.empty() && !upperButtons.empty() && !lowerButtons.empty());
+  walk->editButtons = SkinToolbarButtons(skin.index, "<window id=\"1040\"", editGroup);
+  walk->editLower = SkinToolbarButtons(skin.index, "<window id=\"1047\"", editGroup);
+  walk->upperButtons = SkinToolbarButtons(skin.index, "<window id=\"1046\"", templateGroup);
+  walk->lowerButtons = SkinToolbarButtons(skin.index, "<window id=\"1047\"", templateGroup);
+  ASSERT_TRUE(!walk->editButtons.empty() && !walk->editLower.empty() && !walk->upperButtons.empty() &&
+              !walk->lowerButtons.empty());
   const fs::path card = SaveBirthdayCard(dir_.Path());
   ASSERT_FALSE(card.empty());
-  const fs::path artefacts = ArtefactFolder();
-  fs::create_directories(artefacts);
+  walk->artefacts = ArtefactFolder();
+  fs::create_directories(walk->artefacts);
 
-  const pid_t pid = Start({"-log", card.string()}, "kolvane.txt");
-  ASSERT_TRUE(WaitForLog(pid, "Edit template group: show group")) << kv::test::ReadFile(log_);
+  walk->pid = Start({"-log", card.string()}, "kolvane.txt");
+  ASSERT_TRUE(WaitForLog(walk->pid, "Edit template group: show group")) << kv::test::ReadFile(log_);
   const auto window = WaitForMainWindow(display, [](const Geometry& g) { return g.width == 1280; });
   ASSERT_TRUE(window);
-  const QPoint origin(window->x, window->y);
+  walk->origin = QPoint(window->x, window->y);
   // The lower toolbar stands at the window's bottom.
-  const QPoint lowerOrigin = origin + QPoint(0, window->height - skin.mainWnd->rect.height());
-  ASSERT_TRUE(WaitForColourBox(display, artefacts / "toolbars-editing.png", kPlaceholderGrey,
+  walk->lowerOrigin = walk->origin + QPoint(0, window->height - skin.mainWnd->rect.height());
+  ASSERT_TRUE(WaitForColourBox(display, walk->artefacts / "toolbars-editing.png", kPlaceholderGrey,
                                [](const QRect& box) { return box.width() > 40; }, 30000)
                   .width() > 40);
+}
+
+// Every toolbar button of project editing that shows enabled does something the user
+// sees; the dead ones of old show disabled while their commands have no handler
+// ("Gitter", "Lineal", "E-Mail", "Papierinfo") or nothing to do ("Speichern" on an
+// unchanged project, the page buttons of a single page).
+TEST_F(AppProcess, EveryToolbarButtonOfProjectEditingThatShowsEnabledDoesSomething) {
+  if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
+  const std::string display = x_->Display();
+  ToolbarWalk walk;
+  ASSERT_NO_FATAL_FAILURE(StartToolbarWalk(&walk));
+  const pid_t pid = walk.pid;
   std::vector<int> enabled, dead;
-  WalkToolbarButtons(display, log_, pid, origin, editButtons, artefacts / "toolbars-editing.png", enabled, dead);
-  WalkToolbarButtons(display, log_, pid, lowerOrigin, editLower, artefacts / "toolbars-editing-lower.png", enabled, dead);
+  WalkToolbarButtons(display, log_, pid, walk.origin, walk.editButtons, walk.artefacts / "toolbars-editing.png", enabled,
+                     dead);
+  WalkToolbarButtons(display, log_, pid, walk.lowerOrigin, walk.editLower,
+                     walk.artefacts / "toolbars-editing-lower.png", enabled, dead);
   // The front side's radio button stands for the side shown: choosing it again changes nothing.
   dead.erase(std::remove(dead.begin(), dead.end(), 3009), dead.end());
   EXPECT_TRUE(dead.empty()) << "buttons of project editing that show enabled and do nothing: "
@@ -1752,8 +1752,25 @@ TEST_F(AppProcess, EveryToolbarButtonThatShowsEnabledDoesSomething) {
     EXPECT_EQ(std::count(enabled.begin(), enabled.end(), id), 0) << "button " << id << " shows enabled";
   for (int id : {3006, 3007}) EXPECT_NE(std::count(enabled.begin(), enabled.end(), id), 0) << "button " << id << " shows disabled";
 
+  ::kill(pid, SIGTERM);
+  const auto code = Finish(pid, kStartTimeoutMs);
+  ASSERT_TRUE(code.has_value());
+  EXPECT_EQ(*code, 0);
+}
+
+// Every toolbar button of the template screen (reached from the card's project editing)
+// that shows enabled does something the user sees; those without a page to go to show
+// disabled.
+TEST_F(AppProcess, EveryToolbarButtonOfTheTemplateScreenThatShowsEnabledDoesSomething) {
+  if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
+  const std::string display = x_->Display();
+  ToolbarWalk walk;
+  ASSERT_NO_FATAL_FAILURE(StartToolbarWalk(&walk));
+  const pid_t pid = walk.pid;
+  const fs::path& artefacts = walk.artefacts;
+
   // The template screen of the card type.
-  ClickAt(display, origin + skin.navTemplate->rect.center());
+  ClickAt(display, walk.origin + walk.skin.navTemplate->rect.center());
   ASSERT_TRUE(WaitForLog(pid, "Select template group: show group")) << kv::test::ReadFile(log_);
   // A template chosen (its photo placeholder clicked), as printing and the properties need one.
   const QRect preview = WaitForColourBox(display, artefacts / "toolbars-templates.png", kPlaceholderGrey,
@@ -1762,16 +1779,18 @@ TEST_F(AppProcess, EveryToolbarButtonThatShowsEnabledDoesSomething) {
   const size_t chosen = TextMark(log_);
   ClickAt(display, preview.center());
   ASSERT_TRUE(WaitForIdleReport(log_, chosen, pid)) << "the template was never chosen";
-  enabled.clear();
+  std::vector<int> enabled, dead;
   // "Drucken" of the chosen template asks first whether its placeholders are printed, a
   // question the print tests answer; here it stays out of the walk.
-  auto templateButtons = upperButtons;
+  auto templateButtons = walk.upperButtons;
   std::erase_if(templateButtons, [](const auto& b) { return b.first == 3007; });
   // "Meine Daten" opens the user settings, which ask a user without data to enter them
   // before Escape closes them; the user-data runs walk them.
   std::erase_if(templateButtons, [](const auto& b) { return b.first == 777; });
-  WalkToolbarButtons(display, log_, pid, origin, templateButtons, artefacts / "toolbars-templates.png", enabled, dead);
-  WalkToolbarButtons(display, log_, pid, lowerOrigin, lowerButtons, artefacts / "toolbars-templates-lower.png", enabled, dead);
+  WalkToolbarButtons(display, log_, pid, walk.origin, templateButtons, artefacts / "toolbars-templates.png", enabled,
+                     dead);
+  WalkToolbarButtons(display, log_, pid, walk.lowerOrigin, walk.lowerButtons,
+                     artefacts / "toolbars-templates-lower.png", enabled, dead);
   EXPECT_TRUE(dead.empty()) << "buttons that show enabled and do nothing: " << ::testing::PrintToString(dead);
   // "Rückseite" (3010) works where the unit has a back side, so it is not among them.
   for (int id : {1250, 2250, 2251})
@@ -1825,6 +1844,8 @@ TEST_F(AppProcess, TheMenusOfTheMainScreenAndOfProjectEditingPopUpByTheMouseWith
   ASSERT_TRUE(window);
   const QPoint origin(window->x, window->y);
 
+  // After the program reported a window hidden, the X server unmaps it once it has read
+  // the program's request: a poll of the server's state.
   const auto gone = [&](const std::string& id) {
     for (const auto start = std::chrono::steady_clock::now(); ElapsedMs(start) < 5000; ::usleep(50000))
       if (WindowGone(display, id)) return true;
@@ -1838,27 +1859,21 @@ TEST_F(AppProcess, TheMenusOfTheMainScreenAndOfProjectEditingPopUpByTheMouseWith
     if (!element) return {};
     const QRect button = element->rect.translated(origin);
     const fs::path picture = step(std::to_string(m.button));
-    const std::vector<std::string> before = VisibleWindows(display, ".*");
-    // The menu is the new window whose corner is at the button's lower left corner (a tool
-    // window of the editor may still come up meanwhile), read once the program reports it
-    // exposed.
-    std::string menu;
-    std::optional<QRect> rect;
+    // The menu is the window whose items the log names after the click (a tool window of
+    // the editor may still come up meanwhile); it pops up with its corner at the button's
+    // lower left corner, and is read once the program reports it exposed.
     const size_t clicked = TextMark(log_);
     ClickAt(display, button.center());
-    for (const auto start = std::chrono::steady_clock::now(); !rect && ElapsedMs(start) < 10000; ::usleep(50000))
-      for (const std::string& id : VisibleWindows(display, ".*")) {
-        if (std::find(before.begin(), before.end(), id) != before.end()) continue;
-        const auto r = WindowRect(display, id);
-        if (r && std::abs(r->top() - button.bottom()) <= 8 && std::abs(r->left() - button.left()) <= 8) {
-          menu = id;
-          rect = r;
-          break;
-        }
-      }
-    EXPECT_TRUE(rect) << "no menu popped up under its button\n" << DescribeWindows(display);
-    if (!rect) return {};
+    const auto item =
+        WaitForControlReport(log_, clicked, "", "MenuItem", ".*", 10000, [pid] { return ::kill(pid, 0) == 0; });
+    EXPECT_TRUE(item) << "no menu popped up\n" << kv::test::ReadFile(log_);
+    if (!item) return {};
+    const std::string menu = item->window;
     EXPECT_TRUE(WaitForReportOf(pid, clicked, "exposed", menu, 10000)) << kv::test::ReadFile(log_);
+    const auto rect = WindowRect(display, menu);
+    EXPECT_TRUE(rect && std::abs(rect->top() - button.bottom()) <= 8 && std::abs(rect->left() - button.left()) <= 8)
+        << "the menu did not pop up under its button\n" << DescribeWindows(display);
+    if (!rect) return {};
     // Grey rows are read too: the threshold makes them black as well.
     std::vector<std::string> wanted = m.dark;
     wanted.insert(wanted.end(), m.grey.begin(), m.grey.end());
@@ -1901,7 +1916,7 @@ TEST_F(AppProcess, TheMenusOfTheMainScreenAndOfProjectEditingPopUpByTheMouseWith
   for (const MenuRows& m : mainScreen)
     if (std::string opened = walk(m); !opened.empty()) openDialog = opened;
   ASSERT_FALSE(openDialog.empty()) << "no open dialog from the file menu";
-  AnswerFileDialogOf(display, openDialog, card);
+  AnswerActiveFileDialog(display, card);
   ASSERT_TRUE(WaitForLog(pid, "Edit template group: show group")) << kv::test::ReadFile(log_);
   ASSERT_TRUE(WaitForColourBox(
                   display, step("editing"), kPlaceholderGrey, [](const QRect& box) { return box.width() > 40; }, 30000)
@@ -1913,7 +1928,7 @@ TEST_F(AppProcess, TheMenusOfTheMainScreenAndOfProjectEditingPopUpByTheMouseWith
     if (std::string opened = walk(m); !opened.empty()) about = opened;
   ASSERT_FALSE(about.empty());
   const size_t closing = TextMark(log_);
-  kv::test::RunCommand("DISPLAY=" + display + " xdotool windowfocus --sync " + about + " key Escape");
+  PressKey(display, "Escape");
   EXPECT_TRUE(WaitForReportOf(pid, closing, "hidden", about, 10000) && gone(about))
       << "Escape did not close the box\n" << DescribeWindows(display);
 
@@ -2033,7 +2048,8 @@ TEST_F(AppProcess, ADoubleClickAndAltEnterOpenTheObjectsPropertiesAndOkIsOneUndo
   const auto xdo = [&x](const std::string& what) { kv::test::RunCommand("DISPLAY=" + x.Display() + " xdotool " + what); };
   const auto at = [](const QPoint& p) { return std::to_string(p.x()) + " " + std::to_string(p.y()); };
   // Every input is given once, when the program has said that the window it is meant for
-  // takes it: a dialog once its loop ran dry, the main window once it is active again.
+  // takes it: a dialog once its loop ran dry and it is active (it has the keyboard), the
+  // main window once it is active again.
   pid_t running = pid;
   const std::string mainTitle = "Kolvane Lunavel 2008$";
   // The dialog titled `title` that `input` (xdotool's words) opens, once it takes input;
@@ -2041,14 +2057,15 @@ TEST_F(AppProcess, ADoubleClickAndAltEnterOpenTheObjectsPropertiesAndOkIsOneUndo
   const auto openBy = [&](const std::string& input, const std::string& title) {
     const size_t mark = TextMark(log_);
     xdo(input);
-    return WaitForReport(running, mark, "idle", title, 20000);
+    const std::string id = WaitForReport(running, mark, "idle", title, 20000);
+    return id.empty() || !WaitForReportOf(running, mark, "activated", id, 20000) ? std::string() : id;
   };
-  // `key` given to the dialog `id`: whether the dialog went and the main window became
-  // active again (it takes the next input then).
+  // `key` given to the active dialog `id`: whether the dialog went and the main window
+  // became active again (it takes the next input then).
   const auto closeBy = [&](const std::string& id, const std::string& title, const std::string& key) {
     const size_t mark = TextMark(log_);
-    xdo("windowfocus --sync " + id + " key " + key);
-    return !WaitForReport(running, mark, "hidden", title, 10000).empty() &&
+    PressKey(x.Display(), key);
+    return WaitForReportOf(running, mark, "hidden", id, 10000) &&
            !WaitForReport(running, mark, "activated", mainTitle, 10000).empty();
   };
   // `input` given, and whether the program reports it handled ("idle": all it set off is done).
@@ -2116,9 +2133,11 @@ TEST_F(AppProcess, ADoubleClickAndAltEnterOpenTheObjectsPropertiesAndOkIsOneUndo
                   {"clipart", informed[0].title, screen(informed[0].x, informed[0].y)},
                   {"outline", informed[1].title, screen(informed[1].x, informed[1].y)}};
   for (const auto& kind : selected) {
+    ASSERT_TRUE(handled("mousemove --sync " + at(kind.point) + " click 1")) << kv::test::ReadFile(log_);
+    // Once the program reports Enter handled, no dialog came from it.
     const size_t mark = TextMark(log_);
-    xdo("mousemove --sync " + at(kind.point) + " click 1 key Return");
-    EXPECT_TRUE(WaitForReport(running, mark, "shown", kind.title, 500).empty()) << "Enter alone on the " << kind.kind;
+    ASSERT_TRUE(handled("key Return")) << kv::test::ReadFile(log_);
+    EXPECT_TRUE(WaitForReport(running, mark, "shown", kind.title, 0).empty()) << "Enter alone on the " << kind.kind;
     const std::string opened = openBy("key alt+Return", kind.title);
     ASSERT_FALSE(opened.empty()) << "Alt+Enter on the " << kind.kind << " opens its dialog\n" << kv::test::ReadFile(log_);
     ASSERT_TRUE(escape(opened, kind.title)) << kind.kind;
@@ -2162,8 +2181,10 @@ TEST_F(AppProcess, ADoubleClickAndAltEnterOpenTheObjectsPropertiesAndOkIsOneUndo
   // Tab leaves the text box; Return is then the dialog's OK (the X server hands the keys on
   // in their order, after the typed ones).
   EXPECT_TRUE(closeBy(dialog, "^Text-Eigenschaften$", "Tab Return")) << "OK closes the dialog";
-  // The text area once it shows what is wanted and holds still: a closed dialog's pixels
-  // stay on the screen until the window below has painted itself again.
+  // The text area once it shows what is wanted and holds still: the X server leaves a
+  // closed dialog's pixels on the screen until the window below has drawn itself again on
+  // the server's expose event, which the program does not report; the screen is read
+  // again until two pictures a moment apart agree.
   const auto waitFor = [&](const std::string& name, const std::function<bool(const QImage&)>& wanted) {
     const auto since = std::chrono::steady_clock::now();
     QImage now = textArea(name);
@@ -2192,7 +2213,7 @@ TEST_F(AppProcess, ADoubleClickAndAltEnterOpenTheObjectsPropertiesAndOkIsOneUndo
   // Changes ended with Escape leave the side as it was.
   const std::string again = openBy("mousemove --sync " + at(text) + " click --repeat 2 --delay 0 1", "^Text-Eigenschaften$");
   ASSERT_FALSE(again.empty()) << kv::test::ReadFile(log_);
-  xdo("windowfocus --sync " + again + " key ctrl+a");
+  xdo("key ctrl+a");
   xdo("type --delay 20 'Anders'");
   EXPECT_TRUE(escape(again, "^Text-Eigenschaften$"));
   EXPECT_EQ(waitFor("cancelled", [&](const QImage& now) { return now == changed; }), changed);
@@ -2207,14 +2228,16 @@ TEST_F(AppProcess, ADoubleClickAndAltEnterOpenTheObjectsPropertiesAndOkIsOneUndo
   ASSERT_FALSE(saveDialog.empty()) << "the changed project asks for a name\n" << kv::test::ReadFile(log_);
   const fs::path named = dir_ / ("Gespeichert." + extension);
   mark = TextMark(log_);
-  AnswerFileDialogOf(x.Display(), saveDialog, named);
+  AnswerActiveFileDialog(x.Display(), named);
   EXPECT_FALSE(WaitForReport(running, mark, "hidden", "^Speichern unter$", 20000).empty()) << "the name was not taken";
-  // The project is written after the dialog went; a sanitizer build takes its time for it.
+  // The project is written after the dialog went (a sanitizer build takes its time for
+  // it): a wait for the file.
   for (const auto since = std::chrono::steady_clock::now(); !fs::exists(named) && ElapsedMs(since) < 90000;)
     ::usleep(100000);
   GrabScreen(x.Display(), (artefacts / "properties-saved.png").string());
   ASSERT_TRUE(fs::exists(named)) << "the project was not saved";
   std::vector<std::string> objectsAfter = SavedObjectsXml(named);
+  // A wait for the file's archive to be complete.
   for (const auto since = std::chrono::steady_clock::now(); objectsAfter.empty() && ElapsedMs(since) < 30000;) {
     ::usleep(200000);
     objectsAfter = SavedObjectsXml(named);
@@ -2266,6 +2289,7 @@ TEST_F(AppProcess, ADoubleClickAndAltEnterOpenTheObjectsPropertiesAndOkIsOneUndo
       << "the reopened project shows the changed text";
   // A new text drawn with the text tool of the drawing tools ("Text", the third button of
   // the second row) opens its dialog at button-up.
+  // The tool window is known by its size: a poll of the X server for it.
   std::string tools;
   for (const auto since = std::chrono::steady_clock::now(); tools.empty() && ElapsedMs(since) < 10000; ::usleep(100000))
     for (const std::string& id : VisibleWindows(x.Display(), ".*"))
@@ -2361,8 +2385,12 @@ TEST_F(AppProcess, CopyAndPasteGoThroughTheDesktopClipboard) {
 
   // Another program's bytes under the program's type: nothing is pasted.
   kv::test::RunCommand("head -c 64 /dev/urandom | " + xclip + "-t application/x-kolvane-kolvane -i >/dev/null 2>&1");
-  kv::test::RunCommand("DISPLAY=" + display + " xdotool key ctrl+v");
-  kv::test::RunCommand("DISPLAY=" + display + " xdotool key ctrl+v");
+  // Two pastes, the side looked at once the program reports each handled.
+  for (int paste = 0; paste < 2; ++paste) {
+    const size_t mark = TextMark(log_);
+    PressKey(display, "ctrl+v");
+    ASSERT_FALSE(WaitForReport(pid, mark, "idle", ".*", 20000).empty()) << kv::test::ReadFile(log_);
+  }
   EXPECT_TRUE(WaitForScreen(display, shot("4-garbage"), [&] { return ColourBox(shot("4-garbage"), green) == a; }));
   EXPECT_EQ(ColourBox(shot("4-garbage"), blue), b);
 
@@ -2379,11 +2407,13 @@ TEST_F(AppProcess, CopyAndPasteGoThroughTheDesktopClipboard) {
   const auto toolbar = FindSkinElement(index, "<window id=\"1040\"");
   const auto save = FindSkinElement(index, "<textbmpbutton id=\"3002\"", toolbar ? toolbar->at : 0);
   ASSERT_TRUE(toolbar && save);
+  const size_t saving = TextMark(log_);
   ClickAt(display, toolbar->rect.topLeft() + save->rect.center());
-  const std::string dialog = WaitForNewWindow(display, "^Speichern unter$");
-  ASSERT_FALSE(dialog.empty()) << "no save dialog";
+  const std::string dialog = WaitForReport(pid, saving, "activated", "^Speichern unter$");
+  ASSERT_FALSE(dialog.empty()) << "no save dialog\n" << kv::test::ReadFile(log_);
   const fs::path named = dir_ / ("Gespeichert." + extension);
-  AnswerFileDialogOf(display, dialog, named);
+  AnswerActiveFileDialog(display, named);
+  // A wait for the file the program writes.
   const auto start = std::chrono::steady_clock::now();
   while (!fs::exists(named) && ElapsedMs(start) < 10000) ::usleep(50000);
   kv::test::ShippedTypes shipped;
@@ -2413,7 +2443,8 @@ std::optional<QPoint> EditToolbarButton(int id) {
 }
 // The tool window of that size, opened by its toolbar button of project editing when it
 // does not show yet, and moved to `to` when given (without a window manager, as a user
-// drags it aside); its rectangle, or none.
+// drags it aside); its rectangle, or none. The window is known by its size: a poll of the X
+// server for it.
 std::optional<QRect> OpenToolWindow(const std::string& display, const QPoint& button, const QSize& size,
                                     std::optional<QPoint> to = std::nullopt) {
   std::string id = ShownWindowOfSize(display, size);
@@ -2510,11 +2541,12 @@ TEST_F(AppProcess, AlignedAndPastedObjectsUndoneThroughTheHistoryAreSavedAndReop
   }, 10000)) << "\"Wiederholen\" did not bring the copies back";
 
   // "Speichern": the project from the command line has no file of the user's yet.
+  size_t mark = TextMark(log_);
   ClickAt(display, *saveButton);
-  const std::string saveDialog = WaitForNewWindow(display, "^Speichern unter$");
-  ASSERT_FALSE(saveDialog.empty()) << "no save dialog";
+  const std::string saveDialog = WaitForReport(pid, mark, "activated", "^Speichern unter$");
+  ASSERT_FALSE(saveDialog.empty()) << "no save dialog\n" << kv::test::ReadFile(log_);
   const fs::path named = dir_ / ("Ausgerichtet." + extension);
-  AnswerFileDialogOf(display, saveDialog, named);
+  AnswerActiveFileDialog(display, named);
   ASSERT_TRUE(WaitForScreen(display, shot("6-saved"),
                             [&] { return fs::exists(named) && VisibleWindows(display, "^Speichern unter$").empty(); }));
   {
@@ -2534,10 +2566,11 @@ TEST_F(AppProcess, AlignedAndPastedObjectsUndoneThroughTheHistoryAreSavedAndReop
   }
 
   // "Öffnen" with the saved file: everything where it was left.
+  mark = TextMark(log_);
   ClickAt(display, *openButton);
-  const std::string openDialog = WaitForNewWindow(display, "^Öffnen$");
-  ASSERT_FALSE(openDialog.empty()) << "no open dialog";
-  AnswerFileDialogOf(display, openDialog, named);
+  const std::string openDialog = WaitForReport(pid, mark, "activated", "^Öffnen$");
+  ASSERT_FALSE(openDialog.empty()) << "no open dialog\n" << kv::test::ReadFile(log_);
+  AnswerActiveFileDialog(display, named);
   ASSERT_TRUE(WaitForLog(pid, "Set current project prjpath = " + named.string())) << kv::test::ReadFile(log_);
   // Opened anew, the side is fitted to the view: the same picture at another scale.
   const auto sameShapes = [&](const QRect& g, const QRect& bl) {
@@ -2658,19 +2691,16 @@ TEST_F(AppProcess, ABookPageMovedInThePageWindowMakesClosingAskAndIsSavedInItsNe
   // Closing asks; "Ja" (the default) and a name save the book.
   size_t mark = TextMark(log_);
   ClickButton(display, *window, *close);
-  // The main window carries the program's name too and may be listed under an id not
-  // seen before: only a window smaller than the screen is the question.
-  const std::string question = WaitForMessageBox(display, mainIds, 10000);
-  EXPECT_TRUE(WaitForScreen(display, shot("3-question"), [] { return true; }, 5000));
-  ASSERT_FALSE(question.empty()) << "closing after the page move asked nothing";
   // Return once the question is active, which is when it has the keyboard.
-  ASSERT_TRUE(WaitForReportOf(pid, mark, "activated", question)) << kv::test::ReadFile(log_);
+  const std::string question = WaitForNewReport(pid, mark, "activated", "^Kolvane Lunavel 2008$", mainIds, 10000);
+  EXPECT_TRUE(WaitForScreen(display, shot("3-question"), [] { return true; }, 5000));
+  ASSERT_FALSE(question.empty()) << "closing after the page move asked nothing\n" << kv::test::ReadFile(log_);
   mark = TextMark(log_);
-  kv::test::RunCommand("DISPLAY=" + display + " xdotool key Return");
+  PressKey(display, "Return");
   const std::string dialog = WaitForReport(pid, mark, "activated", "^Speichern unter$", 20000);
   ASSERT_FALSE(dialog.empty()) << "no save dialog\n" << kv::test::ReadFile(log_);
   const fs::path named = dir_ / ("Umgestellt." + extension);
-  AnswerFileDialogOf(display, dialog, named);
+  AnswerActiveFileDialog(display, named);
   const auto code = Finish(pid, kStartTimeoutMs);
   ASSERT_TRUE(code.has_value()) << "the program did not end";
   EXPECT_EQ(*code, 0);
@@ -2708,6 +2738,7 @@ TEST_F(AppProcess, AnOwnPhotoPutIntoThePlaceholderIsShownAndSaved) {
   // the end.
   std::vector<std::string> mainIds;
   std::optional<Geometry> window;
+  // A poll of the X server until it has mapped the main window at its maximised size.
   for (const auto start = std::chrono::steady_clock::now(); !window && ElapsedMs(start) < kStartTimeoutMs;) {
     mainIds = VisibleWindows(display, "Kolvane Lunavel 2008$");
     const auto rect = mainIds.size() == 1 ? WindowRect(display, mainIds[0]) : std::nullopt;
@@ -2729,9 +2760,11 @@ TEST_F(AppProcess, AnOwnPhotoPutIntoThePlaceholderIsShownAndSaved) {
     return (image.pixel(placeholder.center()) & 0xFFFFFF) == (kPlaceholderGrey & 0xFFFFFF);
   };
 
+  size_t mark = TextMark(log_);
   xdo("mousemove --sync " + std::to_string(placeholder.center().x()) + " " + std::to_string(placeholder.center().y()) +
       " click --repeat 2 --delay 0 1");
-  const std::string dialog = WaitForNewWindow(display, "^Bild einfügen", mainIds, 20000);
+  // The dialog takes the keys once the program reports it active.
+  const std::string dialog = WaitForReport(pid, mark, "activated", "^Bild einfügen", 20000);
   ASSERT_FALSE(dialog.empty()) << "a double click on the placeholder opens the picture file dialog\n"
                                << kv::test::ReadFile(log_);
   // The name box, by its place in the dialog's 500 by 341 units: a click puts the focus there.
@@ -2740,7 +2773,7 @@ TEST_F(AppProcess, AnOwnPhotoPutIntoThePlaceholderIsShownAndSaved) {
   EXPECT_TRUE(WaitForScreen(
       display, step("2-dialog"), [] { return true; }, 5000));
   ClickAt(display, dialogRect->topLeft() + QPoint(dialogRect->width() * 328 / 500, dialogRect->height() * 268 / 341));
-  AnswerFileDialogOf(display, dialog, photo);
+  AnswerActiveFileDialog(display, photo);
   ASSERT_TRUE(WaitForScreen(
       display, step("3-photo"), [&] { return !greyInFrame(step("3-photo")); }, 20000))
       << "the photo does not show in the frame\n"
@@ -2772,15 +2805,18 @@ TEST_F(AppProcess, AnOwnPhotoPutIntoThePlaceholderIsShownAndSaved) {
   EXPECT_TRUE(WaitForScreen(display, step("5-redone"), [&] { return !greyInFrame(step("5-redone")); }, 10000))
       << "redo does not bring the photo back";
 
-  // Home, and Yes (the default) to the save question: the project holds the photo.
+  // Home, and Yes (the default) to the save question: the project holds the photo. Each
+  // key once the program reports the window it is meant for active.
+  mark = TextMark(log_);
   ClickAt(display, QPoint(window->x, window->y) + skin.navType->rect.center());
-  const std::string question = WaitForMessageBox(display, mainIds);
-  ASSERT_FALSE(question.empty()) << "no save question";
-  xdo("windowfocus --sync " + question + " key Return");
-  const std::string saveDialog = WaitForNewWindow(display, "^Speichern unter$");
-  ASSERT_FALSE(saveDialog.empty()) << "no save dialog";
+  const std::string question = WaitForNewReport(pid, mark, "activated", "^Kolvane Lunavel 2008$", mainIds);
+  ASSERT_FALSE(question.empty()) << "no save question\n" << kv::test::ReadFile(log_);
+  mark = TextMark(log_);
+  PressKey(display, "Return");
+  const std::string saveDialog = WaitForReport(pid, mark, "activated", "^Speichern unter$");
+  ASSERT_FALSE(saveDialog.empty()) << "no save dialog\n" << kv::test::ReadFile(log_);
   const fs::path saved = dir_ / ("Meine Karte" + card.extension().string());
-  AnswerFileDialogOf(display, saveDialog, saved);
+  AnswerActiveFileDialog(display, saved);
   const std::string index = "unzip -p '" + saved.string() + "' index.xml 2>/dev/null";
   EXPECT_TRUE(WaitForScreen(display, step("6-saved"),
                             [&] { return kv::test::RunCommand(index).find(photo.string()) != std::string::npos; }))
@@ -2863,10 +2899,9 @@ TEST_F(AppProcess, DelAndTheContextMenusLoeschenAskFirstAndCtrlZBringsTheObjectB
   // Del on the green shape: "Nein" keeps it.
   size_t mark = TextMark(log_);
   xdo("mousemove --sync " + at(greenBox.center()) + " click 1 key Delete");
-  std::string asked = WaitForNewWindow(x.Display(), ".*", before, 10000);
-  ASSERT_FALSE(asked.empty()) << "Del asks before it removes";
-  // The question answered once it is active.
-  ASSERT_TRUE(WaitForReportOf(pid, mark, "activated", asked)) << kv::test::ReadFile(log_);
+  // The question answered once the program reports it active.
+  std::string asked = WaitForNewReport(pid, mark, "activated", ".*", before, 10000);
+  ASSERT_FALSE(asked.empty()) << "Del asks before it removes\n" << kv::test::ReadFile(log_);
   // "Nein" clicked where the log names it.
   const auto no = WaitForControl(pid, x.Display(), mark, asked, "Nein");
   ASSERT_TRUE(no) << "the question shows no \"Nein\"\n" << kv::test::ReadFile(log_);
@@ -2879,8 +2914,12 @@ TEST_F(AppProcess, DelAndTheContextMenusLoeschenAskFirstAndCtrlZBringsTheObjectB
   before = VisibleWindows(x.Display(), ".*");
   mark = TextMark(log_);
   xdo("mousemove --sync " + at(greenBox.center()) + " click 3");
-  const std::string menu = WaitForNewWindow(x.Display(), ".*", before, 10000);
-  ASSERT_FALSE(menu.empty()) << "a right click opens the context menu";
+  // The menu: the window whose items the log names, read once it is reported exposed.
+  const auto firstItem =
+      WaitForControlReport(log_, mark, "", "MenuItem", ".*", 10000, [pid] { return ::kill(pid, 0) == 0; });
+  ASSERT_TRUE(firstItem) << "a right click opens the context menu\n" << kv::test::ReadFile(log_);
+  const std::string menu = firstItem->window;
+  ASSERT_TRUE(WaitForReportOf(pid, mark, "exposed", menu, 10000)) << kv::test::ReadFile(log_);
   const auto menuRect = WindowRect(x.Display(), menu);
   ASSERT_TRUE(menuRect);
   std::vector<int> lines;
@@ -2893,9 +2932,8 @@ TEST_F(AppProcess, DelAndTheContextMenusLoeschenAskFirstAndCtrlZBringsTheObjectB
   ASSERT_TRUE(entry) << "the menu offers no \"Löschen\"\n" << kv::test::ReadFile(log_);
   mark = TextMark(log_);
   ClickAt(x.Display(), *entry);
-  asked = WaitForNewWindow(x.Display(), ".*", before, 10000);
-  ASSERT_FALSE(asked.empty()) << "\"Löschen\" asks before it removes";
-  ASSERT_TRUE(WaitForReportOf(pid, mark, "activated", asked)) << kv::test::ReadFile(log_);
+  asked = WaitForNewReport(pid, mark, "activated", ".*", before, 10000);
+  ASSERT_FALSE(asked.empty()) << "\"Löschen\" asks before it removes\n" << kv::test::ReadFile(log_);
   mark = TextMark(log_);
   xdo("key Return");
   EXPECT_TRUE(WaitForScreen(x.Display(), step("4-removed"), [&] { return !shown(ColourBox(step("4-removed"), green)); },
@@ -2921,7 +2959,9 @@ TEST_F(AppProcess, DelAndTheContextMenusLoeschenAskFirstAndCtrlZBringsTheObjectB
   ASSERT_FALSE(remove.empty()) << "Del on a text opens \"Entfernen\"\n" << kv::test::ReadFile(log_);
   kv::test::RunCommand("DISPLAY=" + x.Display() + " import -window " + remove + " '" + step("5-entfernen").string() +
                        "' 2>/dev/null");
-  xdo("windowfocus --sync " + remove + " key Return");
+  // Return once the program reports the dialog active (it has the keyboard).
+  ASSERT_TRUE(WaitForReportOf(pid, mark, "activated", remove)) << kv::test::ReadFile(log_);
+  xdo("key Return");
   EXPECT_TRUE(WaitForScreen(x.Display(), step("5-text-removed"), [&] { return !shown(ColourBox(step("5-text-removed"), purple)); },
                             10000))
       << "OK removes the text";
@@ -2940,13 +2980,15 @@ TEST_F(AppProcess, DelAndTheContextMenusLoeschenAskFirstAndCtrlZBringsTheObjectB
     if (!subItem) return std::string();
     opened = TextMark(log_);
     ClickAt(x.Display(), *subItem);
-    return WaitForReport(pid, opened, "idle", title, 10000);
+    // The dialog, once it takes input and has the keyboard.
+    const std::string id = WaitForReport(pid, opened, "idle", title, 10000);
+    return id.empty() || !WaitForReportOf(pid, opened, "activated", id, 10000) ? std::string() : id;
   };
   const std::string dialog = chooseInContextMenu("Schatten.*", ".*Einstellungen.*", "^Objekt Schatten$");
   ASSERT_FALSE(dialog.empty()) << "\"Objekt-Schatten Einstellungen\" opens the shadow dialog\n" << kv::test::ReadFile(log_);
   kv::test::RunCommand("DISPLAY=" + x.Display() + " import -window " + dialog + " '" + step("8-shadow-dialog").string() +
                        "' 2>/dev/null");
-  xdo("windowfocus --sync " + dialog + " key Return");
+  xdo("key Return");
   EXPECT_TRUE(WaitForScreen(x.Display(), step("9-shadow"), [&] { return VisibleWindows(x.Display(), "^Objekt Schatten$").empty(); },
                             10000))
       << "OK closes the shadow dialog";
@@ -2957,7 +2999,7 @@ TEST_F(AppProcess, DelAndTheContextMenusLoeschenAskFirstAndCtrlZBringsTheObjectB
                                        << kv::test::ReadFile(log_);
   kv::test::RunCommand("DISPLAY=" + x.Display() + " import -window " + blendingDialog + " '" +
                        step("12-transparency-dialog").string() + "' 2>/dev/null");
-  xdo("windowfocus --sync " + blendingDialog + " key Escape");
+  xdo("key Escape");
   EXPECT_TRUE(WaitForScreen(x.Display(), step("13-closed"),
                             [&] { return VisibleWindows(x.Display(), "^Objekt-Transparenz$").empty(); }, 10000));
 
@@ -2968,14 +3010,20 @@ TEST_F(AppProcess, DelAndTheContextMenusLoeschenAskFirstAndCtrlZBringsTheObjectB
   const auto toolbar = FindSkinElement(index, "<window id=\"1040\"");
   const auto save = FindSkinElement(index, "<textbmpbutton id=\"3002\"", toolbar ? toolbar->at : 0);
   ASSERT_TRUE(toolbar && save);
+  mark = TextMark(log_);
   ClickAt(x.Display(), toolbar->rect.topLeft() + save->rect.center());
-  const std::string saveDialog = WaitForNewWindow(x.Display(), "^Speichern unter$");
-  ASSERT_FALSE(saveDialog.empty()) << "no save dialog";
+  const std::string saveDialog = WaitForReport(pid, mark, "activated", "^Speichern unter$");
+  ASSERT_FALSE(saveDialog.empty()) << "no save dialog\n" << kv::test::ReadFile(log_);
   const fs::path named = dir_ / ("Geloescht." + extension);
-  AnswerFileDialogOf(x.Display(), saveDialog, named);
+  mark = TextMark(log_);
+  AnswerActiveFileDialog(x.Display(), named);
+  ASSERT_TRUE(WaitForReportOf(pid, mark, "hidden", saveDialog)) << "the save dialog did not take the name\n"
+                                                                 << kv::test::ReadFile(log_);
+  // A wait for the file: the program writes the archive whole and renames it into place,
+  // so it is complete once it is there.
   const auto saving = std::chrono::steady_clock::now();
-  while (!fs::exists(named) && ElapsedMs(saving) < 10000) ::usleep(50000);
-  ::usleep(300000);
+  while (!fs::exists(named) && ElapsedMs(saving) < 30000) ::usleep(50000);
+  ASSERT_TRUE(fs::exists(named)) << "nothing saved\n" << kv::test::ReadFile(log_);
   {
     kv::test::ShippedTypes shipped;
     std::unique_ptr<CXmlProject> saved = CPavrinoApp::LoadProjectFile(named.string());
@@ -3144,10 +3192,13 @@ TEST_F(AppProcess, AMatAGroupAndAShadowGoThroughDeletingUndoSavingAndOpeningAgai
 
   // "Löschen" from the photo's context menu: "Entfernen" with only "Rahmen entfernen"
   // checked, "Passepartout entfernen" greyed (the photo has none).
-  std::vector<std::string> before = VisibleWindows(display, ".*");
+  size_t mark = TextMark(log_);
   xdo("mousemove --sync " + at(photoBox.center()) + " click 3");
-  const std::string menu = WaitForNewWindow(display, ".*", before, 10000);
-  ASSERT_FALSE(menu.empty()) << "a right click opens the context menu";
+  // The menu: the window whose items the log names, read once it is reported exposed.
+  const auto entry = WaitForControlReport(log_, mark, "", "MenuItem", "Löschen.*", 10000, [pid] { return ::kill(pid, 0) == 0; });
+  ASSERT_TRUE(entry) << "a right click opens no context menu with \"Löschen\"\n" << kv::test::ReadFile(log_);
+  const std::string menu = entry->window;
+  ASSERT_TRUE(WaitForReportOf(pid, mark, "exposed", menu, 10000)) << kv::test::ReadFile(log_);
   const auto menuRect = WindowRect(display, menu);
   ASSERT_TRUE(menuRect);
   std::vector<int> lines;
@@ -3155,9 +3206,11 @@ TEST_F(AppProcess, AMatAGroupAndAShadowGoThroughDeletingUndoSavingAndOpeningAgai
     lines = DarkMenuLines(step("4-menu"), *menuRect);
     return lines.size() >= 4;
   }, 10000));
-  ClickAt(display, QPoint(menuRect->left() + menuRect->width() / 4, lines[2]));
-  const std::string remove = WaitForNewWindow(display, "^Entfernen$", before, 10000);
-  ASSERT_FALSE(remove.empty()) << "\"Löschen\" on a photo opens \"Entfernen\"";
+  mark = TextMark(log_);
+  ClickAt(display, menuRect->topLeft() + entry->rect.center());
+  // "Entfernen" takes the keys once the program reports it active.
+  const std::string remove = WaitForReport(pid, mark, "activated", "^Entfernen$", 10000);
+  ASSERT_FALSE(remove.empty()) << "\"Löschen\" on a photo opens \"Entfernen\"\n" << kv::test::ReadFile(log_);
   const auto removeRect = WindowRect(display, remove);
   ASSERT_TRUE(removeRect);
   // The boxes at 14,7 / 14,34 / 14,46 of the dialog's 201 × 64 units: a check mark is dark.
@@ -3189,7 +3242,8 @@ TEST_F(AppProcess, AMatAGroupAndAShadowGoThroughDeletingUndoSavingAndOpeningAgai
   };
   EXPECT_EQ(labelDark(39), 0) << "\"Passepartout entfernen\" is not greyed";
   EXPECT_GT(labelDark(51), 10) << "\"Rahmen entfernen\" is greyed";
-  xdo("windowfocus --sync " + remove + " key Return");
+  mark = TextMark(log_);
+  xdo("key Return");
   // The photo stays: the sky shows where the mat was (once the side has painted again).
   const auto skyShown = [&](const fs::path& picture) {
     const QImage image = QImage(QString::fromStdString(picture.string())).convertToFormat(QImage::Format_RGB32);
@@ -3201,8 +3255,10 @@ TEST_F(AppProcess, AMatAGroupAndAShadowGoThroughDeletingUndoSavingAndOpeningAgai
   }, 10000));
   EXPECT_FALSE(matShown(step("6-removed"), photoBox)) << "OK does not take the mat";
   EXPECT_TRUE(skyShown(step("6-removed"))) << "the photo went with the mat";
-  // The focus back on the main window, without a click that would change the selection.
-  xdo("windowfocus --sync " + mainIds[0] + " key ctrl+z");
+  // The keyboard back with the main window (the program reports it active again), without
+  // a click that would change the selection.
+  ASSERT_TRUE(WaitForReportOf(pid, mark, "activated", mainIds[0])) << kv::test::ReadFile(log_);
+  xdo("key ctrl+z");
   EXPECT_TRUE(WaitForScreen(display, step("7-undone"), [&] { return matShown(step("7-undone"), photoBox); }, 10000))
       << "Ctrl+Z does not bring the mat back";
   xdo("key ctrl+y");
@@ -3222,6 +3278,7 @@ TEST_F(AppProcess, AMatAGroupAndAShadowGoThroughDeletingUndoSavingAndOpeningAgai
            DarkPixelsAround(step("10-selected"), redBox.topLeft(), 4) > 0;
   }, 10000)) << "the click and the Shift click do not select both shapes";
   const QPoint alignment(1160, 813);
+  mark = TextMark(log_);
   ClickAt(display, alignment + QPoint(31 + 13, 87 + 13));
   EXPECT_TRUE(WaitForScreen(display, step("10-grouped"), [&] { return DarkPixelsAround(step("10-grouped"), gapTop, 8) > 0; },
                             10000))
@@ -3230,7 +3287,10 @@ TEST_F(AppProcess, AMatAGroupAndAShadowGoThroughDeletingUndoSavingAndOpeningAgai
   EXPECT_TRUE(WaitForScreen(display, step("11-ungrouped"), [&] { return DarkPixelsAround(step("11-ungrouped"), gapTop, 8) == 0; },
                             10000))
       << "\"Gruppierung aufheben\" leaves the group";
-  xdo("windowfocus --sync " + mainIds[0] + " key ctrl+z");
+  // The clicks in the alignment window left the keyboard with the main window: no other
+  // window became active.
+  EXPECT_EQ(WaitForReport(pid, mark, "activated", ".*", 0), "") << kv::test::ReadFile(log_);
+  xdo("key ctrl+z");
   EXPECT_TRUE(WaitForScreen(display, step("12-group-again"), [&] { return DarkPixelsAround(step("12-group-again"), gapTop, 8) > 0; },
                             10000))
       << "Ctrl+Z does not give the group back";
@@ -3239,17 +3299,21 @@ TEST_F(AppProcess, AMatAGroupAndAShadowGoThroughDeletingUndoSavingAndOpeningAgai
   xdo("mousemove --sync " + at(QPoint(redBox.right() + 60, redBox.bottom() + 200)) + " click 1");
   ASSERT_TRUE(WaitForScreen(display, step("13-left"), [&] { return DarkPixelsAround(step("13-left"), gapTop, 8) == 0; }, 10000));
   const fs::file_time_type written = fs::last_write_time(project);
+  mark = TextMark(log_);
   ClickAt(display, origin + toolbar->rect.topLeft() + save->rect.center());
   fs::path saved = project;
-  if (const std::string saveDialog = WaitForNewWindow(display, "^Speichern unter$", {}, 5000); !saveDialog.empty()) {
+  // Once the program reports the click handled, a save dialog it opened has been shown.
+  ASSERT_FALSE(WaitForReport(pid, mark, "idle", ".*", 20000).empty()) << kv::test::ReadFile(log_);
+  if (!WaitForReport(pid, mark, "shown", "^Speichern unter$", 0).empty()) {
+    ASSERT_FALSE(WaitForReport(pid, mark, "activated", "^Speichern unter$").empty()) << kv::test::ReadFile(log_);
     saved = dir_ / ("Gespeichert." + extension);
-    AnswerFileDialogOf(display, saveDialog, saved);
+    AnswerActiveFileDialog(display, saved);
   }
   ASSERT_TRUE(WaitForScreen(display, step("14-saved"), [&] {
     std::error_code ec;
     return fs::exists(saved) && (saved != project || fs::last_write_time(project, ec) != written);
   }, 15000)) << "nothing saved";
-  ::usleep(300000);
+  // The program writes the archive whole and renames it into place: it is complete now.
   const std::string xml = kv::test::EntryOf(saved, "index.xml");
   EXPECT_NE(xml.find("<frame path=\"\\bilder\\gold.bmp\""), std::string::npos) << "the mat is not saved\n" << xml;
   EXPECT_NE(xml.find("type=\"group\""), std::string::npos) << "the group is not saved\n" << xml;
@@ -3265,13 +3329,12 @@ TEST_F(AppProcess, AMatAGroupAndAShadowGoThroughDeletingUndoSavingAndOpeningAgai
   fs::remove(log_);
   pid = Start({"-log"}, "kolvane-2.txt");
   ASSERT_TRUE(WaitForLog(pid, "Start-up: main window shown")) << kv::test::ReadFile(log_);
-  std::vector<std::string> mainAgain;
-  for (const auto start = std::chrono::steady_clock::now(); mainAgain.size() != 1 && ElapsedMs(start) < 20000; ::usleep(50000))
-    mainAgain = VisibleWindows(display, "Kolvane Lunavel 2008$");
+  ASSERT_FALSE(WaitForReport(pid, 0, "exposed", "Kolvane Lunavel 2008$").empty()) << kv::test::ReadFile(log_);
+  const std::vector<std::string> mainAgain = VisibleWindows(display, "Kolvane Lunavel 2008$");
   ASSERT_EQ(mainAgain.size(), 1u);
   const auto again = WindowRect(display, mainAgain[0]);
   ASSERT_TRUE(again);
-  ASSERT_EQ(OpenFromFileMenu(display, again->topLeft() + selection.fileMenu->rect.center(), step("15-file-menu"), saved), "");
+  ASSERT_EQ(OpenFromFileMenu(pid, display, again->topLeft() + selection.fileMenu->rect.center(), step("15-file-menu"), saved), "");
   MoveAlignmentWindowAside(display);
   // The side as it was left, at the zoom of a project opened in the window as it is now:
   // the photo with its mat, the shapes and the red one's shadow.
@@ -3355,9 +3418,12 @@ TEST_F(AppProcess, ABookLeafedThroughOpensTheDoubleClickedSideAsOneUndoStep) {
   ASSERT_TRUE(main);
   const QPoint at(window->x + button->rect.center().x(),
                   window->y + window->height - (main->rect.height() - lower->rect.top()) + button->rect.center().y());
+  size_t mark = TextMark(log_);
   ClickAt(display, at);
-  const std::string dialog = WaitForNewWindow(display, "^Buch-Vorschau$", before, 10000);
-  ASSERT_FALSE(dialog.empty()) << "\"Buch-Vorschau\" did not open";
+  // The dialog takes clicks once its loop runs and the X server has mapped it.
+  const std::string dialog = WaitForReport(pid, mark, "idle", "^Buch-Vorschau$", 10000);
+  ASSERT_FALSE(dialog.empty()) << "\"Buch-Vorschau\" did not open\n" << kv::test::ReadFile(log_);
+  ASSERT_TRUE(WaitForReportOf(pid, mark, "exposed", dialog, 10000)) << kv::test::ReadFile(log_);
   const auto dialogRect = WindowRect(display, dialog);
   ASSERT_TRUE(dialogRect);
   // The frame lies on the placeholder at (7, 7) dialog units; the toolbar's fifth place
@@ -3371,12 +3437,18 @@ TEST_F(AppProcess, ABookLeafedThroughOpensTheDoubleClickedSideAsOneUndoStep) {
   };
   grabDialog(shot("1-cover"));
 
-  // Grabs while the leaf turns, started just before the click.
+  // Grabs while the leaf turns, started just before the click; a file tells when the last
+  // is written.
+  const fs::path grabbed = dir_ / "turn-grabs-done";
   const std::string grabs = "(for i in 1 2 3 4 5 6 7 8 9 10; do DISPLAY=" + display + " import -window " + dialog + " '" +
-                            (artefacts / "book-viewer-turn-").string() + "'$i.png; done) >/dev/null 2>&1 &";
+                            (artefacts / "book-viewer-turn-").string() + "'$i.png; done; touch '" + grabbed.string() +
+                            "') >/dev/null 2>&1 &";
   kv::test::RunCommand(grabs);
+  // The leaf turns within the click's handling: once the program reports the click
+  // handled, the next spread stands.
+  mark = TextMark(log_);
   ClickAt(display, next);
-  ::usleep(2500000);
+  ASSERT_FALSE(WaitForReport(pid, mark, "idle", ".*", 20000).empty()) << kv::test::ReadFile(log_);
   grabDialog(shot("2-spread"));
   const auto differs = [](const fs::path& a, const fs::path& b) {
     const std::string said = kv::test::RunCommand("compare -metric AE '" + a.string() + "' '" + b.string() +
@@ -3384,6 +3456,9 @@ TEST_F(AppProcess, ABookLeafedThroughOpensTheDoubleClickedSideAsOneUndoStep) {
     return std::atol(said.c_str()) > 200;
   };
   EXPECT_TRUE(differs(shot("1-cover"), shot("2-spread"))) << "the next spread looks like the cover";
+  // A wait for the grabs' files.
+  for (const auto since = std::chrono::steady_clock::now(); !fs::exists(grabbed) && ElapsedMs(since) < 60000;)
+    ::usleep(100000);
   int turning = 0;
   for (int i = 1; i <= 10; ++i) {
     const fs::path grab = artefacts / ("book-viewer-turn-" + std::to_string(i) + ".png");
@@ -3430,10 +3505,9 @@ TEST_F(AppProcess, ABookLeafedThroughOpensTheDoubleClickedSideAsOneUndoStep) {
   const auto back = WindowRect(display, dialog);
   ASSERT_TRUE(back);
   const QPoint frameNow = back->topLeft() + QPoint(place.left, place.top);
+  mark = TextMark(log_);
   DoubleClickAt(display, frameNow + QPoint(place.Width() / 2 - 30, place.Height() / 2));
-  for (const auto start = std::chrono::steady_clock::now(); !WindowGone(display, dialog) && ElapsedMs(start) < 5000;)
-    ::usleep(50000);
-  EXPECT_TRUE(WindowGone(display, dialog)) << "the double-click did not close the dialog";
+  EXPECT_TRUE(WaitForReportOf(pid, mark, "hidden", dialog, 10000)) << "the double-click did not close the dialog";
   EXPECT_TRUE(shown(WaitForColourBox(display, shot("5-side"), colourOf(1), shown, 10000)))
       << "the editor does not show the chosen side";
   const auto undo = EditToolbarButton(3004);
@@ -3496,35 +3570,51 @@ TEST_F(AppProcess, ATablesDialogChangesTheTableOnTheSideAndOneUndoTakesItBack) {
     return QImage(QString::fromStdString(shot.string())).copy(cell);
   };
   const QImage empty = cellImage("empty");
+  const auto alive = [pid] { return ::kill(pid, 0) == 0; };
+  // A part of the screen until it shows what is wanted: the X server shows what the program
+  // drew once it has read its requests, and the part of the side a closed dialog covered
+  // once the main window has drawn it again on the server's expose event, which the
+  // program does not report: a poll of the screen until two pictures in a row show it.
+  // The last picture.
+  const auto waitForPart = [&](const std::function<QImage()>& grab, const std::function<bool(const QImage&)>& wanted) {
+    QImage now = grab(), before;
+    for (const auto since = std::chrono::steady_clock::now(); ElapsedMs(since) < 10000; now = grab()) {
+      if (wanted(now) && now == before) break;
+      before = now;
+      ::usleep(100000);
+    }
+    return now;
+  };
 
+  size_t mark = TextMark(log_);
   xdo("mousemove --sync " + at(screen(0.3, 0.57)) + " click --repeat 2 --delay 0 1");
-  const std::string dialog = WaitForNewWindow(x.Display(), "^Tabellen-Eigenschaften$", {}, 10000);
-  ASSERT_FALSE(dialog.empty()) << "a double click on the table opens its dialog";
+  // The dialog takes clicks once its loop runs, keys once it is active.
+  const std::string dialog = WaitForWindowReport(log_, mark, "idle", "^Tabellen-Eigenschaften$", 20000, alive);
+  ASSERT_FALSE(dialog.empty()) << "a double click on the table opens its dialog\n" << kv::test::ReadFile(log_);
+  ASSERT_TRUE(WaitForReportOf(pid, mark, "activated", dialog)) << kv::test::ReadFile(log_);
   const auto dialogRect = WindowRect(x.Display(), dialog);
   ASSERT_TRUE(dialogRect.has_value());
-  // The grid's first cell lies just right of and below its headers.
+  // The grid's first cell lies just right of and below its headers; the keys follow once
+  // the program reports the click handled (the cell's editor open), in their order.
+  mark = TextMark(log_);
   xdo("mousemove --sync " + at(dialogRect->topLeft() + QPoint(40, 40)) + " click 1");
-  ::usleep(300000);
+  ASSERT_FALSE(WaitForWindowReport(log_, mark, "idle", "^Tabellen-Eigenschaften$", 20000, alive).empty())
+      << kv::test::ReadFile(log_);
   xdo("type --delay 40 'Tabelle'");
   xdo("key Return");
-  ::usleep(300000);
   GrabScreen(x.Display(), (artefacts / "table-dialog.png").string());
   // Return stored the text and enabled OK: from the grid on to the cell text, then to OK.
+  mark = TextMark(log_);
   xdo("key Tab Tab space");
-  for (int i = 0; i < 100 && !VisibleWindows(x.Display(), "^Tabellen-Eigenschaften$").empty(); ++i) ::usleep(50000);
-  ASSERT_TRUE(VisibleWindows(x.Display(), "^Tabellen-Eigenschaften$").empty()) << "OK closes the dialog";
-  ::usleep(500000);
-  const QImage typed = cellImage("typed");
+  ASSERT_TRUE(WaitForReportOf(pid, mark, "hidden", dialog, 10000)) << "OK closes the dialog";
+  const QImage typed = waitForPart([&] { return cellImage("typed"); }, [&](const QImage& now) { return now != empty; });
   EXPECT_NE(typed, empty) << "the typed text shows in the table";
 
-  for (const std::string& main : VisibleWindows(x.Display(), "Kolvane Lunavel 2008$")) xdo("windowfocus --sync " + main);
+  // Ctrl+Z once the program reports the main window active again (it has the keyboard).
+  ASSERT_FALSE(WaitForWindowReport(log_, mark, "activated", "Kolvane Lunavel 2008$", 20000, alive).empty())
+      << kv::test::ReadFile(log_);
   xdo("key ctrl+z");
-  QImage undone;
-  for (int i = 0; i < 20; ++i) {
-    ::usleep(200000);
-    undone = cellImage("undone");
-    if (undone == empty) break;
-  }
+  const QImage undone = waitForPart([&] { return cellImage("undone"); }, [&](const QImage& now) { return now == empty; });
   EXPECT_EQ(undone, empty) << "one undo takes the text away";
 
   // The table tool of the drawing tools: a table dragged out on the empty upper right,
@@ -3540,13 +3630,14 @@ TEST_F(AppProcess, ATablesDialogChangesTheTableOnTheSideAndOneUndoTakesItBack) {
     return QImage(QString::fromStdString(shot.string())).copy(area.adjusted(-12, -12, 12, 12));
   };
   const QImage blank = areaImage("blank");
+  // The drag starts once the program reports the click on the tool handled.
+  mark = TextMark(log_);
   xdo("mousemove --sync " + at(toolsRect->topLeft() + QPoint(16, 72)) + " click 1");
-  ::usleep(300000);
+  ASSERT_FALSE(WaitForWindowReport(log_, mark, "idle", "", 20000, alive).empty()) << kv::test::ReadFile(log_);
   xdo("mousemove --sync " + at(area.topLeft()) + " mousedown 1");
   for (int step = 1; step <= 5; ++step)
     xdo("mousemove --sync " + at(area.topLeft() + (area.bottomRight() - area.topLeft()) * step / 5));
-  const auto alive = [pid] { return ::kill(pid, 0) == 0; };
-  size_t mark = TextMark(log_);
+  mark = TextMark(log_);
   xdo("mouseup 1");
   // Keys go as the user presses them, to the window with the keyboard focus, once the
   // program reports that window active.
@@ -3591,16 +3682,13 @@ TEST_F(AppProcess, ATablesDialogChangesTheTableOnTheSideAndOneUndoTakesItBack) {
   xdo("key Escape");
   EXPECT_FALSE(WaitForWindowReport(log_, mark, "hidden", "^Tabellen-Eigenschaften$", 20000, alive).empty())
       << "Escape closes the table's dialog\n" << kv::test::ReadFile(log_);
-  ::usleep(500000);
-  EXPECT_NE(areaImage("drawn"), blank) << "the new table stands on the side";
-  for (const std::string& main : VisibleWindows(x.Display(), "Kolvane Lunavel 2008$")) xdo("windowfocus --sync " + main);
+  EXPECT_NE(waitForPart([&] { return areaImage("drawn"); }, [&](const QImage& now) { return now != blank; }), blank)
+      << "the new table stands on the side";
+  // Ctrl+Z once the program reports the main window active again (it has the keyboard).
+  ASSERT_FALSE(WaitForWindowReport(log_, mark, "activated", "Kolvane Lunavel 2008$", 20000, alive).empty())
+      << kv::test::ReadFile(log_);
   xdo("key ctrl+z");
-  QImage gone;
-  for (int i = 0; i < 20; ++i) {
-    ::usleep(200000);
-    gone = areaImage("undone");
-    if (gone == blank) break;
-  }
+  const QImage gone = waitForPart([&] { return areaImage("undone"); }, [&](const QImage& now) { return now == blank; });
   EXPECT_EQ(gone, blank) << "one undo takes the new table away";
 }
 
@@ -3665,6 +3753,7 @@ TEST_F(AppProcess, APhotoBrightenedInPictureEditingShowsOnTheSideIsUndoneAndSurv
   xdo("mousemove --sync " + at(photo.center()) + " click 1");
   ASSERT_TRUE(handled()) << kv::test::ReadFile(log_);
   const QPoint editMenu = origin + FindSkinElement(skin.index, "<menubutton id=\"1219\"")->rect.center();
+  const size_t editing = TextMark(log_);
   ASSERT_TRUE(ChooseMenuItem(pid, display, editMenu, "Foto-Effekte")) << "no \"Foto-Effekte\" in the menu";
   ASSERT_TRUE(WaitForLog(pid, "Edit picture group: show group")) << kv::test::ReadFile(log_);
   // The effect pane lies below the toolbar; its controls under the list keep their distance
@@ -3704,8 +3793,8 @@ TEST_F(AppProcess, APhotoBrightenedInPictureEditingShowsOnTheSideIsUndoneAndSurv
   ClickAt(display, pane + QPoint(110, 600 + grown + 12));  // "Übernehmen"
   ASSERT_TRUE(handled()) << kv::test::ReadFile(log_);
   // "Historie" lists the start and the effect just committed.
-  const std::string history = WaitForNewWindow(display, "^Historie$", {}, 10000);
-  ASSERT_FALSE(history.empty()) << DescribeWindows(display);
+  const std::string history = WaitForReport(pid, editing, "exposed", "^Historie$", 10000);
+  ASSERT_FALSE(history.empty()) << kv::test::ReadFile(log_);
   // The first line is the start; the current step below it is light on dark, which the
   // reader misses: it reads an inverted copy for that.
   const auto historyRect = WindowRect(display, history);
@@ -3722,11 +3811,13 @@ TEST_F(AppProcess, APhotoBrightenedInPictureEditingShowsOnTheSideIsUndoneAndSurv
     return listsSteps();
   }, 15000);
   EXPECT_TRUE(listsSteps()) << "\"Historie\" does not read \"Original Foto\" and \"Helligkeit\": " << firstLine;
+  input = TextMark(log_);
   ClickAt(display, pane + QPoint(110, 632 + grown + 12));  // "Zurück"
-  const std::string question = WaitForMessageBox(display, mainIds);
+  // Return once the program reports the question active (it has the keyboard).
+  const std::string question = WaitForNewReport(pid, input, "activated", "^Kolvane Lunavel 2008$", mainIds);
   ASSERT_FALSE(question.empty()) << "leaving asks whether the photo is to be replaced\n" << kv::test::ReadFile(log_);
   const size_t answered = TextMark(log_);
-  xdo("windowfocus --sync " + question + " key Return");
+  xdo("key Return");
   ASSERT_TRUE(WaitForReportOf(pid, answered, "hidden", question)) << kv::test::ReadFile(log_);
   // Project editing again, the side at its best view with the bright photo.
   auto onTheSide = [&](const QRect& box) { return large(box) && box.width() < preview.width() * 3 / 4; };
@@ -3746,14 +3837,14 @@ TEST_F(AppProcess, APhotoBrightenedInPictureEditingShowsOnTheSideIsUndoneAndSurv
   // Saved through the main screen's save question; opened again, the photo is as bright.
   const size_t leaving = TextMark(log_);
   ClickAt(display, origin + skin.navType->rect.center());
-  const std::string save = WaitForMessageBox(display, mainIds);
-  ASSERT_FALSE(save.empty()) << "no save question";
-  ASSERT_TRUE(WaitForReportOf(pid, leaving, "activated", save)) << kv::test::ReadFile(log_);
+  const std::string save = WaitForNewReport(pid, leaving, "activated", "^Kolvane Lunavel 2008$", mainIds);
+  ASSERT_FALSE(save.empty()) << "no save question\n" << kv::test::ReadFile(log_);
+  const size_t saving = TextMark(log_);
   xdo("key Return");
-  const std::string saveDialog = WaitForNewWindow(display, "^Speichern unter$");
-  ASSERT_FALSE(saveDialog.empty()) << "no save dialog";
+  const std::string saveDialog = WaitForReport(pid, saving, "activated", "^Speichern unter$");
+  ASSERT_FALSE(saveDialog.empty()) << "no save dialog\n" << kv::test::ReadFile(log_);
   const fs::path saved = dir_ / "Helle Karte.kvp";
-  AnswerFileDialogOf(display, saveDialog, saved);
+  AnswerActiveFileDialog(display, saved);
   const std::string index = "unzip -p '" + saved.string() + "' index.xml 2>/dev/null";
   EXPECT_TRUE(WaitForScreen(display, step("8-saved"),
                             [&] { return kv::test::RunCommand(index).find("Helligkeit") != std::string::npos; }))
@@ -3814,8 +3905,9 @@ TEST_F(AppProcess, APhotoCroppedAndPaintedInPictureEditingIsSavedAsAPictureFile)
   xdo("mousemove --sync " + at(photo.bottomRight() + QPoint(photo.width() / 2, 10)) + " click 3");
   const auto background = WaitForControl(pid, display, clicked, "", "Hintergrund.*", "MenuItem", 10000);
   ASSERT_TRUE(background) << "the menu of the empty side lacks \"Hintergrund bearbeiten\"\n" << kv::test::ReadFile(log_);
+  const size_t chosen = TextMark(log_);
   ClickAt(display, *background);
-  const std::string noPicture = WaitForMessageBox(display, mainIds, 10000);
+  const std::string noPicture = WaitForNewReport(pid, chosen, "activated", "^Kolvane Lunavel 2008$", mainIds, 10000);
   ASSERT_FALSE(noPicture.empty()) << "no word on the missing background picture\n" << kv::test::ReadFile(log_);
   EXPECT_TRUE(WaitForWindowWords(display, noPicture, step("2-no-background"), {"Hintergrund"}).count("Hintergrund"));
   // Each input once the program reports the one before handled ("idle": all it set off is
@@ -3826,7 +3918,8 @@ TEST_F(AppProcess, APhotoCroppedAndPaintedInPictureEditingIsSavedAsAPictureFile)
     input = TextMark(log_);
     return done;
   };
-  xdo("windowfocus --sync " + noPicture + " key Return");
+  // The message has the keyboard since the program reported it active.
+  xdo("key Return");
   ASSERT_TRUE(handled()) << kv::test::ReadFile(log_);
 
   xdo("mousemove --sync " + at(photo.center()) + " click 1");
@@ -3837,7 +3930,8 @@ TEST_F(AppProcess, APhotoCroppedAndPaintedInPictureEditingIsSavedAsAPictureFile)
   const int grown = window->height - 768;
   const QPoint pane = origin + QPoint(0, 78);
 
-  // The photo tools' window (88 x 116) opens with picture editing.
+  // The photo tools' window (88 x 116) opens with picture editing; it is known by its size:
+  // a poll of the X server for it.
   std::string tools;
   for (const auto start = std::chrono::steady_clock::now();
        (tools = ShownWindowOfSize(display, QSize(88, 116))).empty() && ElapsedMs(start) < 10000;)
@@ -3915,19 +4009,24 @@ TEST_F(AppProcess, APhotoCroppedAndPaintedInPictureEditingIsSavedAsAPictureFile)
 
   // "Datei" → "Speichern als...": the file dialog with its panel "Neue Größe".
   const QPoint fileMenu = origin + FindSkinElement(skin.index, "<menubutton id=\"1223\"")->rect.center();
+  size_t saving = TextMark(log_);
   ASSERT_TRUE(ChooseMenuItem(pid, display, fileMenu, "Speichern als")) << "no \"Speichern als...\" in \"Datei\"";
-  const std::string saveDialog = WaitForNewWindow(display, "^Speichern unter$");
-  ASSERT_FALSE(saveDialog.empty()) << "no save dialog\n" << DescribeWindows(display);
+  const std::string saveDialog = WaitForReport(pid, saving, "activated", "^Speichern unter$");
+  ASSERT_FALSE(saveDialog.empty()) << "no save dialog\n" << kv::test::ReadFile(log_);
   const auto panelWords = WaitForWindowWords(display, saveDialog, step("7-dialog"), {"Neue", "Farbtiefe"});
   EXPECT_TRUE(panelWords.count("Neue") && panelWords.count("Farbtiefe")) << "the dialog lacks its panel";
   const fs::path saved = dir_ / "Ausschnitt.bmp";
-  const std::vector<std::string> beforeSave = VisibleWindows(display, "Kolvane Lunavel 2008$");
-  AnswerFileDialogOf(display, saveDialog, saved);
-  // A question about fewer colours may follow; "Ja" saves anyway.
-  if (const std::string question = WaitForMessageBox(display, beforeSave, 3000); !question.empty())
-    xdo("windowfocus --sync " + question + " key Return");
+  saving = TextMark(log_);
+  AnswerActiveFileDialog(display, saved);
+  // The file, or first a question about fewer colours, which "Ja" (Return, once the
+  // program reports the question active) answers: it saves anyway.
   QImage read;
+  bool asked = false;
   EXPECT_TRUE(WaitForScreen(display, step("8-saved"), [&] {
+    if (!asked && !WaitForNewReport(pid, saving, "activated", "^Kolvane Lunavel 2008$", mainIds, 0).empty()) {
+      asked = true;
+      xdo("key Return");
+    }
     return read.load(QString::fromStdString(saved.string()));
   }, 20000)) << "no picture file written";
   if (!read.isNull()) {
@@ -4118,11 +4217,14 @@ TEST_F(AppProcess, TheTitleManagerAddsSearchesAndOpensOwnProjectsAndShowsAMissin
   const CRect addButton(7, 162, 67, 176), showAll(145, 164, 215, 174), searchText(7, 179, 215, 191),
       editButton(340, 178, 398, 192);
 
-  auto openTitleManager = [&](const QPoint& origin, const std::string& step) {
-    const std::vector<std::string> before = VisibleWindows(display, ".*");
+  // The title manager takes clicks once its loop runs and the X server has mapped it.
+  size_t opening = 0;
+  auto openTitleManager = [&](pid_t pid, const QPoint& origin, const std::string& step) {
+    opening = TextMark(log_);
     ClickAt(display, origin + *button);
-    const std::string id = WaitForNewWindow(display, "^Titel Verwaltung$", before, 20000);
-    if (id.empty()) ADD_FAILURE() << "no title manager after " << step << "\n" << DescribeWindows(display);
+    std::string id = WaitForReport(pid, opening, "idle", "^Titel Verwaltung$", 20000);
+    if (!id.empty() && !WaitForReportOf(pid, opening, "exposed", id, 20000)) id.clear();
+    if (id.empty()) ADD_FAILURE() << "no title manager after " << step << "\n" << kv::test::ReadFile(log_);
     return id;
   };
 
@@ -4131,7 +4233,7 @@ TEST_F(AppProcess, TheTitleManagerAddsSearchesAndOpensOwnProjectsAndShowsAMissin
   auto window = WaitForMainWindow(display, [](const Geometry& g) { return g.width == 1280; });
   ASSERT_TRUE(window);
   ASSERT_TRUE(shown(WaitForColourBox(display, shot("0-editor"), firstColour, shown, 30000)));
-  std::string dialog = openTitleManager(QPoint(window->x, window->y), "the first start");
+  std::string dialog = openTitleManager(pid, QPoint(window->x, window->y), "the first start");
   ASSERT_FALSE(dialog.empty());
   auto rect = WindowRect(display, dialog);
   ASSERT_TRUE(rect);
@@ -4144,7 +4246,7 @@ TEST_F(AppProcess, TheTitleManagerAddsSearchesAndOpensOwnProjectsAndShowsAMissin
     ASSERT_FALSE(files.empty()) << "\"Hinzufügen...\" shows no file dialog\n" << kv::test::ReadFile(log_);
     EXPECT_TRUE(OpenThroughFileDialog(display, files, file)) << "the open dialog does not take " << file;
   }
-  // The newest entry comes first in the stored list.
+  // The newest entry comes first in the stored list (a wait for the file the program writes).
   std::string list;
   for (int i = 0; i < 200 && (list = kv::test::ReadFile(userData / "prjmgr.dat")).find("Winter") == std::string::npos; ++i)
     ::usleep(50000);
@@ -4183,9 +4285,9 @@ TEST_F(AppProcess, TheTitleManagerAddsSearchesAndOpensOwnProjectsAndShowsAMissin
       WaitForColourBox(display, shot("2-found"), secondColour, [&](const QRect& box) { return rect->contains(box); }, 20000);
   EXPECT_TRUE(rect->contains(preview)) << "the found project's page is not shown";
 
+  size_t mark = TextMark(log_);
   ClickAt(display, control(*rect, editButton));
-  for (int i = 0; i < 200 && !WindowGone(display, dialog); ++i) ::usleep(50000);
-  EXPECT_TRUE(WindowGone(display, dialog));
+  EXPECT_TRUE(WaitForReportOf(pid, mark, "hidden", dialog, 10000)) << "\"Bearbeiten\" leaves the title manager open";
   // The editor shows the square far larger than the preview did.
   auto opened = [&](const QRect& box) { return box.width() > preview.width() + 20; };
   EXPECT_TRUE(opened(WaitForColourBox(display, shot("3-opened"), secondColour, opened, 30000)))
@@ -4203,7 +4305,7 @@ TEST_F(AppProcess, TheTitleManagerAddsSearchesAndOpensOwnProjectsAndShowsAMissin
   window = WaitForMainWindow(display, [](const Geometry& g) { return g.width == 1280; });
   ASSERT_TRUE(window);
   ASSERT_TRUE(shown(WaitForColourBox(display, shot("4-editor"), secondColour, shown, 30000)));
-  dialog = openTitleManager(QPoint(window->x, window->y), "the second start");
+  dialog = openTitleManager(pid, QPoint(window->x, window->y), "the second start");
   ASSERT_FALSE(dialog.empty());
   rect = WindowRect(display, dialog);
   ASSERT_TRUE(rect);
@@ -4212,12 +4314,51 @@ TEST_F(AppProcess, TheTitleManagerAddsSearchesAndOpensOwnProjectsAndShowsAMissin
   waitForListed("5-missing", {"Sonne", "nicht"});
   EXPECT_TRUE(listed("nicht")) << "the deleted file is not shown as missing";
   EXPECT_TRUE(listed("Sonne"));
-  kv::test::RunCommand("DISPLAY=" + display + " xdotool windowfocus --sync " + dialog + " key Escape");
-  for (int i = 0; i < 200 && !WindowGone(display, dialog); ++i) ::usleep(50000);
+  // Escape once the program reports the title manager active (it has the keyboard).
+  ASSERT_TRUE(WaitForReportOf(pid, opening, "activated", dialog)) << kv::test::ReadFile(log_);
+  mark = TextMark(log_);
+  PressKey(display, "Escape");
+  EXPECT_TRUE(WaitForReportOf(pid, mark, "hidden", dialog, 10000)) << "Escape leaves the title manager open";
   ::kill(pid, SIGTERM);
   code = Finish(pid, kStartTimeoutMs);
   ASSERT_TRUE(code.has_value()) << "the program did not end";
   EXPECT_EQ(*code, 0);
+}
+
+// "Drucken..." of project editing to the PDF target into `pdf`, the print dialog with the
+// printer list open kept in `dialogShot`: each window acted on once the program reports it
+// ready. What went wrong, or empty.
+std::string AppProcess::PrintToPdfFile(pid_t pid, const std::string& display, const Geometry& window,
+                                       const EditorSkin& skin, const fs::path& pdf, const fs::path& dialogShot) {
+  size_t mark = TextMark(log_);
+  if (!ChooseMenuItem(pid, display, QPoint(window.x, window.y) + skin.editFileMenu->rect.center(), "Drucken"))
+    return "no item \"Drucken...\" in the file menu";
+  // The print dialog takes clicks once its loop runs and the X server has mapped it.
+  const std::string dialog = WaitForReport(pid, mark, "idle", "^Drucken\\.\\.\\.$", 60000);
+  const auto rect = dialog.empty() || !WaitForReportOf(pid, mark, "exposed", dialog, 60000)
+                        ? std::nullopt
+                        : WindowRect(display, dialog);
+  if (!rect) return "no print dialog\n" + kv::test::ReadFile(log_);
+  if (!ChoosePdfTarget(display, rect->topLeft(), dialogShot)) return "the printer list stays open";
+  mark = TextMark(log_);
+  ClickAt(display, rect->topLeft() + QPoint(652, 540));
+  if (WaitForReport(pid, mark, "activated", "^Speichern unter$", 60000).empty())
+    return "no save dialog of the PDF target\n" + kv::test::ReadFile(log_);
+  AnswerActiveFileDialog(display, pdf);
+  // A wait for the printout until the file's size holds.
+  std::uintmax_t size = 0;
+  for (int i = 0; i < 600; ++i) {
+    std::error_code ec;
+    const std::uintmax_t now = fs::file_size(pdf, ec);
+    if (!ec && now > 0 && now == size) break;
+    if (!ec) size = now;
+    ::usleep(100000);
+  }
+  // The main window does not become active again after printing (the program reports
+  // "idle" with no active window once the save dialog and the progress window went), so
+  // there is no report to wait for before the next keys: those go to the window under the
+  // pointer.
+  return {};
 }
 
 // A puzzle page printed by a user: "Drucken..." on the PDF target gives digits in exactly
@@ -4300,36 +4441,11 @@ TEST_F(AppProcess, ASudokuPrintsItsGivenCellsThenAfterItsSheetAllNumbers) {
   const auto printCells = [&]() {
     std::vector<bool> inked;
     const std::string name = "print-" + std::to_string(++printed);
-    const std::vector<std::string> before = VisibleWindows(display, ".*");
-    if (!ChooseMenuItem(pid, display, QPoint(window->x, window->y) + skin.editFileMenu->rect.center(), "Drucken")) {
-      ADD_FAILURE() << "no item \"Drucken...\" in the file menu";
-      return inked;
-    }
-    const std::string dialog = WaitForNewWindow(display, "^Drucken\\.\\.\\.$", before, 60000);
-    const auto rect = dialog.empty() ? std::nullopt : WindowRect(display, dialog);
-    if (!rect) {
-      ADD_FAILURE() << "no print dialog\n" << DescribeWindows(display);
-      return inked;
-    }
-    if (!ChoosePdfTarget(display, rect->topLeft(), step(name + "-dialog"))) {
-      ADD_FAILURE() << "the printer list stays open";
-      return inked;
-    }
-    ClickAt(display, rect->topLeft() + QPoint(652, 540));
-    const std::string save = WaitForNewWindow(display, "^Speichern unter$", before, 60000);
-    if (save.empty()) {
-      ADD_FAILURE() << "no save dialog of the PDF target\n" << kv::test::ReadFile(log_);
-      return inked;
-    }
     const fs::path pdf = dir_ / (name + ".pdf");
-    AnswerFileDialogOf(display, save, pdf);
-    std::uintmax_t size = 0;
-    for (int i = 0; i < 600; ++i) {
-      std::error_code ec;
-      const std::uintmax_t now = fs::file_size(pdf, ec);
-      if (!ec && now > 0 && now == size) break;
-      if (!ec) size = now;
-      ::usleep(100000);
+    if (const std::string wrong = PrintToPdfFile(pid, display, *window, skin, pdf, step(name + "-dialog"));
+        !wrong.empty()) {
+      ADD_FAILURE() << wrong;
+      return inked;
     }
     kv::test::RunCommand("pdftoppm -r 72 -png -singlefile '" + pdf.string() + "' '" + (dir_ / name).string() + "'");
     const QImage page = QImage(QString::fromStdString((dir_ / (name + ".png")).string())).convertToFormat(QImage::Format_RGB32);
@@ -4377,13 +4493,14 @@ TEST_F(AppProcess, ASudokuPrintsItsGivenCellsThenAfterItsSheetAllNumbers) {
     const QPoint point = screen(part.CenterPoint().x, part.CenterPoint().y);
     size_t mark = TextMark(log_);
     DoubleClickAt(display, point);
-    // The sheet takes keys once the program reports its loop idle.
+    // The sheet takes keys once the program reports its loop idle and the sheet active.
     const std::string crosswordSheet = WaitForWindowReport(log_, mark, "idle", "^Titel-Liste$", 30000, alive);
     ASSERT_FALSE(crosswordSheet.empty()) << "a double click on the crossword opens its sheet\n" << DescribeWindows(display)
                                          << kv::test::ReadFile(log_);
     const auto shown = WaitForWindowWords(display, crosswordSheet, step(name), {word});
     EXPECT_TRUE(shown.count(word)) << "the sheet opens on the page with \"" << word << "\"\n"
                                    << DescribeWindows(display) << kv::test::ReadFile(log_);
+    ASSERT_TRUE(WaitForReportOf(pid, mark, "activated", crosswordSheet)) << kv::test::ReadFile(log_);
     // Escape as the user presses it, once, to the window with the keyboard focus. (Aimed at
     // a window, xdotool sends each half of a key either through the server's test input or
     // as a sent event, by where the focus is at that moment: when the press closed the window,
@@ -4409,8 +4526,9 @@ TEST_F(AppProcess, TheSessionsEndWhileAStartUpMessageWaitsShutsDownInOrder) {
   fs::remove(dir_ / "bin" / kv::kResampleLibraryName);
   const pid_t pid = Start({"-log"}, "kolvane.txt");
   ASSERT_TRUE(WaitForLog(pid, "Start-up: spelling")) << kv::test::ReadFile(log_);
-  // The message is up once a window of the program's name shows (the splash has none).
-  for (int i = 0; i < 300 && VisibleWindows(x_->Display(), "^Kolvane Lunavel 2008$").empty(); ++i) ::usleep(100000);
+  // The message is up once the program reports a window of its name shown (the splash has
+  // none).
+  ASSERT_FALSE(WaitForReport(pid, 0, "exposed", "^Kolvane Lunavel 2008$").empty()) << kv::test::ReadFile(log_);
   ::kill(pid, SIGTERM);
   const auto code = Finish(pid, kStartTimeoutMs);
   ASSERT_TRUE(code.has_value()) << "the program waited for the message's answer";
@@ -4520,13 +4638,15 @@ TEST_F(AppProcess, ACardIsExportedAsPicturesAndAsAWebPage) {
   ASSERT_TRUE(closeDialog(*exported));
 
   // The save dialog offers the exports.
+  const size_t saving = TextMark(log_);
   ASSERT_TRUE(ChooseMenuItem(pid, display, fileMenu, "Speichern als")) << "no \"Speichern als...\"";
-  const std::string saveDialog = WaitForNewWindow(display, "^Speichern unter$");
-  ASSERT_FALSE(saveDialog.empty()) << "no save dialog\n" << DescribeWindows(display);
+  // Escape once the program reports the dialog active (it has the keyboard).
+  const std::string saveDialog = WaitForReport(pid, saving, "activated", "^Speichern unter$");
+  ASSERT_FALSE(saveDialog.empty()) << "no save dialog\n" << kv::test::ReadFile(log_);
   const auto words = WaitForWindowWords(display, saveDialog, step("13-save-dialog"), {"Export", "HTML", "Grafik", "PDF"});
   for (const char* word : {"Export", "HTML", "Grafik", "PDF"})
     EXPECT_TRUE(words.count(word)) << "the save dialog shows no \"" << word << "\"";
-  kv::test::RunCommand("DISPLAY=" + display + " xdotool windowfocus --sync " + saveDialog + " key Escape");
+  PressKey(display, "Escape");
   EXPECT_TRUE(WaitForScreen(display, step("14-save-closed"), [&] { return WindowGone(display, saveDialog); }, 10000));
 
   ::kill(pid, SIGTERM);
@@ -4589,11 +4709,14 @@ TEST_F(AppProcess, ACardIsMailedAsAnHtmlMailWithItsPicture) {
   type(*message, "a < b & c");
   ClickAt(display, *htmlMail);
   WaitForScreen(display, step("3-filled"), [] { return true; });
+  size_t mark = TextMark(log_);
   ClickAt(display, *send);
-  const std::string done = WaitForMessageBox(display, mainIds, 120000);
+  // Return once the program reports the message active (it has the keyboard).
+  const std::string done = WaitForNewReport(pid, mark, "activated", "^Kolvane Lunavel 2008$", mainIds, 120000);
   ASSERT_FALSE(done.empty()) << "no message after sending\n" << kv::test::ReadFile(log_);
   WaitForScreen(display, step("4-sent"), [] { return true; });
-  kv::test::RunCommand("DISPLAY=" + display + " xdotool windowfocus --sync " + done + " key Return");
+  mark = TextMark(log_);
+  PressKey(display, "Return");
   ASSERT_TRUE(WaitForScreen(display, step("5-answered"), [&] { return WindowGone(display, done); }, 10000));
 
   const std::string mail = server.Describe(1);
@@ -4618,7 +4741,9 @@ TEST_F(AppProcess, ACardIsMailedAsAnHtmlMailWithItsPicture) {
   const QImage picture = QImage::fromData(QByteArray::fromHex(QByteArray::fromStdString(hex)), "JPG");
   EXPECT_GT(picture.width(), 500) << "the side at full size";
 
-  kv::test::RunCommand("DISPLAY=" + display + " xdotool windowfocus --sync " + sheet + " key Escape");
+  // The sheet has the keyboard again once the program reports it active.
+  ASSERT_TRUE(WaitForReportOf(pid, mark, "activated", sheet)) << kv::test::ReadFile(log_);
+  PressKey(display, "Escape");
   EXPECT_TRUE(WaitForScreen(display, step("6-closed"), [&] { return WindowGone(display, sheet); }, 10000));
   ::kill(pid, SIGTERM);
   const auto code = Finish(pid, kStartTimeoutMs);
@@ -4652,24 +4777,7 @@ void SaveCdCoverWithMarker(const fs::path& project, const CRect& marker) {
 // the picture `printed` (100 dpi).
 void AppProcess::PrintToPdfTarget(pid_t pid, const std::string& display, const Geometry& window, const EditorSkin& skin,
                                   const fs::path& pdf, const fs::path& dialogShot, const fs::path& printed) {
-  const std::vector<std::string> known = VisibleWindows(display, ".*");
-  ASSERT_TRUE(ChooseMenuItem(pid, display, QPoint(window.x, window.y) + skin.editFileMenu->rect.center(), "Drucken"));
-  const std::string dialog = WaitForNewWindow(display, "^Drucken\\.\\.\\.$", known, 60000);
-  const auto rect = dialog.empty() ? std::nullopt : WindowRect(display, dialog);
-  ASSERT_TRUE(rect) << "no print dialog\n" << DescribeWindows(display);
-  ASSERT_TRUE(ChoosePdfTarget(display, rect->topLeft(), dialogShot)) << "the printer list stays open";
-  ClickAt(display, rect->topLeft() + QPoint(652, 540));
-  const std::string save = WaitForNewWindow(display, "^Speichern unter$", known, 60000);
-  ASSERT_FALSE(save.empty()) << "no save dialog of the PDF target";
-  AnswerFileDialogOf(display, save, pdf);
-  std::uintmax_t size = 0;
-  for (int i = 0; i < 600; ++i) {
-    std::error_code ec;
-    const std::uintmax_t now = fs::file_size(pdf, ec);
-    if (!ec && now > 0 && now == size) break;
-    if (!ec) size = now;
-    ::usleep(100000);
-  }
+  ASSERT_EQ(PrintToPdfFile(pid, display, window, skin, pdf, dialogShot), "");
   kv::test::RunCommand("pdftoppm -r 100 -png -singlefile '" + pdf.string() + "' '" +
                        fs::path(printed).replace_extension().string() + "'");
 }
@@ -4721,15 +4829,16 @@ void AppProcess::StartCoverAndDrawWithTool(const fs::path& project, const CRect&
   kv::test::RunCommand("DISPLAY=" + display + " xdotool windowmove --sync " + tools + " 1000 120");
   ClickAt(display, QPoint(1000 + toolX, 120 + 128));
   const QPoint from = walk->screen(100, 300), to = walk->screen(1100, 1100);
-  const std::vector<std::string> before = VisibleWindows(display, ".*");
   walk->sheetMark = TextMark(log_);
   kv::test::RunCommand("DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(from.x()) + " " +
                        std::to_string(from.y()) + " mousedown 1 mousemove --sync " + std::to_string(from.x() + 20) +
                        " " + std::to_string(from.y() + 20) + " mousemove --sync " + std::to_string(to.x()) + " " +
                        std::to_string(to.y()) + " mouseup 1");
-  walk->sheet = WaitForNewWindow(display, "^" + sheetTitle + "$", before, 20000);
+  // The sheet takes clicks once its loop runs and the X server has mapped it.
+  walk->sheet = WaitForReport(walk->pid, walk->sheetMark, "idle", "^" + sheetTitle + "$", 20000);
   ASSERT_FALSE(walk->sheet.empty()) << "the new object's sheet \"" << sheetTitle << "\" does not open\n"
-                                    << DescribeWindows(display);
+                                    << kv::test::ReadFile(log_);
+  ASSERT_TRUE(WaitForReportOf(walk->pid, walk->sheetMark, "exposed", walk->sheet, 20000)) << kv::test::ReadFile(log_);
 }
 
 // On a CD cover the track-list button and a drag put a track list on the side, whose sheet
@@ -4764,11 +4873,13 @@ TEST_F(AppProcess, ATrackListReadFromMp3FilesShowsOnTheCoverPrintsAndIsUndoneInO
   EXPECT_TRUE(words.count("Liedtitel")) << "the track grid shows its headings";
 
   // The folder dialog takes the folder typed into it.
-  const std::vector<std::string> beforeFolder = VisibleWindows(display, ".*");
+  const size_t reading = TextMark(log_);
   ClickAt(display, *readButton);
-  const std::string folder = WaitForNewWindow(display, "^Wählen Sie bitte ein Verzeichnis mit MP3 Dateien$", beforeFolder, 20000);
-  ASSERT_FALSE(folder.empty()) << "\"MP3 Dateien auslesen\" shows no folder dialog\n" << DescribeWindows(display);
-  AnswerFileDialogOf(display, folder, music);
+  // The folder is typed once the program reports the dialog active (it has the keyboard).
+  const std::string folder =
+      WaitForReport(pid, reading, "activated", "^Wählen Sie bitte ein Verzeichnis mit MP3 Dateien$", 20000);
+  ASSERT_FALSE(folder.empty()) << "\"MP3 Dateien auslesen\" shows no folder dialog\n" << kv::test::ReadFile(log_);
+  AnswerActiveFileDialog(display, music);
   ASSERT_TRUE(WaitForScreen(display, step("3-folder-closed"), [&] { return WindowGone(display, folder); }, 20000));
   words = WaitForWindowWords(display, sheet, step("4-read"), {"Zugabe", "Schluss"});
   EXPECT_TRUE(words.count("Zugabe") && words.count("Schluss")) << "the subfolder's files are listed";
@@ -4800,6 +4911,7 @@ TEST_F(AppProcess, ATrackListReadFromMp3FilesShowsOnTheCoverPrintsAndIsUndoneInO
   // A double click opens the sheet again; on its page "Format" the text cells get a
   // yellow background from the palette of "Hintergrund-Farbe:".
   const QRgb yellow = qRgb(255, 255, 0);
+  size_t closing = 0;
   {
     size_t mark = TextMark(log_);
     DoubleClickAt(display, screen(600, 700));
@@ -4827,6 +4939,7 @@ TEST_F(AppProcess, ATrackListReadFromMp3FilesShowsOnTheCoverPrintsAndIsUndoneInO
     }, 10000);
     ASSERT_TRUE(cell.width() > 4 && cell.width() < 40) << "the background's palette does not open";
     ClickAt(display, cell.center());
+    closing = TextMark(log_);
     ClickAt(display, *ok);
     ASSERT_TRUE(WaitForScreen(display, step("14-closed"), [&] { return WindowGone(display, again); }, 10000))
         << "OK closes the sheet";
@@ -4838,7 +4951,9 @@ TEST_F(AppProcess, ATrackListReadFromMp3FilesShowsOnTheCoverPrintsAndIsUndoneInO
   EXPECT_TRUE(WaitForScreen(display, step("15-yellow"), [&] { return yellowCells(step("15-yellow")); }))
       << "the cover shows the yellow background of the track list";
 
-  // Each OK was one step: the first undo takes the background back, the second the tracks.
+  // Each OK was one step: the first undo takes the background back, the second the tracks;
+  // the keys go once the program reports the main window active again.
+  ASSERT_FALSE(WaitForReport(pid, closing, "activated", "Kolvane Lunavel 2008$").empty()) << kv::test::ReadFile(log_);
   kv::test::RunCommand("DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(window->x + 640) + " " +
                        std::to_string(window->y + 5) + " key ctrl+z");
   EXPECT_TRUE(WaitForScreen(display, step("16-undone-format"), [&] {
@@ -4894,11 +5009,12 @@ TEST_F(AppProcess, AFolderListScannedFromAFolderShowsOnTheCoverPrintsAndIsUndone
   ClickAt(display, *levels);
   kv::test::RunCommand("DISPLAY=" + display + " xdotool key ctrl+a type 2");
   ClickAt(display, QPoint(both->left() + 6, both->center().y()));
-  const std::vector<std::string> beforeFolder = VisibleWindows(display, ".*");
+  const size_t choosing = TextMark(log_);
   ClickAt(display, *root);
-  const std::string folder = WaitForNewWindow(display, "^Wählen Sie bitte das Root-Verzeichnis", beforeFolder, 20000);
-  ASSERT_FALSE(folder.empty()) << "\"Root auswählen\" shows no folder dialog\n" << DescribeWindows(display);
-  AnswerFileDialogOf(display, folder, data);
+  // The folder is typed once the program reports the dialog active (it has the keyboard).
+  const std::string folder = WaitForReport(pid, choosing, "activated", "^Wählen Sie bitte das Root-Verzeichnis", 20000);
+  ASSERT_FALSE(folder.empty()) << "\"Root auswählen\" shows no folder dialog\n" << kv::test::ReadFile(log_);
+  AnswerActiveFileDialog(display, data);
   ASSERT_TRUE(WaitForScreen(display, step("3-folder-closed"), [&] { return WindowGone(display, folder); }, 20000));
   // Level 2 lists Strand without its picture; the tree is open down to it.
   const auto words = WaitForWindowWords(display, sheet, step("4-scanned"), {"Urlaub", "Strand", "Rechnung.txt"});
@@ -5026,18 +5142,20 @@ TEST_F(AppProcess, TheScanButtonOfProjectEditingPutsAScannedPictureOntoTheSide) 
   })) << "no scan button beside the album buttons";
 
   const std::vector<std::string> known = VisibleWindows(x.Display(), ".*");
+  size_t mark = TextMark(log_);
   kv::test::RunCommand("DISPLAY=" + x.Display() + " xdotool mousemove " + std::to_string(window->x + kScanButtonX) +
                        " " + std::to_string(row) + " click 1");
-  // The scan's settings come first; Return takes them as offered.
-  const std::string settings = WaitForNewWindow(x.Display(), "^Scannen$", known, 60000);
+  // The scan's settings come first; Return takes them as offered, once the program reports
+  // them active (they have the keyboard).
+  const std::string settings = WaitForReport(pid, mark, "activated", "^Scannen$", 60000);
   ASSERT_FALSE(settings.empty()) << "no settings before the scan\n" << kv::test::ReadFile(log_);
-  const std::vector<std::string> beforeScan = VisibleWindows(x.Display(), ".*");
-  kv::test::RunCommand("DISPLAY=" + x.Display() + " xdotool windowfocus --sync " + settings + " key Return");
+  mark = TextMark(log_);
+  PressKey(x.Display(), "Return");
   // The message with the new file's path; Return closes it.
-  const std::string message = WaitForNewWindow(x.Display(), "Kolvane Lunavel 2008$", beforeScan, 60000);
+  const std::string message = WaitForNewReport(pid, mark, "activated", "Kolvane Lunavel 2008$", known, 60000);
   ASSERT_FALSE(message.empty()) << "no message after the scan\n" << kv::test::ReadFile(log_);
   Screenshot(x.Display(), artefacts / "scan-message.png", 10, 10, 5000);
-  kv::test::RunCommand("DISPLAY=" + x.Display() + " xdotool windowfocus --sync " + message + " key Return");
+  PressKey(x.Display(), "Return");
   fs::path stored;
   for (const auto& entry : fs::recursive_directory_iterator(dir_ / "home"))
     if (entry.path().filename() == "image0.bmp") stored = entry.path();
@@ -5088,14 +5206,16 @@ TEST_F(AppProcess, ACameraPictureChosenThroughTheCameraAlbumLandsOnTheSide) {
     return row > 0;
   }));
   // The camera entry is the fourth row above "Neu" in the photo albums' list.
-  const std::vector<std::string> known = VisibleWindows(x.Display(), ".*");
+  const size_t mark = TextMark(log_);
   kv::test::RunCommand("DISPLAY=" + x.Display() + " xdotool mousemove " + std::to_string(window->x + 60) + " " +
                        std::to_string(row - 116) + " click 1");
-  const std::string dialog = WaitForNewWindow(x.Display(), "^Bilder von der Kamera$", known, 60000);
+  const std::string dialog = WaitForReport(pid, mark, "activated", "^Bilder von der Kamera$", 60000);
   ASSERT_FALSE(dialog.empty()) << "the camera entry offers no pictures\n" << kv::test::ReadFile(log_);
   Screenshot(x.Display(), artefacts / "camera-pictures.png", 10, 10, 5000);
-  // The only picture is chosen already; the default button takes it.
-  kv::test::RunCommand("DISPLAY=" + x.Display() + " xdotool windowfocus --sync " + dialog + " key Return");
+  // The only picture is chosen already; the default button takes it (Return, as the dialog
+  // has the keyboard since the program reported it active).
+  PressKey(x.Display(), "Return");
+  // A wait for the file the program keeps of the picture.
   fs::path stored;
   for (int i = 0; i < 100 && stored.empty(); ++i) {
     for (const auto& entry : fs::recursive_directory_iterator(dir_ / "home"))

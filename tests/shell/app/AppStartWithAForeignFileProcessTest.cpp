@@ -76,7 +76,7 @@ TEST(AppStartWithAForeignFileProcess, TheUserDataDialogHasTheKeyboardOnceTheBoxI
   const std::string& hint = boxes[1];
   const auto okOf = [&](const std::string& box) -> std::optional<QRect> {
     const auto ok = WaitForControlReport(log, 0, box, "QPushButton", "OK", kForeignFileStepMs, alive);
-    if (!ok || !WaitForWindowReportOf(log, 0, "exposed", box, kForeignFileStepMs, alive)) return std::nullopt;
+    if (!ok || !WaitForReportOfWindow(log, 0, "exposed", box, kForeignFileStepMs, alive)) return std::nullopt;
     return ScreenRectOf(x.Display(), *ok);
   };
 
@@ -92,7 +92,7 @@ TEST(AppStartWithAForeignFileProcess, TheUserDataDialogHasTheKeyboardOnceTheBoxI
   ASSERT_TRUE(boxOk) << "the box about the file is not shown\n" << trace();
   const size_t answered = TextMark(log);
   ClickAt(x.Display(), boxOk->center().x(), boxOk->center().y());
-  ASSERT_TRUE(WaitForWindowReportOf(log, answered, "activated", dialog, kForeignFileStepMs, alive))
+  ASSERT_TRUE(WaitForReportOfWindow(log, answered, "activated", dialog, kForeignFileStepMs, alive))
       << "the dialog did not get the keyboard when the box was answered\n" << trace();
 
   // From the list of users on to the first name, typed.

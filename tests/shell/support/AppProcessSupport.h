@@ -174,11 +174,13 @@ inline size_t TextMark(const fs::path& file) {
 // modal dialog whose loop first ran dry ("idle": it takes input from then on), as
 // `Window <what>: 0x<X id> "<title>"`. The X id (in decimal, as xdotool names windows) of
 // the first window reported as `what` after `from` whose title matches `title` (a regular
-// expression as xdotool takes it: a part of the title, or with ^ and $ its start and end);
-// empty after `timeoutMs` or once `alive` says the program ended.
+// expression as xdotool takes it: a part of the title, or with ^ and $ its start and end)
+// and that is none of `known` (a message box carries the program's name as its title, as
+// the main window does); empty after `timeoutMs` or once `alive` says the program ended.
 template <typename Alive>
-std::string WaitForWindowReport(const fs::path& log, size_t from, const std::string& what, const std::string& title,
-                                int timeoutMs, Alive alive) {
+std::string WaitForNewWindowReport(const fs::path& log, size_t from, const std::string& what,
+                                   const std::string& title, const std::vector<std::string>& known, int timeoutMs,
+                                   Alive alive) {
   std::string core = title;
   const bool fromStart = !core.empty() && core.front() == '^', toEnd = !core.empty() && core.back() == '$';
   if (fromStart) core.erase(0, 1);
@@ -190,24 +192,33 @@ std::string WaitForWindowReport(const fs::path& log, size_t from, const std::str
   WaitForFileText(
       log, from,
       [&](std::string_view said) {
-        std::match_results<std::string_view::const_iterator> m;
-        if (!std::regex_search(said.begin(), said.end(), m, line)) return false;
-        id = std::to_string(std::stoul(m[1].str(), nullptr, 16));
-        return true;
+        using Lines = std::regex_iterator<std::string_view::const_iterator>;
+        for (Lines m(said.begin(), said.end(), line); m != Lines(); ++m) {
+          id = std::to_string(std::stoul((*m)[1].str(), nullptr, 16));
+          if (std::find(known.begin(), known.end(), id) == known.end()) return true;
+        }
+        id.clear();
+        return false;
       },
       timeoutMs, alive);
   return id;
 }
 
-// Whether the log tells `what` ("exposed", "activated", "hidden", ...) of the window `id`
-// (its X id in decimal, as xdotool names windows) after the offset `from`; false after
-// `timeoutMs` or once `alive` says the program ended.
+// The same without windows to pass over.
 template <typename Alive>
-bool WaitForWindowReportOf(const fs::path& log, size_t from, const std::string& what, const std::string& id,
+std::string WaitForWindowReport(const fs::path& log, size_t from, const std::string& what, const std::string& title,
+                                int timeoutMs, Alive alive) {
+  return WaitForNewWindowReport(log, from, what, title, {}, timeoutMs, alive);
+}
+
+// Whether the log reports the window `id` (in decimal, as xdotool names windows) as `what`
+// after the offset `from`, waited for up to `timeoutMs` while `alive` says the program runs.
+template <typename Alive>
+bool WaitForReportOfWindow(const fs::path& log, size_t from, const std::string& what, const std::string& id,
                            int timeoutMs, Alive alive) {
-  char hex[32];
-  std::snprintf(hex, sizeof hex, "0x%lx ", std::stoul(id));
-  return WaitForText(log, "Window " + what + ": " + hex, timeoutMs, alive, from);
+  char line[96];
+  std::snprintf(line, sizeof line, "Window %s: 0x%lx ", what.c_str(), std::stoul(id));
+  return WaitForText(log, line, timeoutMs, alive, from);
 }
 
 // A control as the program's log names it: the window holding it (its X id in decimal, as
@@ -252,6 +263,7 @@ std::optional<ReportedControl> WaitForControlReport(const fs::path& log, size_t 
 // runs its own code from then on); nothing when that line does not come in `timeoutMs`.
 inline void SignalAfterFirstLogLine(pid_t pid, const fs::path& log, int delayMs, int signal, int timeoutMs) {
   if (!WaitForText(log, "Kolvane Lunavel 2008\n", timeoutMs, [pid] { return ::kill(pid, 0) == 0; })) return;
+  // The delay is the moment asked for, not a wait for the program.
   ::usleep(useconds_t(delayMs) * 1000);
   ::kill(pid, signal);
 }
@@ -360,7 +372,9 @@ inline bool SendCloseRequest(const std::string& display, unsigned long window) {
 }
 
 // The first shown window whose title matches `title` (a regular expression), waited for up to
-// `timeoutMs` while the process `pid` runs; empty when none showed.
+// `timeoutMs` while the process `pid` runs; empty when none showed. A poll of the X server's
+// windows, for programs that write no log of their windows; a walk of the program waits
+// for its window reports instead (WaitForWindowReport).
 inline std::string WaitForWindow(const std::string& display, const std::string& title, pid_t pid, int timeoutMs) {
   const std::string search = "DISPLAY=" + display + " xdotool search --onlyvisible --name '" + title + "' 2>/dev/null";
   for (const auto start = std::chrono::steady_clock::now(); ElapsedMs(start) < timeoutMs && ::kill(pid, 0) == 0;) {
@@ -388,7 +402,23 @@ inline void PressIn(const std::string& display, const std::string& window, const
   OutputOf("DISPLAY=" + display + " xdotool windowfocus --sync " + window + " key --clearmodifiers " + key + " 2>&1");
 }
 
-// Whether no shown window's title matches `title` any more, waited for up to `timeoutMs`.
+// A key (xdotool's names: "Return", "ctrl+z") pressed by XTEST in the window that has the
+// keyboard focus. It is sent once the program reported the window it is aimed at
+// "activated": the X server has given that window the focus then, and the key reaches it.
+inline void PressKey(const std::string& display, const std::string& key) {
+  OutputOf("DISPLAY=" + display + " xdotool key --clearmodifiers " + key + " 2>&1");
+}
+
+// The name field of the file dialog that has the keyboard focus (the program reported it
+// "activated") selected, `file` typed and confirmed with Return, by XTEST.
+inline void AnswerActiveFileDialog(const std::string& display, const fs::path& file) {
+  // (xdotool's "type" takes all the words after it as text: Return goes in a call of its own.)
+  OutputOf("DISPLAY=" + display + " xdotool key --clearmodifiers ctrl+a type --delay 5 '" + file.string() + "' 2>&1");
+  PressKey(display, "Return");
+}
+
+// Whether no shown window's title matches `title` any more, waited for up to `timeoutMs`:
+// a poll of the X server, which unmaps a window once it has read the program's request.
 inline bool WaitForWindowGone(const std::string& display, const std::string& title, int timeoutMs) {
   const std::string search = "DISPLAY=" + display + " xdotool search --onlyvisible --name '" + title + "' 2>/dev/null";
   for (const auto start = std::chrono::steady_clock::now(); ElapsedMs(start) < timeoutMs;) {
@@ -447,7 +477,9 @@ inline bool GrabScreen(const std::string& display, const fs::path& file) {
 }
 
 // Pictures of the whole screen into `file` until `ready` (which may read the file) holds,
-// a tenth of a second apart; false when it does not within `timeoutMs`.
+// a tenth of a second apart; false when it does not within `timeoutMs`. For what is drawn:
+// the X server shows the program's drawing once it has read its requests, which the
+// program does not report.
 template <typename Ready>
 bool WaitForScreen(const std::string& display, const fs::path& file, Ready ready, int timeoutMs = 30000) {
   const auto start = std::chrono::steady_clock::now();
@@ -518,7 +550,8 @@ class WindowManager {
   WindowManager(const std::string& display, const fs::path& log) {
     if (display.empty()) return;
     pid_ = Spawn({"/usr/bin/openbox", "--sm-disable"}, Environment({{"DISPLAY", display}}), log);
-    // The manager announces itself on the root window once it manages the screen.
+    // The manager announces itself on the root window once it manages the screen: a poll
+    // of the root window's property, as the window manager reports nothing else.
     const std::string ask = "DISPLAY=" + display + " xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null";
     for (const auto start = std::chrono::steady_clock::now(); ElapsedMs(start) < 20000; ::usleep(50000)) {
       if (WaitExit(pid_, 0)) {
