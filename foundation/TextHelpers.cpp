@@ -167,18 +167,47 @@ bool BreakTextIntoLines(std::string_view text, StringList& lines, CDC* dc, const
   return true;
 }
 
-bool BreakTextForFrame(std::string_view text, const LOGFONT& font, int width, StringList& lines) {
-  lines.clear();
+namespace {
+
+// Runs `measure` on a context of the screen at one page unit per pixel holding `font`
+// upright; false when the context or the font cannot be made.
+template <class Measure>
+bool MeasureOnFrameContext(const LOGFONT& font, Measure measure) {
   LOGFONT upright = font;
   upright.lfWidth = 0;
   upright.lfEscapement = upright.lfOrientation = 0;
   CDC screen;
   CFont made;
-  if (width <= 0 || !screen.CreateCompatibleDC(nullptr) || !made.CreateFontIndirect(&upright)) return false;
+  if (!screen.CreateCompatibleDC(nullptr) || !made.CreateFontIndirect(&upright)) return false;
   CFont* old = screen.SelectObject(&made);
-  const bool broken = BreakTextIntoLines(text, lines, &screen, CRect(0, 0, width, 1), 100);
+  const bool measured = measure(screen);
   screen.SelectObject(old);
-  return broken;
+  return measured;
+}
+
+}  // namespace
+
+bool BreakTextForFrame(std::string_view text, const LOGFONT& font, int width, StringList& lines) {
+  lines.clear();
+  if (width <= 0) return false;
+  return MeasureOnFrameContext(
+      font, [&](CDC& screen) { return BreakTextIntoLines(text, lines, &screen, CRect(0, 0, width, 1), 100); });
+}
+
+bool MeasureFrameAdvances(const StringList& lines, const LOGFONT& font, std::vector<std::vector<int>>& advances) {
+  advances.assign(lines.size(), {});
+  return MeasureOnFrameContext(font, [&](CDC& screen) {
+    std::vector<int> extents;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      if (!screen.GetTextExtentExPoint(lines[i], 0, nullptr, &extents)) return false;
+      int before = 0;
+      for (int extent : extents) {
+        advances[i].push_back(extent - before);
+        before = extent;
+      }
+    }
+    return true;
+  });
 }
 
 void DrawRotatedText(CDC* dc, const CRect& textRect, const CRect& rotationRect, double angle, std::string_view input,

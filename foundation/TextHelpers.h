@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "foundation/StringHelpers.h"
 #include "platform/GdiTypes.h"
@@ -32,6 +33,10 @@ bool BreakTextIntoLines(std::string_view text, StringList& lines, CDC* dc, const
 // device that draws a page's texts (screen, masks, previews, printers, PDF files) takes
 // its lines from here, so that all of them break a text at the same places.
 bool BreakTextForFrame(std::string_view text, const LOGFONT& font, int width, StringList& lines);
+
+// The advance of each character (code point) of each of `lines` in `font`, measured as
+// BreakTextForFrame measures; false when the font cannot be made.
+bool MeasureFrameAdvances(const StringList& lines, const LOGFONT& font, std::vector<std::vector<int>>& advances);
 
 // Alignment flags of DrawRotatedText: bits 0-1 horizontal, bits 2-3 vertical.
 enum : unsigned {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "foundation/GraphicsHelpers.h"
 #include "foundation/TextHelpers.h"
@@ -63,16 +65,46 @@ POINT TurnStrikePoint(POINT p, POINT centre, int degrees) {
   return POINT{centre.x + int(r * std::cos(theta + a)), centre.y + int(r * std::sin(theta + a))};
 }
 
+// One unturned line placed by the advances its line breaking measured (`advances`, one
+// per character, in document units): on a context of any scale it is as wide as the
+// breaking found it, where the font's own advances at the context's size would make it
+// wider or narrower than its frame.
+struct MeasuredLine {
+  std::vector<int> advances;
+  int width = 0;
+};
+
+void DrawMeasuredLine(CDC* dc, const CRect& box, const std::string& line, unsigned align, const MeasuredLine& measured) {
+  TEXTMETRIC metrics{};
+  dc->GetTextMetrics(&metrics);
+  int x = box.left, y = box.top;
+  if (align & DT_CENTER)
+    x += (box.Width() - measured.width) / 2;
+  else if (align & DT_RIGHT)
+    x = box.right - measured.width;
+  if (align & DT_VCENTER)
+    y += (box.Height() - metrics.tmHeight) / 2;
+  else if (align & DT_BOTTOM)
+    y = box.bottom - metrics.tmHeight;
+  const unsigned oldAlign = dc->SetTextAlign(TA_LEFT | TA_TOP | TA_NOUPDATECP);
+  dc->ExtTextOut(x, y, 0, nullptr, line, measured.advances.data());
+  dc->SetTextAlign(oldAlign);
+}
+
 // Draws the layers of one line, turned about the centre of `centreRect` when the
-// escapement is not 0; the text colour is `fill` afterwards.
+// escapement is not 0, else by its measured advances when it has them; the text colour is
+// `fill` afterwards.
 void DrawTextLayers(CDC* dc, const CRect& box, const CRect& centreRect, int escapement, const std::string& line,
-                    unsigned align, CFont* turnedFont, const TextLayer* layers, int count, COLORREF fill) {
+                    unsigned align, CFont* turnedFont, const TextLayer* layers, int count, COLORREF fill,
+                    const MeasuredLine* measured) {
   for (int l = 0; l < count; ++l) {
     CRect layerBox = box;
     layerBox.OffsetRect(layers[l].dx, layers[l].dy);
     dc->SetTextColor(layers[l].color);
     if (escapement != 0)
       DrawRotatedText(dc, layerBox, centreRect, escapement, line, align, turnedFont);
+    else if (measured)
+      DrawMeasuredLine(dc, layerBox, line, align, *measured);
     else
       dc->DrawText(line, &layerBox, align | DT_WORDBREAK | DT_SINGLELINE | DT_EXPANDTABS | DT_NOCLIP | DT_NOPREFIX);
   }
@@ -81,10 +113,11 @@ void DrawTextLayers(CDC* dc, const CRect& box, const CRect& centreRect, int esca
 
 // The strike bands of one line (0x40 one, 0x80 two, both none).
 void DrawStrikeBands(CDC* dc, const CRect& box, const CRect& centreRect, int escapement, const std::string& line,
-                     int strike, int hAlign, const OUTLINETEXTMETRIC& metrics, COLORREF fill) {
+                     int strike, int hAlign, const OUTLINETEXTMETRIC& metrics, COLORREF fill,
+                     const MeasuredLine* measured) {
   if (strike != kTextStrikeOut && strike != kTextStrikeOutDouble) return;
   const int t = TruncHalfUp(metrics.otmsUnderscoreSize * 0.5);
-  const int w = dc->GetTextExtent(line).cx;
+  const int w = measured ? measured->width : dc->GetTextExtent(line).cx;
   int x = box.left;
   if (hAlign == 1) x += TruncHalfUp((box.Width() - w) * 0.5);
   if (hAlign == 2) x += box.Width() - w;
@@ -244,14 +277,25 @@ void PaintTextLines(CDC* dc, const CDrawObj& object, const TextLinePaint& paint,
   const int layerCount =
       TextEffectLayers(effect & kTextEffectMask, d, TextShadowSize(paint.formatHeight, ppi), fill, layers);
 
+  // Unturned lines keep the widths the breaking measured (in the half font for super- and
+  // subscript); a tab is expanded by the context's own text drawing.
+  LOGFONT measuring = upright;
+  if (position != 0) measuring.lfHeight /= 2;
+  std::vector<std::vector<int>> advances;
+  const bool haveAdvances = escapement == 0 && MeasureFrameAdvances(lines, measuring, advances);
   for (int i = 0; i < count; ++i) {
     CRect box;
     int idx = 0;
     if (!TextLineBox(content, i, count, h, half, paint.vAlign, box, idx)) continue;
     ShiftForPosition(box, position);
     const std::string& line = lines[size_t(idx)];
-    DrawTextLayers(dc, box, content, escapement, line, align, &fontA, layers, layerCount, fill);
-    DrawStrikeBands(dc, box, content, escapement, line, strike, paint.hAlign, metrics, fill);
+    MeasuredLine placement;
+    const bool placed = haveAdvances && line.find('\t') == std::string::npos;
+    if (placed) placement.advances = std::move(advances[size_t(idx)]);
+    for (int advance : placement.advances) placement.width += advance;
+    const MeasuredLine* byMeasure = placed ? &placement : nullptr;
+    DrawTextLayers(dc, box, content, escapement, line, align, &fontA, layers, layerCount, fill, byMeasure);
+    DrawStrikeBands(dc, box, content, escapement, line, strike, paint.hAlign, metrics, fill, byMeasure);
   }
 
   dc->SetBkMode(oldMode);
@@ -377,8 +421,8 @@ void PrintTextLines(CDC* dc, const TextLinePaint& paint, const CRect& frame, con
     }
     ShiftForPosition(device, position);
     const std::string& line = lines[size_t(idx)];
-    DrawTextLayers(dc, device, r, escapement, line, align, &fontA, layers, layerCount, fill);
-    DrawStrikeBands(dc, device, r, escapement, line, strike, paint.hAlign, metrics, fill);
+    DrawTextLayers(dc, device, r, escapement, line, align, &fontA, layers, layerCount, fill, nullptr);
+    DrawStrikeBands(dc, device, r, escapement, line, strike, paint.hAlign, metrics, fill, nullptr);
   }
 
   dc->SelectClipRgn(hadClip ? &previous : nullptr);

@@ -1387,9 +1387,17 @@ bool CDC::ExtTextOut(int x, int y, unsigned options, const RECT* rect, std::stri
   if (text.empty()) return true;
 
   std::vector<Glyph> glyphs = d_->Layout(rf, text);
+  // Each character lands where the sum of the advances before it lies on the device, so
+  // on a scaled context the rounding of one advance does not add up along the line.
   std::vector<int> advances;
   if (dx) {
-    for (size_t i = 0; i < glyphs.size(); ++i) advances.push_back(d_->LenToDeviceX(dx[i]));
+    int logical = 0, device = 0;
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+      logical += dx[i];
+      const int next = d_->LenToDeviceX(logical);
+      advances.push_back(next - device);
+      device = next;
+    }
   }
   const int total = dx ? [&] {
     int t = 0;

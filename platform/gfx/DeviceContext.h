@@ -163,7 +163,8 @@ class CDC {
   // and the glyphs together (lfOrientation is not used apart from it). With TA_TOP the
   // reference point is the top of the cell; the baseline lies tmAscent below it.
   bool TextOut(int x, int y, std::string_view text);
-  // `dx`: one advance per character (logical units), or null for the font's own.
+  // `dx`: one advance per character (logical units), or null for the font's own; the
+  // characters stand where the sums of the advances before them fall on the device.
   bool ExtTextOut(int x, int y, unsigned options, const RECT* rect, std::string_view text,
                   const int* dx = nullptr);
   // Returns the height of the text; with DT_VCENTER or DT_BOTTOM the offset from the

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,8 @@ class PaintedText : public CDrawTextInfo {
   PaintedText(const CRect& rect, std::string text) : CDrawTextInfo(rect), text_(std::move(text)) {}
   void GetDisplayText(std::string& out) const override { out = text_; }
   void Paint(CDC* dc, bool ellipse = false) { PaintLines(dc, kv::Normalized(GetRect()), GetRect(), ellipse, GetAngle()); }
+  // Lines laid out in the frame, clipped to `clip` instead of the frame.
+  void PaintClippedTo(CDC* dc, const CRect& clip) { PaintLines(dc, kv::Normalized(GetRect()), clip, false, 0); }
 
  private:
   std::string text_;
@@ -169,6 +172,49 @@ TEST(DrawTextLines, TextIsClippedToTheTurnedEllipse) {
     }
   EXPECT_GT(inside, 100);
   EXPECT_EQ(outside, 0);
+}
+
+// A page's paragraph in the editor at 37 %: the lines broken for the frame stay inside it
+// in every alignment, upright and slanted, as they do in print. The font's own advances at
+// the small size make the lines wider than the breaking measured them, which the frame's
+// edge cut off. The clip lies 100 units beyond the frame here, so that what is drawn past
+// the frame shows.
+TEST(DrawTextLines, AParagraphStaysInItsFrameAtAReducedZoom) {
+  const CRect frame(120, 1160, 1360, 1880);
+  const std::string paragraph =
+      "Im Sommer fuhren wir an die Ostsee, wo die Kinder jeden Tag am Strand spielten und Burgen bauten, "
+      "während wir lasen. Abends gab es Fisch, und die Sonne ging über dem Wasser unter; niemand wollte "
+      "heimfahren, als die Ferien zu Ende gingen.";
+  for (const bool italic : {false, true})
+    for (const int hAlign : {0, 1, 2}) {
+      SCOPED_TRACE(testing::Message() << "italic " << italic << ", alignment " << hAlign);
+      const int zoom = 37, width = 560, height = 800;
+      kv::test::MemoryCanvas canvas(width, height);
+      canvas.dc.SetMapMode(MM_ANISOTROPIC);
+      canvas.dc.SetViewportExt(zoom, zoom);
+      canvas.dc.SetWindowExt(100, 100);
+      canvas.dc.SetWindowOrg(frame.left - 200, frame.top - 200);
+      PaintedText painted(frame, paragraph);
+      LOGFONT font = *painted.GetLogFont();
+      std::snprintf(font.lfFaceName, sizeof(font.lfFaceName), "Liberation Serif");
+      font.lfHeight = -45;
+      font.lfItalic = italic;
+      painted.SetLogFont(font);
+      painted.SetHAlign(hAlign);
+      painted.SetVAlign(0);
+      painted.SetTextColor(kInk);
+      CRect wider = frame;
+      wider.InflateRect(100, 0);
+      painted.PaintClippedTo(&canvas.dc, wider);
+      CRect device = frame;
+      canvas.dc.LPtoDP(&device);
+      const Ink ink = InkOf(canvas, width, height);
+      ASSERT_GT(ink.pixels, 0);
+      ASSERT_GT(ink.rows.size(), 40u) << "several lines";
+      // A slanted letter may reach a pixel over its advance.
+      EXPECT_GE(ink.box.left, device.left - 1);
+      EXPECT_LE(ink.box.right, device.right + 1);
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "platform/gfx/DeviceContext.h"
@@ -152,6 +153,28 @@ TEST(FontDrawing, ExtTextOutAdvancesOpaqueRectangleAndClipping) {
   clipped.dc.ExtTextOut(5, 5, ETO_OPAQUE | ETO_CLIPPED, &r, "Wasserwaage");
   EXPECT_EQ(CRect(clipped.Ink()), CRect(0, 0, 30, 40));
   EXPECT_EQ(clipped.At(29, 39), RGB(200, 200, 200));
+}
+
+// On a context drawing at 37 %, thirty advances of 10 units end 111 pixels on, not thirty
+// times a rounded 3.7.
+TEST(FontDrawing, ScaledAdvancesDoNotAddUpTheirRounding) {
+  Canvas canvas(200, 40);
+  CFont font;
+  LOGFONT lf = MakeLogFont("Arial", -40);
+  font.CreateFontIndirect(&lf);
+  canvas.dc.SelectObject(&font);
+  canvas.dc.SetBkMode(TRANSPARENT);
+  canvas.dc.SetMapMode(MM_ANISOTROPIC);
+  canvas.dc.SetViewportExt(37, 37);
+  canvas.dc.SetWindowExt(100, 100);
+  const std::string bars(30, 'I');
+  const std::vector<int> dx(bars.size(), 10);
+  canvas.dc.ExtTextOut(0, 0, 0, nullptr, bars, dx.data());
+  canvas.dc.Flush();
+  const RECT ink = canvas.Ink();
+  // The last bar starts at 290 units, 107 pixels, and is a few pixels wide.
+  EXPECT_GE(ink.right, 107);
+  EXPECT_LE(ink.right, 111);
 }
 
 TEST(FontDrawing, DrawTextMeasuresWrapsAndCentres) {
