@@ -790,4 +790,19 @@ bool TypeTextHandled(const std::string& display, const fs::path& log, const std:
   return true;
 }
 
+// The X id (in decimal) of the first window whose title matches `title` that the log tells
+// shown after `from`, once the log tells it exposed: a window that the input after `from`
+// opened (a menu, a drop-down list), not one of those that were shown before and are
+// exposed only now (the tool windows of a program that just started). Empty after
+// `timeoutMs` or once `alive` says the program ended.
+template <typename Alive>
+std::string WaitForNewWindowExposed(const fs::path& log, size_t from, const std::string& title, int timeoutMs,
+                                    Alive alive) {
+  const std::string id = WaitForWindowReport(log, from, "shown", title, timeoutMs, alive);
+  if (id.empty()) return id;
+  char exposed[64];
+  std::snprintf(exposed, sizeof exposed, "Window exposed: 0x%lx \"", std::stoul(id));
+  return WaitForText(log, exposed, timeoutMs, alive, from) ? id : std::string();
+}
+
 }  // namespace kv::apptest
