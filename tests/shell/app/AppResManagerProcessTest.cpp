@@ -135,7 +135,7 @@ class AppResManagerProcess : public ::testing::Test {
     if (!main) return std::nullopt;
     size_t mark = TextMark(log_);
     ClickAt(QPoint(main->x() + 272, main->y() + 20));
-    if (Reported(mark, "exposed", "^$", 20000).empty()) return std::nullopt;
+    if (WaitForNewWindowExposed(log_, mark, "^$", 20000, [this] { return Alive(); }).empty()) return std::nullopt;
     mark = TextMark(log_);
     ClickAt(QPoint(main->x() + 321, main->y() + 82));
     return ReportedRect(mark, "idle", "^Ressourcen Verwaltung$", kResManagerStartMs);
