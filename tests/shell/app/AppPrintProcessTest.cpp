@@ -129,8 +129,8 @@ class AppPrintProcess : public ::testing::Test {
   // The draw-tool window (88 × 200 pixels, no title), raised: the X server runs without a
   // window manager, which would keep it above its main window.
   std::optional<QRect> ToolWindow() {
-    const std::string id =
-        WaitForUntitledWindowOfSize(x_->Display(), log_, 0, QSize(88, 200), 20000, [this] { return Alive(); });
+    const std::string id = WaitForUntitledWindowOfSize(x_->Display(), log_, 0, QSize(88, 200), kPrintStartTimeoutMs,
+                                                       [this] { return Alive(); });
     if (id.empty()) return std::nullopt;
     Xdo("windowraise " + id);
     return ShownWindowRect(x_->Display(), id);

@@ -667,13 +667,13 @@ std::string ClickAndWaitIdle(const std::string& display, const fs::path& log, in
 
 // The X id (in decimal) of the first window without a title that the log tells "exposed"
 // after `from` and that the X server shows `size` large: the program's tool windows have no
-// title, and the skin gives each its own size. Empty after `timeoutMs` or once `alive`
-// says the program ended.
+// title, and the skin gives each its own size. (Each one exposed is asked again as the
+// wait goes on: the X server may show a window at its final size only after the program
+// reported it exposed.) Empty after `timeoutMs` or once `alive` says the program ended.
 template <typename Alive>
 std::string WaitForUntitledWindowOfSize(const std::string& display, const fs::path& log, size_t from,
                                         const QSize& size, int timeoutMs, Alive alive) {
   const std::regex line("Window exposed: 0x([0-9a-f]+) \"\"\n");
-  std::vector<std::string> others;
   std::string id;
   WaitForFileText(
       log, from,
@@ -681,12 +681,10 @@ std::string WaitForUntitledWindowOfSize(const std::string& display, const fs::pa
         for (std::regex_iterator<std::string_view::const_iterator> it(said.begin(), said.end(), line), end; it != end;
              ++it) {
           const std::string candidate = std::to_string(std::stoul((*it)[1].str(), nullptr, 16));
-          if (std::find(others.begin(), others.end(), candidate) != others.end()) continue;
           if (ShownWindowRect(display, candidate).size() == size) {
             id = candidate;
             return true;
           }
-          others.push_back(candidate);
         }
         return false;
       },
