@@ -12,7 +12,6 @@
 #include <map>
 #include <memory>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -69,20 +68,17 @@ class AppCardReopenProcess : public ::testing::Test {
       return {};
     return QRect(std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4]));
   }
-  // A shown window titled as the program whose size is that of a message box, not of the
-  // main window.
+  // A message of this start (a window titled as the program) once it is active: it takes
+  // the keys from then on.
   std::string MessageBox() {
-    for (const auto start = std::chrono::steady_clock::now(); ElapsedMs(start) < kStartMs && Running();) {
-      std::istringstream ids(Xdo("search --onlyvisible --name '^Kolvane Lunavel 2008$'"));
-      for (std::string id; std::getline(ids, id);)
-        if (const QRect rect = RectOf(id); rect.isValid() && rect.width() < 900) return id;
-      ::usleep(200000);
-    }
-    return {};
+    return WaitForWindowReport(log_, 0, "activated", "^Kolvane Lunavel 2008$", kStartMs, [this] { return Running(); });
   }
   bool Running() const { return ::kill(pid_, 0) == 0; }
+  // The program started on `project_`. Each start writes its log afresh; the log of the
+  // start before is gone first, so that the waits below hear this start only.
   void Start() {
-    logStart_ = ReadText(log_).size();
+    std::error_code ec;
+    fs::remove(log_, ec);
     pid_ = Spawn({(dir_ / "bin" / "kolvane").string(), "-log", project_.string()}, Environment(env_),
                  dir_ / "out.txt");
   }
@@ -94,15 +90,12 @@ class AppCardReopenProcess : public ::testing::Test {
   }
   // The main window once the card shows in it.
   QRect CardWindow() {
-    // Project editing shows the card once it reports its group shown in this start's part
-    // of the log (the main window's title comes earlier, over the start picture).
-    for (const auto start = std::chrono::steady_clock::now(); ElapsedMs(start) < kStartMs && Running(); ::usleep(200000)) {
-      const std::string log = ReadText(log_);
-      if (log.size() < logStart_) logStart_ = 0;
-      if (log.find("Edit template group: show group", logStart_) != std::string::npos) break;
-    }
+    // Project editing shows the card once it reports its group shown (the main window's
+    // title comes earlier, over the start picture).
+    const auto alive = [this] { return Running(); };
+    if (!WaitForText(log_, "Edit template group: show group", kStartMs, alive)) return {};
     const std::string title = "^" + project_.stem().string() + " - Kolvane Lunavel 2008$";
-    const std::string id = WaitForWindow(x_->Display(), title, pid_, kStartMs);
+    const std::string id = WaitForReportedShown(log_, title, kStartMs, alive);
     return id.empty() ? QRect() : RectOf(id);
   }
   // What OCR reads in the window `id` once the screen, kept in `shot`, is taken.
@@ -143,9 +136,11 @@ class AppCardReopenProcess : public ::testing::Test {
                                                    [this] { return ::kill(pid_, 0) == 0; });
     EXPECT_FALSE(dialog.empty()) << "no save dialog";
     if (dialog.empty()) return false;
-    Xdo("windowfocus --sync " + dialog + " key --clearmodifiers ctrl+a type --delay 20 '" + project_.string() + "'");
-    PressIn(x_->Display(), dialog, "Return");
-    EXPECT_TRUE(WaitForWindowGone(x_->Display(), "^Speichern unter$", kWindowMs));
+    AnswerActiveFileDialog(x_->Display(), project_);
+    EXPECT_FALSE(WaitForWindowReport(log_, mark, "hidden", "^Speichern unter$", kWindowMs,
+                                     [this] { return ::kill(pid_, 0) == 0; })
+                     .empty());
+    // The project file, which the program writes once the dialog is gone.
     for (const auto start = std::chrono::steady_clock::now(); !fs::exists(project_) && ElapsedMs(start) < kWindowMs;)
       ::usleep(200000);
     EXPECT_TRUE(fs::exists(project_)) << "not saved; the folder holds:\n"
@@ -176,7 +171,6 @@ class AppCardReopenProcess : public ::testing::Test {
   pid_t pid_ = -1;
   std::string extension_;
   pid_t clipboard_ = -1;
-  size_t logStart_ = 0;
 };
 
 TEST_F(AppCardReopenProcess, ARenamedPhotoIsNamedItsFrameStaysAndItComesBack) {
@@ -204,7 +198,7 @@ TEST_F(AppCardReopenProcess, ARenamedPhotoIsNamedItsFrameStaysAndItComesBack) {
        read.find("Urlaubsfoto.png") == std::string::npos && ElapsedMs(start) < kWindowMs;)
     read = TextOf(box, artefacts / "missing-photo-0-question.png");
   EXPECT_NE(read.find("Urlaubsfoto.png"), std::string::npos) << read;
-  PressIn(x_->Display(), box, "Return");  // "Ja"
+  PressKeys(x_->Display(), "Return");  // "Ja"
   QRect window = CardWindow();
   ASSERT_TRUE(window.isValid()) << kv::test::ReadFile(log_);
   const QRect frame = BoxOnScreen(qRgb(192, 192, 192), window, artefacts / "missing-photo-1-frame.png");
@@ -249,18 +243,22 @@ TEST_F(AppCardReopenProcess, APastedVerticalTabOpensAgain) {
   const QRect page = BoxOnScreen(qRgb(255, 255, 255), window.adjusted(230, 85, -60, -60), artefacts / "vtab-1-card.png", 300);
   ASSERT_FALSE(page.isEmpty()) << "no page";
   const QPoint text(page.left() + page.width() / 2, page.top() + page.height() * 3 / 10);
+  size_t mark = TextMark(log_);
   Xdo("mousemove --sync " + std::to_string(text.x()) + " " + std::to_string(text.y()) + " click --repeat 2 --delay 80 1");
-  const std::string dialog = WaitForWindow(x_->Display(), "^Text-Eigenschaften$", pid_, kWindowMs);
-  ASSERT_FALSE(dialog.empty()) << "no \"Text-Eigenschaften\"";
+  const std::string dialog =
+      WaitForWindowReport(log_, mark, "activated", "^Text-Eigenschaften$", kWindowMs, [this] { return Running(); });
+  ASSERT_FALSE(dialog.empty()) << "no \"Text-Eigenschaften\"\n" << kv::test::ReadFile(log_);
   // Into the text box at the top, all of it selected and replaced by the clipboard's; Tab
   // leaves the box, and Return is the dialog's OK.
   const QRect box = RectOf(dialog);
   ClickAt(x_->Display(), box.x() + 60, box.y() + 30);
-  PressIn(x_->Display(), dialog, "ctrl+a ctrl+v");
+  PressKeys(x_->Display(), "ctrl+a ctrl+v");
   ASSERT_TRUE(WaitExit(clipboard_, kWindowMs).has_value()) << "nothing was pasted";
   clipboard_ = -1;
-  PressIn(x_->Display(), dialog, "Tab Return");
-  ASSERT_TRUE(WaitForWindowGone(x_->Display(), "^Text-Eigenschaften$", kWindowMs));
+  mark = TextMark(log_);
+  PressKeys(x_->Display(), "Tab Return");
+  ASSERT_FALSE(
+      WaitForWindowReport(log_, mark, "hidden", "^Text-Eigenschaften$", kWindowMs, [this] { return Running(); }).empty());
   // "Speichern" asks for a name.
   project_ = dir_ / ("Textkarte gespeichert." + extension_);
   ASSERT_TRUE(SaveAs(window, QPoint(223, 62)));

@@ -95,7 +95,8 @@ TEST_F(AppPageTurnSoundProcess, TurningALeafIsHeardOnTheSoundOutput) {
   const fs::path raw = dir_ / "sink.raw";
   ASSERT_TRUE(server.StartRecording(raw)) << "the recorder does not record";
   ClickAt(display_, dialogRect.x() + place.left + 75, dialogRect.y() + place.top + 13);
-  // The sink is read until it played the rustle and a quiet 0.2 s after it (or 10 s passed).
+  // The sink's recording, which the sound server writes as it plays, is read until it
+  // holds the rustle and a quiet 0.2 s after it (or 10 s passed).
   kv::test::RecordedLevel level;
   for (const auto start = std::chrono::steady_clock::now(); ElapsedMs(start) < 10000 && Alive();) {
     level = kv::test::LevelOf(kv::test::ReadFile(raw));

@@ -11,7 +11,6 @@
 #include <map>
 #include <memory>
 #include <regex>
-#include <sstream>
 #include <string>
 
 #include <QImage>
@@ -174,14 +173,9 @@ TEST_F(AppPaintedStrokeProcess, AStrokeTakenOverIsOnThePageIsUndoneInOneStepAndS
   Xdo("mousemove --sync " + At(photo.center()) + " click --repeat 2 --delay 80 1");
   ASSERT_TRUE(Logged("Edit picture group: show group", mark)) << "no picture editing\n" << kv::test::ReadFile(log_);
   // The photo tools' window (88 x 116) comes with picture editing.
-  std::string tools;
-  for (const auto start = std::chrono::steady_clock::now(); tools.empty() && ElapsedMs(start) < kWindowMs;) {
-    std::istringstream ids(Xdo("search --onlyvisible --name '.*'"));
-    for (std::string id; tools.empty() && std::getline(ids, id);)
-      if (RectOf(id).size() == QSize(88, 116)) tools = id;
-    if (tools.empty()) ::usleep(100000);
-  }
-  ASSERT_FALSE(tools.empty()) << "no photo tools";
+  const std::string tools =
+      WaitForUntitledWindowOfSize(x_->Display(), log_, mark, QSize(88, 116), kWindowMs, [this] { return Running(); });
+  ASSERT_FALSE(tools.empty()) << "no photo tools\n" << kv::test::ReadFile(log_);
   const QPoint toolsAt = RectOf(tools).topLeft();
   // The photo view between the panes on the left and the effect strip: the photo is its
   // middle's colour, which is not the grey around it (a preview of the first effect may
@@ -220,7 +214,7 @@ TEST_F(AppPaintedStrokeProcess, AStrokeTakenOverIsOnThePageIsUndoneInOneStepAndS
   const std::string question =
       WaitForWindowReport(log_, mark, "activated", "^Kolvane Lunavel 2008$", kWindowMs, [this] { return Running(); });
   ASSERT_FALSE(question.empty()) << "leaving picture editing does not ask\n" << kv::test::ReadFile(log_);
-  PressIn(x_->Display(), question, "Return");  // "Ja"
+  PressKeys(x_->Display(), "Return");  // "Ja"
 
   // The page shows the photo with the stroke across it.
   const auto withStroke = [](const QImage& image, const QRect& box) { return StrokeAcross(image, box); };
@@ -246,7 +240,7 @@ TEST_F(AppPaintedStrokeProcess, AStrokeTakenOverIsOnThePageIsUndoneInOneStepAndS
   const std::string dialog =
       WaitForWindowReport(log_, mark, "activated", "^Speichern unter$", kWindowMs, [this] { return Running(); });
   ASSERT_FALSE(dialog.empty()) << "no save dialog\n" << kv::test::ReadFile(log_);
-  AnswerFileDialogOf(x_->Display(), dialog, saved);
+  AnswerActiveFileDialog(x_->Display(), saved);
   ASSERT_TRUE(WaitForScreen(x_->Display(), Shot("7-saved"), [&] {
     return kv::test::RunCommand("unzip -p '" + saved.string() + "' index.xml 2>/dev/null").find("\"paint\"") !=
            std::string::npos;

@@ -92,24 +92,6 @@ fs::path ArtefactFolder() {
   return kv::test::BinDir().parent_path() / "artefacts";
 }
 
-// The main window's place on the screen, once it is mapped 1280 pixels wide.
-std::optional<QRect> WaitForMainWindow(const std::string& display) {
-  const std::regex geometry(R"(X=(-?\d+)\s+Y=(-?\d+)\s+WIDTH=(\d+)\s+HEIGHT=(\d+))");
-  for (const auto start = std::chrono::steady_clock::now(); ElapsedMs(start) < 30000; ::usleep(50000)) {
-    const std::string said = kv::test::RunCommand(
-        "DISPLAY=" + display +
-        " xdotool search --onlyvisible --name 'Kolvane Lunavel 2008$' getwindowgeometry --shell %@ 2>/dev/null");
-    std::optional<QRect> largest;
-    for (auto it = std::sregex_iterator(said.begin(), said.end(), geometry); it != std::sregex_iterator(); ++it) {
-      const QRect g(std::stoi((*it)[1]), std::stoi((*it)[2]), std::stoi((*it)[3]), std::stoi((*it)[4]));
-      if (!largest || g.width() * g.height() > largest->width() * largest->height()) largest = g;
-    }
-    if (largest && largest->width() == 1280) return largest;
-  }
-  return std::nullopt;
-}
-
-
 QImage ScreenOf(const fs::path& file) {
   return QImage(QString::fromStdString(file.string())).convertToFormat(QImage::Format_RGB32);
 }
@@ -158,8 +140,12 @@ TEST_F(AppPartsProcess, ADoubleClickedPhotoOpensInPictureEditingWhereGridAndRule
 
   const pid_t pid = Start({"-log", project.string()}, "kolvane.txt");
   ASSERT_TRUE(WaitForLog(pid, "Edit template group: show group")) << kv::test::ReadFile(log_);
-  const std::optional<QRect> window = WaitForMainWindow(display);
-  ASSERT_TRUE(window) << "no main window";
+  // The main window takes clicks once the X server has mapped it.
+  const std::string main =
+      WaitForReportedShown(log_, "^Fotokarte - Kolvane Lunavel 2008$", 30000, [pid] { return ::kill(pid, 0) == 0; });
+  ASSERT_FALSE(main.empty()) << "no main window\n" << kv::test::ReadFile(log_);
+  const std::optional<QRect> window = ShownWindowRect(display, main);
+  ASSERT_EQ(window->width(), 1280) << "the main window is not shown at its full width";
   const QPoint origin = window->topLeft();
   auto large = [](const QRect& box) { return box.width() > 40 && box.height() > 40; };
   QRect photo;

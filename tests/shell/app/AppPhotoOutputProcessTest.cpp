@@ -68,44 +68,10 @@ QRect BoxOf(const QImage& image, QRgb colour, const QRect& area) {
   return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
-std::vector<std::string> Windows(const std::string& display, const std::string& name) {
-  std::istringstream said(Xdo(display, "search --onlyvisible --name '" + name + "'"));
-  std::vector<std::string> ids;
-  for (std::string id; std::getline(said, id);)
-    if (!id.empty()) ids.push_back(id);
-  return ids;
-}
-
 std::optional<QRect> RectOf(const std::string& display, const std::string& id) {
   const QRect shown = ShownWindowRect(display, id);
   if (shown.isNull()) return std::nullopt;
   return shown;
-}
-
-// The shown window of that size (a tool window's skin size), waited for a while.
-std::string WindowOfSize(const std::string& display, const QSize& size, int timeoutMs = 10000) {
-  const auto start = std::chrono::steady_clock::now();
-  do {
-    for (const std::string& id : Windows(display, ".*"))
-      if (const auto rect = RectOf(display, id); rect && rect->size() == size) return id;
-    ::usleep(50000);
-  } while (ElapsedMs(start) < timeoutMs);
-  return {};
-}
-
-// The main window: the largest shown window carrying the program's name.
-std::optional<QRect> MainWindow(const std::string& display, int timeoutMs = 30000) {
-  const auto start = std::chrono::steady_clock::now();
-  do {
-    std::optional<QRect> largest;
-    for (const std::string& id : Windows(display, "Kolvane Lunavel 2008$"))
-      if (const auto rect = RectOf(display, id);
-          rect && (!largest || rect->width() * rect->height() > largest->width() * largest->height()))
-        largest = rect;
-    if (largest && largest->width() == 1280) return largest;
-    ::usleep(50000);
-  } while (ElapsedMs(start) < timeoutMs);
-  return std::nullopt;
 }
 
 // The words OCR reads in a window, with their centres on the screen, once all of `wanted`
@@ -190,13 +156,18 @@ class AppPhotoOutputProcess : public ::testing::Test {
     pid_ = Spawn({(dir_ / "bin" / "kolvane").string(), "-log", project.string()}, Environment(env_),
                  dir_ / "kolvane.txt");
     if (!Log("Edit template group: show group")) return false;
-    const auto window = MainWindow(display());
-    EXPECT_TRUE(window) << "no main window";
+    // The main window takes clicks once the X server has mapped it.
+    const pid_t pid = pid_;
+    const auto alive = [pid] { return ::kill(pid, 0) == 0; };
+    const std::string main = WaitForReportedShown(log_, "^Fotokarte - Kolvane Lunavel 2008$", kStartTimeoutMs, alive);
+    const auto window = main.empty() ? std::nullopt : RectOf(display(), main);
+    EXPECT_TRUE(window) << "no main window\n" << kv::test::ReadFile(log_);
     if (!window) return false;
     window_ = *window;
     // The alignment window of project editing stands over the side; a user drags it aside.
-    if (const std::string align = WindowOfSize(display(), QSize(115, 171), 5000); !align.empty())
-      Xdo(display(), "windowmove --sync " + align + " 1160 813");
+    const std::string align = WaitForUntitledWindowOfSize(display(), log_, 0, QSize(115, 171), 30000, alive);
+    EXPECT_FALSE(align.empty()) << "no alignment window\n" << kv::test::ReadFile(log_);
+    if (!align.empty()) Xdo(display(), "windowmove --sync " + align + " 1160 813");
     const bool shown = WaitForScreen(display(), Shot("1-card"), [&] {
       cardPhoto_ = BoxOf(Read(Shot("1-card")), kPhoto, window_);
       return cardPhoto_.width() > 40 && cardPhoto_.height() > 30;
@@ -207,6 +178,7 @@ class AppPhotoOutputProcess : public ::testing::Test {
     const auto edit = SkinCentre("<menubutton id=\"1219\"");
     EXPECT_TRUE(edit);
     if (!edit) return false;
+    editing_ = TextMark(log_);
     const bool chosen = ChooseFromMenu(window_.topLeft() + *edit, "Foto-Effekte");
     EXPECT_TRUE(chosen) << "no \"Foto-Effekte\" in \"Bearbeiten\"";
     return chosen && Log("Edit picture group: show group");
@@ -270,7 +242,9 @@ class AppPhotoOutputProcess : public ::testing::Test {
   // The middle of a button of the photo tools' window (88 x 116).
   QPoint ToolButton(const QPoint& inWindow) {
     if (toolsAt_.isNull()) {
-      const std::string tools = WindowOfSize(display(), QSize(88, 116));
+      const pid_t pid = pid_;
+      const std::string tools = WaitForUntitledWindowOfSize(display(), log_, editing_, QSize(88, 116), 30000,
+                                                            [pid] { return ::kill(pid, 0) == 0; });
       EXPECT_FALSE(tools.empty()) << "no photo tools window";
       if (const auto rect = RectOf(display(), tools)) toolsAt_ = rect->topLeft();
     }
@@ -292,6 +266,7 @@ class AppPhotoOutputProcess : public ::testing::Test {
   QRect window_;
   QRect cardPhoto_;
   QPoint toolsAt_;
+  size_t editing_ = 0;  // the log's length before picture editing was chosen
   std::string prefix_;
 };
 
@@ -312,8 +287,8 @@ TEST_F(AppPhotoOutputProcess, SpeichernAlsWithJpegDateienWritesAJpegFile) {
   // The name field has the focus; the type list is the next field. "J" there chooses the
   // first type that starts with it, "JPEG Dateien".
   const fs::path typed = dir_ / "retusche";
-  Xdo(display(), "windowfocus --sync " + dialog + " key --clearmodifiers Tab J shift+Tab ctrl+a");
-  Xdo(display(), "type --delay 20 '" + typed.string() + "'");
+  PressKeys(display(), "Tab J shift+Tab ctrl+a");
+  TypeText(display(), typed.string());
   ASSERT_TRUE(WordsOf(display(), dialog, Shot("6-typed"), {"JPEG"}).count("JPEG"))
       << "the dialog does not show the type \"JPEG Dateien\"";
   Xdo(display(), "key --clearmodifiers Return");

@@ -112,86 +112,75 @@ class AppPrintProcess : public ::testing::Test {
   std::string Xdo(const std::string& arguments) {
     return kv::test::RunCommand("DISPLAY=" + x_->Display() + " xdotool " + arguments + " 2>&1");
   }
-  // The position and size of the first visible window whose title matches `name`.
+  bool Alive() const { return ::kill(pid_, 0) == 0; }
+  // The place of the window titled `name` that the program's log tells shown (waited for
+  // up to `timeoutMs`), as the X server shows it.
   std::optional<QRect> WindowOf(const std::string& name, int timeoutMs = 20000) {
-    const auto start = std::chrono::steady_clock::now();
-    do {
-      const std::string geometry = Xdo("search --onlyvisible --name '" + name + "' getwindowgeometry --shell");
-      std::smatch m;
-      if (std::regex_search(geometry, m, std::regex(R"(X=(-?\d+)\s+Y=(-?\d+)\s+WIDTH=(\d+)\s+HEIGHT=(\d+))")))
-        return QRect(std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4]));
-    } while (ElapsedMs(start) < timeoutMs);
-    return std::nullopt;
+    const std::string id = WaitForReportedShown(log_, name, timeoutMs, [this] { return Alive(); });
+    const QRect rect = id.empty() ? QRect() : ShownWindowRect(x_->Display(), id);
+    if (rect.isEmpty()) return std::nullopt;
+    return rect;
   }
-  // Whether no window named `name` is shown any more within `timeoutMs`: a dialog closes
-  // a little after its button is clicked.
+  // Whether the log tells every window named `name` hidden within `timeoutMs`: a dialog
+  // closes once the input on its button is handled.
   bool WindowClosed(const std::string& name, int timeoutMs = 20000) {
-    const auto start = std::chrono::steady_clock::now();
-    while (WindowOf(name, 0) && ElapsedMs(start) < timeoutMs)
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    return !WindowOf(name, 0);
+    return WaitForReportedGone(log_, name, timeoutMs, [this] { return Alive(); });
   }
   // The draw-tool window (88 × 200 pixels, no title), raised: the X server runs without a
   // window manager, which would keep it above its main window.
   std::optional<QRect> ToolWindow() {
-    const auto begin = std::chrono::steady_clock::now();
-    while (ElapsedMs(begin) < 20000) {
-      std::istringstream ids(Xdo("search --onlyvisible --name '.*'"));
-      for (std::string id; ids >> id;) {
-        std::smatch m;
-        const std::string geometry = Xdo("getwindowgeometry --shell " + id);
-        if (std::regex_search(geometry, m, std::regex(R"(X=(-?\d+)\s+Y=(-?\d+)\s+WIDTH=88\s+HEIGHT=200)"))) {
-          Xdo("windowraise " + id);
-          return QRect(std::stoi(m[1]), std::stoi(m[2]), 88, 200);
-        }
-      }
-    }
-    return std::nullopt;
+    const std::string id = WaitForUntitledWindowOfSize(x_->Display(), log_, 0, QSize(88, 200), kPrintStartTimeoutMs,
+                                                       [this] { return Alive(); });
+    if (id.empty()) return std::nullopt;
+    Xdo("windowraise " + id);
+    return ShownWindowRect(x_->Display(), id);
   }
   // The alignment window (115 × 171) and the draw-tool window (88 × 200), which project
   // editing shows over the side, moved to the screen's right edge below the side, as a
   // user drags them aside.
   void MoveToolWindowsAside() {
     const struct {
-      const char* size;
+      QSize size;
       const char* to;
-    } windows[] = {{"WIDTH=115\nHEIGHT=171", "1160 813"}, {"WIDTH=88\nHEIGHT=200", "1180 590"}};
+    } windows[] = {{QSize(115, 171), "1160 813"}, {QSize(88, 200), "1180 590"}};
     for (const auto& window : windows) {
-      const auto begin = std::chrono::steady_clock::now();
-      bool moved = false;
-      while (!moved && ElapsedMs(begin) < 5000) {
-        std::istringstream ids(Xdo("search --onlyvisible --name '.*'"));
-        for (std::string id; !moved && ids >> id;)
-          if (Xdo("getwindowgeometry --shell " + id).find(window.size) != std::string::npos) {
-            Xdo("windowmove --sync " + id + " " + window.to);
-            moved = true;
-          }
-        if (!moved) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      }
+      const std::string id =
+          WaitForUntitledWindowOfSize(x_->Display(), log_, 0, window.size, 20000, [this] { return Alive(); });
+      EXPECT_FALSE(id.empty()) << "no tool window of " << window.size.width() << " x " << window.size.height();
+      if (!id.empty()) Xdo("windowmove --sync " + id + " " + window.to);
     }
   }
+  // A click, and the wait until the program reports it handled ("idle": all it set off is
+  // done, a dialog or menu it opened running, a file it writes written), so that the next
+  // input meets the state it set.
   void ClickAt(int x, int y) {
-    Xdo("mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+    const size_t mark = TextMark(log_);
+    kv::apptest::ClickAt(x_->Display(), x, y);
+    EXPECT_FALSE(WaitForWindowReport(log_, mark, "idle", "", kPrintStartTimeoutMs, [this] { return Alive(); }).empty())
+        << "the click at " << x << "," << y << " was never handled\n" << kv::test::ReadFile(log_);
   }
-  // The question whether to print the placeholders too, answered "Nein" (the small window
-  // of the program's name).
-  void AnswerPlaceholderQuestion(const fs::path& picture) {
-    const auto start = std::chrono::steady_clock::now();
-    while (ElapsedMs(start) < 30000) {
-      std::istringstream ids(Xdo("search --onlyvisible --name '^Kolvane Lunavel 2008$'"));
-      for (std::string id; ids >> id;) {
-        const std::string geometry = Xdo("getwindowgeometry --shell " + id);
-        std::smatch m;
-        if (std::regex_search(geometry, m, std::regex(R"(X=(-?\d+)\s+Y=(-?\d+)\s+WIDTH=(\d+)\s+HEIGHT=(\d+))")) &&
-            std::stoi(m[3]) < 800) {
-          GrabScreen(x_->Display(), picture);
-          ClickAt(std::stoi(m[1]) + 354, std::stoi(m[2]) + 112);
-          return;
-        }
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // Keys pressed one after the other, and text typed a character at a time, each once the
+  // program reports the one before handled.
+  void Keys(const std::string& keys) {
+    EXPECT_TRUE(PressKeysHandled(x_->Display(), log_, keys, 30000, [this] { return Alive(); }))
+        << "of the keys " << keys << " one was never handled\n" << kv::test::ReadFile(log_);
+  }
+  void Type(const std::string& text) {
+    EXPECT_TRUE(TypeTextHandled(x_->Display(), log_, text, 30000, [this] { return Alive(); }))
+        << "of the typed \"" << text << "\" a key was never handled\n" << kv::test::ReadFile(log_);
+  }
+  // The question whether to print the placeholders too (a message of the program's name
+  // that the log tells after `from`), answered "Nein".
+  void AnswerPlaceholderQuestion(size_t from, const fs::path& picture) {
+    const std::string id =
+        WaitForWindowReport(log_, from, "exposed", "^Kolvane Lunavel 2008$", 30000, [this] { return Alive(); });
+    const QRect box = id.empty() ? QRect() : ShownWindowRect(x_->Display(), id);
+    if (box.isEmpty()) {
+      ADD_FAILURE() << "no question about the placeholders\n" << kv::test::ReadFile(log_);
+      return;
     }
-    ADD_FAILURE() << "no question about the placeholders";
+    GrabScreen(x_->Display(), picture);
+    ClickAt(box.x() + 354, box.y() + 112);
   }
   // In the open "Drucken..." dialog: the PDF target, "Drucken", the file typed into its
   // save dialog.
@@ -201,10 +190,14 @@ class AppPrintProcess : public ::testing::Test {
     const auto dialog = WindowOf("^Drucken\\.\\.\\.$");
     ASSERT_TRUE(dialog);
     ASSERT_TRUE(ChoosePdfTarget(x_->Display(), dialog->topLeft(), picture)) << "the printer list stays open";
+    const size_t mark = TextMark(log_);
     ClickAt(dialog->x() + 652, dialog->y() + 540);  // "Drucken"
-    ASSERT_TRUE(WindowOf("^Speichern unter$", 60000)) << kv::test::ReadFile(log_);
+    // The save dialog takes the keys once it is active.
+    ASSERT_FALSE(
+        WaitForWindowReport(log_, mark, "activated", "^Speichern unter$", 60000, [this] { return Alive(); }).empty())
+        << kv::test::ReadFile(log_);
     GrabScreen(x_->Display(), picture.parent_path() / (picture.stem().string() + "-save.png"));
-    AnswerFileDialogNamed(x_->Display(), "^Speichern unter$", typed);
+    AnswerActiveFileDialog(x_->Display(), typed);
   }
   // A file that exists and stopped growing; false after a minute.
   static bool WaitForFile(const fs::path& file) {
@@ -277,11 +270,14 @@ TEST_F(AppPrintProcess, DruckenToTheQueueAndToAPdfAndPdfDateiGiveThePageOfTheSid
 
   // "Drucken..." on the default queue: the print scheduler's test queue.
   if (queue) {
+    const size_t mark = TextMark(log_);
     chooseFromFileMenu(kDruckenY);
     ASSERT_TRUE(WaitForText(log_, "Print dialog: launched.", kPrintStartTimeoutMs, alive)) << kv::test::ReadFile(log_);
-    ASSERT_TRUE(WindowOf("^Drucken\\.\\.\\.$"));
+    // The dialog takes the keys once it is active.
+    ASSERT_FALSE(WaitForWindowReport(log_, mark, "activated", "^Drucken\\.\\.\\.$", 20000, alive).empty())
+        << kv::test::ReadFile(log_);
     GrabScreen(x_->Display(), artefacts / "print-dialog.png");
-    Xdo("key --clearmodifiers Return");
+    PressKeys(x_->Display(), "Return");
     const std::string waited = queue->WaitForJob();
     ASSERT_TRUE(waited.empty()) << waited << kv::test::ReadFile(log_);
     ExpectPdfLikeTheSide(queue->Job(), 10);
@@ -388,29 +384,33 @@ TEST_F(AppPrintProcess, TheBirthdayCardPrintsAndExportsItsTextsInTheLinesOfTheLa
   constexpr int kDruckenY = 308, kPdfDateiY = 220;
 
   // The card holds placeholders: the question whether to print them too, answered "Nein".
-  const auto answerPlaceholderQuestion = [&] { AnswerPlaceholderQuestion(artefacts / "print-card-placeholders.png"); };
-
   // Both sides to the queue: the front, the prompt to turn the paper, the back.
   if (queue) {
+    size_t mark = TextMark(log_);
     chooseFromFileMenu(kDruckenY);
-    answerPlaceholderQuestion();
+    AnswerPlaceholderQuestion(mark, artefacts / "print-card-placeholders.png");
     ASSERT_TRUE(WaitForText(log_, "Print dialog: launched.", kPrintStartTimeoutMs, alive)) << kv::test::ReadFile(log_);
-    ASSERT_TRUE(WindowOf("^Drucken\\.\\.\\.$"));
+    // The dialog takes the keys once it is active.
+    ASSERT_FALSE(WaitForWindowReport(log_, mark, "activated", "^Drucken\\.\\.\\.$", 20000, alive).empty())
+        << kv::test::ReadFile(log_);
     GrabScreen(x_->Display(), artefacts / "print-card-dialog.png");
-    Xdo("key --clearmodifiers Return");
+    mark = TextMark(log_);
+    PressKeys(x_->Display(), "Return");
     int jobs = 0;
     for (bool more = true; more; ++jobs) {
-      // A card at the queue's resolution takes a while in a sanitizer build.
+      // The print scheduler's job: a card at the queue's resolution takes a sanitizer build
+      // up to four of the queue's waits to render.
       std::string waited;
       for (int tries = 0; tries < 4; ++tries)
         if ((waited = queue->WaitForJob()).empty()) break;
       ASSERT_TRUE(waited.empty()) << waited << kv::test::ReadFile(log_);
       EXPECT_EQ(kv::test::PdfInfoField(kv::test::Tool("pdfinfo " + kv::test::Quote(queue->Job())), "Pages"), "1");
       fs::remove(queue->Job());
-      more = jobs == 0 && WindowOf("^Drucken$", 15000).has_value();
+      // The prompt to turn the paper takes the keys once it is active.
+      more = jobs == 0 && !WaitForWindowReport(log_, mark, "activated", "^Drucken$", 15000, alive).empty();
       if (more) {
         GrabScreen(x_->Display(), artefacts / "print-card-back-prompt.png");
-        Xdo("key --clearmodifiers Return");
+        PressKeys(x_->Display(), "Return");
       }
     }
     EXPECT_GE(jobs, 1);
@@ -536,12 +536,14 @@ TEST_F(AppPrintProcess, TheWallCalendarTakesAMonthAndAYearThatSurviveSavingAndRe
     Xdo(drag + " mouseup 1");
   };
   // A new calendar or year opens its properties at once: cancelled here by one Escape once
-  // its loop takes input (the report after the offset `mark`), and waited for to go; then
-  // the editing window is active again and takes the keys.
+  // its loop takes input and it is active (the reports after the offset `mark`), and
+  // waited for to go; then the editing window is active again and takes the keys.
   auto cancelProperties = [&](const std::string& title, size_t mark) {
-    const std::string id = WaitForWindowReport(log_, mark, "idle", title, 15000, alive);
-    ASSERT_FALSE(id.empty()) << "no window " << title << "\n" << kv::test::ReadFile(log_);
-    Xdo("windowfocus --sync " + id + " key Escape");
+    ASSERT_FALSE(WaitForWindowReport(log_, mark, "idle", title, 15000, alive).empty())
+        << "no window " << title << "\n" << kv::test::ReadFile(log_);
+    ASSERT_FALSE(WaitForWindowReport(log_, mark, "activated", title, 15000, alive).empty())
+        << title << " is not active\n" << kv::test::ReadFile(log_);
+    PressKeys(x_->Display(), "Escape");
     EXPECT_FALSE(WaitForWindowReport(log_, mark, "hidden", title, 10000, alive).empty()) << title << " stayed open";
     EXPECT_FALSE(WaitForWindowReport(log_, mark, "activated", "^Wandkalender - ", 10000, alive).empty())
         << "the editing window is not active again";
@@ -578,11 +580,13 @@ TEST_F(AppPrintProcess, TheWallCalendarTakesAMonthAndAYearThatSurviveSavingAndRe
   // the year, the file's XML is clean.
   const auto editing = WindowOf("^Wandkalender - Kolvane Lunavel 2008$");
   ASSERT_TRUE(editing);
+  mark = TextMark(log_);
   ClickAt(editing->x() + 223, editing->y() + 60);
-  ASSERT_TRUE(WindowOf("^Speichern unter$")) << kv::test::ReadFile(log_);
+  ASSERT_FALSE(WaitForWindowReport(log_, mark, "activated", "^Speichern unter$", 20000, alive).empty())
+      << kv::test::ReadFile(log_);
   GrabScreen(x_->Display(), picture("6-save-dialog"));
   project = dir_ / ("Mein Kalender." + category->GetPrjType()->GetProjectExtension());
-  AnswerFileDialogNamed(x_->Display(), "^Speichern unter$", project);
+  AnswerActiveFileDialog(x_->Display(), project);
   ASSERT_TRUE(WaitForFile(project));
   int status = -1;
   const std::string lint =
@@ -640,12 +644,11 @@ TEST_F(AppPrintProcess, TheWallCalendarTakesAMonthAndAYearThatSurviveSavingAndRe
   for (int m : {1, 5}) {
     SCOPED_TRACE(m);
     ClickAt(reopened->x() + 100, reopened->y() + 977);
-    ::usleep(300000);
-    for (; shownSheet < m; ++shownSheet) Xdo("key Down");
-    Xdo("key Return");
-    ::usleep(1000000);
+    for (; shownSheet < m; ++shownSheet) Keys("Down");
+    Keys("Return");
+    const size_t asked = TextMark(log_);
     ClickAt(reopened->x() + 681, reopened->y() + 62);  // "Drucken" of the toolbar
-    AnswerPlaceholderQuestion(picture("7-placeholders-" + std::to_string(m)));
+    AnswerPlaceholderQuestion(asked, picture("7-placeholders-" + std::to_string(m)));
     const fs::path printed = dir_ / ("Monat" + std::to_string(m) + ".pdf");
     PrintToThePdfTarget(printed, picture("8-print-dialog-" + std::to_string(m)));
     ASSERT_TRUE(WaitForFile(printed)) << kv::test::ReadFile(log_);
@@ -702,36 +705,27 @@ TEST_F(AppPrintProcess, TheMonthButtonWarnsFirstWhenNoCalendarYearIsChosen) {
       << kv::test::ReadFile(dir_ / "kolvane.txt");
   const std::optional<QRect> tools = ToolWindow();
   ASSERT_TRUE(tools) << "no draw-tool window";
+  size_t mark = TextMark(log_);
   ClickAt(tools->x() + 3 + 13, tools->y() + 143 + 13);
-  // The message: a small window of the program's name.
-  std::string box;
-  const auto begin = std::chrono::steady_clock::now();
-  while (box.empty() && ElapsedMs(begin) < 20000) {
-    std::istringstream ids(Xdo("search --onlyvisible --name '^Kolvane Lunavel 2008$'"));
-    for (std::string id; ids >> id && box.empty();) {
-      std::smatch m;
-      const std::string geometry = Xdo("getwindowgeometry --shell " + id);
-      if (std::regex_search(geometry, m, std::regex(R"(WIDTH=(\d+))")) && std::stoi(m[1]) < 800) box = id;
-    }
-  }
-  ASSERT_FALSE(box.empty()) << "no message before the month tool";
+  // The message (a window of the program's name) takes the keys once it is active.
+  const std::string box = WaitForWindowReport(log_, mark, "activated", "^Kolvane Lunavel 2008$", 20000, alive);
+  ASSERT_FALSE(box.empty()) << "no message before the month tool\n" << kv::test::ReadFile(log_);
   GrabScreen(x_->Display(), artefacts / "calendar-choice-message.png");
   const fs::path store = dir_ / "home" / "config" / "Orlenhaus" / "registry.conf";
   EXPECT_EQ(kv::test::ReadFile(store).find("CurrentYear"), std::string::npos) << "the year was taken before the message";
-  Xdo("windowfocus --sync " + box + " key Return");
+  mark = TextMark(log_);
+  PressKeys(x_->Display(), "Return");
   // The settings sheet opens at the calendar's page; cancelled, nothing is chosen there.
-  ASSERT_TRUE(WindowOf("^Einstellungen$", 20000)) << "no settings sheet after the message";
+  ASSERT_FALSE(WaitForWindowReport(log_, mark, "activated", "^Einstellungen$", 20000, alive).empty())
+      << "no settings sheet after the message\n" << kv::test::ReadFile(log_);
   GrabScreen(x_->Display(), artefacts / "calendar-choice-settings.png");
-  for (const auto begin = std::chrono::steady_clock::now(); ElapsedMs(begin) < 10000;) {
-    std::istringstream ids(Xdo("search --onlyvisible --name '^Einstellungen$'"));
-    std::string id;
-    if (!(ids >> id)) break;
-    Xdo("windowfocus --sync " + id + " key Escape");
-    ::usleep(300000);
-  }
+  PressKeys(x_->Display(), "Escape");
+  ASSERT_FALSE(WaitForWindowReport(log_, mark, "hidden", "^Einstellungen$", 20000, alive).empty())
+      << "Escape did not close the settings sheet\n" << kv::test::ReadFile(log_);
   // Once answered, the calendar starts with Germany, its first region and the present year.
   const auto calendar = kv::ParseKeyPath("Software\\Orlenhaus\\Kolvane Lunavel 2008\\Settings\\Calendar");
   uint32_t year = 0, country = 0, region = 0;
+  // The settings file, until it holds the three.
   const auto saved = std::chrono::steady_clock::now();
   do {
     kv::SettingsStore settings(store);
@@ -814,19 +808,22 @@ TEST_F(AppPrintProcess, AnOwnPhotoAClipartAndABackgroundFromTheAlbumPaneAreSaved
   // selection's centre mark).
   auto photoShown = [&](const QImage& now) { return reddish(now.pixel(frame.center() + QPoint(8, 8))); };
   // The frame selected, "- von Festplatte -" of the photo albums, the photo's path typed
-  // into the file browser once its loop takes input: the photo goes into the frame.
+  // into the file browser once its loop takes input and it is active: the photo goes into
+  // the frame.
   ClickAt(frame.center().x(), frame.center().y());
   const size_t browsing = TextMark(log_);
   ClickAt(origin.x() + 73, origin.y() + 278);
   const std::string browser = WaitForWindowReport(log_, browsing, "idle", "^Bild einfügen", 20000, alive);
   ASSERT_FALSE(browser.empty()) << "\"- von Festplatte -\" opens no file browser\n" << kv::test::ReadFile(log_);
+  ASSERT_FALSE(WaitForWindowReport(log_, browsing, "activated", "^Bild einfügen", 20000, alive).empty())
+      << "the file browser is not active\n" << kv::test::ReadFile(log_);
   GrabScreen(x_->Display(), picture("2-browser"));
   const std::string geometry = Xdo("getwindowgeometry --shell " + browser);
   std::smatch m;
   ASSERT_TRUE(std::regex_search(geometry, m, std::regex(R"(X=(-?\d+)\s+Y=(-?\d+)\s+WIDTH=(\d+)\s+HEIGHT=(\d+))")));
   // The name box, by its place in the dialog's 500 by 341 units.
   ClickAt(std::stoi(m[1]) + std::stoi(m[3]) * 328 / 500, std::stoi(m[2]) + std::stoi(m[4]) * 268 / 341);
-  AnswerFileDialogOf(x_->Display(), browser, photo);
+  AnswerActiveFileDialog(x_->Display(), photo);
   EXPECT_TRUE(photoShown(waitForScreen("3-photo", photoShown))) << "the photo does not show in the frame\n"
                                                                << kv::test::ReadFile(log_);
   // Back on the side (the album list kept the keys): Ctrl+Z shows the grey frame again,
@@ -874,7 +871,6 @@ TEST_F(AppPrintProcess, AnOwnPhotoAClipartAndABackgroundFromTheAlbumPaneAreSaved
   ClickAt(origin.x() + 80, origin.y() + 165);
   const QPoint blank = origin + QPoint(330, 420);
   ASSERT_EQ(screen("6-backgrounds").pixel(blank) & 0xFFFFFF, 0xFFFFFFu);
-  ::usleep(500000);
   ClickAt(tile.x(), tile.y());
   auto background = [&](const QImage& now) { return (now.pixel(blank) & 0xFFFFFF) != 0xFFFFFFu; };
   EXPECT_TRUE(background(waitForScreen("7-background", background))) << "no background on the side\n"
@@ -882,11 +878,13 @@ TEST_F(AppPrintProcess, AnOwnPhotoAClipartAndABackgroundFromTheAlbumPaneAreSaved
 
   // "Speichern" asks for a name; the project holds the photo, one more object and the
   // background.
+  size_t mark = TextMark(log_);
   ClickAt(origin.x() + 223, origin.y() + 60);
-  ASSERT_TRUE(WindowOf("^Speichern unter$")) << kv::test::ReadFile(log_);
+  ASSERT_FALSE(WaitForWindowReport(log_, mark, "activated", "^Speichern unter$", 20000, alive).empty())
+      << kv::test::ReadFile(log_);
   GrabScreen(x_->Display(), picture("8-save-dialog"));
   project = dir_ / ("Meine Karte." + extension);
-  AnswerFileDialogNamed(x_->Display(), "^Speichern unter$", project);
+  AnswerActiveFileDialog(x_->Display(), project);
   ASSERT_TRUE(WaitForFile(project));
   const std::string savedXml = kv::test::RunCommand("unzip -p '" + project.string() + "' index.xml");
   EXPECT_NE(savedXml.find(photo.string()), std::string::npos) << savedXml.substr(0, 3000);
@@ -918,9 +916,11 @@ TEST_F(AppPrintProcess, AnOwnPhotoAClipartAndABackgroundFromTheAlbumPaneAreSaved
   ClickAt(editing->x() + 272, editing->y() + 20);
   ClickAt(editing->x() + 292, editing->y() + 308);
   const fs::path printed = dir_ / "Karte gedruckt.pdf";
+  mark = TextMark(log_);
   PrintToThePdfTarget(printed, picture("10-print-dialog"));
-  // A card of two sides asks to turn the paper between them.
-  if (WindowOf("^Drucken$", 15000)) Xdo("key --clearmodifiers Return");
+  // A card of two sides asks to turn the paper between them, once active.
+  if (!WaitForWindowReport(log_, mark, "activated", "^Drucken$", 15000, alive).empty())
+    PressKeys(x_->Display(), "Return");
   ASSERT_TRUE(WaitForFile(printed)) << kv::test::ReadFile(log_);
   const fs::path stem = dir_ / "gedruckt";
   kv::test::Tool("pdftoppm -png -singlefile -f 1 -l 1 -scale-to-x 297 -scale-to-y 210 " + kv::test::Quote(printed) +
@@ -982,7 +982,7 @@ TEST_F(AppPrintProcess, CalendarSettingsChooseBerlinAndTheOpenWallCalendarRedraw
   auto chooseFromList = [&](int x, int y, const std::function<void()>& choose) {
     size_t mark = TextMark(log_);
     ClickAt(x, y);
-    const std::string list = WaitForWindowReport(log_, mark, "exposed", "^$", 20000, alive);
+    const std::string list = WaitForNewWindowExposed(log_, mark, "^$", 20000, alive);
     if (list.empty()) return false;
     mark = TextMark(log_);
     choose();
@@ -991,7 +991,7 @@ TEST_F(AppPrintProcess, CalendarSettingsChooseBerlinAndTheOpenWallCalendarRedraw
   // March from the page box at the bottom left, three steps down from "Deckblatt"; the
   // red (Sundays and holidays) on screen once no settings are shown.
   auto showMarch = [&] {
-    EXPECT_TRUE(chooseFromList(180, 977, [&] { Xdo("key Down Down Down Return"); })) << kv::test::ReadFile(log_);
+    EXPECT_TRUE(chooseFromList(180, 977, [&] { Keys("Down Down Down Return"); })) << kv::test::ReadFile(log_);
   };
   // The middle of the pixels of `match` in `area` of a fresh screen picture.
   auto findOnScreen = [&](const std::string& name, const QRect& area, auto match) -> std::optional<QPoint> {
@@ -1017,16 +1017,13 @@ TEST_F(AppPrintProcess, CalendarSettingsChooseBerlinAndTheOpenWallCalendarRedraw
     return orange;
   };
   // The count once two pictures in a row agree on one above `above` (or the last one seen
-  // after half a minute): the month is drawn after the window shows, and the program
-  // reports no end of drawing.
+  // after half a minute). The settings are gone and the input before was handled (the
+  // program reported it "idle", its drawing done): the screen shows the month drawn anew.
   auto redIn = [&](const std::string& name, int above = -1) {
-    const auto begin = std::chrono::steady_clock::now();
-    while (!Xdo("search --onlyvisible --name '^Einstellungen$'").empty() && ElapsedMs(begin) < 10000)
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(WindowClosed("^Einstellungen$", 10000)) << "the settings stay open";
     int red = -1;
     for (const auto since = std::chrono::steady_clock::now();;) {
       const int last = red;
-      std::this_thread::sleep_for(std::chrono::milliseconds(last < 0 ? 1500 : 700));
       GrabScreen(x_->Display(), picture(name));
       const QImage shot =
           QImage(QString::fromStdString(picture(name).string())).convertToFormat(QImage::Format_RGB32);
@@ -1045,7 +1042,7 @@ TEST_F(AppPrintProcess, CalendarSettingsChooseBerlinAndTheOpenWallCalendarRedraw
   // "Einstellungen" > "Einstellungen": the program settings.
   size_t mark = TextMark(log_);
   ClickAt(544, 22);
-  ASSERT_FALSE(WaitForWindowReport(log_, mark, "exposed", "^$", 20000, alive).empty()) << kv::test::ReadFile(log_);
+  ASSERT_FALSE(WaitForNewWindowExposed(log_, mark, "^$", 20000, alive).empty()) << kv::test::ReadFile(log_);
   mark = TextMark(log_);
   ClickAt(549, 56);
   ASSERT_FALSE(WaitForWindowReport(log_, mark, "idle", "^Einstellungen$", 60000, alive).empty())
@@ -1065,34 +1062,27 @@ TEST_F(AppPrintProcess, CalendarSettingsChooseBerlinAndTheOpenWallCalendarRedraw
   // "Neu": the proposed name typed over, a day of March chosen in the calendar of the
   // start cell, "Geburtstag" from the list of the type cell.
   ClickAt(sheet->x() + 63, sheet->y() + 348);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  Xdo("key --delay 100 ctrl+a");
-  Xdo("type --delay 60 'Omas Geburtstag'");
-  Xdo("key Return");
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Keys("ctrl+a");
+  Type("Omas Geburtstag");
+  Keys("Return");
   const QRect holidayList(sheet->x() + 36, sheet->y() + 195, 390, 134);
   const auto newRow = findOnScreen("6-new-holiday", holidayList, selected);
   ASSERT_TRUE(newRow) << "the new holiday is not selected";
   ClickAt(sheet->x() + 169, newRow->y());  // "Ab"
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
   // The calendar starts on today's day in 2025: to 12 March 2025 by keys, then a click.
   const int month = QDate::currentDate().month();
-  std::string keys = "key --delay 80";
+  std::string keys;
   for (int m = month; m > 3; --m) keys += " Prior";
   for (int m = month; m < 3; ++m) keys += " Next";
   keys += " Home";
   for (int day = 1; day < 12; ++day) keys += " Right";
-  Xdo(keys);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  Keys(keys);
   const auto day = findOnScreen("7-calendar", QRect(sheet->x() + 134, holidayList.top(), 220, holidayList.height()),
                                 selected);
   ASSERT_TRUE(day) << "no chosen day in the calendar";
   ClickAt(day->x(), day->y());
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   ClickAt(sheet->x() + 369, newRow->y());  // "Tages-Art"
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  Xdo("key --delay 150 G Tab");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  Keys("G Tab");
   GrabScreen(x_->Display(), picture("8-birthday"));
   // "OK" closes the sheet.
   mark = TextMark(log_);
@@ -1161,16 +1151,18 @@ TEST_F(AppPrintProcess, MeineDatenGiveTheLetterItsTownAndSeriendruckPrintsOneLet
   // "Einstellungen", "Meine Daten": first name, last name and town typed.
   ClickAt(main->x() + 544, main->y() + 20);
   GrabScreen(x_->Display(), picture("2-menu"));
+  size_t mark = TextMark(log_);
   ClickAt(main->x() + 544, main->y() + 82);
-  // Without a user yet, a hint asks for the data first.
-  const auto hint = WindowOf("^Kolvane Lunavel 2008$", 30000);
-  ASSERT_TRUE(hint) << kv::test::ReadFile(log_);
-  Xdo("key --clearmodifiers Return");
+  // Without a user yet, a hint asks for the data first; it takes the keys once active.
+  ASSERT_FALSE(WaitForWindowReport(log_, mark, "activated", "^Kolvane Lunavel 2008$", 30000, alive).empty())
+      << kv::test::ReadFile(log_);
+  PressKeys(x_->Display(), "Return");
   const auto users = WindowOf("^Benutzereinstellungen$", 30000);
   ASSERT_TRUE(users) << kv::test::ReadFile(log_);
+  // A click into a field, then the text (the keys follow the click to the field).
   auto typeInto = [&](const QRect& window, int x, int y, const std::string& text) {
     ClickAt(window.x() + x, window.y() + y);
-    Xdo("type --delay 20 '" + text + "'");
+    TypeText(x_->Display(), text);
   };
   typeInto(*users, 184, 71, "Anna");
   typeInto(*users, 184, 89, "Berg");
@@ -1192,12 +1184,14 @@ TEST_F(AppPrintProcess, MeineDatenGiveTheLetterItsTownAndSeriendruckPrintsOneLet
   }
   GrabScreen(x_->Display(), picture("4-guests"));
   ClickAt(occasions->x() + 352, occasions->y() + 320);  // "Schließen"
-  // "Schließen" of the user settings asks whether to save: "Ja".
+  // "Schließen" of the user settings asks whether to save: "Ja", once the question is active.
+  mark = TextMark(log_);
   ClickAt(users->x() + 515, users->y() + 402);
-  const auto question = WindowOf("^Kolvane Lunavel 2008$", 20000);
-  ASSERT_TRUE(question && question->width() < 800) << kv::test::ReadFile(log_);
+  const std::string question = WaitForWindowReport(log_, mark, "activated", "^Kolvane Lunavel 2008$", 20000, alive);
+  ASSERT_FALSE(question.empty()) << kv::test::ReadFile(log_);
+  ASSERT_LT(ShownWindowRect(x_->Display(), question).width(), 800) << kv::test::ReadFile(log_);
   GrabScreen(x_->Display(), picture("5-question"));
-  Xdo("key --clearmodifiers Return");
+  PressKeys(x_->Display(), "Return");
   ASSERT_TRUE(WindowClosed("^Benutzereinstellungen$")) << "the user settings stay open";
   GrabScreen(x_->Display(), picture("6-letter-with-town"));
 
@@ -1213,10 +1207,13 @@ TEST_F(AppPrintProcess, MeineDatenGiveTheLetterItsTownAndSeriendruckPrintsOneLet
         << "the printer list stays open";
     if (serial) ClickAt(dialog->x() + 670, dialog->y() + 371);
     GrabScreen(x_->Display(), picture(serial ? "8-serial" : "7-single"));
+    const size_t saving = TextMark(log_);
     ClickAt(dialog->x() + 652, dialog->y() + 540);  // "Drucken"
-    ASSERT_TRUE(WindowOf("^Speichern unter$", 60000)) << kv::test::ReadFile(log_);
+    // The save dialog takes the keys once it is active.
+    ASSERT_FALSE(WaitForWindowReport(log_, saving, "activated", "^Speichern unter$", 60000, alive).empty())
+        << kv::test::ReadFile(log_);
     GrabScreen(x_->Display(), picture(serial ? "8-serial-save" : "7-single-save"));
-    AnswerFileDialogNamed(x_->Display(), "^Speichern unter$", file);
+    AnswerActiveFileDialog(x_->Display(), file);
     const bool written = WaitForFile(file);
     GrabScreen(x_->Display(), picture(serial ? "8-serial-printed" : "7-single-printed"));
     ASSERT_TRUE(written) << kv::test::ReadFile(log_);
@@ -1292,6 +1289,20 @@ TEST_F(AppPrintProcess, DruckFormatMovesTheLabelsAndSeitenZuordnenTakesAnotherPa
                    .isEmpty());
   const auto main = WindowOf("^Etikett - Kolvane Lunavel 2008$");
   ASSERT_TRUE(main);
+  // The labels' box in the preview (dialog units 12, 32, 297 x 240 at 1.5 pixels each).
+  auto labelsIn = [&](const QRect& dialog, const std::string& picture) {
+    return ColourBoxIn(artefacts / picture, qRgb(0x21, 0xB4, 0x5C),
+                       QRect(dialog.x() + 18, dialog.y() + 48, 446, 360));
+  };
+  // Whether the X server shows a window titled `name` within `timeoutMs`: a title that the
+  // program changes reaches the X server as the program flushes its requests, and the log
+  // tells no change of a title.
+  auto titled = [&](const std::string& name, int timeoutMs) {
+    const std::string search = "search --onlyvisible --name '" + name + "'";
+    for (const auto begin = std::chrono::steady_clock::now(); ElapsedMs(begin) < timeoutMs; ::usleep(50000))
+      if (Xdo(search).find_first_of("0123456789") != std::string::npos) return true;
+    return false;
+  };
   // "Datei", "Drucken...", the PDF target chosen; answers the dialog's place.
   auto openPrintDialog = [&](const std::string& picture) -> std::optional<QRect> {
     ClickAt(main->x() + 272, main->y() + 20);
@@ -1300,14 +1311,10 @@ TEST_F(AppPrintProcess, DruckFormatMovesTheLabelsAndSeitenZuordnenTakesAnotherPa
     const auto dialog = WindowOf("^Drucken\\.\\.\\.$");
     if (!dialog) return std::nullopt;
     if (!ChoosePdfTarget(x_->Display(), dialog->topLeft(), artefacts / picture)) return std::nullopt;
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    GrabScreen(x_->Display(), artefacts / picture);
+    // The preview of the PDF target's paper, drawn once the list closed.
+    if (!WaitForScreen(x_->Display(), artefacts / picture, [&] { return !labelsIn(*dialog, picture).isEmpty(); }))
+      return std::nullopt;
     return dialog;
-  };
-  // The labels' box in the preview (dialog units 12, 32, 297 x 240 at 1.5 pixels each).
-  auto labelsIn = [&](const QRect& dialog, const std::string& picture) {
-    return ColourBoxIn(artefacts / picture, qRgb(0x21, 0xB4, 0x5C),
-                       QRect(dialog.x() + 18, dialog.y() + 48, 446, 360));
   };
   auto dialog = openPrintDialog("paper-dialog.png");
   ASSERT_TRUE(dialog) << kv::test::ReadFile(log_);
@@ -1319,9 +1326,8 @@ TEST_F(AppPrintProcess, DruckFormatMovesTheLabelsAndSeitenZuordnenTakesAnotherPa
   ASSERT_TRUE(editor) << kv::test::ReadFile(log_);
   GrabScreen(x_->Display(), artefacts / "paper-editor.png");
   ClickAt(editor->x() + 213, editor->y() + 247);  // "2. Rand oben"
-  Xdo("key --clearmodifiers ctrl+a");
-  Xdo("type --delay 30 '600'");  // tenths of a millimetre, the program's first unit
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  Keys("ctrl+a");
+  Type("600");  // tenths of a millimetre, the program's first unit
   GrabScreen(x_->Display(), artefacts / "paper-editor-changed.png");
   // "Import" appends the formats of a spreadsheet; "<< Anfang" goes back to the edited one.
   const fs::path sheet = dir_ / "formate.xls";
@@ -1330,19 +1336,22 @@ TEST_F(AppPrintProcess, DruckFormatMovesTheLabelsAndSeitenZuordnenTakesAnotherPa
   const auto import = WindowOf("^Papierformat Import-Dialog$");
   ASSERT_TRUE(import) << kv::test::ReadFile(log_);
   ClickAt(import->x() + 285, import->y() + 19);  // "XLS Quell-Datei"
-  Xdo("type --delay 20 '" + sheet.string() + "'");
+  TypeText(x_->Display(), sheet.string());
   GrabScreen(x_->Display(), artefacts / "paper-import.png");
   ClickAt(import->x() + 354, import->y() + 273);  // "Importieren"
-  EXPECT_TRUE(WindowOf("^Papierformat 2 von 4$", 10000));
+  EXPECT_TRUE(titled("^Papierformat 2 von 4$", 10000));
   GrabScreen(x_->Display(), artefacts / "paper-import-done.png");
   ClickAt(import->x() + 444, import->y() + 273);  // "Schließen"
   EXPECT_TRUE(WindowClosed("^Papierformat Import-Dialog$"));
   ClickAt(editor->x() + 58, editor->y() + 393);  // "<< Anfang"
-  ASSERT_TRUE(WindowOf("^Papierformat 1 von 4$", 10000));
+  ASSERT_TRUE(titled("^Papierformat 1 von 4$", 10000));
   ClickAt(editor->x() + 573, editor->y() + 436);  // "OK"
-  std::this_thread::sleep_for(std::chrono::seconds(3));
-  GrabScreen(x_->Display(), artefacts / "paper-dialog-moved.png");
-  const QRect after = labelsIn(*dialog, "paper-dialog-moved.png");
+  // The preview drawn anew with the labels lower.
+  QRect after;
+  WaitForScreen(x_->Display(), artefacts / "paper-dialog-moved.png", [&] {
+    after = labelsIn(*dialog, "paper-dialog-moved.png");
+    return !after.isEmpty() && after.top() > before.top() + 10;
+  });
   ASSERT_FALSE(after.isEmpty());
   EXPECT_GT(after.top(), before.top() + 10);
   // The user's copy of the print file holds the new margin (6 cm).
@@ -1355,7 +1364,7 @@ TEST_F(AppPrintProcess, DruckFormatMovesTheLabelsAndSeitenZuordnenTakesAnotherPa
 
   // The next print dialog reads it: the labels stand as low as before "Abbrechen".
   ClickAt(dialog->x() + 748, dialog->y() + 540);  // "Abbrechen"
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+  ASSERT_TRUE(WindowClosed("^Drucken\\.\\.\\.$")) << "\"Abbrechen\" left the print dialog open";
   dialog = openPrintDialog("paper-dialog-again.png");
   ASSERT_TRUE(dialog);
   EXPECT_NEAR(labelsIn(*dialog, "paper-dialog-again.png").top(), after.top(), 2);
@@ -1367,11 +1376,8 @@ TEST_F(AppPrintProcess, DruckFormatMovesTheLabelsAndSeitenZuordnenTakesAnotherPa
   GrabScreen(x_->Display(), artefacts / "paper-mapping.png");
   // The first row has the focus: a click on its paper opens the printer's papers.
   ClickAt(mapping->x() + 240, mapping->y() + 82);
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   GrabScreen(x_->Display(), artefacts / "paper-mapping-list.png");
-  Xdo("key --clearmodifiers Down");
-  Xdo("key --clearmodifiers Return");
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  Keys("Down Return");
   GrabScreen(x_->Display(), artefacts / "paper-mapping-picked.png");
   ASSERT_TRUE(WindowOf("^Drucker Papierformat-Einstellungen$", 2000));  // Return was the list's
   ClickAt(mapping->x() + 135, mapping->y() + 318);  // "OK"

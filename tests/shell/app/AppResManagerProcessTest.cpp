@@ -14,9 +14,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <regex>
 #include <string>
-#include <thread>
 
 #include "platform/Settings.h"
 #include "platform/ui/UiTest.h"
@@ -75,20 +73,44 @@ class AppResManagerProcess : public ::testing::Test {
   std::string Xdo(const std::string& arguments) {
     return kv::test::RunCommand("DISPLAY=" + x_->Display() + " xdotool " + arguments + " 2>&1");
   }
-  std::optional<QRect> WindowOf(const std::string& name, int timeoutMs = 20000) {
-    const auto start = std::chrono::steady_clock::now();
-    do {
-      const std::string geometry = Xdo("search --onlyvisible --name '" + name + "' getwindowgeometry --shell");
-      std::smatch m;
-      if (std::regex_search(geometry, m, std::regex(R"(X=(-?\d+)\s+Y=(-?\d+)\s+WIDTH=(\d+)\s+HEIGHT=(\d+))")))
-        return QRect(std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4]));
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    } while (ElapsedMs(start) < timeoutMs);
-    return std::nullopt;
+  // The X id of the program's window whose title matches `title` once the log tells it
+  // `what` after the mark `from`; empty when that does not come in `timeoutMs`.
+  std::string Reported(size_t from, const std::string& what, const std::string& title, int timeoutMs = 60000) {
+    return WaitForWindowReport(log_, from, what, title, timeoutMs, [this] { return Alive(); });
+  }
+  // Where the X server shows the window that the log told `what` after `from`.
+  std::optional<QRect> ReportedRect(size_t from, const std::string& what, const std::string& title,
+                                    int timeoutMs = 60000) {
+    const std::string id = Reported(from, what, title, timeoutMs);
+    const QRect rect = id.empty() ? QRect() : ShownWindowRect(x_->Display(), id);
+    if (rect.isEmpty()) return std::nullopt;
+    return rect;
+  }
+  // Each input below is sent once the input before it is handled: the program reports
+  // "idle" when all that a let-go button or key set off is done, so that the next input
+  // meets the state it set (a list filled, an edit open, a dialog running).
+  void Handled(size_t mark, const std::string& what) {
+    EXPECT_FALSE(Reported(mark, "idle", "", 30000).empty()) << what << " was never handled\n" << kv::test::ReadFile(log_);
   }
   void ClickAt(const QPoint& p) {
-    Xdo("mousemove --sync " + std::to_string(p.x()) + " " + std::to_string(p.y()) + " click 1");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const size_t mark = TextMark(log_);
+    kv::apptest::ClickAt(x_->Display(), p.x(), p.y());
+    Handled(mark, "the click at " + std::to_string(p.x()) + "," + std::to_string(p.y()));
+  }
+  void DoubleClickAt(const QPoint& p) {
+    const size_t mark = TextMark(log_);
+    Xdo("mousemove --sync " + std::to_string(p.x()) + " " + std::to_string(p.y()) + " click --repeat 2 1");
+    Handled(mark, "the double click at " + std::to_string(p.x()) + "," + std::to_string(p.y()));
+  }
+  // Keys pressed one after the other, and text typed a character at a time, each once the
+  // one before is handled.
+  void Keys(const std::string& keys) {
+    EXPECT_TRUE(PressKeysHandled(x_->Display(), log_, keys, 30000, [this] { return Alive(); }))
+        << "of the keys " << keys << " one was never handled\n" << kv::test::ReadFile(log_);
+  }
+  void Type(const std::string& text) {
+    EXPECT_TRUE(TypeTextHandled(x_->Display(), log_, text, 30000, [this] { return Alive(); }))
+        << "of the typed \"" << text << "\" a key was never handled\n" << kv::test::ReadFile(log_);
   }
   void Grab(const std::string& name) {
     const fs::path artefacts = kv::uitest::ArtefactFolder();
@@ -109,19 +131,19 @@ class AppResManagerProcess : public ::testing::Test {
   // second item "Res.-Verwaltung..." once the menu's window is mapped; the manager once
   // its loop takes input.
   std::optional<QRect> OpenManager() {
-    const auto alive = [this] { return Alive(); };
-    if (WaitForWindowReport(log_, 0, "exposed", "Kolvane Lunavel 2008$", kResManagerStartMs, alive).empty())
-      return std::nullopt;
-    const auto main = WindowOf("Kolvane Lunavel 2008$");
+    const auto main = ReportedRect(0, "exposed", "Kolvane Lunavel 2008$", kResManagerStartMs);
     if (!main) return std::nullopt;
     size_t mark = TextMark(log_);
     ClickAt(QPoint(main->x() + 272, main->y() + 20));
-    if (WaitForWindowReport(log_, mark, "exposed", "^$", 20000, alive).empty()) return std::nullopt;
+    if (WaitForNewWindowExposed(log_, mark, "^$", 20000, [this] { return Alive(); }).empty()) return std::nullopt;
     mark = TextMark(log_);
     ClickAt(QPoint(main->x() + 321, main->y() + 82));
-    if (WaitForWindowReport(log_, mark, "idle", "^Ressourcen Verwaltung$", kResManagerStartMs, alive).empty())
-      return std::nullopt;
-    return WindowOf("^Ressourcen Verwaltung$");
+    return ReportedRect(mark, "idle", "^Ressourcen Verwaltung$", kResManagerStartMs);
+  }
+  // Whether the manager's window is shown.
+  bool ManagerShown() {
+    return !OutputOf("DISPLAY=" + x_->Display() + " xdotool search --onlyvisible --name '^Ressourcen Verwaltung$' 2>/dev/null")
+                .empty();
   }
   fs::path UserAlbums() const {
     return dir_ / "home" / "data" / "Orlenhaus" / "Kolvane Lunavel 2008" / "Albums" / "Fotos";
@@ -134,6 +156,17 @@ class AppResManagerProcess : public ::testing::Test {
     for (const auto& entry : fs::directory_iterator(user))
       if (entry.path().extension() == ".zip" && list.find(entry.path().filename().string()) != std::string::npos)
         titles += kv::test::RunCommand("unzip -p '" + entry.path().string() + "' index.xml");
+    return titles;
+  }
+  // The titles of the stored albums once `done` holds for them (the album list and the
+  // albums are written as the edit ends); what they were after `timeoutMs`.
+  template <typename Done>
+  std::string StoredTitlesOnce(Done done, int timeoutMs = 20000) {
+    std::string titles = StoredTitles();
+    for (const auto start = std::chrono::steady_clock::now(); !done(titles) && ElapsedMs(start) < timeoutMs;) {
+      ::usleep(100000);
+      titles = StoredTitles();
+    }
     return titles;
   }
   void Stop() {
@@ -156,47 +189,41 @@ TEST_F(AppResManagerProcess, ResVerwaltungOpensTheManagerWhereAlbumsAreMadeAndRe
   ASSERT_TRUE(Start("first.txt")) << kv::test::ReadFile(dir_ / "first.txt");
   const auto sheet = OpenManager();
   ASSERT_TRUE(sheet) << kv::test::ReadFile(log_);
-  std::this_thread::sleep_for(std::chrono::seconds(2));
   Grab("1-open");
   auto at = [&](int x, int y) { return QPoint(sheet->x() + x, sheet->y() + y); };
   // "Fotos", the first type of the tree, lists its albums; Ctrl+N in the list makes one
   // whose name is typed at once.
   ClickAt(at(61, 111));
   ClickAt(at(433, 265));
-  Xdo("key --clearmodifiers ctrl+n");
-  std::this_thread::sleep_for(std::chrono::seconds(1));
-  Xdo("key --clearmodifiers ctrl+a type --delay 40 'Reise'");
-  Xdo("key --clearmodifiers Return");
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  Keys("ctrl+n ctrl+a");
+  Type("Reise");
+  Keys("Return");
   Grab("2-new");
   // The type opened in the tree: its second album is the new one; F2 renames it.
   ClickAt(at(61, 111));
-  Xdo("key --clearmodifiers --delay 300 Right Down Down");
-  std::this_thread::sleep_for(std::chrono::seconds(1));
-  Xdo("key --clearmodifiers F2");
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  Xdo("key --clearmodifiers ctrl+a type --delay 40 'Urlaub 2008'");
-  Xdo("key --clearmodifiers Return");
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  Keys("Right Down Down F2 ctrl+a");
+  Type("Urlaub 2008");
+  Keys("Return");
   Grab("3-renamed");
-  ASSERT_NE(StoredTitles().find("Urlaub 2008"), std::string::npos) << StoredTitles();
-  // "Schließen" while a name is edited ends the edit only: the manager still stands a
-  // while later, and the typed name was not stored.
-  Xdo("key --clearmodifiers F2");
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  Xdo("type --delay 40 'verworfen'");
+  const auto hasRenamed = [](const std::string& titles) { return titles.find("Urlaub 2008") != std::string::npos; };
+  const std::string renamed = StoredTitlesOnce(hasRenamed);
+  ASSERT_TRUE(hasRenamed(renamed)) << renamed;
+  // "Schließen" while a name is edited ends the edit only: the manager still stands once
+  // the click is handled, and the typed name was not stored.
+  Keys("F2");
+  Type("verworfen");
+  size_t mark = TextMark(log_);
   ClickAt(at(635, 591));
-  std::this_thread::sleep_for(std::chrono::seconds(4));
   Grab("4-closing-during-edit");
-  EXPECT_TRUE(WindowOf("^Ressourcen Verwaltung$", 0)) << "the manager closed during an edit";
+  EXPECT_EQ(ReadText(log_).find("Window hidden: ", mark), std::string::npos) << "the manager closed during an edit";
+  EXPECT_TRUE(ManagerShown()) << "the manager closed during an edit";
   const std::string during = StoredTitles();
   EXPECT_NE(during.find("Urlaub 2008"), std::string::npos) << during;
   EXPECT_EQ(during.find("verworfen"), std::string::npos) << "the edit's text was stored: " << during;
+  mark = TextMark(log_);
   ClickAt(at(635, 591));
-  const auto closing = std::chrono::steady_clock::now();
-  while (WindowOf("^Ressourcen Verwaltung$", 0) && ElapsedMs(closing) < 20000)
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  EXPECT_FALSE(WindowOf("^Ressourcen Verwaltung$", 0)) << "Schließen did not close the manager";
+  EXPECT_FALSE(Reported(mark, "hidden", "^Ressourcen Verwaltung$", 20000).empty())
+      << "Schließen did not close the manager";
   Stop();
 
   const fs::path user = UserAlbums();
@@ -229,26 +256,23 @@ TEST_F(AppResManagerProcess, AnOccasionRenamedInTheAuthoringPageIsSavedIntoTheUs
   ASSERT_TRUE(Start("first.txt")) << kv::test::ReadFile(dir_ / "first.txt");
   const auto sheet = OpenManager();
   ASSERT_TRUE(sheet) << kv::test::ReadFile(log_);
-  std::this_thread::sleep_for(std::chrono::seconds(2));
   auto at = [&](int x, int y) { return QPoint(sheet->x() + x, sheet->y() + y); };
   // The page's tab, the root "Anlässe", the first occasion of the list ("Geburtstag").
   ClickAt(at(kOccTab.x(), kOccTab.y()));
-  std::this_thread::sleep_for(std::chrono::seconds(1));
   Grab("occ-1-page");
   ClickAt(at(kOccRoot.x(), kOccRoot.y()));
   ClickAt(at(kOccFirstItem.x(), kOccFirstItem.y()));
-  std::this_thread::sleep_for(std::chrono::seconds(1));
   Grab("occ-2-occasion");
   // Its name in the panel below, then "Speichern" of the bar.
   ClickAt(at(kOccName.x(), kOccName.y()));
-  Xdo("key --clearmodifiers ctrl+a type --delay 40 'Geburtstag und Feier'");
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  Keys("ctrl+a");
+  Type("Geburtstag und Feier");
   ClickAt(at(kOccSave.x(), kOccSave.y()));
-  std::this_thread::sleep_for(std::chrono::seconds(1));
   Grab("occ-3-saved");
   const fs::path copy = dir_ / "home" / "data" / "Orlenhaus" / "Kolvane Lunavel 2008" / "Occasions" / "geburtstag.zip";
+  // The user's copy of the occasion, which "Speichern" writes.
   const auto saving = std::chrono::steady_clock::now();
-  while (!fs::exists(copy) && ElapsedMs(saving) < 10000) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  while (!fs::exists(copy) && ElapsedMs(saving) < 10000) ::usleep(200000);
   ASSERT_TRUE(fs::exists(copy)) << "no occasion in the user's data";
   ClickAt(at(635, 591));
   Stop();
@@ -260,10 +284,8 @@ TEST_F(AppResManagerProcess, AnOccasionRenamedInTheAuthoringPageIsSavedIntoTheUs
   // After a restart the program reads the user's copy: the page lists it by its new name.
   ASSERT_TRUE(Start("second.txt")) << kv::test::ReadFile(dir_ / "second.txt");
   ASSERT_TRUE(OpenManager()) << kv::test::ReadFile(log_);
-  std::this_thread::sleep_for(std::chrono::seconds(2));
   ClickAt(at(kOccTab.x(), kOccTab.y()));
   ClickAt(at(kOccRoot.x(), kOccRoot.y()));
-  std::this_thread::sleep_for(std::chrono::seconds(1));
   Grab("occ-4-restarted");
   Stop();
   EXPECT_NE(kv::test::RunCommand("unzip -p '" + copy.string() + "' index.xml").find("Geburtstag und Feier"),
@@ -290,14 +312,16 @@ TEST_F(AppResManagerProcess, AnalyseTemplatesReplacesACardTextIntoTheUsersCopy) 
   // after the mapping is gone.)
   kv::test::RunCommand("setxkbmap -display " + x_->Display() + " de");
   ASSERT_TRUE(Start("first.txt", card.string())) << kv::test::ReadFile(dir_ / "first.txt");
-  const auto main = WindowOf("^Karte - Kolvane Lunavel 2008$", 60000);
+  const std::string mainId =
+      WaitForReportedShown(log_, "^Karte - Kolvane Lunavel 2008$", kResManagerStartMs, [this] { return Alive(); });
+  const QRect mainRect = mainId.empty() ? QRect() : ShownWindowRect(x_->Display(), mainId);
+  const auto main = mainRect.isEmpty() ? std::nullopt : std::optional<QRect>(mainRect);
   ASSERT_TRUE(main) << kv::test::ReadFile(log_);
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+  size_t mark = TextMark(log_);
   ClickAt(QPoint(main->x() + kAnalyseButton.x(), main->y() + kAnalyseButton.y()));
-  const auto sheet = WindowOf("^Analyse templates$", 60000);
+  const auto sheet = ReportedRect(mark, "exposed", "^Analyse templates$");
   ASSERT_TRUE(sheet) << kv::test::ReadFile(log_);
   ClickAt(QPoint(main->x() + kAnalyseButton.x(), main->y() + kAnalyseButton.y()));
-  std::this_thread::sleep_for(std::chrono::seconds(1));
   EXPECT_EQ(kv::test::RunCommand("DISPLAY=" + x_->Display() +
                                  " xdotool search --onlyvisible --name '^Analyse templates$' | wc -l"),
             "1\n");
@@ -305,40 +329,34 @@ TEST_F(AppResManagerProcess, AnalyseTemplatesReplacesACardTextIntoTheUsersCopy) 
   auto at = [&](const QPoint& p) { return QPoint(sheet->x() + p.x(), sheet->y() + p.y()); };
   // The sheet opens on the resources page; the texts page is its third tab.
   ClickAt(at(kTextsTab));
-  std::this_thread::sleep_for(std::chrono::seconds(1));
   // On "Change texts": the printed matter as project type, "Replace texts", one pair.
   ClickAt(at(kTypeBox));
-  Xdo("key --clearmodifiers --delay 200 Home " + std::string(kTypeDownKeys) + " Return");
+  Keys("Home " + std::string(kTypeDownKeys) + " Return");
   ClickAt(at(kReplaceRadio));
-  Xdo("mousemove --sync " + std::to_string(at(kPairFrom).x()) + " " + std::to_string(at(kPairFrom).y()) +
-      " click --repeat 2 1");
-  Xdo("type --delay 40 'Alles Gute'");
-  Xdo("key --clearmodifiers Return");
-  Xdo("mousemove --sync " + std::to_string(at(kPairTo).x()) + " " + std::to_string(at(kPairTo).y()) +
-      " click --repeat 2 1");
-  Xdo("type --delay 40 'Herzlichen Glückwunsch'");
-  Xdo("key --clearmodifiers Return");
+  DoubleClickAt(at(kPairFrom));
+  Type("Alles Gute");
+  Keys("Return");
+  DoubleClickAt(at(kPairTo));
+  Type("Herzlichen Glückwunsch");
+  Keys("Return");
   Grab("analyse-2-pairs");
   // The report file through "...", then "Start Analyze".
   const fs::path report = dir_ / "bericht.txt";
-  const auto alive = [this] { return Alive(); };
-  size_t mark = TextMark(log_);
+  mark = TextMark(log_);
   ClickAt(at(kChooseReport));
   // The file dialog runs a loop of its own: it takes the keys once it is active.
-  const std::string saveDialog = WaitForWindowReport(log_, mark, "activated", "^Speichern unter$", 60000, alive);
-  ASSERT_FALSE(saveDialog.empty()) << kv::test::ReadFile(log_);
-  AnswerFileDialogOf(x_->Display(), saveDialog, report);
+  ASSERT_FALSE(Reported(mark, "activated", "^Speichern unter$").empty()) << kv::test::ReadFile(log_);
+  AnswerActiveFileDialog(x_->Display(), report);
   // "Start Analyze" once the save dialog is gone; it opens the report first.
-  ASSERT_FALSE(WaitForWindowReport(log_, mark, "hidden", "^Speichern unter$", 20000, alive).empty())
-      << kv::test::ReadFile(log_);
+  ASSERT_FALSE(Reported(mark, "hidden", "^Speichern unter$", 20000).empty()) << kv::test::ReadFile(log_);
   ClickAt(at(kStart));
+  // The report, which the analysis writes as it goes, until it ends.
   const auto clicked = std::chrono::steady_clock::now();
-  while (!fs::exists(report) && ElapsedMs(clicked) < 60000) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  while (!fs::exists(report) && ElapsedMs(clicked) < 60000) ::usleep(300000);
   ASSERT_TRUE(fs::exists(report)) << "Start Analyze wrote no report\n" << kv::test::ReadFile(log_);
   auto finished = [&] { return kv::test::ReadFile(report).find("REPORT END: ") != std::string::npos; };
   const auto running = std::chrono::steady_clock::now();
-  while (fs::exists(report) && !finished() && ElapsedMs(running) < 120000)
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  while (fs::exists(report) && !finished() && ElapsedMs(running) < 120000) ::usleep(300000);
   Grab("analyse-3-done");
   Stop();
 
@@ -369,35 +387,28 @@ TEST_F(AppResManagerProcess, TheTemplatePageRenamesAFamilyAndATemplateInTheUsers
   ASSERT_TRUE(Start("first.txt")) << kv::test::ReadFile(dir_ / "first.txt");
   const auto sheet = OpenManager();
   ASSERT_TRUE(sheet) << kv::test::ReadFile(log_);
-  std::this_thread::sleep_for(std::chrono::seconds(2));
   auto at = [&](const QPoint& p) { return QPoint(sheet->x() + p.x(), sheet->y() + p.y()); };
   ClickAt(at(kTplTab));
-  std::this_thread::sleep_for(std::chrono::seconds(1));
   // "Vorlagen", "Karten und Etiketten", "Blanko", the greeting cards, their album and its
   // first family, by keyboard; F2 renames the family.
   ClickAt(at(kTplRoot));
-  for (const char* keys : {"Right", "Down Down Down Right", "Down Right", "Down Down Right", "Down Right", "Down"}) {
-    Xdo(std::string("key --delay 150 ") + keys);
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
-  }
+  Keys("Right Down Down Down Right Down Right Down Down Right Down Right Down");
   Grab("tpl-1-family");
-  Xdo("key F2");
-  std::this_thread::sleep_for(std::chrono::seconds(1));
-  Xdo("key --clearmodifiers ctrl+a type --delay 40 'Geburtstag neu'");
-  Xdo("key Return");
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  Keys("F2 ctrl+a");
+  Type("Geburtstag neu");
+  Keys("Return");
   // The family's first template, its "Name:" below, then "Speichern".
   ClickAt(at(kTplFirstItem));
-  std::this_thread::sleep_for(std::chrono::seconds(1));
   ClickAt(at(kTplName));
-  Xdo("key --clearmodifiers ctrl+a type --delay 40 'Konfetti neu'");
+  Keys("ctrl+a");
+  Type("Konfetti neu");
   ClickAt(at(kTplSave));
-  std::this_thread::sleep_for(std::chrono::seconds(2));
   Grab("tpl-2-saved");
   const fs::path user = dir_ / "home" / "data" / "Orlenhaus" / "Kolvane Lunavel 2008" / "Drucksachen" / "karten";
   const fs::path copy = user / "geburtstag" / "tpl0.kdt";
+  // The user's copy of the template, which "Speichern" writes.
   const auto saving = std::chrono::steady_clock::now();
-  while (!fs::exists(copy) && ElapsedMs(saving) < 10000) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  while (!fs::exists(copy) && ElapsedMs(saving) < 10000) ::usleep(200000);
   ClickAt(at(QPoint(635, 591)));
   Stop();
   EXPECT_NE(kv::test::ReadFile(user / "geburtstag.kdf").find("Geburtstag neu"), std::string::npos);

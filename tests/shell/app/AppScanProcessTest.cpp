@@ -48,41 +48,6 @@ void ConfigureSane(const fs::path& folder, const std::string& extra) {
                           extra);
 }
 
-std::vector<std::string> ShownWindows(const std::string& display, const std::string& name) {
-  std::istringstream said(
-      OutputOf("DISPLAY=" + display + " xdotool search --onlyvisible --name '" + name + "' 2>/dev/null"));
-  std::vector<std::string> ids;
-  for (std::string id; std::getline(said, id);)
-    if (!id.empty()) ids.push_back(id);
-  return ids;
-}
-
-// The first shown window named `name` that is not among `known`, waited for while `pid`
-// runs; empty when none came.
-std::string WaitForNewWindow(const std::string& display, const std::string& name, const std::vector<std::string>& known,
-                             pid_t pid, int timeoutMs) {
-  for (const auto start = std::chrono::steady_clock::now(); ElapsedMs(start) < timeoutMs && ::kill(pid, 0) == 0;
-       ::usleep(100000))
-    for (const std::string& id : ShownWindows(display, name))
-      if (std::find(known.begin(), known.end(), id) == known.end()) return id;
-  return {};
-}
-
-// The main window's place on the screen, once it is mapped 1280 pixels wide.
-std::optional<QRect> WaitForMainWindow(const std::string& display) {
-  const std::regex geometry(R"(X=(-?\d+)\s+Y=(-?\d+)\s+WIDTH=(\d+)\s+HEIGHT=(\d+))");
-  for (const auto start = std::chrono::steady_clock::now(); ElapsedMs(start) < 30000; ::usleep(50000)) {
-    const std::string said = OutputOf("DISPLAY=" + display +
-                                      " xdotool search --onlyvisible --name 'Kolvane Lunavel 2008$' getwindowgeometry "
-                                      "--shell %@ 2>/dev/null");
-    for (auto it = std::sregex_iterator(said.begin(), said.end(), geometry); it != std::sregex_iterator(); ++it) {
-      const QRect g(std::stoi((*it)[1]), std::stoi((*it)[2]), std::stoi((*it)[3]), std::stoi((*it)[4]));
-      if (g.width() == 1280) return g;
-    }
-  }
-  return std::nullopt;
-}
-
 // The screen row of the album buttons, once "Scannen" shows beside "Neu"; -1 when it
 // never did.
 int WaitForScanButtonRow(const std::string& display, const QRect& window, const fs::path& picture) {
@@ -145,26 +110,33 @@ TEST(AppScanProcess, TheScanCommandAsksForItsSettingsScansWithThemAndACancelInIt
   const auto alive = [pid] { return ::kill(pid, 0) == 0; };
   const auto logSays = [&](const std::string& text) { return WaitForText(log, text, kStartTimeoutMs, alive); };
   ASSERT_TRUE(logSays("Edit template group: show group")) << kv::test::ReadFile(log);
-  const std::optional<QRect> window = WaitForMainWindow(display);
-  ASSERT_TRUE(window) << "no main window";
-  const int row = WaitForScanButtonRow(display, *window, dir.Path() / "screen.png");
+  // The main window takes clicks once the X server has mapped it.
+  const std::string main = WaitForReportedShown(log, "^Leer - Kolvane Lunavel 2008$", kStartTimeoutMs, alive);
+  ASSERT_FALSE(main.empty()) << "no main window\n" << kv::test::ReadFile(log);
+  const QRect window = ShownWindowRect(display, main);
+  ASSERT_EQ(window.width(), 1280) << "the main window is not shown at its full width";
+  const int row = WaitForScanButtonRow(display, window, dir.Path() / "screen.png");
   ASSERT_GT(row, 0) << "no scan button beside the album buttons";
-  const std::string clickScan = "mousemove --sync " + std::to_string(window->x() + kScanButtonX) + " " +
-                                std::to_string(row) + " click 1";
-  const auto xdo = [&](const std::string& what) { return OutputOf("DISPLAY=" + display + " xdotool " + what + " 2>&1"); };
+  const auto clickScan = [&] { ClickAt(display, window.x() + kScanButtonX, row); };
+  // Each window is answered with keys once the program reported it active: the keys reach
+  // it from then on.
+  const auto activated = [&](size_t mark, const std::string& title, int timeoutMs) {
+    return WaitForWindowReport(log, mark, "activated", title, timeoutMs, alive);
+  };
 
   // "Scannen": the settings; the resolution (after the colour mode) typed as 100 dpi.
-  xdo(clickScan);
-  const std::string settings = WaitForWindow(display, "^Scannen$", pid, 60000);
-  ASSERT_FALSE(settings.empty()) << "no settings before the scan\n" << kv::test::ReadFile(log);
-  xdo("windowfocus --sync " + settings + " key --clearmodifiers Tab ctrl+a type --delay 20 100");
-  std::vector<std::string> known = ShownWindows(display, ".*");
-  xdo("windowfocus --sync " + settings + " key --clearmodifiers Return");
+  size_t mark = TextMark(log);
+  clickScan();
+  ASSERT_FALSE(activated(mark, "^Scannen$", 60000).empty()) << "no settings before the scan\n" << kv::test::ReadFile(log);
+  PressKeys(display, "Tab ctrl+a");
+  TypeText(display, "100");
+  mark = TextMark(log);
+  PressKeys(display, "Return");
   // The message that tells where the picture is kept.
   ASSERT_TRUE(logSays("Scan: started")) << kv::test::ReadFile(log);
-  const std::string kept = WaitForNewWindow(display, "Kolvane Lunavel 2008$", known, pid, 120000);
-  ASSERT_FALSE(kept.empty()) << "no message after the scan\n" << kv::test::ReadFile(log);
-  xdo("windowfocus --sync " + kept + " key --clearmodifiers Return");
+  ASSERT_FALSE(activated(mark, "^Kolvane Lunavel 2008$", 120000).empty())
+      << "no message after the scan\n" << kv::test::ReadFile(log);
+  PressKeys(display, "Return");
   ASSERT_TRUE(WaitForWindowGone(display, "^Scanvorgang$", 30000));
   const std::vector<fs::path> files = ScannedFiles(dir.Path() / "home");
   ASSERT_EQ(files.size(), 1u) << "the scanned picture was not kept as one file";
@@ -174,18 +146,18 @@ TEST(AppScanProcess, TheScanCommandAsksForItsSettingsScansWithThemAndACancelInIt
   // A slow scan, cancelled in its progress window.
   ConfigureSane(sane, "read-limit true\nread-limit-size 1\nread-delay true\nread-delay-duration 100000\n");
   ASSERT_TRUE(WaitForWindowGone(display, "^Scannen$", 30000));
-  xdo(clickScan);
-  const std::string again = WaitForWindow(display, "^Scannen$", pid, 60000);
-  ASSERT_FALSE(again.empty()) << "no settings before the second scan\n" << kv::test::ReadFile(log);
-  xdo("windowfocus --sync " + again + " key --clearmodifiers Return");
-  const std::string progress = WaitForWindow(display, "^Scanvorgang$", pid, 60000);
-  ASSERT_FALSE(progress.empty()) << "no progress window\n" << kv::test::ReadFile(log);
-  known = ShownWindows(display, ".*");
-  xdo("windowfocus --sync " + progress + " key --clearmodifiers Escape");
+  mark = TextMark(log);
+  clickScan();
+  ASSERT_FALSE(activated(mark, "^Scannen$", 60000).empty())
+      << "no settings before the second scan\n" << kv::test::ReadFile(log);
+  mark = TextMark(log);
+  PressKeys(display, "Return");
+  ASSERT_FALSE(activated(mark, "^Scanvorgang$", 60000).empty()) << "no progress window\n" << kv::test::ReadFile(log);
+  mark = TextMark(log);
+  PressKeys(display, "Escape");
   ASSERT_TRUE(logSays("Scan: cancelled")) << kv::test::ReadFile(log);
-  const std::string told = WaitForNewWindow(display, "Kolvane Lunavel 2008$", known, pid, 60000);
-  ASSERT_FALSE(told.empty()) << "the cancel was not told";
-  xdo("windowfocus --sync " + told + " key --clearmodifiers Return");
+  ASSERT_FALSE(activated(mark, "^Kolvane Lunavel 2008$", 60000).empty()) << "the cancel was not told";
+  PressKeys(display, "Return");
   EXPECT_TRUE(WaitForWindowGone(display, "^Scanvorgang$", 30000));
   EXPECT_EQ(ScannedFiles(dir.Path() / "home").size(), 1u) << "the cancelled scan kept a picture";
 

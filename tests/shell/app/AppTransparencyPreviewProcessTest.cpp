@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include <QImage>
@@ -33,14 +32,6 @@ using namespace kv::apptest;
 namespace transparency_preview_walk {
 
 using AppTransparencyPreviewProcess = ScreenWalk;
-
-// The shown window of `size` (the tool windows have no title); empty without one.
-std::string ShownWindowSized(const std::string& display, const QSize& size) {
-  std::istringstream ids(OutputOf("DISPLAY=" + display + " xdotool search --onlyvisible --name '.*' 2>/dev/null"));
-  for (std::string id; ids >> id;)
-    if (ShownWindowRect(display, id).size() == size) return id;
-  return {};
-}
 
 // A rectangle twice as wide as high on the front of a folded card, in a colour nothing of
 // the program draws. Selected with a click, the alignment window's "Transparenz" opens
@@ -81,10 +72,8 @@ TEST_F(AppTransparencyPreviewProcess, ThePreviewFillsItsBoxAndShowsTheOpacitySet
   ASSERT_TRUE(shown(side)) << "the card is not shown\n" << kv::test::ReadFile(log_);
   // The alignment window (115 × 171) stands where the X server mapped it; no window
   // manager moves it.
-  std::string align;
-  for (const auto start = std::chrono::steady_clock::now();
-       (align = ShownWindowSized(display_, QSize(115, 171))).empty() && ElapsedMs(start) < 20000 && Alive();)
-    ::usleep(100000);
+  const std::string align =
+      WaitForUntitledWindowOfSize(display_, log_, 0, QSize(115, 171), 20000, [this] { return Alive(); });
   ASSERT_FALSE(align.empty()) << "no alignment window";
   const QRect alignment = ShownWindowRect(display_, align);
   // A click on the rectangle where the alignment window does not cover it.

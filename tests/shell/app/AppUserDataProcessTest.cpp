@@ -59,25 +59,12 @@ class AppUserDataProcess : public ::testing::Test {
   std::string Xdo(const std::string& arguments) {
     return kv::test::RunCommand("DISPLAY=" + x_->Display() + " xdotool " + arguments + " 2>&1");
   }
-  // The id of the first visible window whose title matches `name` and that is lower than
-  // `maxHeight`; empty after the time.
-  std::string WindowId(const std::string& name, int timeoutMs, int maxHeight = 100000) {
-    const auto start = std::chrono::steady_clock::now();
-    do {
-      std::istringstream ids(Xdo("search --onlyvisible --name '" + name + "'"));
-      for (std::string id; ids >> id;) {
-        if (id.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::smatch m;
-        const std::string geometry = Xdo("getwindowgeometry --shell " + id);
-        if (std::regex_search(geometry, m, std::regex(R"(HEIGHT=(\d+))")) && std::stoi(m[1]) < maxHeight) return id;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    } while (ElapsedMs(start) < timeoutMs);
-    return {};
+  bool Alive() const { return ::kill(pid_, 0) == 0; }
+  // The X id of the window of the program whose title matches `title` once the log tells
+  // it `what` after the mark `from`; empty when that does not come in `timeoutMs`.
+  std::string Reported(size_t from, const std::string& what, const std::string& title, int timeoutMs = 30000) {
+    return WaitForWindowReport(log_, from, what, title, timeoutMs, [this] { return Alive(); });
   }
-  // A message box of the program: a low window of its name (the start-up picture is
-  // higher).
-  std::string MessageBoxId(int timeoutMs) { return WindowId("^Kolvane Lunavel 2008$", timeoutMs, 200); }
   void Grab(const std::string& name) {
     const fs::path artefacts = kv::uitest::ArtefactFolder();
     fs::create_directories(artefacts);
@@ -88,7 +75,7 @@ class AppUserDataProcess : public ::testing::Test {
     if (!project.empty()) argv.push_back(project);
     pid_ = Spawn(argv, Environment(env_), dir_ / output);
     return WaitForText(log_, project.empty() ? "Start-up: main window shown" : "Edit template group: show group",
-                       kUserDataStartMs, [this] { return ::kill(pid_, 0) == 0; });
+                       kUserDataStartMs, [this] { return Alive(); });
   }
   // The position of a window by its id.
   QPoint Origin(const std::string& id) {
@@ -97,9 +84,11 @@ class AppUserDataProcess : public ::testing::Test {
     if (!std::regex_search(geometry, m, std::regex(R"(X=(-?\d+)\s+Y=(-?\d+))"))) return QPoint(-1, -1);
     return QPoint(std::stoi(m[1]), std::stoi(m[2]));
   }
+  // A click, and the wait until the program reports it handled ("idle": all it set off is
+  // done, a dialog it opened running), so that the next input meets the state it set.
   void ClickAt(QPoint at) {
-    Xdo("mousemove --sync " + std::to_string(at.x()) + " " + std::to_string(at.y()) + " click 1");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(ClickAndWaitIdle(x_->Display(), log_, at.x(), at.y(), 30000, [this] { return Alive(); }).empty())
+        << "the click at " << at.x() << "," << at.y() << " was never handled\n" << kv::test::ReadFile(log_);
   }
   void Stop() {
     ::kill(pid_, SIGTERM);
@@ -116,27 +105,29 @@ class AppUserDataProcess : public ::testing::Test {
 
 TEST_F(AppUserDataProcess, TheFirstStartAsksForTheUsersDataAndTheNextDoesNot) {
   ASSERT_TRUE(Start("first.txt")) << kv::test::ReadFile(dir_ / "first.txt") << kv::test::ReadFile(log_);
-  // The hint comes first (a small box of the program's name), then the dialog.
-  const std::string hint = MessageBoxId(30000);
+  // The hint comes first (a message of the program's name), then the dialog; each takes
+  // the keys once it is active.
+  const std::string hint = Reported(0, "activated", "^Kolvane Lunavel 2008$");
   ASSERT_FALSE(hint.empty()) << "no hint on the first start\n" << kv::test::ReadFile(log_);
   Grab("1-hint");
-  Xdo("windowfocus --sync " + hint + " key --clearmodifiers Return");
-  const std::string dialog = WindowId("^Benutzereinstellungen$", 30000);
+  size_t mark = TextMark(log_);
+  PressKeys(x_->Display(), "Return");
+  const std::string dialog = Reported(mark, "activated", "^Benutzereinstellungen$");
   ASSERT_FALSE(dialog.empty()) << "no user settings on the first start\n" << kv::test::ReadFile(log_);
   // From the list of users: first name, last name.
-  Xdo("windowfocus --sync " + dialog + " key --clearmodifiers Tab type --delay 20 'Anna'");
-  Xdo("key --clearmodifiers Tab type --delay 20 'Berg'");
+  PressKeys(x_->Display(), "Tab");
+  TypeText(x_->Display(), "Anna");
+  PressKeys(x_->Display(), "Tab");
+  TypeText(x_->Display(), "Berg");
   Grab("2-typed");
   // "Schließen" asks whether to save: yes.
-  Xdo("key --clearmodifiers Return");
-  const std::string question = MessageBoxId(20000);
-  ASSERT_FALSE(question.empty()) << "no question whether to save";
+  mark = TextMark(log_);
+  PressKeys(x_->Display(), "Return");
+  const std::string question = Reported(mark, "activated", "^Kolvane Lunavel 2008$", 20000);
+  ASSERT_FALSE(question.empty()) << "no question whether to save\n" << kv::test::ReadFile(log_);
   Grab("3-question");
-  Xdo("windowfocus --sync " + question + " key --clearmodifiers Return");
-  const auto closed = std::chrono::steady_clock::now();
-  while (!WindowId("^Benutzereinstellungen$", 0).empty() && ElapsedMs(closed) < 20000)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  EXPECT_TRUE(WindowId("^Benutzereinstellungen$", 0).empty()) << "the dialog stays open";
+  PressKeys(x_->Display(), "Return");
+  EXPECT_FALSE(Reported(mark, "hidden", "^Benutzereinstellungen$", 20000).empty()) << "the dialog stays open";
   Stop();
 
   // The user is stored and the question answered.
@@ -152,10 +143,19 @@ TEST_F(AppUserDataProcess, TheFirstStartAsksForTheUsersDataAndTheNextDoesNot) {
   EXPECT_TRUE(stored) << "no users file with the user in the user's data folder";
 
   // The next start shows the main window without asking.
+  // (The first start's question would come with the first round of the event loop, before
+  // the main window handles a click: a click on an empty part of the main window is handled
+  // with the main window active.)
+  fs::remove(log_);
   ASSERT_TRUE(Start("second.txt")) << kv::test::ReadFile(log_);
-  std::this_thread::sleep_for(std::chrono::seconds(3));
+  const std::string main = Reported(0, "exposed", "Kolvane Lunavel 2008$");
+  ASSERT_FALSE(main.empty()) << kv::test::ReadFile(log_);
+  const QRect shown = ShownWindowRect(x_->Display(), main);
+  EXPECT_EQ(ClickAndWaitIdle(x_->Display(), log_, shown.center().x(), shown.center().y(), 30000, [this] { return Alive(); }),
+            main)
+      << kv::test::ReadFile(log_);
   Grab("4-next-start");
-  EXPECT_TRUE(WindowId("^Benutzereinstellungen$", 0).empty()) << "the next start asks again";
+  EXPECT_EQ(kv::test::ReadFile(log_).find("\"Benutzereinstellungen\""), std::string::npos) << "the next start asks again";
 }
 
 TEST_F(AppUserDataProcess, ATextFoundInTheTextSheetGoesOntoTheSideAndIsSaved) {
@@ -187,8 +187,8 @@ TEST_F(AppUserDataProcess, ATextFoundInTheTextSheetGoesOntoTheSideAndIsSaved) {
     ASSERT_TRUE(card->SaveAs(project.string(), false, false));
   }
   ASSERT_TRUE(Start("texts.txt", project.string())) << kv::test::ReadFile(dir_ / "texts.txt") << kv::test::ReadFile(log_);
-  const std::string main = WindowId("^Karte - Kolvane Lunavel 2008$", 20000);
-  ASSERT_FALSE(main.empty());
+  const std::string main = WaitForReportedShown(log_, "^Karte - Kolvane Lunavel 2008$", 30000, [this] { return Alive(); });
+  ASSERT_FALSE(main.empty()) << kv::test::ReadFile(log_);
   const QPoint origin = Origin(main);
   // The list of resource types scrolled down to "Textbausteine", then "Sprüche".
   for (int i = 0; i < 4; ++i) ClickAt(origin + QPoint(206, 251));
@@ -196,26 +196,26 @@ TEST_F(AppUserDataProcess, ATextFoundInTheTextSheetGoesOntoTheSideAndIsSaved) {
   ClickAt(origin + QPoint(45, 321));
   Grab("5-texts");
   // "Text" opens the sheet; "herzlichen" searched in every album, the first hit taken.
+  size_t mark = TextMark(log_);
   ClickAt(origin + QPoint(198, 941));
-  const std::string sheet = WindowId("^Textbausteine$", 20000);
+  const std::string sheet = Reported(mark, "exposed", "^Textbausteine$");
   ASSERT_FALSE(sheet.empty()) << "\"Text\" opens no text sheet\n" << kv::test::ReadFile(log_);
   const QPoint at = Origin(sheet);
   ClickAt(at + QPoint(252, 73));
-  Xdo("type --delay 30 'herzlichen'");
+  TypeText(x_->Display(), "herzlichen");
   ClickAt(at + QPoint(555, 73));
   Grab("6-found");
   ClickAt(at + QPoint(442, 540));
-  const auto closed = std::chrono::steady_clock::now();
-  while (!WindowId("^Textbausteine$", 0).empty() && ElapsedMs(closed) < 10000)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(Reported(mark, "hidden", "^Textbausteine$", 10000).empty()) << "the text sheet stays open";
   Grab("7-inserted");
-  // "Speichern" asks for a name.
+  // "Speichern" asks for a name; its dialog takes the keys once it is active.
+  mark = TextMark(log_);
   ClickAt(origin + QPoint(225, 62));
-  const std::string save = WindowId("^Speichern unter$", 20000);
-  ASSERT_FALSE(save.empty()) << Xdo("search --onlyvisible --name '.' getwindowname %@");
+  ASSERT_FALSE(Reported(mark, "activated", "^Speichern unter$").empty()) << kv::test::ReadFile(log_);
   const fs::path named = dir_ / ("Meine Karte." + category->GetPrjType()->GetProjectExtension());
-  AnswerFileDialogOf(x_->Display(), save, named);
+  AnswerActiveFileDialog(x_->Display(), named);
   const std::string wanted = "Herzlichen Glückwunsch zum Geburtstag!\r\nAlles Liebe, Gesundheit und viel Freude im neuen Lebensjahr.";
+  // The card file, read until it holds the new text.
   bool saved = false;
   for (const auto begin = std::chrono::steady_clock::now(); !saved && ElapsedMs(begin) < 30000;) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -244,29 +244,30 @@ TEST_F(AppUserDataProcess, TheDetailsOfAnAlbumItemOpenFromTheItemPane) {
     ASSERT_TRUE(card->SaveAs(project.string(), false, false));
   }
   ASSERT_TRUE(Start("details.txt", project.string())) << kv::test::ReadFile(dir_ / "details.txt");
-  const std::string main = WindowId("^Karte - Kolvane Lunavel 2008$", 20000);
-  ASSERT_FALSE(main.empty());
+  const std::string main = WaitForReportedShown(log_, "^Karte - Kolvane Lunavel 2008$", 30000, [this] { return Alive(); });
+  ASSERT_FALSE(main.empty()) << kv::test::ReadFile(log_);
   const QPoint origin = Origin(main);
   Grab("d1-start");
   // The first item of the album shown, then "i".
   ClickAt(origin + QPoint(44, 500));
   Grab("d2-chosen");
+  size_t mark = TextMark(log_);
   ClickAt(origin + QPoint(145, 941));
-  const std::string details = WindowId("^(Detailinfo|Design Papier Info)$", 20000);
+  const std::string details = Reported(mark, "exposed", "^(Detailinfo|Design Papier Info)$");
   Grab("d3-details");
   ASSERT_FALSE(details.empty()) << "\"i\" opens no details\n" << kv::test::ReadFile(log_);
+  mark = TextMark(log_);
   ClickAt(Origin(details) + QPoint(345, 230));  // "OK"
-  const auto closed = std::chrono::steady_clock::now();
-  while (!WindowId("^(Detailinfo|Design Papier Info)$", 0).empty() && ElapsedMs(closed) < 10000)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  EXPECT_TRUE(WindowId("^(Detailinfo|Design Papier Info)$", 0).empty()) << "OK leaves the details open";
+  EXPECT_FALSE(Reported(mark, "hidden", "^(Detailinfo|Design Papier Info)$", 10000).empty())
+      << "OK leaves the details open";
   // A text of "Sprüche" chosen in the list has its details too.
   for (int i = 0; i < 4; ++i) ClickAt(origin + QPoint(206, 251));
   ClickAt(origin + QPoint(60, 211));
   ClickAt(origin + QPoint(45, 321));
   ClickAt(origin + QPoint(60, 470));
+  mark = TextMark(log_);
   ClickAt(origin + QPoint(145, 941));
-  const std::string text = WindowId("^Detailinfo$", 20000);
+  const std::string text = Reported(mark, "exposed", "^Detailinfo$");
   Grab("d4-text");
   ASSERT_FALSE(text.empty()) << "\"i\" opens no details of the text\n" << kv::test::ReadFile(log_);
   ClickAt(Origin(text) + QPoint(311, 175));  // "OK"
@@ -301,20 +302,19 @@ TEST_F(AppUserDataProcess, PapierinfoShowsTheFactsOfTheSidesDesignPaper) {
   }
   ASSERT_NE(kv::test::ReadFile(project).size(), 0u);
   ASSERT_TRUE(Start("paper.txt", project.string())) << kv::test::ReadFile(dir_ / "paper.txt");
-  const std::string main = WindowId("^Karo - Kolvane Lunavel 2008$", 20000);
-  ASSERT_FALSE(main.empty());
+  const std::string main = WaitForReportedShown(log_, "^Karo - Kolvane Lunavel 2008$", 30000, [this] { return Alive(); });
+  ASSERT_FALSE(main.empty()) << kv::test::ReadFile(log_);
   const QPoint origin = Origin(main);
-  std::this_thread::sleep_for(std::chrono::seconds(2));
   Grab("p1-letter");
+  size_t mark = TextMark(log_);
   ClickAt(origin + QPoint(630, 978));  // "Papierinfo"
-  const std::string info = WindowId("^Design Papier Info$", 20000);
+  // The facts take the keys once they are active.
+  const std::string info = Reported(mark, "activated", "^Design Papier Info$");
   Grab("p2-info");
   ASSERT_FALSE(info.empty()) << "\"Papierinfo\" opens no facts\n" << kv::test::ReadFile(log_);
-  Xdo("windowfocus --sync " + info + " key --clearmodifiers Escape");
-  const auto closed = std::chrono::steady_clock::now();
-  while (!WindowId("^Design Papier Info$", 0).empty() && ElapsedMs(closed) < 10000)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  EXPECT_TRUE(WindowId("^Design Papier Info$", 0).empty()) << "Escape leaves the facts open";
+  mark = TextMark(log_);
+  PressKeys(x_->Display(), "Escape");
+  EXPECT_FALSE(Reported(mark, "hidden", "^Design Papier Info$", 10000).empty()) << "Escape leaves the facts open";
   Stop();
 }
 

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -57,11 +58,6 @@ class AppWorkspaceSaveProcess : public ::testing::Test {
     if (!std::regex_search(geometry, m, std::regex(R"(X=(-?\d+)\s+Y=(-?\d+))"))) return QPoint(-1, -1);
     return QPoint(std::stoi(m[1]), std::stoi(m[2]));
   }
-  // How many windows are shown (a menu that opens is one more).
-  size_t ShownWindows() {
-    const std::string ids = Xdo("search --onlyvisible --name '.*'");
-    return size_t(std::count(ids.begin(), ids.end(), '\n'));
-  }
   bool Running() const { return ::kill(pid_, 0) == 0 && !WaitExit(pid_, 0).has_value(); }
 
   kv::test::TempDir dir_;
@@ -86,8 +82,10 @@ TEST_F(AppWorkspaceSaveProcess, SavingWorkspacesOfEveryNameKeepsTheProgramRunnin
   pid_ = Spawn({(dir_ / "bin" / "kolvane").string(), "-log", project.string()}, Environment(env_), dir_ / "out.txt");
   ASSERT_TRUE(WaitForText(log_, "Edit template group: show group", kStartMs, [this] { return Running(); }))
       << kv::test::ReadFile(dir_ / "out.txt");
-  const std::string main = WaitForWindow(x_->Display(), "^Karte - Kolvane Lunavel 2008$", pid_, kWindowMs);
-  ASSERT_FALSE(main.empty());
+  const auto alive = [this] { return Running(); };
+  // The main window takes clicks once the X server has mapped it.
+  const std::string main = WaitForReportedShown(log_, "^Karte - Kolvane Lunavel 2008$", kWindowMs, alive);
+  ASSERT_FALSE(main.empty()) << kv::test::ReadFile(log_);
   const QPoint menu = Origin(main) + QPoint(444, 20);  // "Fenster"
 
   struct Name {
@@ -96,37 +94,45 @@ TEST_F(AppWorkspaceSaveProcess, SavingWorkspacesOfEveryNameKeepsTheProgramRunnin
   } names[] = {{"Büro Ähre", false}, {"Abend", false}, {"abend", true}, {"", false}};
   for (const Name& name : names) {
     SCOPED_TRACE(std::string("name \"") + name.typed + "\"");
-    // "Fenster" opens its menu.
-    const size_t shown = ShownWindows();
-    Xdo("mousemove --sync " + std::to_string(menu.x()) + " " + std::to_string(menu.y()) + " click 1");
-    for (const auto start = std::chrono::steady_clock::now(); ShownWindows() <= shown && ElapsedMs(start) < kWindowMs;)
-      ::usleep(100000);
-    ASSERT_GT(ShownWindows(), shown) << "the menu did not open";
-    // Its last row, "Arbeitsbereich", opens the submenu; its first row is clicked.
-    Xdo("key --clearmodifiers Up Right");
-    for (const auto start = std::chrono::steady_clock::now(); ShownWindows() <= shown + 1 && ElapsedMs(start) < kWindowMs;)
-      ::usleep(100000);
-    ASSERT_GT(ShownWindows(), shown + 1) << "the submenu did not open";
-    const QPoint save = Origin(main) + QPoint(680, 195);
-    Xdo("mousemove --sync " + std::to_string(save.x()) + " " + std::to_string(save.y()) + " click 1");
-    const std::string dialog = WaitForWindow(x_->Display(), "^Arbeitsbereich speichern$", pid_, kWindowMs);
+    // "Fenster" opens its menu (a window without a title), which takes the keys once mapped.
+    size_t mark = TextMark(log_);
+    ClickAt(x_->Display(), menu.x(), menu.y());
+    ASSERT_FALSE(WaitForNewWindowExposed(log_, mark, "^$", kWindowMs, alive).empty())
+        << "the menu did not open\n" << kv::test::ReadFile(log_);
+    // Its last row, "Arbeitsbereich", opens the submenu; its first row is clicked where the
+    // log names it.
+    mark = TextMark(log_);
+    ASSERT_TRUE(PressKeysHandled(x_->Display(), log_, "Up Right", kWindowMs, alive)) << kv::test::ReadFile(log_);
+    const std::string submenu = WaitForNewWindowExposed(log_, mark, "^$", kWindowMs, alive);
+    ASSERT_FALSE(submenu.empty()) << "the submenu did not open\n" << kv::test::ReadFile(log_);
+    const auto item = WaitForControlReport(log_, mark, submenu, "MenuItem 0", ".*", kWindowMs, alive);
+    const auto save = item ? ScreenRectOf(x_->Display(), *item) : std::nullopt;
+    ASSERT_TRUE(save) << "the submenu names no first row\n" << kv::test::ReadFile(log_);
+    mark = TextMark(log_);
+    ClickAt(x_->Display(), save->center().x(), save->center().y());
+    // The dialog takes the keys once it is active.
+    const std::string dialog = WaitForWindowReport(log_, mark, "activated", "^Arbeitsbereich speichern$", kWindowMs, alive);
     ASSERT_FALSE(dialog.empty()) << "no dialog\n" << kv::test::ReadFile(log_);
     // A click on the main window's close box while the dialog is open ends nothing: the
     // dialog stays and takes the name.
     ASSERT_TRUE(SendCloseRequest(x_->Display(), std::stoul(main)));
-    if (*name.typed) Xdo("windowfocus --sync " + dialog + " type --delay 20 '" + std::string(name.typed) + "'");
-    PressIn(x_->Display(), dialog, "Return");
+    if (*name.typed) TypeText(x_->Display(), name.typed);
+    const size_t confirmed = TextMark(log_);
+    PressKeys(x_->Display(), "Return");
     if (name.asksToOverwrite) {
-      const std::string question = WaitForWindow(x_->Display(), "^Kolvane Lunavel 2008$", pid_, kWindowMs);
-      ASSERT_FALSE(question.empty()) << "no question whether to overwrite";
-      PressIn(x_->Display(), question, "Return");
+      ASSERT_FALSE(WaitForWindowReport(log_, confirmed, "activated", "^Kolvane Lunavel 2008$", kWindowMs, alive).empty())
+          << "no question whether to overwrite";
+      PressKeys(x_->Display(), "Return");
     }
     // Without a name "Speichern" does nothing; Escape leaves the dialog.
-    if (!*name.typed) PressIn(x_->Display(), dialog, "Escape");
-    EXPECT_TRUE(WaitForWindowGone(x_->Display(), "^Arbeitsbereich speichern$", kWindowMs));
+    if (!*name.typed) PressKeys(x_->Display(), "Escape");
+    EXPECT_FALSE(
+        WaitForWindowReport(log_, confirmed, "hidden", "^Arbeitsbereich speichern$", kWindowMs, alive).empty());
     ASSERT_TRUE(Running()) << "the program ended\n" << kv::test::ReadFile(log_);
-    ASSERT_FALSE(WaitForWindow(x_->Display(), "^Karte - Kolvane Lunavel 2008$", pid_, kWindowMs).empty())
-        << "the main window is gone";
+    // The main window takes the next click once the focus came back to it.
+    ASSERT_FALSE(
+        WaitForWindowReport(log_, confirmed, "activated", "^Karte - Kolvane Lunavel 2008$", kWindowMs, alive).empty())
+        << "the main window is gone\n" << kv::test::ReadFile(log_);
   }
   ::kill(pid_, SIGTERM);
   ASSERT_TRUE(WaitExit(pid_, kStartMs).has_value()) << "the program did not end";

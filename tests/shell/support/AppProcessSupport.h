@@ -677,4 +677,174 @@ inline bool ChoosePdfTarget(const std::string& display, const QPoint& dialog, co
   return WaitForScreen(display, picture, [&] { return !PrinterListOpenIn(picture, dialog); });
 }
 
+// Keys pressed with the X server's test input, as a user presses them: they reach the
+// window that holds the keyboard focus. A walk presses them once the program reported the
+// window it aims at "activated" (the focus is there then), never by forcing the focus.
+inline void PressKeys(const std::string& display, const std::string& keys) {
+  OutputOf("DISPLAY=" + display + " xdotool key --clearmodifiers " + keys + " 2>&1");
+}
+
+// Text typed as PressKeys presses keys.
+inline void TypeText(const std::string& display, const std::string& text) {
+  OutputOf("DISPLAY=" + display + " xdotool type --delay 20 '" + text + "' 2>&1");
+}
+
+// Types `file` into the name field of the file dialog that the program reported
+// "activated" (the field holds the focus from then on) and confirms it.
+inline void AnswerActiveFileDialog(const std::string& display, const fs::path& file) {
+  PressKeys(display, "ctrl+a");
+  TypeText(display, file.string());
+  PressKeys(display, "Return");
+}
+
+// A click of the left button at a place of the screen, and the program's report that it
+// handled it: the X id of the window the log tells "idle" after it (the window active
+// then: a dialog the click opened, or the one clicked); empty when no such report came in
+// `timeoutMs` or the program ended.
+template <typename Alive>
+std::string ClickAndWaitIdle(const std::string& display, const fs::path& log, int x, int y, int timeoutMs,
+                             Alive alive) {
+  const size_t mark = TextMark(log);
+  ClickAt(display, x, y);
+  return WaitForWindowReport(log, mark, "idle", "", timeoutMs, alive);
+}
+
+// The X id (in decimal) of the first window without a title that the log tells "exposed"
+// after `from` and that the X server shows `size` large: the program's tool windows have no
+// title, and the skin gives each its own size. (Each one exposed is asked again as the
+// wait goes on: the X server may show a window at its final size only after the program
+// reported it exposed.) Empty after `timeoutMs` or once `alive` says the program ended.
+template <typename Alive>
+std::string WaitForUntitledWindowOfSize(const std::string& display, const fs::path& log, size_t from,
+                                        const QSize& size, int timeoutMs, Alive alive) {
+  const std::regex line("Window exposed: 0x([0-9a-f]+) \"\"\n");
+  std::string id;
+  WaitForFileText(
+      log, from,
+      [&](std::string_view said) {
+        for (std::regex_iterator<std::string_view::const_iterator> it(said.begin(), said.end(), line), end; it != end;
+             ++it) {
+          const std::string candidate = std::to_string(std::stoul((*it)[1].str(), nullptr, 16));
+          if (ShownWindowRect(display, candidate).size() == size) {
+            id = candidate;
+            return true;
+          }
+        }
+        return false;
+      },
+      timeoutMs, alive);
+  return id;
+}
+
+// The windows whose title matches `title` (as WaitForWindowReport takes it) that the log
+// `said` tells exposed and not hidden since: those the program shows now, by their X ids
+// in decimal. A window's title is the one its last report names (a title that changes
+// while the window is shown, as the main window's as a project opens, comes with the next
+// report of the window, its activation or its "idle").
+inline std::vector<std::string> ReportedShown(std::string_view said, const std::string& title) {
+  std::string core = title;
+  const bool fromStart = !core.empty() && core.front() == '^', toEnd = !core.empty() && core.back() == '$';
+  if (fromStart) core.erase(0, 1);
+  if (toEnd) core.pop_back();
+  const std::regex titled(std::string(fromStart ? "" : ".*") + "(" + core + ")" + (toEnd ? "" : ".*"));
+  std::vector<std::pair<std::string, std::string>> shown;  // id and title, in the order exposed
+  // Only the window lines go through the expression: the log is long.
+  for (size_t at = 0, end; (end = said.find('\n', at)) != std::string_view::npos; at = end + 1) {
+    const std::string_view line = said.substr(at, end - at);
+    if (line.rfind("Window ", 0) != 0) continue;
+    const size_t idAt = line.find(": 0x");
+    const size_t space = idAt == std::string_view::npos ? idAt : line.find(' ', idAt + 4);
+    if (space == std::string_view::npos || line.size() < space + 3 || line[space + 1] != '"' || line.back() != '"')
+      continue;
+    const std::string_view what = line.substr(7, idAt - 7);
+    const std::string id = std::to_string(std::stoul(std::string(line.substr(idAt + 4, space - idAt - 4)), nullptr, 16));
+    std::string named(line.substr(space + 2, line.size() - space - 3));
+    const auto known = std::find_if(shown.begin(), shown.end(), [&](const auto& w) { return w.first == id; });
+    if (what == "hidden") {
+      if (known != shown.end()) shown.erase(known);
+    } else if (known != shown.end()) {
+      known->second = std::move(named);
+    } else if (what == "exposed") {
+      shown.emplace_back(id, std::move(named));
+    }
+  }
+  std::vector<std::string> ids;
+  for (const auto& [id, named] : shown)
+    if (std::regex_match(named, titled)) ids.push_back(id);
+  return ids;
+}
+
+// The X id of the window titled `title` that the program's log tells shown now (the first
+// one exposed when there are several), waited for up to `timeoutMs` while `alive`; empty
+// when none comes.
+template <typename Alive>
+std::string WaitForReportedShown(const fs::path& log, const std::string& title, int timeoutMs, Alive alive) {
+  std::string id;
+  WaitForFileText(
+      log, 0,
+      [&](std::string_view said) {
+        const std::vector<std::string> shown = ReportedShown(said, title);
+        if (!shown.empty()) id = shown.front();
+        return !shown.empty();
+      },
+      timeoutMs, alive);
+  return id;
+}
+
+// Whether the program's log tells no window titled `title` shown any more (each one
+// exposed was hidden since), waited for up to `timeoutMs` while `alive`.
+template <typename Alive>
+bool WaitForReportedGone(const fs::path& log, const std::string& title, int timeoutMs, Alive alive) {
+  return WaitForFileText(
+      log, 0, [&](std::string_view said) { return ReportedShown(said, title).empty(); }, timeoutMs, alive);
+}
+
+// Keys pressed one after the other (PressKeys), each once the program reported the one
+// before handled ("idle" in its log `log`: all the key set off is done); false when one
+// was not within `timeoutMs`.
+template <typename Alive>
+bool PressKeysHandled(const std::string& display, const fs::path& log, const std::string& keys, int timeoutMs,
+                      Alive alive) {
+  for (size_t at = keys.find_first_not_of(' '); at != std::string::npos; at = keys.find_first_not_of(' ', at)) {
+    const size_t end = std::min(keys.find(' ', at), keys.size());
+    const size_t mark = TextMark(log);
+    PressKeys(display, keys.substr(at, end - at));
+    if (WaitForWindowReport(log, mark, "idle", "", timeoutMs, alive).empty()) return false;
+    at = end;
+  }
+  return true;
+}
+
+// Text typed a character at a time (TypeText), each once the program reported the one
+// before handled; false when one was not within `timeoutMs`.
+template <typename Alive>
+bool TypeTextHandled(const std::string& display, const fs::path& log, const std::string& text, int timeoutMs,
+                     Alive alive) {
+  for (size_t at = 0; at < text.size();) {
+    // A character of UTF-8 with its continuation bytes.
+    size_t length = 1;
+    while (at + length < text.size() && (static_cast<unsigned char>(text[at + length]) & 0xC0) == 0x80) ++length;
+    const size_t mark = TextMark(log);
+    TypeText(display, text.substr(at, length));
+    if (WaitForWindowReport(log, mark, "idle", "", timeoutMs, alive).empty()) return false;
+    at += length;
+  }
+  return true;
+}
+
+// The X id (in decimal) of the first window whose title matches `title` that the log tells
+// shown after `from`, once the log tells it exposed: a window that the input after `from`
+// opened (a menu, a drop-down list), not one of those that were shown before and are
+// exposed only now (the tool windows of a program that just started). Empty after
+// `timeoutMs` or once `alive` says the program ended.
+template <typename Alive>
+std::string WaitForNewWindowExposed(const fs::path& log, size_t from, const std::string& title, int timeoutMs,
+                                    Alive alive) {
+  const std::string id = WaitForWindowReport(log, from, "shown", title, timeoutMs, alive);
+  if (id.empty()) return id;
+  char exposed[64];
+  std::snprintf(exposed, sizeof exposed, "Window exposed: 0x%lx \"", std::stoul(id));
+  return WaitForText(log, exposed, timeoutMs, alive, from) ? id : std::string();
+}
+
 }  // namespace kv::apptest
