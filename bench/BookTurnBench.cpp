@@ -42,14 +42,20 @@ double Median(std::vector<double> values) {
 
 // The player drawing every frame of its turns into a full-HD bitmap, as the view does.
 struct TurnBench {
-  // What opening the viewer costs before the first turn, ms.
-  double opening = 0;
+  // What opening the viewer costs before the first turn, ms: the still spread's paint and,
+  // after it, the bitmaps of a turn made ready.
+  double opening = 0, preparing = 0;
 
   kv::test::SidesBook book{8};
   CMultiPagePrjPlayer player;
   CDC dc;
   CBitmap bitmap;
   CBitmap* old = nullptr;
+  // The window's own pixels, which the view copies its bitmap to after each paint (the
+  // frames here leave that copy out).
+  CDC window;
+  CBitmap windowPixels;
+  CBitmap* windowOld = nullptr;
   const CRect view{0, 0, kWidth, kHeight};
   Clock::time_point last;
   std::vector<double> frames;  // each frame of the last turn, ms
@@ -61,6 +67,9 @@ struct TurnBench {
     dc.CreateCompatibleDC(nullptr);
     bitmap.CreateCompatibleBitmap(&dc, kWidth, kHeight);
     old = dc.SelectObject(&bitmap);
+    window.CreateCompatibleDC(nullptr);
+    windowPixels.CreateCompatibleBitmap(&window, kWidth, kHeight);
+    windowOld = window.SelectObject(&windowPixels);
     player.SetFrameObserver([this](int) {
       dc.FillSolidRect(&view, RGB(128, 128, 128));
       player.Draw(&dc, view, view);
@@ -69,14 +78,22 @@ struct TurnBench {
       last = now;
     });
   }
-  ~TurnBench() { dc.SelectObject(old); }
+  ~TurnBench() {
+    dc.SelectObject(old);
+    window.SelectObject(windowOld);
+  }
 
-  // The viewer's opening: the still spread painted once.
+  // The viewer's opening: the still spread painted once and copied to the window, then
+  // what the view asks of the player once that is on the screen.
   void Open() {
     const Clock::time_point started = Clock::now();
     dc.FillSolidRect(&view, RGB(128, 128, 128));
     player.Draw(&dc, view, view);
-    opening = Ms(Clock::now() - started);
+    window.BitBlt(0, 0, kWidth, kHeight, &dc, 0, 0, SRCCOPY);
+    const Clock::time_point painted = Clock::now();
+    opening = Ms(painted - started);
+    if (!player.ArePicturesReady()) player.PreparePictures();
+    preparing = Ms(Clock::now() - painted);
   }
 
   // One turn forward (or back, at the end of the book); its frames' times.
@@ -90,7 +107,7 @@ struct TurnBench {
 
 // A fresh viewer's first turn: what opening cost (ms) and the turn's frames.
 struct Session {
-  double opening = 0;
+  double opening = 0, preparing = 0;
   std::vector<double> frames;
   double First() const { return frames.empty() ? 0 : frames.front(); }
   double Slowest() const { return frames.empty() ? 0 : *std::max_element(frames.begin(), frames.end()); }
@@ -102,6 +119,7 @@ Session OpenAndTurnOnce() {
   Session session;
   session.frames = fresh.Turn();
   session.opening = fresh.opening;
+  session.preparing = fresh.preparing;
   return session;
 }
 
@@ -130,12 +148,13 @@ int main(int argc, char** argv) {
 
   // The process's first viewer (cold), then others, each opened afresh.
   const Session cold = OpenAndTurnOnce();
-  std::vector<double> laterFirsts, laterSlowest, laterOpenings;
+  std::vector<double> laterFirsts, laterSlowest, laterOpenings, laterPreparings;
   for (int i = 0; i < later; ++i) {
     const Session session = OpenAndTurnOnce();
     laterFirsts.push_back(session.First());
     laterSlowest.push_back(session.Slowest());
     laterOpenings.push_back(session.opening);
+    laterPreparings.push_back(session.preparing);
   }
 
   TurnBench bench;
@@ -155,10 +174,12 @@ int main(int argc, char** argv) {
 
   std::printf("cold first turn (the process's first viewer), frame by frame:");
   for (double each : cold.frames) std::printf(" %.2f", each);
-  std::printf(" ms; its opening %.2f ms\n", cold.opening);
+  std::printf(" ms; its opening: still spread %.2f ms, then the bitmaps of a turn %.2f ms\n", cold.opening,
+              cold.preparing);
   std::printf("%d viewers opened after it, first turn: first frame median %.2f ms, slowest %.2f; slowest frame median %.2f; "
-              "opening median %.2f\n",
-              later, Median(laterFirsts), laterWorst, Median(laterSlowest), Median(laterOpenings));
+              "opening median: still spread %.2f, bitmaps of a turn %.2f\n",
+              later, Median(laterFirsts), laterWorst, Median(laterSlowest), Median(laterOpenings),
+              Median(laterPreparings));
   std::printf("full-HD turn frame: ours %.2f ms (median of %zu frames; first frame of a turn: median %.2f, slowest %.2f)\n",
               ours, all.size(), Median(firsts), firsts.empty() ? 0 : *std::max_element(firsts.begin(), firsts.end()));
   std::printf("anchor: Qt draws a full-HD image %.3f ms | ratio %.2f | goal %.0f ms a frame\n", anchor,
