@@ -29,6 +29,11 @@ constexpr LiftCurve kLiftCurves[8] = {PageLiftFlat, PageLiftSlight, PageLiftMedi
 constexpr int kForwardFrames[8] = {0, 1, 2, 3, 7, 6, 5, 4};
 constexpr int kBackwardFrames[8] = {4, 5, 6, 7, 3, 2, 1, 0};
 
+// The parity of the page each picture of a turn shows, in the order of the pictures (front
+// face, back face, left and right under-page): a turn runs between spreads, whose right
+// page is even and whose left page is odd.
+constexpr int kPictureParity[] = {0, 1, 1, 0};
+
 // x + 0.5 taken toward zero.
 int Near(double x) { return int(x + 0.5); }
 
@@ -67,6 +72,11 @@ struct CMultiPagePrjPlayer::PagePicture {
     previous = nullptr;
     size = CSize(0, 0);
     rendered = false;
+  }
+  // The bitmap is `wanted` large, or with `atLeast` no smaller.
+  bool Fits(CSize wanted, bool atLeast) const {
+    if (!bitmap) return false;
+    return atLeast ? size.cx >= wanted.cx && size.cy >= wanted.cy : size == wanted;
   }
 };
 
@@ -304,6 +314,51 @@ void CMultiPagePrjPlayer::DrawLivePage(CDC* dc, int index, const CRect& view) {
   dc->SetViewportOrg(old);
 }
 
+CSize CMultiPagePrjPlayer::PictureSize(int parity) const { return GetSheetScreenRect(parity, GetViewRect()).Size(); }
+
+CSize CMultiPagePrjPlayer::LargestStripSize() const {
+  const CSize left = PictureSize(1), right = PictureSize(0);
+  return CSize(std::max(left.cx, right.cx) + 2 * kMostPassedLeaves,
+               std::max(left.cy, right.cy) + 2 * kMostPassedLeaves);
+}
+
+bool CMultiPagePrjPlayer::FitBitmap(std::unique_ptr<PagePicture>& picture, CSize size, bool atLeast) {
+  if (!picture) {
+    auto made = std::make_unique<PagePicture>();
+    if (!made->dc.CreateCompatibleDC(nullptr)) return false;
+    picture = std::move(made);
+  }
+  if (size.cx <= 0 || size.cy <= 0) {
+    picture->DropBitmap();
+    return false;
+  }
+  if (picture->Fits(size, atLeast)) return true;
+  // A strip grows to the larger of the sizes it has met and is used in its top-left corner.
+  if (atLeast && picture->bitmap)
+    size = CSize(std::max(size.cx, picture->size.cx), std::max(size.cy, picture->size.cy));
+  picture->DropBitmap();
+  auto bitmap = std::make_unique<CBitmap>();
+  if (!bitmap->CreateCompatibleBitmap(&picture->dc, size.cx, size.cy)) return false;
+  picture->previous = picture->dc.SelectObject(bitmap.get());
+  picture->bitmap = std::move(bitmap);
+  picture->size = size;
+  return true;
+}
+
+bool CMultiPagePrjPlayer::PreparePictures() {
+  if (!m_pProject || GetScale(GetViewRect()) <= 0) return false;
+  for (int which = 0; which < kPictureCount; ++which)
+    if (!FitBitmap(m_pictures[which], PictureSize(kPictureParity[which]), false)) return false;
+  return FitBitmap(m_strip, LargestStripSize(), true);
+}
+
+bool CMultiPagePrjPlayer::ArePicturesReady() const {
+  if (!m_pProject || GetScale(GetViewRect()) <= 0) return false;
+  for (int which = 0; which < kPictureCount; ++which)
+    if (!m_pictures[which] || !m_pictures[which]->Fits(PictureSize(kPictureParity[which]), false)) return false;
+  return m_strip && m_strip->Fits(LargestStripSize(), true);
+}
+
 bool CMultiPagePrjPlayer::CachePicture(Picture which, int index) {
   CXmlSheet* sheet = SheetAt(index);
   std::unique_ptr<PagePicture>& picture = m_pictures[which];
@@ -314,29 +369,11 @@ bool CMultiPagePrjPlayer::CachePicture(Picture which, int index) {
     if (picture) picture->rendered = false;
     return under;
   }
-  if (!picture) {
-    picture = std::make_unique<PagePicture>();
-    if (!picture->dc.CreateCompatibleDC(nullptr)) {
-      picture.reset();
-      return false;
-    }
-  }
   const int parity = which == kLeftUnder ? 1 : which == kRightUnder ? 0 : index;
-  const CRect rect = GetSheetScreenRect(parity, GetViewRect());
-  if (rect.Width() <= 0 || rect.Height() <= 0) {
-    picture->DropBitmap();
-    return false;
-  }
+  const CSize size = PictureSize(parity);
   // The side is rendered over the whole bitmap, so one of the right size serves again.
-  if (!picture->bitmap || picture->size != rect.Size()) {
-    picture->DropBitmap();
-    auto bitmap = std::make_unique<CBitmap>();
-    if (!bitmap->CreateCompatibleBitmap(&picture->dc, rect.Width(), rect.Height())) return false;
-    picture->previous = picture->dc.SelectObject(bitmap.get());
-    picture->bitmap = std::move(bitmap);
-    picture->size = rect.Size();
-  }
-  picture->rendered = RenderSheet(&picture->dc, sheet, rect.Width(), rect.Height());
+  if (!FitBitmap(picture, size, false)) return false;
+  picture->rendered = RenderSheet(&picture->dc, sheet, size.cx, size.cy);
   return picture->rendered;
 }
 
@@ -367,11 +404,12 @@ void CMultiPagePrjPlayer::DrawTurningLeaf(CDC* dc, int frame) {
   leaf.right = std::min(q.left + leafWidth, int(m_size.cx));
   const int lr = leaf.Width();
   if (lr <= 0) return;
-  const int extra = std::min(5, (std::abs(m_nCurrent - m_nTarget) - 1) / 2);
+  const int extra = std::min(kMostPassedLeaves, (std::abs(m_nCurrent - m_nTarget) - 1) / 2);
 
   // The strip: the face squeezed to the leaf's width over the edges of the passed leaves.
   const int stripWidth = lr + 2 * extra, stripHeight = h + 2 * extra;
-  if (!PrepareStrip(stripWidth, stripHeight)) return;
+  // One strip serves every frame.
+  if (!FitBitmap(m_strip, CSize(stripWidth, stripHeight), true)) return;
   CDC& strip = m_strip->dc;
   strip.FillSolidRect(0, 0, stripWidth, stripHeight, m_crBackground);
   for (int i = 0; i < extra; ++i) {
@@ -401,26 +439,6 @@ void CMultiPagePrjPlayer::DrawTurningLeaf(CDC* dc, int frame) {
                      SRCCOPY);
     x += run;
   }
-}
-
-bool CMultiPagePrjPlayer::PrepareStrip(int width, int height) {
-  // One bitmap serves every frame: it grows when a leaf needs more room and is
-  // otherwise used in its top-left corner.
-  if (!m_strip) {
-    auto strip = std::make_unique<PagePicture>();
-    if (!strip->dc.CreateCompatibleDC(nullptr)) return false;
-    m_strip = std::move(strip);
-  }
-  PagePicture& strip = *m_strip;
-  if (strip.bitmap && strip.size.cx >= width && strip.size.cy >= height) return true;
-  const CSize size(std::max(width, int(strip.size.cx)), std::max(height, int(strip.size.cy)));
-  strip.DropBitmap();
-  auto bitmap = std::make_unique<CBitmap>();
-  if (!bitmap->CreateCompatibleBitmap(&strip.dc, size.cx, size.cy)) return false;
-  strip.previous = strip.dc.SelectObject(bitmap.get());
-  strip.bitmap = std::move(bitmap);
-  strip.size = size;
-  return true;
 }
 
 void CMultiPagePrjPlayer::Draw(CDC* dc, const CRect& view, const CRect& clip) {

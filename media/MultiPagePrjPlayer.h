@@ -33,6 +33,8 @@ class CMultiPagePrjPlayer {
   // Each frame of a turn stays at least this long on the screen, so that the turn is
   // seen (the rustle lasts about as long as eight of them).
   static constexpr int kFrameMilliseconds = 50;
+  // The most leaves a turn shows passing beside the turning one.
+  static constexpr int kMostPassedLeaves = 5;
 
   CMultiPagePrjPlayer();
   ~CMultiPagePrjPlayer();
@@ -52,6 +54,14 @@ class CMultiPagePrjPlayer {
   void SetFramePacing(int milliseconds) { m_nFrameMs = milliseconds; }
   // Called after each frame of a turn has been painted, with the frame number.
   void SetFrameObserver(std::function<void(int)> observer) { m_frameObserver = std::move(observer); }
+  // Makes the bitmaps of a turn (the four page pictures and the leaf's strip) for the
+  // stored view size before the first turn needs them, so that its first frame does not
+  // wait for fresh memory; nothing is rendered into them yet. The view calls it once the
+  // still spread is on the screen. False when a bitmap cannot be made (a turn then tries
+  // again).
+  bool PreparePictures();
+  // The bitmaps of a turn are there for the stored view size.
+  bool ArePicturesReady() const;
 
   // ---- queries
   bool HasProject() const { return m_pProject != nullptr; }
@@ -108,13 +118,19 @@ class CMultiPagePrjPlayer {
   CXmlSheet* SheetAt(int index) const;
   bool Turn(int target);
   bool CachePicture(Picture which, int index);
+  // The size of a page picture of the given parity (an even index: the right page), from
+  // the stored view size.
+  CSize PictureSize(int parity) const;
+  // The strip for the widest leaf with the most passed leaves beside it.
+  CSize LargestStripSize() const;
+  // Gives the picture (made with its context when missing) a bitmap of `size`, or, with
+  // `atLeast`, of at least that size; a bitmap that fits is kept.
+  static bool FitBitmap(std::unique_ptr<PagePicture>& picture, CSize size, bool atLeast);
   bool RenderSheet(CDC* dc, CXmlSheet* sheet, int width, int height);
   void DrawStack(CDC* dc, int index, const CRect& page);
   void DrawLivePage(CDC* dc, int index, const CRect& view);
   void DrawUnderPage(CDC* dc, Picture which, int index, const CRect& view);
   void DrawTurningLeaf(CDC* dc, int frame);
-  // Makes the strip a leaf is put together in at least width x height pixels.
-  bool PrepareStrip(int width, int height);
   void ShowFrame(int frame);
   void Repaint();
 

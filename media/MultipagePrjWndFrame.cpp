@@ -182,11 +182,27 @@ void CMultipagePrjView::OnPaint() {
   dc.GetClipBox(&clip);
   if (!m_pBackBuffer) return;
   m_memDC.FillSolidRect(&client, GetSysColor(COLOR_BTNSHADOW));
-  if (CMultiPagePrjPlayer* player = GetPlayer()) {
+  CMultiPagePrjPlayer* player = GetPlayer();
+  if (player) {
     player->SetBackgroundColor(m_memDC.GetPixel(clip.left, clip.top));
     if (player->HasProject()) player->Draw(&m_memDC, client, clip);
   }
   dc.BitBlt(clip.left, clip.top, clip.Width(), clip.Height(), &m_memDC, clip.left, clip.top, SRCCOPY);
+  // With the still spread on the screen, the bitmaps of a turn are made while the user
+  // looks, so that the first turn does not wait for fresh memory in its first frame.
+  if (player && player->IsIdle() && player->GetViewRect().Size() != m_picturesAskedFor &&
+      !player->ArePicturesReady()) {
+    m_picturesAskedFor = player->GetViewRect().Size();
+    PostMessage(kPreparePicturesMsg);
+  }
+}
+
+BOOL CMultipagePrjView::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  if (message != kPreparePicturesMsg) return CWnd::OnWndMsg(message, wParam, lParam, result);
+  CMultiPagePrjPlayer* player = GetPlayer();
+  if (player && player->IsIdle()) player->PreparePictures();
+  *result = 0;
+  return TRUE;
 }
 
 void CMultipagePrjView::OnTimer(UINT_PTR id) {

@@ -34,6 +34,9 @@ enum : UINT {
 };
 // To the frame: a new interval of the show, seconds, in the low 8 bits of lParam.
 constexpr UINT kPlayerIntervalMsg = WM_USER + 2;
+// To the view, posted once the still spread is on the screen: the player makes the bitmaps
+// of a turn ready.
+constexpr UINT kPreparePicturesMsg = WM_USER + 3;
 
 // The toolbar with the speed slider on its separator 492. The slider shows 10 minus the
 // interval, so moving it right makes the show faster.
@@ -74,6 +77,7 @@ class CMultipagePrjView : public CWnd {
   void OnPaint() override;
   void OnTimer(UINT_PTR id) override;
   void OnLButtonDblClk(UINT flags, CPoint point) override;
+  BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
   void PostNcDestroy() override { delete this; }
 
  private:
@@ -93,6 +97,8 @@ class CMultipagePrjView : public CWnd {
   CDC m_memDC;
   std::unique_ptr<CBitmap> m_pBackBuffer;
   CBitmap* m_pOldBitmap = nullptr;
+  // The view size the player was last asked to make its bitmaps of a turn for.
+  CSize m_picturesAskedFor{0, 0};
 };
 
 class CMultipagePrjWndFrame : public CWnd {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string_view>
 #include <vector>
 
 #include "foundation/Helpers.h"
@@ -31,6 +33,20 @@ struct Canvas {
     player.Draw(&dc, view, view);
   }
   bool IsBackground(int x, int y) const { return dc.GetPixel(x, y) == kBackground; }
+  // A fingerprint of all pixels of the view.
+  size_t Fingerprint() const {
+    std::vector<uint32_t> pixels(size_t(kView.cx) * kView.cy);
+    BITMAPINFOHEADER format{};
+    format.biSize = sizeof format;
+    format.biWidth = kView.cx;
+    format.biHeight = kView.cy;
+    format.biPlanes = 1;
+    format.biBitCount = 32;
+    format.biCompression = BI_RGB;
+    if (bitmap.GetDIBits(0, kView.cy, pixels.data(), format) != kView.cy) return 0;
+    return std::hash<std::string_view>()(
+        std::string_view(reinterpret_cast<const char*>(pixels.data()), pixels.size() * sizeof(uint32_t)));
+  }
   // The first row from the top of column x that is not background; -1 for none.
   int TopOf(int x) const {
     for (int y = 0; y < kView.cy; ++y)
@@ -198,6 +214,41 @@ TEST(MultiPagePrjPlayer, PassingSeveralSpreadsShowsTheirLeafEdges) {
   EXPECT_EQ(edgeColumns(false), 0);
 }
 
+// The bitmaps made before the first turn serve it as they are: with them or without, a
+// turn of one spread and one past many draw the same frames, and the bitmaps stay ready.
+TEST(MultiPagePrjPlayer, BitmapsMadeBeforeTheFirstTurnServeItAsTheyAre) {
+  SidesBook book(24);
+  const auto framesOf = [&](bool prepared, bool far) {
+    PlayerOn on(&book.project);
+    int start = far ? 22 : 0;
+    on.player.GoToSheet(start);
+    EXPECT_FALSE(on.player.ArePicturesReady());
+    if (prepared) {
+      EXPECT_TRUE(on.player.PreparePictures());
+      EXPECT_TRUE(on.player.ArePicturesReady());
+    }
+    Canvas canvas;
+    std::vector<size_t> frames;
+    on.player.SetFrameObserver([&](int) {
+      canvas.Paint(on.player);
+      frames.push_back(canvas.Fingerprint());
+    });
+    EXPECT_TRUE(far ? on.player.GoToFirst() : on.player.GoToNext());
+    if (prepared) {
+      EXPECT_TRUE(on.player.ArePicturesReady());
+      // A new view size wants new bitmaps.
+      on.player.SetSize(CSize(kView.cx / 2, kView.cy));
+      EXPECT_FALSE(on.player.ArePicturesReady());
+    }
+    return frames;
+  };
+  for (const bool far : {false, true}) {
+    const std::vector<size_t> made = framesOf(false, far);
+    ASSERT_EQ(made.size(), 8u);
+    EXPECT_EQ(made, framesOf(true, far)) << (far ? "from side 22 back to the cover" : "one spread");
+  }
+}
+
 TEST(MultiPagePrjPlayer, AnEmptyFirstPageDrawsNothingAndDoesNotTurn) {
   SidesBook damaged(4, CSize(0, 0));
   PlayerOn on(&damaged.project);
@@ -209,6 +260,8 @@ TEST(MultiPagePrjPlayer, AnEmptyFirstPageDrawsNothingAndDoesNotTurn) {
   EXPECT_EQ(on.player.GetCurrentIndex(), 0);
   EXPECT_TRUE(on.player.IsIdle());
   EXPECT_EQ(on.player.HitTestPage(CPoint(600, 500)), nullptr);
+  EXPECT_FALSE(on.player.PreparePictures());
+  EXPECT_FALSE(on.player.ArePicturesReady());
 }
 
 namespace {

@@ -117,6 +117,22 @@ TEST(MultipagePrjViewer, FullScreenLeavesOnlyThePlayer) {
   });
 }
 
+// While the still spread shows, before any turn, the player has the bitmaps of a turn ready
+// for the view, and again for the view's new size after full screen.
+TEST(MultipagePrjViewer, TheBitmapsOfATurnAreReadyBeforeTheFirstTurn) {
+  SidesBook six(6);
+  RunViewer(&six.project, 0, [](CMultipagePrjViewerDlg& dialog) {
+    CMultiPagePrjPlayer& player = dialog.GetPlayer();
+    EXPECT_TRUE(kv::uitest::WaitFor([&] { return player.ArePicturesReady(); }));
+    const CSize normal = player.GetViewRect().Size();
+    Press(*dialog.GetFrame(), ID_PLAYER_FULLSCREEN);
+    ASSERT_NE(player.GetViewRect().Size(), normal);
+    EXPECT_TRUE(player.IsIdle());
+    EXPECT_TRUE(kv::uitest::WaitFor([&] { return player.ArePicturesReady(); }));
+    EXPECT_EQ(player.GetCurrentIndex(), 0);
+  });
+}
+
 TEST(MultipagePrjViewer, ADoubleClickOnASideChoosesIt) {
   SidesBook six(6);
   CXmlSheet* chosen = nullptr;
