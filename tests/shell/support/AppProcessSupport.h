@@ -680,21 +680,11 @@ inline bool ChoosePdfTarget(const std::string& display, const QPoint& dialog, co
 // Keys pressed with the X server's test input, as a user presses them: they reach the
 // window that holds the keyboard focus. A walk presses them once the program reported the
 // window it aims at "activated" (the focus is there then), never by forcing the focus.
-inline void PressKeys(const std::string& display, const std::string& keys) {
-  OutputOf("DISPLAY=" + display + " xdotool key --clearmodifiers " + keys + " 2>&1");
-}
+inline void PressKeys(const std::string& display, const std::string& keys) { PressKey(display, keys); }
 
 // Text typed as PressKeys presses keys.
 inline void TypeText(const std::string& display, const std::string& text) {
   OutputOf("DISPLAY=" + display + " xdotool type --delay 20 '" + text + "' 2>&1");
-}
-
-// Types `file` into the name field of the file dialog that the program reported
-// "activated" (the field holds the focus from then on) and confirms it.
-inline void AnswerActiveFileDialog(const std::string& display, const fs::path& file) {
-  PressKeys(display, "ctrl+a");
-  TypeText(display, file.string());
-  PressKeys(display, "Return");
 }
 
 // A click of the left button at a place of the screen, and the program's report that it
