@@ -1,22 +1,17 @@
 #include "foundation/FtpClient.h"
 
-#include <curl/curl.h>
 #include <string.h>
 
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <mutex>
+
+#include "foundation/CurlLibrary.h"
 
 namespace {
 
 CURL* Easy(void* handle) { return static_cast<CURL*>(handle); }
-
-void InitCurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 // A CR, LF or NUL would end the FTP command and start another one.
 bool IsSafeText(const std::string& text) { return text.find_first_of(std::string("\r\n\0", 3)) == std::string::npos; }
@@ -53,9 +48,9 @@ std::string NormalPath(const std::string& path) {
 
 std::string PercentEncoded(CURL* h, const std::string& segment) {
   std::string out;
-  if (char* e = curl_easy_escape(h, segment.c_str(), int(segment.size()))) {
+  if (char* e = kv::Curl()->easy_escape(h, segment.c_str(), int(segment.size()))) {
     out = e;
-    curl_free(e);
+    kv::Curl()->free(e);
   }
   return out;
 }
@@ -102,7 +97,7 @@ long OnEntryEnd(void*) { return CURL_CHUNK_END_FUNC_OK; }
 
 }  // namespace
 
-CUT_FTPClient::CUT_FTPClient() { InitCurlOnce(); }
+CUT_FTPClient::CUT_FTPClient() = default;
 
 CUT_FTPClient::~CUT_FTPClient() { Close(); }
 
@@ -128,37 +123,38 @@ std::string CUT_FTPClient::Address(const std::string& path, bool folder) const {
 
 int CUT_FTPClient::Perform() {
   CURL* h = Easy(handle_);
-  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "ftp");
-  curl_easy_setopt(h, CURLOPT_PORT, long(port_));
-  curl_easy_setopt(h, CURLOPT_USERNAME, user_.c_str());
-  curl_easy_setopt(h, CURLOPT_PASSWORD, password_.c_str());
+  kv::Curl()->easy_setopt(h, CURLOPT_PROTOCOLS_STR, "ftp");
+  kv::Curl()->easy_setopt(h, CURLOPT_PORT, long(port_));
+  kv::Curl()->easy_setopt(h, CURLOPT_USERNAME, user_.c_str());
+  kv::Curl()->easy_setopt(h, CURLOPT_PASSWORD, password_.c_str());
   // The password goes only over TLS, or to a server on this machine.
-  curl_easy_setopt(h, CURLOPT_USE_SSL, long(IsThisMachine(host_) ? CURLUSESSL_TRY : CURLUSESSL_ALL));
-  curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (const char* bundle = std::getenv("SSL_CERT_FILE"); bundle && *bundle) curl_easy_setopt(h, CURLOPT_CAINFO, bundle);
-  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, connectSeconds_);
-  curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, responseSeconds_);
+  kv::Curl()->easy_setopt(h, CURLOPT_USE_SSL, long(IsThisMachine(host_) ? CURLUSESSL_TRY : CURLUSESSL_ALL));
+  kv::Curl()->easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+  kv::Curl()->easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (const char* bundle = std::getenv("SSL_CERT_FILE"); bundle && *bundle) kv::Curl()->easy_setopt(h, CURLOPT_CAINFO, bundle);
+  kv::Curl()->easy_setopt(h, CURLOPT_CONNECTTIMEOUT, connectSeconds_);
+  kv::Curl()->easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, responseSeconds_);
   // A data channel that stalls ends the transfer as well.
-  curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, responseSeconds_);
-  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, DiscardBody);
-  return ResultOf(curl_easy_perform(h));
+  kv::Curl()->easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  kv::Curl()->easy_setopt(h, CURLOPT_LOW_SPEED_TIME, responseSeconds_);
+  kv::Curl()->easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  kv::Curl()->easy_setopt(h, CURLOPT_WRITEFUNCTION, DiscardBody);
+  return ResultOf(kv::Curl()->easy_perform(h));
 }
 
 int CUT_FTPClient::Connect(const std::string& host, int port, const std::string& user, const std::string& password) {
   Close();
   if (!IsSafeHost(host) || port <= 0 || port > 65535) return kBadAddress;
   if (!IsSafeText(user) || !IsSafeText(password)) return kBadName;
-  handle_ = curl_easy_init();
+  const kv::CurlLibrary* curl = kv::Curl();
+  handle_ = curl ? curl->easy_init() : nullptr;
   if (!handle_) return kCannotConnect;
   host_ = host;
   port_ = port;
   user_ = user;
   password_ = password;
-  curl_easy_setopt(Easy(handle_), CURLOPT_URL, Address("/", true).c_str());
-  curl_easy_setopt(Easy(handle_), CURLOPT_NOBODY, 1L);
+  kv::Curl()->easy_setopt(Easy(handle_), CURLOPT_URL, Address("/", true).c_str());
+  kv::Curl()->easy_setopt(Easy(handle_), CURLOPT_NOBODY, 1L);
   const int result = Perform();
   if (result != kOk) {
     Close();
@@ -170,7 +166,7 @@ int CUT_FTPClient::Connect(const std::string& host, int port, const std::string&
 }
 
 void CUT_FTPClient::Close() {
-  if (handle_) curl_easy_cleanup(Easy(handle_));
+  if (handle_) kv::Curl()->easy_cleanup(Easy(handle_));
   handle_ = nullptr;
   connected_ = false;
   explicit_bzero(password_.data(), password_.size());
@@ -183,9 +179,9 @@ int CUT_FTPClient::ChDir(const std::string& path) {
   if (!connected_) return kNotConnected;
   if (!IsSafeText(path)) return kBadName;
   CURL* h = Easy(handle_);
-  curl_easy_reset(h);  // keeps the connection
-  curl_easy_setopt(h, CURLOPT_URL, Address(path, true).c_str());
-  curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
+  kv::Curl()->easy_reset(h);  // keeps the connection
+  kv::Curl()->easy_setopt(h, CURLOPT_URL, Address(path, true).c_str());
+  kv::Curl()->easy_setopt(h, CURLOPT_NOBODY, 1L);
   const int result = Perform();
   if (result == kOk) currentDir_ = NormalPath(path);
   return result;
@@ -195,19 +191,19 @@ int CUT_FTPClient::GetDirInfo() {
   entries_.clear();
   if (!connected_) return kNotConnected;
   CURL* h = Easy(handle_);
-  curl_easy_reset(h);
+  kv::Curl()->easy_reset(h);
   std::vector<DirEntry> entries;
   Listing listing{&entries};
-  curl_easy_setopt(h, CURLOPT_URL, (Address(currentDir_, true) + "*").c_str());
-  curl_easy_setopt(h, CURLOPT_WILDCARDMATCH, 1L);
-  curl_easy_setopt(h, CURLOPT_CHUNK_BGN_FUNCTION, OnListedEntry);
-  curl_easy_setopt(h, CURLOPT_CHUNK_END_FUNCTION, OnEntryEnd);
-  curl_easy_setopt(h, CURLOPT_CHUNK_DATA, &listing);
+  kv::Curl()->easy_setopt(h, CURLOPT_URL, (Address(currentDir_, true) + "*").c_str());
+  kv::Curl()->easy_setopt(h, CURLOPT_WILDCARDMATCH, 1L);
+  kv::Curl()->easy_setopt(h, CURLOPT_CHUNK_BGN_FUNCTION, OnListedEntry);
+  kv::Curl()->easy_setopt(h, CURLOPT_CHUNK_END_FUNCTION, OnEntryEnd);
+  kv::Curl()->easy_setopt(h, CURLOPT_CHUNK_DATA, &listing);
   int result = Perform();
   // An empty folder matches nothing, which libcurl reports as a missing file.
   if (result == kRefused && entries.empty()) {
     long code = 0;
-    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &code);
+    kv::Curl()->easy_getinfo(h, CURLINFO_RESPONSE_CODE, &code);
     if (code < 400) result = kOk;
   }
   if (result == kOk) entries_ = std::move(entries);
@@ -225,15 +221,15 @@ int CUT_FTPClient::Quote(const std::vector<std::string>& commands) {
   for (const std::string& c : commands)
     if (!IsSafeText(c)) return kBadName;
   CURL* h = Easy(handle_);
-  curl_easy_reset(h);
+  kv::Curl()->easy_reset(h);
   curl_slist* list = nullptr;
-  for (const std::string& c : commands) list = curl_slist_append(list, c.c_str());
-  curl_easy_setopt(h, CURLOPT_URL, Address("/", true).c_str());
-  curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
-  curl_easy_setopt(h, CURLOPT_QUOTE, list);
+  for (const std::string& c : commands) list = kv::Curl()->slist_append(list, c.c_str());
+  kv::Curl()->easy_setopt(h, CURLOPT_URL, Address("/", true).c_str());
+  kv::Curl()->easy_setopt(h, CURLOPT_NOBODY, 1L);
+  kv::Curl()->easy_setopt(h, CURLOPT_QUOTE, list);
   const int result = Perform();
-  curl_easy_setopt(h, CURLOPT_QUOTE, nullptr);
-  curl_slist_free_all(list);
+  kv::Curl()->easy_setopt(h, CURLOPT_QUOTE, nullptr);
+  kv::Curl()->slist_free_all(list);
   return result;
 }
 
@@ -255,11 +251,11 @@ int CUT_FTPClient::SendFile(const std::string& localPath, const std::string& rem
   FILE* file = ec ? nullptr : std::fopen(localPath.c_str(), "rb");
   if (!file) return kLocalFile;
   CURL* h = Easy(handle_);
-  curl_easy_reset(h);
-  curl_easy_setopt(h, CURLOPT_URL, Address(remotePath, false).c_str());
-  curl_easy_setopt(h, CURLOPT_UPLOAD, 1L);
-  curl_easy_setopt(h, CURLOPT_READDATA, file);
-  curl_easy_setopt(h, CURLOPT_INFILESIZE_LARGE, curl_off_t(size));
+  kv::Curl()->easy_reset(h);
+  kv::Curl()->easy_setopt(h, CURLOPT_URL, Address(remotePath, false).c_str());
+  kv::Curl()->easy_setopt(h, CURLOPT_UPLOAD, 1L);
+  kv::Curl()->easy_setopt(h, CURLOPT_READDATA, file);
+  kv::Curl()->easy_setopt(h, CURLOPT_INFILESIZE_LARGE, curl_off_t(size));
   const int result = Perform();
   std::fclose(file);
   return result;

@@ -1,6 +1,5 @@
 #include "foundation/HttpDownload.h"
 
-#include <curl/curl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -10,8 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 
+#include "foundation/CurlLibrary.h"
 #include "foundation/Event.h"
 #include "platform/Settings.h"
 #include "platform/Text.h"
@@ -24,22 +23,18 @@ using Clock = std::chrono::steady_clock;
 constexpr size_t kMaxErrorText = 255;
 constexpr long kMaxRedirects = 10;
 
-void InitCurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 CURL* Easy(const CPageGrabberSession& session) { return static_cast<CURL*>(session.Handle()); }
 
 std::string HostOf(const std::string& url) {
   std::string host;
-  if (CURLU* u = curl_url()) {
-    if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+  const kv::CurlLibrary* curl = kv::Curl();
+  if (CURLU* u = curl ? curl->url() : nullptr) {
+    if (curl->url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
       char* h = nullptr;
-      if (curl_url_get(u, CURLUPART_HOST, &h, 0) == CURLUE_OK && h) host = h;
-      curl_free(h);
+      if (curl->url_get(u, CURLUPART_HOST, &h, 0) == CURLUE_OK && h) host = h;
+      curl->free(h);
     }
-    curl_url_cleanup(u);
+    curl->url_cleanup(u);
   }
   return host;
 }
@@ -80,7 +75,7 @@ std::string ErrorText(CURLcode code, const char* detail) {
       break;
     default:
       text = kv::Format("Fehler bei der Internetverbindung (%d): %s", static_cast<int>(code),
-                        detail && *detail ? detail : curl_easy_strerror(code));
+                        detail && *detail ? detail : kv::Curl()->easy_strerror(code));
       break;
   }
   if (text.size() > kMaxErrorText) text.resize(kMaxErrorText);
@@ -123,8 +118,8 @@ bool ParseLength(const std::string& text, uint64_t& out) {
 CPageGrabberSession::CPageGrabberSession(const std::string& sessionName,
                                          kv::StatusDisplay* statusWindow)
     : sessionName_(sessionName), statusWindow_(statusWindow) {
-  InitCurlOnce();
-  handle_ = curl_easy_init();
+  const kv::CurlLibrary* curl = kv::Curl();
+  handle_ = curl ? curl->easy_init() : nullptr;
 }
 
 CPageGrabberSession::CPageGrabberSession(const std::string& sessionName)
@@ -133,7 +128,7 @@ CPageGrabberSession::CPageGrabberSession(const std::string& sessionName)
 CPageGrabberSession::~CPageGrabberSession() {
   // Closing cached connections still reports; the borrowed window may be gone by now.
   statusWindow_ = nullptr;
-  if (handle_) curl_easy_cleanup(Easy(*this));
+  if (handle_) kv::Curl()->easy_cleanup(Easy(*this));
 }
 
 void CPageGrabberSession::SetStatus(const char* format, ...) {
@@ -392,60 +387,63 @@ int OnConnected(void* user, char*, char*, int, int) {
 
 bool CPageGrabber::Perform(const std::string& url, kv::HttpTransfer& t) {
   CURL* h = Easy(*session_);
-  if (!h) return false;
-  curl_easy_reset(h);  // keeps the session's connection cache
+  if (!h) {
+    if (!kv::Curl()) session_->SetStatus("%s", kv::kCurlMissingText);
+    return false;
+  }
+  kv::Curl()->easy_reset(h);  // keeps the session's connection cache
   t.rate = &rate_;
   t.session = session_.get();
   t.host = HostOf(url);
   t.start = t.lastData = Clock::now();
 
-  curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+  kv::Curl()->easy_setopt(h, CURLOPT_URL, url.c_str());
   // Web addresses only: no local files or other schemes, also not through redirects.
-  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+  kv::Curl()->easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
   // Peers are checked against the system's trust store, or the bundle SSL_CERT_FILE names.
-  curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (const char* bundle = std::getenv("SSL_CERT_FILE"); bundle && *bundle) curl_easy_setopt(h, CURLOPT_CAINFO, bundle);
+  kv::Curl()->easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+  kv::Curl()->easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (const char* bundle = std::getenv("SSL_CERT_FILE"); bundle && *bundle) kv::Curl()->easy_setopt(h, CURLOPT_CAINFO, bundle);
   // A redirect leads only to HTTPS: a plain address, also one on this machine, is asked
   // for directly or not at all, and never reached behind the address the caller checked.
-  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(h, CURLOPT_MAXREDIRS, kMaxRedirects);
-  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(h, CURLOPT_USERAGENT, session_->GetSessionName().c_str());
-  curl_easy_setopt(h, CURLOPT_BUFFERSIZE, static_cast<long>(kReadBlockSize));
-  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, t.errorBuffer);
-  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, OnBody);
-  curl_easy_setopt(h, CURLOPT_WRITEDATA, &t);
-  curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, OnHeader);
-  curl_easy_setopt(h, CURLOPT_HEADERDATA, &t);
-  curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, OnProgress);
-  curl_easy_setopt(h, CURLOPT_XFERINFODATA, &t);
-  curl_easy_setopt(h, CURLOPT_OPENSOCKETFUNCTION, OnOpenSocket);
-  curl_easy_setopt(h, CURLOPT_OPENSOCKETDATA, &t);
-  curl_easy_setopt(h, CURLOPT_CLOSESOCKETFUNCTION, OnCloseSocket);
-  curl_easy_setopt(h, CURLOPT_CLOSESOCKETDATA, session_.get());
-  curl_easy_setopt(h, CURLOPT_PREREQFUNCTION, OnConnected);
-  curl_easy_setopt(h, CURLOPT_PREREQDATA, &t);
+  kv::Curl()->easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+  kv::Curl()->easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+  kv::Curl()->easy_setopt(h, CURLOPT_MAXREDIRS, kMaxRedirects);
+  kv::Curl()->easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  kv::Curl()->easy_setopt(h, CURLOPT_USERAGENT, session_->GetSessionName().c_str());
+  kv::Curl()->easy_setopt(h, CURLOPT_BUFFERSIZE, static_cast<long>(kReadBlockSize));
+  kv::Curl()->easy_setopt(h, CURLOPT_ERRORBUFFER, t.errorBuffer);
+  kv::Curl()->easy_setopt(h, CURLOPT_WRITEFUNCTION, OnBody);
+  kv::Curl()->easy_setopt(h, CURLOPT_WRITEDATA, &t);
+  kv::Curl()->easy_setopt(h, CURLOPT_HEADERFUNCTION, OnHeader);
+  kv::Curl()->easy_setopt(h, CURLOPT_HEADERDATA, &t);
+  kv::Curl()->easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+  kv::Curl()->easy_setopt(h, CURLOPT_XFERINFOFUNCTION, OnProgress);
+  kv::Curl()->easy_setopt(h, CURLOPT_XFERINFODATA, &t);
+  kv::Curl()->easy_setopt(h, CURLOPT_OPENSOCKETFUNCTION, OnOpenSocket);
+  kv::Curl()->easy_setopt(h, CURLOPT_OPENSOCKETDATA, &t);
+  kv::Curl()->easy_setopt(h, CURLOPT_CLOSESOCKETFUNCTION, OnCloseSocket);
+  kv::Curl()->easy_setopt(h, CURLOPT_CLOSESOCKETDATA, session_.get());
+  kv::Curl()->easy_setopt(h, CURLOPT_PREREQFUNCTION, OnConnected);
+  kv::Curl()->easy_setopt(h, CURLOPT_PREREQDATA, &t);
   if (uint32_t timeout = session_->GetReceiveTimeout())
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeout));
-  if (deadlineMs_ != 0) curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(deadlineMs_));
-  if (!session_->GetProxy().empty()) curl_easy_setopt(h, CURLOPT_PROXY, session_->GetProxy().c_str());
+    kv::Curl()->easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeout));
+  if (deadlineMs_ != 0) kv::Curl()->easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(deadlineMs_));
+  if (!session_->GetProxy().empty()) kv::Curl()->easy_setopt(h, CURLOPT_PROXY, session_->GetProxy().c_str());
   curl_slist* extra = nullptr;
   if (t.flags & kFlagReload) {
     // Past every cache on the way to the server.
-    extra = curl_slist_append(extra, "Cache-Control: no-cache");
-    extra = curl_slist_append(extra, "Pragma: no-cache");
-    curl_easy_setopt(h, CURLOPT_HTTPHEADER, extra);
+    extra = kv::Curl()->slist_append(extra, "Cache-Control: no-cache");
+    extra = kv::Curl()->slist_append(extra, "Pragma: no-cache");
+    kv::Curl()->easy_setopt(h, CURLOPT_HTTPHEADER, extra);
   }
 
   session_->OnStatusCallback(CPageGrabberSession::kHandleCreated, nullptr, 0);
   session_->OnStatusCallback(CPageGrabberSession::kResolvingName, t.host.c_str(),
                              static_cast<uint32_t>(t.host.size() + 1));
-  CURLcode rc = curl_easy_perform(h);
-  curl_easy_setopt(h, CURLOPT_HTTPHEADER, nullptr);
-  curl_slist_free_all(extra);
+  CURLcode rc = kv::Curl()->easy_perform(h);
+  kv::Curl()->easy_setopt(h, CURLOPT_HTTPHEADER, nullptr);
+  kv::Curl()->slist_free_all(extra);
 
   bool ok = rc == CURLE_OK || (t.headersOnlyDone && rc == CURLE_WRITE_ERROR);
   CPageGrabberSession::AsyncResult result{ok ? 1u : 0u, static_cast<uint32_t>(rc)};
@@ -459,7 +457,7 @@ bool CPageGrabber::Perform(const std::string& url, kv::HttpTransfer& t) {
   }
   if (ok) {
     long status = 0;
-    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+    kv::Curl()->easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
     statusCode_ = static_cast<uint32_t>(status);
   }
   return ok;

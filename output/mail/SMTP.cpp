@@ -1,6 +1,5 @@
 #include "output/mail/SMTP.h"
 
-#include <curl/curl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -9,10 +8,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
 #include <thread>
 #include <vector>
 
+#include "foundation/CurlLibrary.h"
 #include "output/mail/MailMessage.h"
 #include "output/mail/MailTexts.h"
 #include "platform/StringTable.h"
@@ -36,11 +35,6 @@ const kv::StringEntry kMailTexts[] = {
 const kv::StringRegistrar kMailTextRegistrar(kMailTexts);
 
 CURL* Easy(void* handle) { return static_cast<CURL*>(handle); }
-
-void InitCurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 size_t DiscardReply(char*, size_t size, size_t count, void*) { return size * count; }
 
@@ -154,33 +148,33 @@ void CSMTP::SetCommonOptions(const std::string& host, int port) {
   if (::gethostname(name, sizeof name - 1) != 0 || !IsHostText(name)) std::snprintf(name, sizeof name, "localhost");
   const std::string url = std::string(port == 465 ? "smtps://" : "smtp://") + host + ":" + std::to_string(port) +
                           "/" + name;
-  curl_easy_setopt(h, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
-  curl_easy_setopt(h, CURLOPT_VERBOSE, 0L);
-  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, static_cast<long>(m_timeoutSeconds));
-  curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(m_timeoutSeconds));
-  curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(m_timeoutSeconds));
-  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, DiscardReply);
+  kv::Curl()->easy_setopt(h, CURLOPT_URL, url.c_str());
+  kv::Curl()->easy_setopt(h, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+  kv::Curl()->easy_setopt(h, CURLOPT_VERBOSE, 0L);
+  kv::Curl()->easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  kv::Curl()->easy_setopt(h, CURLOPT_CONNECTTIMEOUT, static_cast<long>(m_timeoutSeconds));
+  kv::Curl()->easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(m_timeoutSeconds));
+  kv::Curl()->easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  kv::Curl()->easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(m_timeoutSeconds));
+  kv::Curl()->easy_setopt(h, CURLOPT_WRITEFUNCTION, DiscardReply);
   if (m_cancel) {
-    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, CancelWhenAsked);
-    curl_easy_setopt(h, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(m_cancel));
-    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(h, CURLOPT_OPENSOCKETFUNCTION, OpenNotedSocket);
-    curl_easy_setopt(h, CURLOPT_OPENSOCKETDATA, &m_socket);
-    curl_easy_setopt(h, CURLOPT_CLOSESOCKETFUNCTION, CloseNotedSocket);
-    curl_easy_setopt(h, CURLOPT_CLOSESOCKETDATA, &m_socket);
+    kv::Curl()->easy_setopt(h, CURLOPT_XFERINFOFUNCTION, CancelWhenAsked);
+    kv::Curl()->easy_setopt(h, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(m_cancel));
+    kv::Curl()->easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    kv::Curl()->easy_setopt(h, CURLOPT_OPENSOCKETFUNCTION, OpenNotedSocket);
+    kv::Curl()->easy_setopt(h, CURLOPT_OPENSOCKETDATA, &m_socket);
+    kv::Curl()->easy_setopt(h, CURLOPT_CLOSESOCKETFUNCTION, CloseNotedSocket);
+    kv::Curl()->easy_setopt(h, CURLOPT_CLOSESOCKETDATA, &m_socket);
   }
   // Peers are checked against the system's trust store, or the bundle SSL_CERT_FILE names.
-  if (const char* bundle = std::getenv("SSL_CERT_FILE"); bundle && *bundle) curl_easy_setopt(h, CURLOPT_CAINFO, bundle);
+  if (const char* bundle = std::getenv("SSL_CERT_FILE"); bundle && *bundle) kv::Curl()->easy_setopt(h, CURLOPT_CAINFO, bundle);
   // A password goes only over TLS, or to a server on this machine.
   const bool needTls = m_authenticate && !IsLoopback(host);
-  curl_easy_setopt(h, CURLOPT_USE_SSL, static_cast<long>(needTls ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+  kv::Curl()->easy_setopt(h, CURLOPT_USE_SSL, static_cast<long>(needTls ? CURLUSESSL_ALL : CURLUSESSL_TRY));
   if (m_authenticate) {
-    curl_easy_setopt(h, CURLOPT_USERNAME, m_account.c_str());
-    curl_easy_setopt(h, CURLOPT_PASSWORD, m_password.c_str());
-    curl_easy_setopt(h, CURLOPT_LOGIN_OPTIONS, "AUTH=LOGIN");
+    kv::Curl()->easy_setopt(h, CURLOPT_USERNAME, m_account.c_str());
+    kv::Curl()->easy_setopt(h, CURLOPT_PASSWORD, m_password.c_str());
+    kv::Curl()->easy_setopt(h, CURLOPT_LOGIN_OPTIONS, "AUTH=LOGIN");
   }
 }
 
@@ -196,20 +190,24 @@ bool CSMTP::Connect() {
     m_error = kTextMailLoginMissing;
     return false;
   }
-  InitCurlOnce();
-  m_curl = curl_easy_init();
+  const kv::CurlLibrary* curl = kv::Curl();
+  if (!curl) {
+    m_error = kv::kCurlMissingText;
+    return false;
+  }
+  m_curl = curl->easy_init();
   if (!m_curl) {
     m_error = "Not enough memory";
     return false;
   }
   SetCommonOptions(host, port);
   CURL* h = Easy(m_curl);
-  curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, "NOOP");
+  kv::Curl()->easy_setopt(h, CURLOPT_CUSTOMREQUEST, "NOOP");
   const CURLcode rc = CURLcode(Perform());
   long code = 0;
-  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &code);
+  kv::Curl()->easy_getinfo(h, CURLINFO_RESPONSE_CODE, &code);
   curl_off_t pretransfer = 0;
-  curl_easy_getinfo(h, CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
+  kv::Curl()->easy_getinfo(h, CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
   if (rc == CURLE_OK) {
     m_connected = true;
     m_error = "OK";
@@ -241,7 +239,7 @@ bool CSMTP::Connect() {
 
 int CSMTP::Perform() {
   CURL* h = Easy(m_curl);
-  if (!m_cancel) return curl_easy_perform(h);
+  if (!m_cancel) return kv::Curl()->easy_perform(h);
   // A watch beside the transfer: once the flag is set, the socket is shut (and any socket
   // opened after it), and every wait for the server ends at once.
   std::atomic<bool> finished{false};
@@ -252,14 +250,14 @@ int CSMTP::Perform() {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
   });
-  const CURLcode rc = curl_easy_perform(h);
+  const CURLcode rc = kv::Curl()->easy_perform(h);
   finished = true;
   watch.join();
   return m_cancel->load() ? CURLE_ABORTED_BY_CALLBACK : rc;
 }
 
 void CSMTP::Close() {
-  if (m_curl) curl_easy_cleanup(Easy(m_curl));
+  if (m_curl) kv::Curl()->easy_cleanup(Easy(m_curl));
   m_curl = nullptr;
   m_connected = false;
 }
@@ -309,11 +307,11 @@ bool CSMTP::TransmitMessage(CMailMessage& message, int steps, ProgressCallback c
       std::string address, name;
       message.GetRecipientAt(kind, i, address, name);
       if (!IsSafeAddress(address)) {
-        curl_slist_free_all(recipients);
+        kv::Curl()->slist_free_all(recipients);
         m_error = "Die E-Mail-Adresse \"" + address.substr(0, address.find_first_of("\r\n")) + "\" ist ungültig.";
         return false;
       }
-      recipients = curl_slist_append(recipients, ("<" + address + ">").c_str());
+      recipients = kv::Curl()->slist_append(recipients, ("<" + address + ">").c_str());
     }
   }
 
@@ -331,21 +329,21 @@ bool CSMTP::TransmitMessage(CMailMessage& message, int steps, ProgressCallback c
 
   CURL* h = Easy(m_curl);
   const std::string from = "<" + message.Sender + ">";
-  curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, nullptr);
-  curl_easy_setopt(h, CURLOPT_MAIL_FROM, from.c_str());
-  curl_easy_setopt(h, CURLOPT_MAIL_RCPT, recipients);
-  curl_easy_setopt(h, CURLOPT_UPLOAD, 1L);
-  curl_easy_setopt(h, CURLOPT_READFUNCTION, ReadUpload);
-  curl_easy_setopt(h, CURLOPT_READDATA, &up);
-  curl_easy_setopt(h, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(up.data.size()));
+  kv::Curl()->easy_setopt(h, CURLOPT_CUSTOMREQUEST, nullptr);
+  kv::Curl()->easy_setopt(h, CURLOPT_MAIL_FROM, from.c_str());
+  kv::Curl()->easy_setopt(h, CURLOPT_MAIL_RCPT, recipients);
+  kv::Curl()->easy_setopt(h, CURLOPT_UPLOAD, 1L);
+  kv::Curl()->easy_setopt(h, CURLOPT_READFUNCTION, ReadUpload);
+  kv::Curl()->easy_setopt(h, CURLOPT_READDATA, &up);
+  kv::Curl()->easy_setopt(h, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(up.data.size()));
   if (callback) callback(context1, context2, kv::LoadString(kStrMailSending));
   const CURLcode rc = CURLcode(Perform());
   long code = 0;
-  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &code);
-  curl_easy_setopt(h, CURLOPT_MAIL_RCPT, nullptr);
-  curl_easy_setopt(h, CURLOPT_READDATA, nullptr);
-  curl_easy_setopt(h, CURLOPT_UPLOAD, 0L);
-  curl_slist_free_all(recipients);
+  kv::Curl()->easy_getinfo(h, CURLINFO_RESPONSE_CODE, &code);
+  kv::Curl()->easy_setopt(h, CURLOPT_MAIL_RCPT, nullptr);
+  kv::Curl()->easy_setopt(h, CURLOPT_READDATA, nullptr);
+  kv::Curl()->easy_setopt(h, CURLOPT_UPLOAD, 0L);
+  kv::Curl()->slist_free_all(recipients);
   if (rc == CURLE_OK) {
     m_error = "OK";
     return true;

@@ -1,11 +1,5 @@
 #include "output/pdf/PDFFont.h"
 
-// FoFiBase.h uses the export macro without including its header.
-#include <poppler_private_export.h>
-// clang-format off
-#include <fofi/FoFiTrueType.h>
-// clang-format on
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -13,6 +7,7 @@
 #include "output/pdf/PDFDocument.h"
 #include "output/pdf/PDFFile.h"
 #include "output/pdf/PDFStrings.h"
+#include "output/pdf/TrueTypeGlyphs.h"
 #include "output/pdf/TrueTypeTables.h"
 #include "platform/Text.h"
 #include "platform/gfx/FontFiles.h"
@@ -33,7 +28,7 @@ bool ReadNameString(const CTrueTypeTables& tables, const CTrueTypeTables::Table&
 
 }  // namespace
 
-bool tFontInfo::ReadFontInfo(const FoFiTrueType& parser, std::span<const uint8_t> file) {
+bool tFontInfo::ReadFontInfo(std::span<const uint8_t> file, const int (&glyphs)[256]) {
   const CTrueTypeTables tables(file);
   bool ok = true;
 
@@ -88,17 +83,6 @@ bool tFontInfo::ReadFontInfo(const FoFiTrueType& parser, std::span<const uint8_t
   // Widths are scaled by the units per em, and a glyph needs a metric record.
   if (!ok || unitsPerEm == 0 || horizontalMetrics == 0) return false;
 
-  // Codes are WinAnsi: a Unicode map is asked for the code's character, a symbol map
-  // for the code in the private area where symbol fonts keep their glyphs.
-  int cmap = parser.findCmap(3, 1);
-  const bool symbol = cmap < 0;
-  if (symbol) cmap = parser.findCmap(3, 0);
-  if (cmap < 0) return false;
-  int glyphs[256];
-  for (int code = 0; code < 256; ++code) {
-    const char32_t ch = symbol ? char32_t(0xF000 + code) : kv::Cp1252ToUnicode(uint8_t(code));
-    glyphs[code] = ch == 0 ? 0 : parser.mapCodeToGID(cmap, unsigned(ch));
-  }
   firstChar = 256;
   for (int code = 0; code < 256 && firstChar == 256; ++code)
     if (glyphs[code] != 0) firstChar = code;
@@ -130,11 +114,11 @@ std::string CPDFFont::GetFontName() const {
 
 bool CPDFFont::LoadFontData(std::string bytes) {
   if (bytes.empty() || bytes.size() > size_t(INT32_MAX)) return false;
-  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-  std::unique_ptr<FoFiTrueType> parser = FoFiTrueType::make(data, int(bytes.size()));
-  if (!parser || parser->isOpenTypeCFF()) return false;
+  const std::span<const uint8_t> file(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  int glyphs[256];
+  if (!MapWinAnsiGlyphs(file, glyphs)) return false;
   tFontInfo info;
-  if (!info.ReadFontInfo(*parser, std::span<const uint8_t>(data, bytes.size()))) return false;
+  if (!info.ReadFontInfo(file, glyphs)) return false;
   m_info = std::move(info);
   m_fileData = std::move(bytes);
   return true;

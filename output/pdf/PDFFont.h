@@ -8,8 +8,6 @@
 
 #include "output/pdf/PDFElement.h"
 
-class FoFiTrueType;
-
 namespace PDF {
 
 struct tFontInfo {
@@ -29,10 +27,10 @@ struct tFontInfo {
   bool italic = false;
 
   void CopyFrom(const tFontInfo& other) { *this = other; }
-  // Reads the metrics from the tables of the parsed file (`file` holds its bytes). False
-  // when the parser failed, a required table is missing or damaged, or the font has no
-  // Windows character map (Unicode or symbol) that maps a code up to 255.
-  bool ReadFontInfo(const FoFiTrueType& parser, std::span<const uint8_t> file);
+  // Reads the metrics from the tables of the font file `file`; `glyphs` holds the glyph of
+  // each WinAnsi code from the font's Windows character map (MapWinAnsiGlyphs). False when
+  // a required table is missing or damaged, or no code up to 255 has a glyph.
+  bool ReadFontInfo(std::span<const uint8_t> file, const int (&glyphs)[256]);
 };
 
 class CPDFFont : public CPDFResource {

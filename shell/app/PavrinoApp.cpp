@@ -385,7 +385,7 @@ bool CPavrinoApp::InitInstance() {
   if (kv::SessionEndPending()) return EndStartUp(0, kSessionEnded);
 
   // 16. German spelling; without a dictionary the check says so when asked. The
-  // dictionary is read once the main window shows (or when a check comes first).
+  // dictionary is read when the text dialog with the check opens (or a check comes first).
   m_pSpellCheckerMgr = std::make_unique<CSpellCheckerMgr>();
   m_pSpellCheckerMgr->LoadSettings();
   WriteLog("Start-up: spelling\n");
@@ -444,9 +444,6 @@ bool CPavrinoApp::InitInstance() {
   // 29. The splash goes.
   m_pInterfaceMgr->CloseSplash();
   WriteLog("Start-up: main window shown after %ld ms\n", MsSinceProcessStart());
-  kv::PostToUiThread([] {
-    if (g_pSpellCheckerMgr && !g_pSpellCheckerMgr->IsSessionOpen()) g_pSpellCheckerMgr->OpenSession();
-  });
   // News of an update: asked once, over the main window.
   if (m_pOnlineUpdateMgr) m_pOnlineUpdateMgr->AskAboutNews();
   return true;

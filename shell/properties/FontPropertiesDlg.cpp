@@ -78,6 +78,8 @@ BOOL CFontPropertiesDlg::OnInitDialog() {
     }
   }
   GetDlgItem(IDC_FONTPROP_SPELLING)->ShowWindow(SW_SHOW);
+  // The dictionary is read while the user looks at the text, ready for the check button.
+  if (g_pSpellCheckerMgr) g_pSpellCheckerMgr->PrepareSession();
   GetDlgItem(IDC_FONTPROP_HOROSCOPE)->ShowWindow(SW_SHOW);
   ShowValues();
   return TRUE;
@@ -148,6 +150,9 @@ void CFontPropertiesDlg::SetFitted(bool fitted) {
 
 void CFontPropertiesDlg::CheckSpelling() {
   if (!g_pSpellCheckerMgr) return;
+  // The dictionary the dialog began to read is awaited; when none could be read, it is
+  // tried once more.
+  if (!g_pSpellCheckerMgr->IsSessionOpen()) g_pSpellCheckerMgr->OpenSession();
   if (g_pSpellCheckerMgr->CheckEdit(this, &m_textEdit) >= 0) kv::ShowMessage(370, kv::MB_OK | kv::MB_ICONINFORMATION);
 }
 

@@ -31,6 +31,7 @@ constexpr uintmax_t kMaxUserLexiconBytes = 4u << 20;
 CSpellCheckerMgr::CSpellCheckerMgr() { g_pSpellCheckerMgr = this; }
 
 CSpellCheckerMgr::~CSpellCheckerMgr() {
+  AwaitPreparation();
   if (g_pSpellCheckerMgr == this) g_pSpellCheckerMgr = nullptr;
 }
 
@@ -47,11 +48,51 @@ std::string CSpellCheckerMgr::GetLexiconFolder() const {
 
 std::string CSpellCheckerMgr::GetUserLexiconPath() const { return (kv::UserDataFolder() / kUserLexicon).string(); }
 
-bool CSpellCheckerMgr::OpenSession() {
+std::vector<std::string> CSpellCheckerMgr::DictionaryFolders() const {
   std::vector<std::string> folders = {GetLexiconFolder()};
   for (const std::string& folder : kv::SystemDictionaryFolders()) folders.push_back(folder);
+  return folders;
+}
+
+bool CSpellCheckerMgr::OpenSession() {
+  if (m_preparing.valid()) return m_preparing.get();
+  return ReadSession(DictionaryFolders(), GetUserLexiconPath());
+}
+
+void CSpellCheckerMgr::PrepareSession() {
+  if (m_preparing.valid() || m_dictionary.IsOpen()) return;
+  // Where to look is taken here: the settings may change while the worker reads.
+  m_preparing = std::async(std::launch::async, [this, folders = DictionaryFolders(), path = GetUserLexiconPath()] {
+    return ReadSession(folders, path);
+  });
+}
+
+void CSpellCheckerMgr::AwaitPreparation() const {
+  if (m_preparing.valid()) m_preparing.get();
+}
+
+bool CSpellCheckerMgr::IsSessionOpen() const {
+  AwaitPreparation();
+  return m_dictionary.IsOpen();
+}
+
+bool CSpellCheckerMgr::IsCorrect(const std::string& word) const {
+  AwaitPreparation();
+  return m_dictionary.Check(word);
+}
+
+std::vector<std::string> CSpellCheckerMgr::Suggest(const std::string& word) const {
+  AwaitPreparation();
+  return m_dictionary.Suggest(word);
+}
+
+const std::vector<std::string>& CSpellCheckerMgr::GetUserWords() const {
+  AwaitPreparation();
+  return m_userWords;
+}
+
+bool CSpellCheckerMgr::ReadSession(const std::vector<std::string>& folders, const std::string& path) {
   if (!m_dictionary.Open(kv::FindDictionary(kDictionaryName, folders))) return false;
-  const std::string path = GetUserLexiconPath();
   std::error_code ec;
   m_userWords.clear();
   if (std::filesystem::exists(path, ec)) {
@@ -115,7 +156,9 @@ CSpellCheckerMgr::Options CSpellCheckerMgr::LoadOptions() const {
 
 void CSpellCheckerMgr::SaveOptions(const Options& options) const {
   kv::SettingsStore& store = kv::SettingsStore::Instance();
-  const auto write = [&](const char* entry, bool value) { store.WriteProfileInt(kOptionsSection, entry, value ? 1 : 0); };
+  const auto write = [&](const char* entry, bool value) {
+    store.WriteProfileInt(kOptionsSection, entry, value ? 1 : 0);
+  };
   write("IgnoreCapitalised", options.ignoreCapitalised);
   write("IgnoreAllCaps", options.ignoreAllCaps);
   write("IgnoreWithDigits", options.ignoreWithDigits);

@@ -77,6 +77,31 @@ TEST_F(SpellingTest, AWordAddedBeforeTheDictionaryWasReadKeepsTheUsersWords) {
   EXPECT_EQ(content, "Erstwort\nKolvanewort\n");
 }
 
+// The text dialog starts reading the dictionary on a worker when it opens: what comes
+// next waits for it, and a word added meanwhile keeps the words the user had.
+TEST_F(SpellingTest, ASessionReadOnAWorkerIsWaitedForByWhatComesNext) {
+  std::filesystem::create_directories(kv::UserDataFolder());
+  ASSERT_TRUE(kv::WriteFileAtomically(kv::UserDataFolder() / CSpellCheckerMgr::kUserLexicon, "Erstwort\n"));
+  {
+    CSpellCheckerMgr manager;
+    manager.PrepareSession();
+    manager.PrepareSession();  // one reading only
+    EXPECT_TRUE(manager.AddUserWord("Kolvanewort"));
+    EXPECT_TRUE(manager.IsSessionOpen());
+    EXPECT_TRUE(manager.IsCorrect("Haus"));
+    EXPECT_TRUE(manager.IsCorrect("Erstwort"));
+    EXPECT_EQ(manager.GetUserWords(), (std::vector<std::string>{"Erstwort", "Kolvanewort"}));
+    manager.PrepareSession();  // open already: nothing to do
+    EXPECT_TRUE(manager.OpenSession());
+  }
+  std::string content;
+  ASSERT_TRUE(kv::ReadWholeFile(kv::UserDataFolder() / CSpellCheckerMgr::kUserLexicon, content));
+  EXPECT_EQ(content, "Erstwort\nKolvanewort\n");
+  // A manager that goes while its worker still reads waits for it.
+  CSpellCheckerMgr leaving;
+  leaving.PrepareSession();
+}
+
 TEST_F(SpellingTest, ADamagedWordListLosesOnlyItsBadLines) {
   std::string content = "Erstwort\n";
   content += std::string("\x00\x01\xff\xfe binär", 12) + "\n";
