@@ -16,11 +16,12 @@ export QT_QPA_PLATFORM=offscreen
 # Font caches are built once here, not by each test program.
 fc-cache >/dev/null 2>&1 || true
 # The job queue's threads under ThreadSanitizer, built and run in their own tree beside the
-# tests (whose walks leave cores idle while they wait for an X server or a child program);
-# its result counts as a test's does.
+# tests, at a lower priority: it takes the cores the tests leave idle (their walks wait for
+# an X server or a child program) and slows them as little as it can; its result counts as
+# a test's does.
 tsan=""
 if [ $# -eq 0 ] || [ -n "${KV_TSAN:-}" ]; then
-  JOBS="$(( ($(nproc) + 1) / 2 ))" "$here/tools/tsan.sh" >"$dir/tsan.log" 2>&1 &
+  JOBS="$(( ($(nproc) + 1) / 2 ))" nice -n 10 "$here/tools/tsan.sh" >"$dir/tsan.log" 2>&1 &
   tsan=$!
   trap 'kill "$tsan" 2>/dev/null || true' EXIT
 fi
