@@ -8,7 +8,8 @@ OUT is the program's Albums/Hintergruende folder; the tool writes "album1.zip", 
 pictures below "bilder/album1" and "albums.dat" (listing album0.zip, the small album the
 data set stages, and album1.zip). Patterns and paper textures are tiles of 600 x 600
 pixels (5 cm at 300 dpi) that join without a seam; gradients are whole pages the program
-stretches.
+stretches. A picture drawn by an earlier build with the same tools comes from the render
+cache (render_cache.py).
 """
 import math
 import os
@@ -19,6 +20,7 @@ import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import make_clipart_albums as albums  # noqa: E402
+import render_cache  # noqa: E402
 
 TILE = 600
 PAGE_W, PAGE_H = 1240, 1754      # a gradient over an A4 page at 150 dpi: smooth when stretched
@@ -191,19 +193,28 @@ ITEMS = [
 TEXTURES = {"buettenpapier": handmade_paper, "recyclingpapier": recycled_paper, "leinen": linen}
 
 
+def draw(name, size, colour):
+    """The picture of one item (a 24-bit bitmap) and its thumbnail."""
+    colour = colour or TEXTURES[name]()
+    width, height = (size, size) if size else (PAGE_W, PAGE_H)
+    rows = rows_of(width, height, colour)
+    picture, _ = albums.picture_and_mask(width, height, rows)
+    return picture, albums.thumbnail(width, height, rows)
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit("make_backgrounds.py OUT")
     out = sys.argv[1]
     staging = os.path.join(out, ".entstehung", "album1")
     objects = ""
+    source = render_cache.source_of(__file__, albums.__file__)
+    render_cache.prune()
     for name, title, tile, size, colour in ITEMS:
-        colour = colour or TEXTURES[name]()
-        width, height = (size, size) if size else (PAGE_W, PAGE_H)
-        rows = rows_of(width, height, colour)
-        picture, _ = albums.picture_and_mask(width, height, rows)
+        picture, thumb = render_cache.cached(render_cache.key_of("backgrounds", source, name),
+                                             lambda: draw(name, size, colour))
         albums.write(os.path.join(out, "bilder", "album1", name + ".bmp"), picture)
-        albums.write(os.path.join(staging, name + ".bmp(0).thumb.bmp"), albums.thumbnail(width, height, rows))
+        albums.write(os.path.join(staging, name + ".bmp(0).thumb.bmp"), thumb)
         albums.write(os.path.join(staging, name + ".bmp(0).xml"),
                      '<?xml version="1.0" encoding="UTF-8"?>\n<OBJECT><PROPERTIES url="\\bilder\\album1\\%s.bmp" '
                      'thumbnail="%s.bmp(0).thumb.bmp" title="%s" width="0" height="0" relativepath="true" '

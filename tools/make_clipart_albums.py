@@ -17,8 +17,9 @@ its mask beside it (".msk", an 8-bit grey bitmap, run-length compressed, white w
 drawing covers, grey along its smooth edges), a 64 x 48 thumbnail and an item file in the
 album archive. libvips does the pixel work. OUT (the program's Albums/Clipart folder)
 receives "albums.dat", the album archives and the pictures below "bilder". A drawing librsvg
-cannot render is left out with a message. Without SVG_ROOT, rsvg-convert or vips only the
-small album is listed, and the tool says so.
+cannot render is left out with a message. A drawing that an earlier build rendered with the
+same tool, drawing and programs comes from the render cache (render_cache.py). Without
+SVG_ROOT, rsvg-convert or vips only the small album is listed, and the tool says so.
 """
 import argparse
 import concurrent.futures
@@ -32,6 +33,9 @@ import sys
 import unicodedata
 import zipfile
 import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import render_cache  # noqa: E402
 
 CLIP_DPI = 300
 CLIP_DPM = 11811       # 300 dpi in pixels per metre
@@ -284,35 +288,69 @@ def read_list(path):
     return entries
 
 
+def with_resolution(png, dots_per_metre):
+    """The PNG file `png` with its resolution chunk (pHYs) set to `dots_per_metre`."""
+    body = struct.pack(">IIB", dots_per_metre, dots_per_metre, 1)
+    chunk = struct.pack(">I4s", len(body), b"pHYs") + body + struct.pack(">I", zlib.crc32(b"pHYs" + body))
+    pos, after_header = 8, None
+    while pos + 8 <= len(png):
+        length, kind = struct.unpack(">I4s", png[pos:pos + 8])
+        end = pos + 12 + length
+        if kind == b"pHYs":
+            return png[:pos] + chunk + png[end:]
+        if kind == b"IHDR":
+            after_header = end
+        pos = end
+    if after_header is None:
+        raise ValueError("kein PNG")
+    return png[:after_header] + chunk + png[after_header:]
+
+
+def render_item(svg, work):
+    """The drawing's picture (PNG on white, 300 dpi), mask and thumbnail as bytes."""
+    width, height, thumb = render(svg, work + ".png")
+    with open(work + ".png", "rb") as f:
+        has_alpha = f.read(26)[25] == 6
+    # vips reads librsvg's picture as it is; the print resolution goes into the PNG file after.
+    if has_alpha:
+        vips("flatten", work + ".png", work + ".rgb.png", "--background", "255 255 255")
+        vips("extract_band", work + ".png", work + ".alpha.raw", "3")
+        with open(work + ".alpha.raw", "rb") as f:
+            alpha = f.read()
+    else:
+        # A drawing that covers all of its box comes without alpha.
+        vips("copy", work + ".png", work + ".rgb.png")
+        alpha = b"\xff" * (width * height)
+    with open(work + ".rgb.png", "rb") as f:
+        picture = with_resolution(f.read(), CLIP_DPM)
+    if len(alpha) != width * height:
+        raise ValueError("unerwartete Maskengröße")
+    return picture, rle8_mask(width, height, alpha), thumb
+
+
 def make_item(job):
-    """Renders one drawing: its picture (PNG on white, 300 dpi), mask and thumbnail as bytes."""
-    svg, target = job
+    """Renders one drawing, or takes it from the render cache: its target path and its
+    picture, mask and thumbnail as bytes; None for a drawing that is left out."""
+    svg, target, versions = job
     work = target + ".entstehung"
     try:
         os.makedirs(os.path.dirname(target), exist_ok=True)
-        width, height, thumb = render(svg, work + ".png")
-        vips("copy", work + ".png", work + ".v", "--xres", str(CLIP_DPM / 1000.0), "--yres", str(CLIP_DPM / 1000.0))
-        if vips_header(work + ".v", "bands") == "4":
-            vips("flatten", work + ".v", work + ".rgb.png", "--background", "255 255 255")
-            vips("extract_band", work + ".v", work + ".alpha.raw", "3")
-            with open(work + ".alpha.raw", "rb") as f:
-                alpha = f.read()
-        else:
-            # A drawing that covers all of its box comes without alpha.
-            vips("copy", work + ".v", work + ".rgb.png")
-            alpha = b"\xff" * (width * height)
-        with open(work + ".rgb.png", "rb") as f:
-            picture = f.read()
-        if len(alpha) != width * height:
-            raise ValueError("unerwartete Maskengröße")
-        return target, picture, rle8_mask(width, height, alpha), thumb
+        with open(svg, "rb") as f:
+            key = render_cache.key_of("clipart", render_cache.source_of(__file__), f.read(), *versions)
+        made = render_cache.cached(key, lambda: render_item(svg, work))
+        return (target, *made)
     except (ValueError, OSError, subprocess.SubprocessError, zlib.error) as error:
         print("%s: %s; die Zeichnung wird ausgelassen" % (svg, error), file=sys.stderr)
         return None
     finally:
-        for suffix in (".png", ".v", ".rgb.png", ".alpha.raw"):
+        for suffix in (".png", ".rgb.png", ".alpha.raw"):
             if os.path.exists(work + suffix):
                 os.remove(work + suffix)
+
+
+def renderer_versions():
+    """The versions of librsvg and libvips, which decide the rendered pictures."""
+    return render_cache.program_version("rsvg-convert", "--version"), render_cache.program_version("vips", "--version")
 
 
 def write(path, data):
@@ -356,9 +394,12 @@ def main():
                 sys.exit("%s: zwei Bilder heißen \"%s\" im Album \"%s\"" % (args.list, title, album))
             albums[album][1].append((title, name, keywords))
             jobs.append((os.path.join(args.svg_root, svg), os.path.join(args.out, "bilder", folder, name)))
+        versions = renderer_versions()
+        jobs = [(svg, target, versions) for svg, target in jobs]
+        render_cache.prune()
         made = {}
         with concurrent.futures.ProcessPoolExecutor(max_workers=max(1, args.jobs)) as pool:
-            for (svg, target), result in zip(jobs, pool.map(make_item, jobs)):
+            for (svg, target, _), result in zip(jobs, pool.map(make_item, jobs)):
                 if result:
                     made[target] = result
         for album, (number, items) in albums.items():

@@ -8,7 +8,8 @@ OUT is the program's Albums/DesignPapier folder; the tool writes "album1.zip", t
 below "bilder/album1" (PNG on white, 2480 x 3508 pixels) and "albums.dat" (listing album0.zip,
 the small album the data set stages, and album1.zip). The papers' descriptions for the
 information dialog are in data/DPBackgrounds/DPB_Info.txt. Without rsvg-convert or vips only
-the small album is listed, and the tool says so.
+the small album is listed, and the tool says so. A paper rendered by an earlier build with the
+same tools and programs comes from the render cache (render_cache.py).
 """
 import math
 import os
@@ -20,6 +21,7 @@ import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import make_clipart_albums as albums  # noqa: E402
+import render_cache  # noqa: E402
 
 WIDTH_MM, HEIGHT_MM = 210, 297
 DPI = 300
@@ -229,8 +231,12 @@ def main():
         staging = os.path.join(work, "album1")
         os.makedirs(staging)
         objects = ""
+        source = render_cache.source_of(__file__, albums.__file__)
+        versions = albums.renderer_versions()
+        render_cache.prune()
         for name, title, drawing in PAPERS:
-            picture, thumb = render(name, drawing(), work)
+            picture, thumb = render_cache.cached(render_cache.key_of("design-papers", source, name, *versions),
+                                                 lambda: render(name, drawing(), work))
             albums.write(os.path.join(out, "bilder", "album1", name + ".png"), picture)
             albums.write(os.path.join(staging, name + ".png(0).thumb.bmp"), thumb)
             albums.write(os.path.join(staging, name + ".png(0).xml"),
