@@ -80,15 +80,32 @@ void Saturation(uint8_t* p, int value, int) {
   const int gray = Luma(p);
   for (int k = 0; k < 3; ++k) p[k] = Clamp(gray + (p[k] - gray) * (100 + value) / 100);
 }
-void Grayscale(uint8_t* p, int value, int) {
-  const int gray = Luma(p);
-  for (int k = 0; k < 3; ++k) p[k] = Clamp(p[k] + (gray - p[k]) * value / 100);
+// A channel moved `value` per cent of the way to `target`.
+uint8_t Toward(int channel, int target, int value) { return Clamp(channel + (target - channel) * value / 100); }
+
+// Toward() for every target (high byte) and channel (low byte) at one strength: the colour
+// changes that move each channel towards a tone look it up instead of working it out.
+class TowardTable {
+ public:
+  explicit TowardTable(int value) : table_(256 * 256) {
+    for (int target = 0; target < 256; ++target)
+      for (int channel = 0; channel < 256; ++channel) table_[size_t(target) << 8 | size_t(channel)] = Toward(channel, target, value);
+  }
+  const uint8_t* To(int target) const { return table_.data() + (size_t(target) << 8); }
+
+ private:
+  std::vector<uint8_t> table_;
+};
+
+void Grayscale(uint8_t* p, const TowardTable& toward) {
+  const uint8_t* to = toward.To(Luma(p));
+  for (int k = 0; k < 3; ++k) p[k] = to[p[k]];
 }
-void Sepia(uint8_t* p, int value, int) {
+void Sepia(uint8_t* p, const TowardTable& toward) {
   const int r = p[2], g = p[1], b = p[0];
   const int tone[3] = {(r * 272 + g * 534 + b * 131) / 1000, (r * 349 + g * 686 + b * 168) / 1000,
                        (r * 393 + g * 769 + b * 189) / 1000};
-  for (int k = 0; k < 3; ++k) p[k] = Clamp(p[k] + (std::min(tone[k], 255) - p[k]) * value / 100);
+  for (int k = 0; k < 3; ++k) p[k] = toward.To(std::min(tone[k], 255))[p[k]];
 }
 // Red pixels take the eye colour, shaded by their own brightness.
 void RedEye(uint8_t* p, int value, int eye) {
@@ -96,7 +113,7 @@ void RedEye(uint8_t* p, int value, int eye) {
   if (r < 70 || 2 * r < 3 * g || 2 * r < 3 * b) return;
   const int light = (r + g + b) / 3;
   const int target[3] = {GetBValue(eye) * light / 128, GetGValue(eye) * light / 128, GetRValue(eye) * light / 128};
-  for (int k = 0; k < 3; ++k) p[k] = Clamp(p[k] + (std::min(target[k], 255) - p[k]) * value / 100);
+  for (int k = 0; k < 3; ++k) p[k] = Toward(p[k], std::min(target[k], 255), value);
 }
 
 struct Work {
@@ -286,8 +303,14 @@ std::unique_ptr<CPictureInfo> Apply(const CPictureInfo& source, const CEffect& e
     return std::move(work->result);
   };
   if (kv::EqualsNoCase(name, kSaturation)) return pixels([](uint8_t* p, int v, int e) { Saturation(p, v, e); }, -100, 100, 0);
-  if (kv::EqualsNoCase(name, kGrayscale)) return pixels([](uint8_t* p, int v, int e) { Grayscale(p, v, e); }, 0, 100, 0);
-  if (kv::EqualsNoCase(name, kSepia)) return pixels([](uint8_t* p, int v, int e) { Sepia(p, v, e); }, 0, 100, 0);
+  if (kv::EqualsNoCase(name, kGrayscale) || kv::EqualsNoCase(name, kSepia)) {
+    const TowardTable toward(std::clamp(value, 0, 100));
+    if (kv::EqualsNoCase(name, kGrayscale))
+      ApplyPixels(*work, zone, [&toward](uint8_t* p) { Grayscale(p, toward); });
+    else
+      ApplyPixels(*work, zone, [&toward](uint8_t* p) { Sepia(p, toward); });
+    return std::move(work->result);
+  }
   if (kv::EqualsNoCase(name, kRedEye)) return pixels([](uint8_t* p, int v, int e) { RedEye(p, v, e); }, 0, 100, effect.GetParamValue(1));
   const int strength = std::clamp(value, 0, 100);
   if (kv::EqualsNoCase(name, kSharpen)) {
