@@ -12,6 +12,10 @@
 #    every clone and would make every file compiled with it miss. Beside it goes
 #    "<header>.pch.sum": a checksum of the header's preprocessed text and of the compile
 #    options, which ccache hashes instead of the header itself (CCACHE_PCH_EXTSUM).
+#  - The precompiled header itself is compiled in every tree, never taken from the cache:
+#    the compiler checks, when it loads one, that the files it was made from are where they
+#    were, so one made in another clone fails every compile that misses the cache once that
+#    clone is gone.
 set -euo pipefail
 base="${CCACHE_BASEDIR:-/nonexistent}"
 re="$(printf '%s' "$base" | sed 's/[][\.*^$#]/\\&/g')"
@@ -48,7 +52,11 @@ done
 if [ -n "$pch" ] && [ -n "$out" ]; then
   rm -f "$out.sum"
 fi
-ccache "${args[@]}"
+if [ -z "$pch" ]; then
+  ccache "${args[@]}"
+else
+  "${args[@]}"
+fi
 if [ -z "$pch" ] || [ -z "$out" ]; then
   exit 0
 fi
