@@ -28,7 +28,7 @@ packages=(
   libhunspell-dev hunspell-de-de hunspell
   xclip
   time
-  qt6-multimedia-dev pulseaudio pulseaudio-utils
+  qt6-multimedia-dev libpulse-dev pulseaudio pulseaudio-utils
   libexif-dev
   libfreexl-dev libxlsxwriter-dev python3-xlwt python3-openpyxl
   openclipart-svg

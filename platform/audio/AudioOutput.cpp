@@ -13,9 +13,24 @@
 #include <cmath>
 #include <mutex>
 
+#include "platform/audio/ServerDefaultOutput.h"
+
 namespace kv {
 
 namespace {
+
+// The output a sound started now plays on: the sound server's default of this moment, as
+// the toolkit lists it; the toolkit's own idea of the default when the server does not
+// answer or the toolkit does not list that output (yet). Null without any output.
+QAudioDevice CurrentOutput() {
+  const std::string name = ServerDefaultOutputName();
+  if (!name.empty()) {
+    const QByteArray id = QByteArray::fromStdString(name);
+    for (const QAudioDevice& output : QMediaDevices::audioOutputs())
+      if (output.id() == id) return output;
+  }
+  return QMediaDevices::defaultAudioOutput();
+}
 
 // Feeds the sink from the held samples, from a start position to the end (around again
 // when looping).
@@ -77,20 +92,22 @@ class AudioThread {
   QObject* context_ = nullptr;
 };
 
+// The sink that plays the buffer is made at its first play, and made again on another
+// output when the user chose another default output since: each play opens a stream of
+// its own to the output that is the default at that moment.
 class SinkBuffer : public AudioBuffer {
  public:
-  SinkBuffer(std::shared_ptr<AudioThread> thread, const QAudioDevice& device, const QAudioFormat& qformat,
-             const PcmFormat& format, std::vector<uint8_t> samples)
-      : thread_(std::move(thread)), format_(format), samples_(std::move(samples)) {
+  SinkBuffer(std::shared_ptr<AudioThread> thread, const QAudioFormat& qformat, const PcmFormat& format,
+             std::vector<uint8_t> samples)
+      : thread_(std::move(thread)), qformat_(qformat), format_(format), samples_(std::move(samples)) {
     thread_->Run([&] {
       source_ = std::make_unique<SampleSource>(samples_);
       source_->open(QIODevice::ReadOnly);
-      sink_ = std::make_unique<QAudioSink>(device, qformat);
     });
   }
   ~SinkBuffer() override {
     thread_->Run([&] {
-      sink_->stop();
+      if (sink_) sink_->stop();
       sink_.reset();
       source_.reset();
     });
@@ -98,11 +115,18 @@ class SinkBuffer : public AudioBuffer {
 
   bool Play(bool loop) override {
     if (playing_) return true;
+    const QAudioDevice output = CurrentOutput();
+    if (output.isNull() && !sink_) return false;
     loop_ = loop;
     bool started = false;
     // The sink keeps running when it has nothing more to pull: stopping it there cuts
     // off what it still holds buffered.
     thread_->Run([&] {
+      if (!output.isNull() && (!sink_ || output.id() != sinkOutput_)) {
+        sink_ = std::make_unique<QAudioSink>(output, qformat_);
+        sink_->setVolume(volume_);
+        sinkOutput_ = output.id();
+      }
       source_->Rewind(position_, loop);
       sink_->start(source_.get());
       started = sink_->error() == QAudio::NoError || sink_->error() == QAudio::UnderrunError;
@@ -150,8 +174,10 @@ class SinkBuffer : public AudioBuffer {
   }
 
   void SetVolume(long hundredthsDb) override {
-    const double volume = LinearVolume(hundredthsDb);
-    thread_->Run([&] { sink_->setVolume(volume); });
+    volume_ = LinearVolume(hundredthsDb);
+    thread_->Run([&] {
+      if (sink_) sink_->setVolume(volume_);
+    });
   }
   const PcmFormat& GetFormat() const override { return format_; }
   uint32_t GetSize() const override { return uint32_t(samples_.size()); }
@@ -170,10 +196,13 @@ class SinkBuffer : public AudioBuffer {
   }
 
   std::shared_ptr<AudioThread> thread_;
+  QAudioFormat qformat_;
   PcmFormat format_;
   std::vector<uint8_t> samples_;
   std::unique_ptr<SampleSource> source_;
   std::unique_ptr<QAudioSink> sink_;
+  QByteArray sinkOutput_;  // the id of the output the sink plays on
+  double volume_ = 1.0;
   QElapsedTimer clock_;
   uint32_t position_ = 0;
   uint32_t startPosition_ = 0;
@@ -183,7 +212,7 @@ class SinkBuffer : public AudioBuffer {
 
 class SinkDevice : public AudioDevice {
  public:
-  explicit SinkDevice(const QAudioDevice& device) : device_(device), thread_(std::make_shared<AudioThread>()) {}
+  SinkDevice() : thread_(std::make_shared<AudioThread>()) {}
 
   std::unique_ptr<AudioBuffer> CreateBuffer(const PcmFormat& format, std::vector<uint8_t> samples) override {
     QAudioFormat qformat;
@@ -197,14 +226,13 @@ class SinkDevice : public AudioDevice {
       qformat.setSampleFormat(QAudioFormat::UInt8);
     else
       return nullptr;
-    if (format.channels <= 0 || format.samplesPerSecond <= 0 || !qformat.isValid() ||
-        !device_.isFormatSupported(qformat))
-      return nullptr;
-    return std::make_unique<SinkBuffer>(thread_, device_, qformat, format, std::move(samples));
+    if (format.channels <= 0 || format.samplesPerSecond <= 0 || !qformat.isValid()) return nullptr;
+    const QAudioDevice output = CurrentOutput();
+    if (output.isNull() || !output.isFormatSupported(qformat)) return nullptr;
+    return std::make_unique<SinkBuffer>(thread_, qformat, format, std::move(samples));
   }
 
  private:
-  QAudioDevice device_;
   std::shared_ptr<AudioThread> thread_;
 };
 
@@ -227,7 +255,7 @@ std::shared_ptr<AudioDevice> AudioDevice::GetDefault() {
   }
   waited = true;
   if (output.isNull()) return nullptr;
-  auto device = std::make_shared<SinkDevice>(output);
+  auto device = std::make_shared<SinkDevice>();
   gDevice = device;
   return device;
 }

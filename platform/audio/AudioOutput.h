@@ -44,9 +44,11 @@ class AudioDevice {
  public:
   virtual ~AudioDevice() = default;
   // The default output of the sound server, made once per process while someone holds
-  // it; null when there is no output device.
+  // it; null when there is no output device. Each play of a buffer goes to the output
+  // that is the server's default when it starts, also after the user chose another one.
   static std::shared_ptr<AudioDevice> GetDefault();
-  // A buffer holding `samples`; null for a format the output cannot play.
+  // A buffer holding `samples`; null for a format the output cannot play, or when there
+  // is no output any more.
   virtual std::unique_ptr<AudioBuffer> CreateBuffer(const PcmFormat& format, std::vector<uint8_t> samples) = 0;
 };
 

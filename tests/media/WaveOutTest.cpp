@@ -204,22 +204,36 @@ TEST(WaveOutServer, TheStateTableOverARealServer) {
 
 namespace {
 
+// A six-side book in a player with its sound, painting into a window of its own.
+struct TurningBook {
+  kv::test::SidesBook six{6};
+  CMultiPagePrjPlayer player;
+  CWnd wnd;
+
+  explicit TurningBook(bool soundOn) {
+    player.SetProject(&six.project);
+    player.SetSize(CSize(600, 400));
+    wnd.CreateEx(0, nullptr, "", WS_POPUP, CRect(0, 0, 600, 400), nullptr, 0);
+    CMultiPagePrjPlayer::SetWindow(&wnd);
+    player.InitSound();
+    if (!soundOn) player.SoundOff();
+  }
+  ~TurningBook() {
+    CMultiPagePrjPlayer::SetWindow(nullptr);
+    wnd.DestroyWindow();
+  }
+  // One turn forward (0.4 s of frames), and 0.3 s more for its rustle to end.
+  void Turn() {
+    EXPECT_TRUE(player.GoToNext());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+};
+
 // A turn of a six-side book with the player's sound; answers whether the player had one.
 bool TurnWithSound(bool soundOn) {
-  kv::test::SidesBook six(6);
-  CMultiPagePrjPlayer player;
-  player.SetProject(&six.project);
-  player.SetSize(CSize(600, 400));
-  CWnd wnd;
-  wnd.CreateEx(0, nullptr, "", WS_POPUP, CRect(0, 0, 600, 400), nullptr, 0);
-  CMultiPagePrjPlayer::SetWindow(&wnd);
-  player.InitSound();
-  if (!soundOn) player.SoundOff();
-  const bool had = player.GetSound() != nullptr;
-  EXPECT_TRUE(player.GoToNext());
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  CMultiPagePrjPlayer::SetWindow(nullptr);
-  wnd.DestroyWindow();
+  TurningBook book(soundOn);
+  const bool had = book.player.GetSound() != nullptr;
+  book.Turn();
   return had;
 }
 
@@ -256,4 +270,39 @@ TEST(WaveOutServer, ATurnRustlesOnlyWithSoundOn) {
   kv::SetProgramFolder(kv::test::BinDir());  // where the rustle lies
   const bool had = TurnWithSound(mode != "off");
   EXPECT_EQ(had, mode != "none");
+}
+
+// The user makes another output the default while the program runs: from then on the
+// turns rustle there, those of the player that played before and those of a new one, and
+// no more on the output that was the default before.
+TEST(WaveOutServer, TurnsFollowTheDefaultOutputTheUserChose) {
+  constexpr const char* kOther = "kvnull2";
+  if (!InChild()) {
+    if (!kv::test::NullSinkServer::Available()) GTEST_SKIP() << "pulseaudio, parec and pactl are needed";
+    kv::test::NullSinkServer server({kOther});
+    ASSERT_TRUE(server.Started()) << ReadFile(server.Folder() / "log");
+    const fs::path before = server.Folder() / "before.raw", chosen = server.Folder() / "chosen.raw";
+    ASSERT_TRUE(server.StartRecording(before));
+    ASSERT_TRUE(server.StartRecording(chosen, kOther));
+    EXPECT_EQ(RunChild("WaveOutServer.TurnsFollowTheDefaultOutputTheUserChose", server.Address()), 0);
+    server.StopRecording();
+    const kv::test::RecordedLevel first = kv::test::LevelOf(ReadFile(before));
+    const kv::test::RecordedLevel then = kv::test::LevelOf(ReadFile(chosen));
+    EXPECT_GT(first.peak, 2000);
+    EXPECT_EQ(first.sounds, 1) << "the turns after the change were heard on the output before it";
+    EXPECT_GT(then.peak, 2000) << "nothing was heard on the output the user chose";
+    EXPECT_EQ(then.sounds, 2);
+    return;
+  }
+  kv::SetProgramFolder(kv::test::BinDir());  // where the rustle lies
+  {
+    TurningBook book(true);
+    ASSERT_NE(book.player.GetSound(), nullptr);
+    book.Turn();
+    ASSERT_TRUE(kv::test::NullSinkServer::SetDefaultSink(std::getenv("PULSE_SERVER"), kOther));
+    book.Turn();
+  }
+  TurningBook opened(true);
+  ASSERT_NE(opened.player.GetSound(), nullptr);
+  opened.Turn();
 }
