@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "platform/gfx/DeviceContext.h"
@@ -194,20 +195,47 @@ bool BreakTextForFrame(std::string_view text, const LOGFONT& font, int width, St
       font, [&](CDC& screen) { return BreakTextIntoLines(text, lines, &screen, CRect(0, 0, width, 1), 100); });
 }
 
-bool MeasureFrameAdvances(const StringList& lines, const LOGFONT& font, std::vector<std::vector<int>>& advances) {
-  advances.assign(lines.size(), {});
-  return MeasureOnFrameContext(font, [&](CDC& screen) {
+FrameLineMeasures::FrameLineMeasures(const StringList& lines, const LOGFONT& font, bool measure) {
+  if (!measure) return;
+  std::vector<MeasuredLine> measured(lines.size());
+  const bool made = MeasureOnFrameContext(font, [&](CDC& screen) {
     std::vector<int> extents;
     for (size_t i = 0; i < lines.size(); ++i) {
       if (!screen.GetTextExtentExPoint(lines[i], 0, nullptr, &extents)) return false;
       int before = 0;
       for (int extent : extents) {
-        advances[i].push_back(extent - before);
+        measured[i].advances.push_back(extent - before);
         before = extent;
       }
+      measured[i].width = before;
     }
     return true;
   });
+  if (!made) return;
+  lines_ = std::move(measured);
+  for (const std::string& line : lines) measured_.push_back(line.find('\t') == std::string::npos);
+}
+
+const MeasuredLine* FrameLineMeasures::Line(size_t i) const {
+  return i < lines_.size() && measured_[i] ? &lines_[i] : nullptr;
+}
+
+void DrawMeasuredLine(CDC* dc, const CRect& box, std::string_view line, unsigned align, const MeasuredLine& measured) {
+  if (!dc) return;
+  TEXTMETRIC metrics{};
+  dc->GetTextMetrics(&metrics);
+  int x = box.left, y = box.top;
+  if (align & DT_CENTER)
+    x += (box.Width() - measured.width) / 2;
+  else if (align & DT_RIGHT)
+    x = box.right - measured.width;
+  if (align & DT_VCENTER)
+    y += (box.Height() - metrics.tmHeight) / 2;
+  else if (align & DT_BOTTOM)
+    y = box.bottom - metrics.tmHeight;
+  const unsigned oldAlign = dc->SetTextAlign(TA_LEFT | TA_TOP | TA_NOUPDATECP);
+  dc->ExtTextOut(x, y, 0, nullptr, line, measured.advances.data());
+  dc->SetTextAlign(oldAlign);
 }
 
 void DrawRotatedText(CDC* dc, const CRect& textRect, const CRect& rotationRect, double angle, std::string_view input,

@@ -34,9 +34,34 @@ bool BreakTextIntoLines(std::string_view text, StringList& lines, CDC* dc, const
 // its lines from here, so that all of them break a text at the same places.
 bool BreakTextForFrame(std::string_view text, const LOGFONT& font, int width, StringList& lines);
 
-// The advance of each character (code point) of each of `lines` in `font`, measured as
-// BreakTextForFrame measures; false when the font cannot be made.
-bool MeasureFrameAdvances(const StringList& lines, const LOGFONT& font, std::vector<std::vector<int>>& advances);
+// One unturned line as its line breaking measured it: the advance of each character (code
+// point) in page units, and their sum.
+struct MeasuredLine {
+  std::vector<int> advances;
+  int width = 0;
+};
+
+// The lines of a frame as BreakTextForFrame measured them, for placing them on a context of
+// any scale: each line then stays as wide as the breaking found it, where the font's own
+// advances at the context's size (whole pixels each, in a font rounded to whole pixels)
+// would make it wider or narrower than its frame. A line holding a tab has no measure: the
+// context's own text drawing expands the tab.
+class FrameLineMeasures {
+ public:
+  // Measures `lines` in `font` (page units, its width and escapement not used). Without
+  // `measure`, or when the font cannot be made, no line has a measure.
+  FrameLineMeasures(const StringList& lines, const LOGFONT& font, bool measure = true);
+  // The measure of line `i`, or null when that line is drawn by the context's own advances.
+  const MeasuredLine* Line(size_t i) const;
+
+ private:
+  std::vector<MeasuredLine> lines_;  // empty when none is measured
+  std::vector<bool> measured_;
+};
+
+// Draws `line` in the context's font by its measure into `box`, placed as DrawText places a
+// single line by the DT_ alignment flags of `align`.
+void DrawMeasuredLine(CDC* dc, const CRect& box, std::string_view line, unsigned align, const MeasuredLine& measured);
 
 // Alignment flags of DrawRotatedText: bits 0-1 horizontal, bits 2-3 vertical.
 enum : unsigned {

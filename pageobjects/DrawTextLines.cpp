@@ -65,32 +65,6 @@ POINT TurnStrikePoint(POINT p, POINT centre, int degrees) {
   return POINT{centre.x + int(r * std::cos(theta + a)), centre.y + int(r * std::sin(theta + a))};
 }
 
-// One unturned line placed by the advances its line breaking measured (`advances`, one
-// per character, in document units): on a context of any scale it is as wide as the
-// breaking found it, where the font's own advances at the context's size would make it
-// wider or narrower than its frame.
-struct MeasuredLine {
-  std::vector<int> advances;
-  int width = 0;
-};
-
-void DrawMeasuredLine(CDC* dc, const CRect& box, const std::string& line, unsigned align, const MeasuredLine& measured) {
-  TEXTMETRIC metrics{};
-  dc->GetTextMetrics(&metrics);
-  int x = box.left, y = box.top;
-  if (align & DT_CENTER)
-    x += (box.Width() - measured.width) / 2;
-  else if (align & DT_RIGHT)
-    x = box.right - measured.width;
-  if (align & DT_VCENTER)
-    y += (box.Height() - metrics.tmHeight) / 2;
-  else if (align & DT_BOTTOM)
-    y = box.bottom - metrics.tmHeight;
-  const unsigned oldAlign = dc->SetTextAlign(TA_LEFT | TA_TOP | TA_NOUPDATECP);
-  dc->ExtTextOut(x, y, 0, nullptr, line, measured.advances.data());
-  dc->SetTextAlign(oldAlign);
-}
-
 // Draws the layers of one line, turned about the centre of `centreRect` when the
 // escapement is not 0, else by its measured advances when it has them; the text colour is
 // `fill` afterwards.
@@ -278,22 +252,17 @@ void PaintTextLines(CDC* dc, const CDrawObj& object, const TextLinePaint& paint,
       TextEffectLayers(effect & kTextEffectMask, d, TextShadowSize(paint.formatHeight, ppi), fill, layers);
 
   // Unturned lines keep the widths the breaking measured (in the half font for super- and
-  // subscript); a tab is expanded by the context's own text drawing.
+  // subscript).
   LOGFONT measuring = upright;
   if (position != 0) measuring.lfHeight /= 2;
-  std::vector<std::vector<int>> advances;
-  const bool haveAdvances = escapement == 0 && MeasureFrameAdvances(lines, measuring, advances);
+  const FrameLineMeasures measures(lines, measuring, escapement == 0);
   for (int i = 0; i < count; ++i) {
     CRect box;
     int idx = 0;
     if (!TextLineBox(content, i, count, h, half, paint.vAlign, box, idx)) continue;
     ShiftForPosition(box, position);
     const std::string& line = lines[size_t(idx)];
-    MeasuredLine placement;
-    const bool placed = haveAdvances && line.find('\t') == std::string::npos;
-    if (placed) placement.advances = std::move(advances[size_t(idx)]);
-    for (int advance : placement.advances) placement.width += advance;
-    const MeasuredLine* byMeasure = placed ? &placement : nullptr;
+    const MeasuredLine* byMeasure = measures.Line(size_t(idx));
     DrawTextLayers(dc, box, content, escapement, line, align, &fontA, layers, layerCount, fill, byMeasure);
     DrawStrikeBands(dc, box, content, escapement, line, strike, paint.hAlign, metrics, fill, byMeasure);
   }

@@ -413,6 +413,11 @@ void CDrawTable::PaintCell(CDC* dc, CRect rect, CTableCellContent* content, CDra
       BreakTextForFrame(text, stored, pageWidth, lines);
       voff = (rect.Height() - int(lines.size()) * lineHeight) / 2;
     }
+    // In the drawing form unturned broken lines keep the widths their breaking measured (in
+    // the halved font for super- and subscript), as the lines of text frames do: at a
+    // reduced zoom the font's own advances would run a line over its cell, where the cell's
+    // clip cuts it. The scaled and printed forms draw with fonts made for their device.
+    const FrameLineMeasures measures(lines, upright, kind == CellPaint::kDraw && angle == 0 && !overlap);
     {
       kv::SavedClip keep(dc);
       std::unique_ptr<CRgn> cellRegion;
@@ -439,6 +444,7 @@ void CDrawTable::PaintCell(CDC* dc, CRect rect, CTableCellContent* content, CDra
       for (int i = 0; i < n; ++i) {
         const int k = vAlign == 8 ? n - 1 - i : i;
         const std::string& line = lines[size_t(k)];
+        const MeasuredLine* measured = measures.Line(size_t(k));
         CRect r = rect;
         if (!overlap) {
           if (vAlign == 4) {
@@ -463,7 +469,9 @@ void CDrawTable::PaintCell(CDC* dc, CRect rect, CTableCellContent* content, CDra
         const auto drawAt = [&](CRect q, int dx, int dy, COLORREF colour) {
           q.OffsetRect(dx, dy);
           dc->SetTextColor(colour);
-          if (angle == 0) {
+          if (angle == 0 && measured) {
+            DrawMeasuredLine(dc, q, line, unsigned(hAlign | vAlign), *measured);
+          } else if (angle == 0) {
             dc->DrawText(line, &q, unsigned(hAlign | vAlign) | 0x960);
           } else {
             DrawRotatedText(dc, q, rect, angle, line, unsigned(hAlign | vAlign), &fontA);
@@ -501,7 +509,7 @@ void CDrawTable::PaintCell(CDC* dc, CRect rect, CTableCellContent* content, CDra
           const int size = haveOutline ? otm.otmsUnderscoreSize : std::max(1, tmB.tmHeight / 14);
           const int position = haveOutline ? otm.otmsStrikeoutPosition : tmB.tmAscent / 2;
           const int t = std::max(1, int(size / 2.0 + 0.5));
-          const int w = dc->GetTextExtent(line).cx;
+          const int w = measured ? measured->width : dc->GetTextExtent(line).cx;
           int left = r.left;
           if (hAlign == 1) left += int((r.Width() - w) / 2.0 + 0.5);
           if (hAlign == 2) left += r.Width() - w;

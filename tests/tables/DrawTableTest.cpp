@@ -2,8 +2,14 @@
 // drawing, printing and mask.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <iterator>
+#include <memory>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "foundation/MemMgr.h"
 #include "foundation/TextHelpers.h"
@@ -489,5 +495,113 @@ TEST(DrawTable, TheClosingLinesShowAtEveryZoomBelowFullSize) {
     EXPECT_EQ(inked(inside.left, corners[1].y, inside.right, corners[1].y), inside.Width() + 1) << "bottom";
     EXPECT_EQ(inked(corners[0].x, inside.top, corners[0].x, inside.bottom), inside.Height() + 1) << "left";
     EXPECT_EQ(inked(corners[1].x, inside.top, corners[1].x, inside.bottom), inside.Height() + 1) << "right";
+  }
+}
+
+namespace {
+
+// The reach of one line of ink: its leftmost and rightmost ink column (right exclusive).
+struct LineOfInk {
+  int left, right;
+};
+
+// The lines of the paragraph in `cell` (page units) drawn top-aligned in `font` on the
+// canvas, one line height below the other. Each is taken from the middle of its line box:
+// at a small size a descender's edge may reach into the box below.
+std::vector<LineOfInk> LinesOfInk(TableCanvas& canvas, const CRect& cell, const LOGFONT& font) {
+  CFont made;
+  made.CreateFontIndirect(&font);
+  CFont* old = canvas.dc.SelectObject(&made);
+  TEXTMETRIC metrics{};
+  canvas.dc.GetTextMetrics(&metrics);
+  canvas.dc.SelectObject(old);
+  canvas.dc.Flush();
+  std::vector<LineOfInk> lines;
+  for (int top = cell.top; metrics.tmHeight > 0 && top + metrics.tmHeight <= cell.bottom; top += metrics.tmHeight) {
+    CRect box(cell.left, top + metrics.tmHeight * 15 / 100, cell.right, top + metrics.tmHeight * 85 / 100);
+    canvas.dc.LPtoDP(&box);
+    LineOfInk line{box.right, box.left};
+    for (int y = box.top; y < box.bottom; ++y)
+      for (int x = box.left; x < box.right; ++x)
+        if (canvas.bitmap.GetPixel(x, y) != 0xFFFFFFu) {
+          line.left = std::min(line.left, x);
+          line.right = std::max(line.right, x + 1);
+        }
+    if (line.left >= line.right) break;
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+}  // namespace
+
+// In the editor below full size the lines of a cell's paragraph keep the widths their
+// breaking measured, in every alignment and in the shipped fonts: the font's own advances
+// at the small size, each a whole pixel, made a line wider than measured, and the cell's
+// clip cut it at the edge. As the clip hides what runs over, each line is held against the
+// same line at full size, where it is as wide as measured: at z % it reaches no further
+// out than z % of its reach there, give or take the rounding of a pixel or two.
+TEST(DrawTable, CellLinesKeepTheirMeasuredWidthsAtAReducedZoom) {
+  struct Face {
+    const char* name;
+    bool italic;
+  };
+  const Face faces[] = {{"Liberation Serif", false}, {"Liberation Serif", true}, {"Liberation Sans", false},
+                        {"Liberation Mono", false}, {"DejaVu Sans", false}};
+  const std::string paragraph =
+      "Im Herbst wanderten wir durch die Weinberge über dem Fluss, sammelten Nüsse am Wegrand und "
+      "rasteten mittags in einem kleinen Gasthof, wo es frischen Zwiebelkuchen und jungen Wein gab; "
+      "erst spät am Abend fuhren wir müde heim.";
+  const int rows = int(std::size(faces)), width = 900, height = 360;
+  const CRect frame(100, 100, 100 + 3 * width, 100 + rows * height);
+  CDrawTable table(frame, rows, 3);
+  CDrawTableObjectInfo& info = *table.GetObjectInfo();
+  for (int c = 0; c < 3; ++c) info.SetColumnWidth(c, width);
+  for (int r = 0; r < rows; ++r) {
+    info.SetRowHeight(r, height);
+    for (int c = 0; c < 3; ++c) {
+      table.GetContent()->GetCell(r, c)->SetText(paragraph);
+      CDrawTableCellInfo& format = *info.GetCellInfo(r, c);
+      LOGFONT& font = *format.GetLogFont();
+      std::snprintf(font.lfFaceName, sizeof(font.lfFaceName), "%s", faces[r].name);
+      font.lfHeight = -42;
+      font.lfItalic = faces[r].italic;
+      format.SetHAlign(c);
+      format.SetVAlign(0);
+      format.SetFillColor(0);
+    }
+  }
+  const CRect page(0, 0, frame.right + 100, frame.bottom + 100);
+  const auto drawAt = [&](int zoom) {
+    auto canvas = std::make_unique<TableCanvas>(page.Width() * zoom / 100, page.Height() * zoom / 100);
+    canvas->dc.SetMapMode(MM_ANISOTROPIC);
+    canvas->dc.SetWindowExt(100, 100);
+    canvas->dc.SetViewportExt(zoom, zoom);
+    table.Draw(&canvas->dc, page, false);
+    return canvas;
+  };
+  const auto cellOf = [&](int r, int c) {
+    return CRect(frame.left + c * width, frame.top + r * height, frame.left + (c + 1) * width,
+                 frame.top + (r + 1) * height);
+  };
+  const std::unique_ptr<TableCanvas> full = drawAt(100);
+  for (const int zoom : {27, 37, 50, 75}) {
+    const std::unique_ptr<TableCanvas> reduced = drawAt(zoom);
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c < 3; ++c) {
+        SCOPED_TRACE(testing::Message() << zoom << " %, " << faces[r].name << (faces[r].italic ? " italic" : "")
+                                        << ", alignment " << c);
+        const LOGFONT& font = *info.GetCellInfo(r, c)->GetLogFont();
+        const std::vector<LineOfInk> measured = LinesOfInk(*full, cellOf(r, c), font);
+        const std::vector<LineOfInk> shown = LinesOfInk(*reduced, cellOf(r, c), font);
+        ASSERT_GE(measured.size(), 4u) << "a paragraph of several lines";
+        ASSERT_EQ(shown.size(), measured.size());
+        for (size_t i = 0; i < shown.size(); ++i) {
+          POINT reach[2] = {{measured[i].left, 0}, {measured[i].right, 0}};
+          reduced->dc.LPtoDP(reach, 2);
+          if (c != 2) EXPECT_LE(shown[i].right, reach[1].x + 2) << "line " << i << " runs over on the right";
+          if (c != 0) EXPECT_GE(shown[i].left, reach[0].x - 2) << "line " << i << " runs over on the left";
+        }
+      }
   }
 }
