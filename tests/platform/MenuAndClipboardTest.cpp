@@ -148,15 +148,26 @@ TEST_F(MenuTest, OwnerDrawnItemsAreMeasuredAndDrawnByTheOwner) {
   menu.AppendMenu(MF_OWNERDRAW | MF_SEPARATOR, 0, nullptr);
   menu.AppendMenu(MF_OWNERDRAW, 8, reinterpret_cast<const char*>(uintptr_t(0x88)));
   EXPECT_EQ(menu.GetItemData(7, MF_BYCOMMAND), 0x77u);
+  bool hoveredDrawnSelected = false;
   WhenModal([&] {
     WaitFor([&] { return owner.drawn.size() >= 3; });
     SavePng(GrabShownMenu(), ArtefactFolder() / "menu-ownerdraw.png");
+    // The row under the mouse is drawn selected.
+    if (QMenu* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      const QPoint row = shown->mapToGlobal(shown->actionGeometry(shown->actions().at(2)).center());
+      MouseMove(CPoint(row.x(), row.y()));
+      hoveredDrawnSelected = WaitFor([&] {
+        return std::find(owner.drawnSelected.begin(), owner.drawnSelected.end(), uintptr_t(0x88)) !=
+               owner.drawnSelected.end();
+      });
+    }
     CloseMenus();
   });
   menu.TrackPopupMenu(TPM_LEFTALIGN, 120, 120, &owner);
   // Each item was drawn (separators too) with its id.
   EXPECT_NE(std::find(owner.drawn.begin(), owner.drawn.end(), 7u), owner.drawn.end());
   EXPECT_NE(std::find(owner.drawn.begin(), owner.drawn.end(), 8u), owner.drawn.end());
+  EXPECT_TRUE(hoveredDrawnSelected) << "the row under the mouse is not drawn selected";
 }
 
 // The keyboard works a menu as any menu: Up selects the last row, Right opens its submenu
