@@ -250,27 +250,24 @@ namespace kv::ui {
 
 namespace {
 
-// An owner-drawn menu item: measured and drawn by the menu's owner.
+// An owner-drawn menu item: measured and drawn by the menu's owner. It shows selected
+// while it is the menu's current row, whether the mouse or the keyboard made it so.
 class OwnerDrawnItem : public QWidget {
  public:
-  OwnerDrawnItem(HWND owner, CMenu* menu, UINT id, uintptr_t data, QSize size, bool enabled, bool checked)
-      : owner_(owner), menu_(menu), id_(id), data_(data), enabled_(enabled), checked_(checked) {
+  OwnerDrawnItem(HWND owner, CMenu* menu, UINT id, uintptr_t data, QSize size, bool enabled, bool checked,
+                 QMenu* shownIn, QAction* action)
+      : owner_(owner), menu_(menu), id_(id), data_(data), enabled_(enabled), checked_(checked), shownIn_(shownIn),
+        action_(action) {
     setFixedSize(size);
     setMouseTracking(true);
+    QObject::connect(shownIn, &QMenu::hovered, this, [this] { update(); });
   }
-  std::function<void()> chosen;
 
  protected:
-  void enterEvent(QEnterEvent*) override {
-    hot_ = true;
-    update();
-  }
-  void leaveEvent(QEvent*) override {
-    hot_ = false;
-    update();
-  }
+  void enterEvent(QEnterEvent*) override { update(); }
+  void leaveEvent(QEvent*) override { update(); }
   void mouseReleaseEvent(QMouseEvent*) override {
-    if (enabled_ && chosen) chosen();
+    if (enabled_ && !action_->menu()) action_->trigger();
   }
   void paintEvent(QPaintEvent*) override {
     WindowCore* owner = WindowCore::FromHandle(owner_);
@@ -284,7 +281,7 @@ class OwnerDrawnItem : public QWidget {
     CBitmap* old = dc.SelectObject(&bmp);
     dc.FillSolidRect(0, 0, w, h, GetSysColor(COLOR_MENU));
     UINT state = 0;
-    if (hot_) state |= ODS_SELECTED;
+    if (shownIn_->activeAction() == action_) state |= ODS_SELECTED;
     if (!enabled_) state |= ODS_GRAYED | ODS_DISABLED;
     if (checked_) state |= ODS_CHECKED;
     DRAWITEMSTRUCT dis{ODT_MENU, 0, id_, ODA_DRAWENTIRE, state, reinterpret_cast<HWND>(menu_), &dc,
@@ -305,12 +302,32 @@ class OwnerDrawnItem : public QWidget {
   CMenu* menu_;
   UINT id_;
   uintptr_t data_;
-  bool enabled_, checked_, hot_ = false;
+  bool enabled_, checked_;
+  QMenu* shownIn_;   // the menu that shows the item (its parent)
+  QAction* action_;  // the item's action in that menu
 };
 
 QString ItemText(const std::string& text) {
   QString t = Q(text);
   return t;  // '&' marks mnemonics in Qt as well; "\t" separates the shortcut
+}
+
+void Build(QMenu* q, CMenu* menu, HWND owner, UINT* chosen, QMenu* root);
+
+// A submenu is filled when it opens, after its owner had WM_INITMENUPOPUP for it.
+void FillWhenShown(QMenu* sub, CMenu* submenu, HWND owner, UINT* chosen, QMenu* root, int index) {
+  QObject::connect(sub, &QMenu::aboutToShow, sub, [sub, submenu, owner, chosen, root, index] {
+    InitMenuPopup(CWnd::FromHandle(owner), submenu, UINT(index));
+    Build(sub, submenu, owner, chosen, root);
+  });
+}
+
+// The mouse on the item and Return on the selected row both trigger the item's action.
+void ChooseOnTrigger(QAction* action, UINT id, UINT* chosen, QMenu* root) {
+  QObject::connect(action, &QAction::triggered, action, [chosen, id, root] {
+    *chosen = id;
+    root->close();
+  });
 }
 
 // Fills a Qt menu from a CMenu after the owner had its WM_INITMENUPOPUP.
@@ -319,6 +336,7 @@ void Build(QMenu* q, CMenu* menu, HWND owner, UINT* chosen, QMenu* root) {
   for (const CMenu::Item& item : menu->Items()) {
     const bool enabled = !(item.flags & (MF_GRAYED | MF_DISABLED));
     const bool checked = item.flags & MF_CHECKED;
+    const int index = int(&item - menu->Items().data());
     if (item.flags & MF_SEPARATOR && !(item.flags & MF_OWNERDRAW)) {
       q->addSeparator();
       continue;
@@ -330,26 +348,17 @@ void Build(QMenu* q, CMenu* menu, HWND owner, UINT* chosen, QMenu* root) {
       auto* action = new QWidgetAction(q);
       auto* w = new OwnerDrawnItem(owner, menu, item.id, item.data,
                                    QSize(std::max<int>(1, int(mis.itemWidth)), std::max<int>(1, int(mis.itemHeight))),
-                                   enabled, checked);
+                                   enabled, checked, q, action);
       action->setDefaultWidget(w);
       action->setEnabled(enabled && !(item.flags & MF_SEPARATOR));
       // The text the item had before its owner took over drawing it, for the window report.
       if (!item.text.empty()) action->setProperty(kOwnerDrawnItemText, ItemText(item.text));
       if (item.submenu) {
         auto* sub = new QMenu(q);
-        CMenu* submenu = item.submenu;
-        const int index = int(&item - menu->Items().data());
-        QObject::connect(sub, &QMenu::aboutToShow, sub, [sub, submenu, owner, chosen, root, index] {
-          InitMenuPopup(CWnd::FromHandle(owner), submenu, UINT(index));
-          Build(sub, submenu, owner, chosen, root);
-        });
+        FillWhenShown(sub, item.submenu, owner, chosen, root, index);
         action->setMenu(sub);
       } else if (!(item.flags & MF_SEPARATOR)) {
-        const UINT id = item.id;
-        w->chosen = [chosen, id, root] {
-          *chosen = id;
-          root->close();
-        };
+        ChooseOnTrigger(action, item.id, chosen, root);
       }
       q->addAction(action);
       continue;
@@ -357,12 +366,7 @@ void Build(QMenu* q, CMenu* menu, HWND owner, UINT* chosen, QMenu* root) {
     if (item.submenu) {
       QMenu* sub = q->addMenu(ItemText(item.text));
       sub->setEnabled(enabled);
-      CMenu* submenu = item.submenu;
-      const int index = int(&item - menu->Items().data());
-      QObject::connect(sub, &QMenu::aboutToShow, sub, [sub, submenu, owner, chosen, root, index] {
-        InitMenuPopup(CWnd::FromHandle(owner), submenu, UINT(index));
-        Build(sub, submenu, owner, chosen, root);
-      });
+      FillWhenShown(sub, item.submenu, owner, chosen, root, index);
       // Qt shows a submenu only when it has actions before it opens.
       sub->addAction(QString());
       continue;
@@ -371,8 +375,7 @@ void Build(QMenu* q, CMenu* menu, HWND owner, UINT* chosen, QMenu* root) {
     a->setEnabled(enabled);
     a->setCheckable(checked);
     a->setChecked(checked);
-    const UINT id = item.id;
-    QObject::connect(a, &QAction::triggered, a, [chosen, id] { *chosen = id; });
+    ChooseOnTrigger(a, item.id, chosen, root);
   }
 }
 

@@ -14,6 +14,7 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/Shell.h"
 #include "platform/ui/UiTest.h"
+#include "platform/ui/WindowCore.h"
 #include "platform/ui/WindowReport.h"
 
 namespace {
@@ -38,6 +39,7 @@ class MenuOwner : public CWnd {
   int inits = 0;
   bool canPaste = false;
   std::vector<UINT> drawn;
+  std::vector<uintptr_t> drawnSelected;  // the data of the items drawn selected
 
  protected:
   BOOL OnCommand(WPARAM w, LPARAM) override {
@@ -57,6 +59,7 @@ class MenuOwner : public CWnd {
   void OnDrawItem(int id, LPDRAWITEMSTRUCT d) override {
     if (d->CtlType != ODT_MENU) return CWnd::OnDrawItem(id, d);
     drawn.push_back(d->itemID);
+    if (d->itemState & ODS_SELECTED) drawnSelected.push_back(d->itemData);
     d->hDC->FillSolidRect(&d->rcItem, (d->itemState & ODS_SELECTED) ? RGB(0, 0, 128) : RGB(255, 255, 255));
   }
 };
@@ -145,15 +148,94 @@ TEST_F(MenuTest, OwnerDrawnItemsAreMeasuredAndDrawnByTheOwner) {
   menu.AppendMenu(MF_OWNERDRAW | MF_SEPARATOR, 0, nullptr);
   menu.AppendMenu(MF_OWNERDRAW, 8, reinterpret_cast<const char*>(uintptr_t(0x88)));
   EXPECT_EQ(menu.GetItemData(7, MF_BYCOMMAND), 0x77u);
+  bool hoveredDrawnSelected = false;
   WhenModal([&] {
     WaitFor([&] { return owner.drawn.size() >= 3; });
     SavePng(GrabShownMenu(), ArtefactFolder() / "menu-ownerdraw.png");
+    // The row under the mouse is drawn selected.
+    if (QMenu* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      const QPoint row = shown->mapToGlobal(shown->actionGeometry(shown->actions().at(2)).center());
+      MouseMove(CPoint(row.x(), row.y()));
+      hoveredDrawnSelected = WaitFor([&] {
+        return std::find(owner.drawnSelected.begin(), owner.drawnSelected.end(), uintptr_t(0x88)) !=
+               owner.drawnSelected.end();
+      });
+    }
     CloseMenus();
   });
   menu.TrackPopupMenu(TPM_LEFTALIGN, 120, 120, &owner);
   // Each item was drawn (separators too) with its id.
   EXPECT_NE(std::find(owner.drawn.begin(), owner.drawn.end(), 7u), owner.drawn.end());
   EXPECT_NE(std::find(owner.drawn.begin(), owner.drawn.end(), 8u), owner.drawn.end());
+  EXPECT_TRUE(hoveredDrawnSelected) << "the row under the mouse is not drawn selected";
+}
+
+// The keyboard works a menu as any menu: Up selects the last row, Right opens its submenu
+// with the submenu's first enabled row selected (and drawn so by an owner who draws it),
+// Return chooses the selected row, in the first menu as in a submenu. Rows with text and
+// rows their owner draws alike.
+TEST_F(MenuTest, TheKeyboardSelectsAndChoosesRowsAlsoInSubmenus) {
+  struct Case {
+    bool ownerDrawn;
+    std::vector<UINT> keys;
+    UINT chosen;
+  } cases[] = {
+      {false, {VK_UP, VK_RIGHT, VK_RETURN}, kZoom100},
+      {true, {VK_UP, VK_RIGHT, VK_RETURN}, kZoom100},
+      {false, {VK_DOWN, VK_RETURN}, kCopy},
+      {true, {VK_DOWN, VK_RETURN}, kCopy},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.ownerDrawn ? "owner-drawn" : "text") + ", " + std::to_string(c.keys.size()) + " keys");
+    // "50%" is greyed: the submenu's first row that can be chosen is "100%".
+    CMenu zoom, menu;
+    ASSERT_TRUE(zoom.CreatePopupMenu() && menu.CreatePopupMenu());
+    zoom.AppendMenu(MF_GRAYED, kZoom50, "50%");
+    zoom.AppendMenu(MF_STRING, kZoom100, "100%");
+    menu.AppendMenu(MF_STRING, kCopy, "&Kopieren");
+    menu.AppendMenu(MF_POPUP, UINT_PTR(&zoom), "&Zoom");
+    if (c.ownerDrawn) {
+      // The item data tell the rows apart where they are drawn.
+      const auto data = [](uintptr_t d) { return reinterpret_cast<const char*>(d); };
+      zoom.ModifyMenu(0, MF_BYPOSITION | MF_OWNERDRAW | MF_GRAYED, kZoom50, data(0x50));
+      zoom.ModifyMenu(1, MF_BYPOSITION | MF_OWNERDRAW, kZoom100, data(0x100));
+      menu.ModifyMenu(0, MF_BYPOSITION | MF_OWNERDRAW, kCopy, data(0xC0));
+      menu.ModifyMenu(1, MF_BYPOSITION | MF_OWNERDRAW | MF_POPUP, UINT_PTR(&zoom), data(0x200));
+    }
+    owner.drawnSelected.clear();
+    std::vector<std::string> selected;  // the current row of the shown menu after each key
+    bool zoom100DrawnSelected = false;
+    WhenModal([&] {
+      for (UINT key : c.keys) {
+        const QMenu* before = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        Key(key);
+        if (key == VK_RETURN) break;
+        // Right opens the submenu, which takes the keys.
+        if (key == VK_RIGHT) WaitFor([&] { return QApplication::activePopupWidget() != before; });
+        Pump();
+        const QMenu* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        const QAction* current = shown ? shown->activeAction() : nullptr;
+        selected.push_back(!current ? "none"
+                           : current->text().isEmpty() ? current->property(kv::ui::kOwnerDrawnItemText).toString().toStdString()
+                                                       : current->text().toStdString());
+      }
+      if (c.ownerDrawn && c.chosen == kZoom100) {
+        const auto drawn = [&] {
+          return std::find(owner.drawnSelected.begin(), owner.drawnSelected.end(), uintptr_t(0x100)) !=
+                 owner.drawnSelected.end();
+        };
+        zoom100DrawnSelected = WaitFor(drawn);
+      }
+      CloseMenus();
+    });
+    EXPECT_EQ(menu.TrackPopupMenu(TPM_RETURNCMD, 100, 100, &owner), BOOL(c.chosen));
+    if (c.chosen == kZoom100) {
+      EXPECT_EQ(selected, (std::vector<std::string>{"&Zoom", "100%"}));
+      if (c.ownerDrawn) EXPECT_TRUE(zoom100DrawnSelected) << "the selected row is not drawn selected";
+    } else {
+      EXPECT_EQ(selected, std::vector<std::string>{"&Kopieren"});
+    }
+  }
 }
 
 TEST(ClipboardTest, RegisteredFormatsCarryTheirBytesBesideText) {

@@ -41,6 +41,7 @@
 #include "pageobjects/DrawText.h"
 #include "pageobjects/DrawUserData.h"
 #include "pageobjects/IntCounter.h"
+#include "platform/OleDateTime.h"
 #include "platform/Settings.h"
 #include "platform/ui/Dialog.h"
 #include "output/mail/SendMailPropertySheet.h"
