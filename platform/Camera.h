@@ -29,8 +29,8 @@ std::string PictureExtension(const PictureRef& picture);
 // The largest picture file taken from a camera.
 constexpr uint64_t kMaxPictureBytes = uint64_t(1) << 30;
 
-// One libgphoto2 context; the library is loaded with the program. A context that could
-// not be made is not valid, and then no camera is reachable.
+// One libgphoto2 context; the first one made loads the library. A context that could not
+// be made (the library missing too) is not valid, and then no camera is reachable.
 class Context {
  public:
   Context();

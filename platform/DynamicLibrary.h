@@ -23,6 +23,12 @@ class DynamicLibrary {
   Fn Function(const char* name) {
     return reinterpret_cast<Fn>(Symbol(name));
   }
+  // Looks the export up into `target`; false when it is missing (the reason in Error()).
+  template <typename Fn>
+  bool Bind(const char* name, Fn& target) {
+    target = Function<Fn>(name);
+    return target != nullptr;
+  }
   const std::string& Error() const { return error_; }
 
  private:

@@ -64,6 +64,7 @@
 #include "platform/Settings.h"
 #include "platform/Text.h"
 #include "platform/ui/FileDialogClicks.h"
+#include "platform/ui/PictureReader.h"
 #include "platform/ui/Shell.h"
 
 namespace kv {
@@ -336,8 +337,8 @@ bool MainForm::LoadDataFiles() {
   for (int k = 1; k <= 17; ++k) {
     const std::string name = std::to_string(k) + ".bmp";
     const fs::path path = DataPathForReading(name);
-    auto* image = new QImage();
-    if (!image->load(QString::fromStdString(path.string()), "BMP")) {
+    auto* image = new QImage(ui::ReadPictureFile(QString::fromStdString(path.string()), "bmp"));
+    if (image->isNull()) {
       delete image;
       std::error_code ec;
       ReportFileError(name, fs::exists(path, ec) ? EIO : ENOENT);

@@ -16,6 +16,7 @@
 #include "platform/DibFormat.h"
 #include "platform/Paths.h"
 #include "platform/gfx/GdiObjects.h"
+#include "platform/ui/PictureReader.h"
 #include "platform/ui/WindowCore.h"
 
 namespace kv {
@@ -83,7 +84,8 @@ QImage DecodeIcon(const std::vector<uint8_t>& file) {
   QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(file.data()), qsizetype(file.size()));
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::ReadOnly);
-  QImageReader reader(&buffer, "png");
+  QImageReader reader(&buffer);
+  ui::ReadOnlyFormat(reader, "png");
   const QSize size = reader.size();
   if (!size.isValid() || size.width() <= 0 || size.height() <= 0 || size.width() > kMaxIconSide ||
       size.height() > kMaxIconSide)

@@ -8,6 +8,7 @@
 #include "platform/StringTable.h"
 #include "platform/ui/QtMessagePresenter.h"
 #include "platform/ui/QtTranslations.h"
+#include "platform/ui/ToolBarIconStyle.h"
 #include "poster/PosterSettings.h"
 #include "poster/PosterStrings.h"
 #include "poster/program/MainFrame.h"
@@ -15,6 +16,8 @@
 int main(int argc, char** argv) {
   kv::KeepFreedHeapForReuse();
   QApplication application(argc, argv);
+  // The window's tool bar would otherwise load every image-format plug-in of the toolkit.
+  QApplication::setStyle(new kv::ui::ToolBarIconStyle);
   kv::SetAppIdentity(kv::poster::kMaker, kv::poster::kProductTitle);
   kv::poster::RegisterPosterStrings();
   QApplication::setApplicationName(QString::fromStdString(kv::poster::ApplicationName()));
