@@ -84,6 +84,10 @@ QImage DecodeIcon(const std::vector<uint8_t>& file) {
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer, "png");
+  // The file is a PNG (checked above): left to guess, the reader would first load every
+  // image-format plug-in of the toolkit, and the libraries they bring, to ask each whether
+  // it knows "png".
+  reader.setAutoDetectImageFormat(false);
   const QSize size = reader.size();
   if (!size.isValid() || size.width() <= 0 || size.height() <= 0 || size.width() > kMaxIconSide ||
       size.height() > kMaxIconSide)
