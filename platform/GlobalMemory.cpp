@@ -48,4 +48,6 @@ void KeepFreedHeapForReuse() {
   ::mallopt(M_TRIM_THRESHOLD, 64 << 20);
 }
 
+void GiveBackFreedHeap() { ::malloc_trim(0); }
+
 }  // namespace kv

@@ -60,4 +60,10 @@ class GlobalMemory {
 // made a load several times slower. Called once at the start of each program.
 void KeepFreedHeapForReuse();
 
+// Hands the pages of freed heap memory back to the system, wherever they lie in the heap.
+// Start-up builds and drops much (the skin's description, catalogues, the first pictures
+// of the windows at their first size) that the program, once it waits for the user, would
+// otherwise keep for good; called once, when start-up is over.
+void GiveBackFreedHeap();
+
 }  // namespace kv

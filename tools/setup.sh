@@ -9,7 +9,7 @@ kind="${1:-test}"
 
 packages=(
   build-essential cmake ninja-build ccache pkg-config clang lld libclang-rt-14-dev
-  qt6-base-dev libgl-dev
+  qt6-base-dev libgl-dev libxcb1-dev
   qt6-image-formats-plugins
   qt6-translations-l10n
   libxml2-dev libzip-dev zlib1g-dev libjpeg62-turbo-dev libpng-dev libgif-dev libtiff-dev

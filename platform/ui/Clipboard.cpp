@@ -2,9 +2,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -40,6 +44,38 @@ QClipboard* Board() {
   return QGuiApplication::clipboard();
 }
 
+// Whether the X server knows no owner of the clipboard: then nothing is on it. False on
+// other window systems and whenever the server cannot say.
+bool NobodyOwnsTheXClipboard() {
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+  if (!connection) return false;
+  static xcb_atom_t clipboard = XCB_NONE;
+  if (clipboard == XCB_NONE) {
+    static const char kName[] = "CLIPBOARD";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof kName - 1, kName), nullptr);
+    if (atom) clipboard = atom->atom;
+    std::free(atom);
+    if (clipboard == XCB_NONE) return false;
+  }
+  xcb_get_selection_owner_reply_t* owner =
+      xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, clipboard), nullptr);
+  const bool nobody = owner && owner->owner == XCB_NONE;
+  std::free(owner);
+  return nobody;
+}
+
+// What the clipboard holds, null when it holds nothing. Asked about any one format, the
+// toolkit's clipboard of the X server first lists every image format it can read, and so
+// loads each of its image-format plug-ins and the libraries they bring; an empty clipboard
+// is answered by the X server instead.
+const QMimeData* Contents() {
+  QClipboard* board = Board();
+  if (NobodyOwnsTheXClipboard()) return nullptr;
+  return board->mimeData();
+}
+
 }  // namespace
 
 UINT RegisterClipboardFormat(const char* name) {
@@ -68,7 +104,7 @@ BOOL SetClipboardData(UINT format, kv::GlobalMemory block) {
   if (!g_pending) {
     // Adding to what the clipboard holds.
     g_pending = new QMimeData;
-    if (const QMimeData* now = Board()->mimeData())
+    if (const QMimeData* now = Contents())
       for (const QString& f : now->formats()) g_pending->setData(f, now->data(f));
   }
   const std::string_view bytes = block.View();
@@ -116,7 +152,7 @@ BOOL CloseClipboard() {
 }
 
 BOOL IsClipboardFormatAvailable(UINT format) {
-  const QMimeData* data = Board()->mimeData();
+  const QMimeData* data = Contents();
   if (!data) return FALSE;
   switch (format) {
     case CF_TEXT:
@@ -131,7 +167,7 @@ BOOL IsClipboardFormatAvailable(UINT format) {
 }
 
 kv::GlobalMemory GetClipboardData(UINT format) {
-  const QMimeData* data = Board()->mimeData();
+  const QMimeData* data = Contents();
   if (!data) return {};
   switch (format) {
     case CF_TEXT:
@@ -162,7 +198,7 @@ bool SetClipboardText(const std::string& utf8) {
 }
 
 std::string GetClipboardText() {
-  const QMimeData* data = Board()->mimeData();
+  const QMimeData* data = Contents();
   return data && data->hasText() ? data->text().toStdString() : std::string();
 }
 

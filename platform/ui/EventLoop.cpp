@@ -20,6 +20,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/GlobalMemory.h"
 #include "platform/ui/WindowCore.h"
 #include "platform/ui/Wnd.h"
 
@@ -72,6 +73,12 @@ class IdleDriver : public QObject {
     } else {
       armed_ = false;
       count_ = 0;
+      // The first time the loop has nothing left to do, start-up is over: what it freed
+      // goes back to the system instead of staying with the waiting program.
+      if (!startUpHeapGiven_) {
+        startUpHeapGiven_ = true;
+        GiveBackFreedHeap();
+      }
     }
   }
 
@@ -79,6 +86,7 @@ class IdleDriver : public QObject {
   bool armed_ = true;
   bool inIdle_ = false;
   long count_ = 0;
+  bool startUpHeapGiven_ = false;
 };
 
 SessionEndHandler& EndHandler() {

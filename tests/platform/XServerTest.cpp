@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,6 +31,9 @@
 #include "platform/gfx/Region.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/QtMessagePresenter.h"
+#include "platform/ui/Resources.h"
+#include "platform/Paths.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/FileDialogClicks.h"
@@ -777,6 +781,65 @@ TEST(OnXFileDialog, APathTypedWhileItsCompletionsComeAndGoArrivesWhole) {
   }
 }
 
+// The toolkit's image-format plug-ins mapped into this process, one file a line.
+std::string LoadedImageFormatPlugIns() {
+  std::string loaded;
+  std::istringstream maps(kv::test::ReadFile("/proc/self/maps"));
+  for (std::string line; std::getline(maps, line);) {
+    const std::string file = line.substr(line.find_last_of(' ') + 1);
+    if (file.find("/imageformats/") != std::string::npos && loaded.find(file + "\n") == std::string::npos)
+      loaded += file + "\n";
+  }
+  return loaded;
+}
+
+// Asked about an empty clipboard, or reading its own PNG icons, the program loads none of
+// the toolkit's image-format plug-ins (nor the libraries they bring): both happen at every
+// start. The run is a fresh child process of its own, so nothing loaded them before.
+TEST(OnXStartUp, AnEmptyClipboardAndTheIconsAreReadWithoutImageFormatPlugIns) {
+  if (!OnX()) GTEST_SKIP() << "runs on an X server only";
+  ASSERT_EQ(LoadedImageFormatPlugIns(), "");
+  const UINT own = RegisterClipboardFormat("Kolvane Testobjekte");
+  EXPECT_FALSE(IsClipboardFormatAvailable(CF_TEXT));
+  EXPECT_FALSE(IsClipboardFormatAvailable(CF_DIB));
+  EXPECT_FALSE(IsClipboardFormatAvailable(own));
+  EXPECT_TRUE(GetClipboardData(own).IsNull());
+  EXPECT_EQ(kv::GetClipboardText(), "");
+  EXPECT_EQ(LoadedImageFormatPlugIns(), "") << "after the questions about the clipboard";
+
+  kv::test::TempDir program;
+  fs::create_directories(program / "res");
+  int status = -1;
+  kv::test::RunCommand(kv::test::FillInPaths("convert -size 16x16 xc:red PNG32:'DST' 2>&1", "",
+                                             (program / "res" / "Zeichen.png").string()),
+                       &status);
+  ASSERT_EQ(status, 0);
+  const fs::path savedProgramFolder = kv::ProgramFolder();
+  kv::SetProgramFolder(program.Path());
+  EXPECT_NE(kv::LoadIconResource("Zeichen"), nullptr);
+  kv::SetProgramFolder(savedProgramFolder);
+  EXPECT_EQ(LoadedImageFormatPlugIns(), "") << "after reading an icon";
+}
+
+// What another program put on the clipboard is still there to read, and text the program
+// puts there itself is read back.
+TEST(OnXStartUp, AClipboardAnotherProgramOwnsIsReadAsBefore) {
+  if (!OnX()) GTEST_SKIP() << "runs on an X server only";
+  if (!kv::test::HaveCommand("xclip")) GTEST_SKIP() << "xclip is needed";
+  kv::test::TempDir dir;
+  kv::test::WriteFile(dir / "text.txt", "vom anderen Programm");
+  const pid_t xclip = Spawn({"/usr/bin/xclip", "-quiet", "-selection", "clipboard", (dir / "text.txt").string()},
+                            Environment({}), dir / "xclip.txt");
+  ASSERT_GT(xclip, 0);
+  // xclip owns the clipboard once it has started; until then the clipboard is empty.
+  EXPECT_TRUE(kv::PumpUiEventsUntil([] { return IsClipboardFormatAvailable(CF_TEXT) != FALSE; }, 10000))
+      << kv::test::ReadFile(dir / "xclip.txt");
+  EXPECT_EQ(kv::GetClipboardText(), "vom anderen Programm");
+  EXPECT_TRUE(kv::SetClipboardText("vom Programm selbst"));
+  EXPECT_EQ(kv::GetClipboardText(), "vom Programm selbst");
+  Kill(xclip);
+}
+
 // Runs the tests that `filter` names in a child of this program on a virtual X server,
 // under a window manager (openbox) when `managed`.
 void RunOnX(const std::string& filter, int timeoutMs, bool managed = false) {
@@ -807,6 +870,8 @@ TEST(XServer, InputRightAfterAModalDialogReachesTheWindowItWasAimedAt) { RunOnX(
 TEST(XServer, AClickAfterTypingInAFolderDialogIsNotLost) { RunOnX("OnXFolderDialog.*", 60000); }
 
 TEST(XServer, APathTypedIntoAFileDialogArrivesWhole) { RunOnX("OnXFileDialog.*", 120000); }
+
+TEST(XServer, StartingUpLoadsNoImageFormatPlugInForTheClipboardOrTheIcons) { RunOnX("OnXStartUp.*", 60000); }
 
 // The same dialog under a window manager, which stacks the windows by their hints. (A
 // window manager takes a click on a window for itself and hands it on: clicks in quick
