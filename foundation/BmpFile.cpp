@@ -1,5 +1,6 @@
 #include "foundation/BmpFile.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <memory>
@@ -121,12 +122,11 @@ bool ExpandBmpRunLengths(const BmpFileHeaders& headers, const uint8_t* p, size_t
   const int w = headers.width, h = headers.height, bits = headers.bitCount;
   int x = 0, y = 0;  // y counts from the bottom
   size_t i = 0;
+  // One pixel of a 4-bit picture.
   auto put = [&](uint8_t index) {
     if (x < w && y < h) {
       uint8_t* row = rows + size_t(y) * stride;
-      if (bits == 8) {
-        row[x] = index;
-      } else if (x & 1) {
+      if (x & 1) {
         row[x >> 1] = uint8_t((row[x >> 1] & 0xF0) | (index & 0x0F));
       } else {
         row[x >> 1] = uint8_t((row[x >> 1] & 0x0F) | (index << 4));
@@ -134,11 +134,21 @@ bool ExpandBmpRunLengths(const BmpFileHeaders& headers, const uint8_t* p, size_t
     }
     ++x;
   };
+  // The part of a run of `count` pixels from x that lies inside the picture (8-bit rows
+  // take whole spans at once; the pixel count of a large mask makes the difference).
+  auto inside = [&](int count) -> size_t {
+    return x < w && y < h ? size_t(std::min(count, w - x)) : 0;
+  };
   while (i + 1 < size) {
     const uint8_t count = p[i], value = p[i + 1];
     i += 2;
     if (count) {
-      for (int k = 0; k < count; ++k) put(bits == 8 ? value : ((k & 1) ? value & 0x0F : value >> 4));
+      if (bits == 8) {
+        if (const size_t span = inside(count)) std::memset(rows + size_t(y) * stride + size_t(x), value, span);
+        x += count;
+      } else {
+        for (int k = 0; k < count; ++k) put((k & 1) ? value & 0x0F : value >> 4);
+      }
       continue;
     }
     if (value == 0) {  // end of line
@@ -154,8 +164,12 @@ bool ExpandBmpRunLengths(const BmpFileHeaders& headers, const uint8_t* p, size_t
     } else {  // literal run, padded to a 16-bit boundary
       const size_t bytes = bits == 8 ? value : (value + 1) / 2;
       if (i + bytes > size) return false;
-      for (int k = 0; k < value; ++k)
-        put(bits == 8 ? p[i + size_t(k)] : ((k & 1) ? p[i + size_t(k / 2)] & 0x0F : p[i + size_t(k / 2)] >> 4));
+      if (bits == 8) {
+        if (const size_t span = inside(value)) std::memcpy(rows + size_t(y) * stride + size_t(x), p + i, span);
+        x += value;
+      } else {
+        for (int k = 0; k < value; ++k) put((k & 1) ? p[i + size_t(k / 2)] & 0x0F : p[i + size_t(k / 2)] >> 4);
+      }
       i += (bytes + 1) & ~size_t(1);
     }
     if (y >= h) return true;

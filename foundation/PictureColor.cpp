@@ -161,6 +161,10 @@ void CPictureInfo::NormalizeGrayPalette() {
       return;
     }
     RGBQUAD* table = TableOf(*this);
+    // A table that already is the grey ramp leaves every index as it is (new masks).
+    bool ramp = true;
+    for (int i = 0; i < 256 && ramp; ++i) ramp = table[i].rgbRed == i && table[i].rgbGreen == i && table[i].rgbBlue == i;
+    if (ramp) return;
     for (int y = 0; y < l->height; ++y) {
       uint8_t* row = TopRow(GetBits(), *l, y);
       for (int x = 0; x < l->width; ++x) row[x] = table[row[x]].rgbRed;

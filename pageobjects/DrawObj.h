@@ -131,9 +131,9 @@ class CDrawObj : public CObject {
   virtual void RebuildBlending();
   virtual void UpdateMask();
   virtual std::unique_ptr<CPictureInfo> CreateMask();
-  // Makes the mask now when it was left to be made when first drawn.
+  // Makes the mask now when it was left to be made when first needed.
   void EnsureMask();
-  // Whether the mask waits to be made when the object is first drawn.
+  // Whether the mask waits to be made when a drawing first needs it (a shadow or blending).
   bool IsMaskDeferred() const { return m_bMaskDeferred; }
   // A new 8-bit picture of the content bounding box of the rect, 0xFF where the kind's
   // shape covers a pixel; the base has no shape.
@@ -361,8 +361,8 @@ class CDrawObj : public CObject {
   bool m_bAlwaysOnBottom = false;
   std::unique_ptr<CPictureInfo> m_pMask;
   // Set by kinds whose mask costs a drawing of the whole object (tables): the mask is
-  // dropped and made again when the object is next drawn, not at every change and never
-  // while a project is read.
+  // dropped and made again when a drawing next needs it (a shadow or blending), not at
+  // every change and never while a project is read.
   bool m_bMaskDeferred = false;
   bool m_bShadowDirty = true;
   bool m_bShadowShow = false;

@@ -43,7 +43,8 @@ void DrawObjectInClip(CDrawObj& object, const CRect& clip, CDC* dc) {
 }  // namespace kv
 
 void CDrawObj::Draw(CDC* dc, const CRect& clip, bool output) {
-  EnsureMask();
+  // A mask left to be made is made by the shadow or the blending when they need it: a
+  // plain drawing does without it.
   const kv::GlobalShadowSettings& global = kv::GetGlobalShadowSettings();
   if (global.show && (!global.custom || m_bShadowShow)) DrawShadow(dc, clip);
   DrawBlended(dc, clip, output);

@@ -99,20 +99,19 @@ std::unique_ptr<CPictureInfo> RenderWhiteOnBlackMask(const CRect& box, const std
   header.biWidth = width;
   header.biHeight = -height;  // top row first, as the mask rows are walked below
   header.biPlanes = 1;
-  header.biBitCount = 24;
+  // Whole pixels of four bytes, one row at a time: each pixel is one word to read and test,
+  // and no copy of the whole bitmap is made.
+  header.biBitCount = 32;
   header.biCompression = BI_RGB;
-  const size_t stride = size_t(DibLineBytes(width, 24));
-  std::vector<uint8_t> rows(stride * size_t(height));
-  if (bitmap.GetDIBits(0, height, rows.data(), header) != height) return nullptr;
-
   auto mask = CPictureInfo::CreateFilled(CSize(width, height), 0, 8);
   if (!mask) return nullptr;
   mask->NormalizeGrayPalette();
   const bool bottomUp = mask->GetInfoHeader()->biHeight > 0;
+  std::vector<uint32_t> row(static_cast<size_t>(width));
   for (int y = 0; y < height; ++y) {
-    const uint8_t* src = rows.data() + size_t(y) * stride;
+    if (bitmap.GetDIBits(y, 1, row.data(), header) != 1) return nullptr;
     uint8_t* dst = mask->GetBits() + size_t(bottomUp ? height - 1 - y : y) * size_t(mask->GetBytesPerLine());
-    for (int x = 0; x < width; ++x) dst[x] = (src[3 * x] | src[3 * x + 1] | src[3 * x + 2]) ? 0xFF : 0;
+    for (int x = 0; x < width; ++x) dst[x] = (row[size_t(x)] & 0x00FFFFFFu) ? 0xFF : 0;
   }
   return mask;
 }

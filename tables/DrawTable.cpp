@@ -358,7 +358,7 @@ bool CDrawTable::IsPrepared() const {
 }
 
 void CDrawTable::UpdateMask() {
-  // Drawing the mask draws the whole table: it is made when the table is next drawn.
+  // Drawing the mask draws the whole table: it is made when a shadow or blending next needs it.
   m_pMask.reset();
   m_bMaskDeferred = true;
 }

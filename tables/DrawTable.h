@@ -33,9 +33,9 @@ class CDrawTable : public CDrawObj {
   // A clone attached to the side.
   virtual std::unique_ptr<CDrawObj> CloneToSheet(kv::DrawObjSheet* sheet) const;
   // The table background's picture, the mat and the masks are all there (the shape mask
-  // or its promise to be made when first drawn).
+  // or its promise to be made when a drawing first needs it).
   virtual bool IsPrepared() const;
-  // Leaves the mask to be made when the table is next drawn.
+  // Leaves the mask to be made when a drawing next needs it.
   void UpdateMask() override;
   // Widths and heights rescaled to add up to the rectangle's size.
   virtual void ScaleCellsToRect(const CRect& rect);

@@ -96,7 +96,7 @@ TEST(ProjectTables, SavedReopenedDrawnAndPrinted) {
   EXPECT_EQ(paper.GetPixel(260, 260), 0xFFFFFFu);
 }
 
-TEST(ProjectTables, AThousandTablesLoadWithoutDrawingTheirMasksWhichComeWhenDrawn) {
+TEST(ProjectTables, AThousandTablesLoadWithoutDrawingTheirMasksWhichComeWhenADrawingNeedsThem) {
   // Drawing a table's mask draws the whole table twice: reading a project draws none.
   kv::MessageRecorder messages;
   kv::test::TestCategory category(1, false);
@@ -122,7 +122,8 @@ TEST(ProjectTables, AThousandTablesLoadWithoutDrawingTheirMasksWhichComeWhenDraw
   for (CDrawTable* table : tables) withMask += table->GetMask() != nullptr;
   EXPECT_EQ(withMask, 0);
 
-  // The first drawing makes the mask, of the table's size; the table shows.
+  // A drawing without shadow or blending shows the table and needs no mask; the first
+  // drawing with a shadow makes it, of the table's size.
   CDrawTable* first = tables.front();
   CDC screen;
   screen.AttachTarget(std::make_unique<kv::MemoryTarget>(254, 254));
@@ -136,6 +137,11 @@ TEST(ProjectTables, AThousandTablesLoadWithoutDrawingTheirMasksWhichComeWhenDraw
   for (int y = 0; y < 50; ++y)
     for (int x = 0; x < 90; ++x) red += bitmap.GetPixel(x, y) == 0x0000FFu;
   EXPECT_GT(red, 90 * 50 / 2);
+  EXPECT_EQ(first->GetMask(), nullptr);
+  EXPECT_TRUE(first->IsMaskDeferred());
+  first->SetShadowShow(true);
+  first->Draw(&screen, CRect(0, 0, 200, 200), false);
+  screen.Flush();
   ASSERT_NE(first->GetMask(), nullptr);
   EXPECT_EQ(first->GetMask()->GetWidth(), first->GetContentBoundingRect().Width());
   EXPECT_EQ(tables[1]->GetMask(), nullptr);
