@@ -120,7 +120,8 @@ const QWidget* WidgetOf(const QWindow* window) {
 // A window is "exposed" once the X server has mapped it after it was shown: from then on
 // a click aimed at it reaches it. After a mouse button or a key was let go, the first time
 // nothing at all waits in the event loop (the input and all it set off handled, a dialog it
-// opened running), the active window is told "idle". A window's controls are told as it
+// opened running), the active window is told "idle"; so too after a key press that closed a
+// window, whose release may never come. A window's controls are told as it
 // is mapped and before each "idle" of it, those that came or changed.
 class WindowWatch : public QObject {
  public:
@@ -143,11 +144,15 @@ class WindowWatch : public QObject {
   }
 
   bool inputHandled_ = false;
+  // A key is down: pressed in the program, not yet let go there.
+  bool keyDown_ = false;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     const QEvent::Type type = event->type();
     if (type == QEvent::MouseButtonRelease || type == QEvent::KeyRelease) inputHandled_ = true;
+    if (type == QEvent::KeyPress) keyDown_ = true;
+    if (type == QEvent::KeyRelease) keyDown_ = false;
     if (type != QEvent::Expose && type != QEvent::Show && type != QEvent::Hide && type != QEvent::WindowActivate)
       return QObject::eventFilter(watched, event);
     if (auto* window = qobject_cast<QWindow*>(watched); window && window->isTopLevel() && window->type() != Qt::ToolTip) {
@@ -161,7 +166,16 @@ class WindowWatch : public QObject {
       }
     } else if (auto* widget = qobject_cast<QWidget*>(watched);
                widget && type != QEvent::Expose && widget->isWindow() && widget->windowType() != Qt::ToolTip) {
-      if (type == QEvent::Hide) ToldControls().erase(static_cast<unsigned long>(widget->internalWinId()));
+      if (type == QEvent::Hide) {
+        ToldControls().erase(static_cast<unsigned long>(widget->internalWinId()));
+        // A window that a key press closed (a message box at Return) may be gone before the
+        // key's release is read: the X server sent that to the window, and the toolkit drops
+        // what comes for a window that no longer is. The press is then the whole input.
+        if (keyDown_) {
+          keyDown_ = false;
+          inputHandled_ = true;
+        }
+      }
       Tell(type == QEvent::Show ? "shown" : type == QEvent::Hide ? "hidden" : "activated",
            static_cast<unsigned long>(widget->internalWinId()), widget->windowTitle().toStdString());
     }

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTabBar>
 #include <QTimer>
@@ -383,6 +384,38 @@ TEST_F(DialogTest, TheWindowReportTellsIdleOnceTheWorkOfAnInputIsDone) {
   kv::ui::SetWindowReport({});
   EXPECT_EQ(lines, (std::vector<std::string>{"command", "idle"}));
   wnd.DestroyWindow();
+}
+
+// A window that goes at Return pressed in it, as a message box does.
+class ClosingWnd : public CWnd {
+ public:
+  LRESULT WindowProc(UINT m, WPARAM w, LPARAM l) override {
+    if (m == WM_KEYDOWN && w == VK_RETURN) {
+      ShowWindow(SW_HIDE);
+      return 0;
+    }
+    return CWnd::WindowProc(m, w, l);
+  }
+};
+
+// When a key press closed a window, its release went to that window and may never come:
+// the report tells "idle" once the press and all it set off are done.
+TEST_F(DialogTest, TheWindowReportTellsIdleAfterAKeyPressThatClosedAWindow) {
+  ClosingWnd box;
+  ASSERT_TRUE(box.CreateEx(0, nullptr, "Meldung", WS_POPUP | WS_VISIBLE, CRect(0, 0, 200, 100), nullptr, 0));
+  std::vector<std::string> lines;
+  kv::ui::SetWindowReport([&](const std::string& line) {
+    if (line.starts_with("Window idle")) lines.push_back("idle");
+    if (line.starts_with("Window hidden") && line.find("\"Meldung\"") != std::string::npos) lines.push_back("hidden");
+  });
+  box.SetFocus();
+  QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : box.Core()->widget.data();
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+  QCoreApplication::sendEvent(target, &press);
+  EXPECT_TRUE(kv::PumpUiEventsUntil([&] { return !lines.empty() && lines.back() == "idle"; }, 5000));
+  kv::ui::SetWindowReport({});
+  EXPECT_EQ(lines, (std::vector<std::string>{"hidden", "idle"}));
+  box.DestroyWindow();
 }
 
 TEST_F(DialogTest, ModalDialogDisablesItsOwnerWhileItRuns) {
