@@ -218,21 +218,9 @@ void DestroyFamily(std::vector<WindowCore*>& family, WindowCore* WindowCore::*li
   }
 }
 
-// The active top-level window `core` is about to be hidden or destroyed: the activation
-// goes on to the window it belonged to, as on Windows. On a bare X server nobody else hands
-// it on: no window of the program would be active, and the keys typed next would reach
-// whatever window lies under the mouse.
-void PassActivationOn(WindowCore* core) {
-  QWidget* w = core->widget;
-  if (core->IsChild() || !w || !w->isVisible() || QApplication::activeWindow() != w) return;
-  WindowCore* owner = core->owner && !core->owner->destroying ? core->owner : nullptr;
-  GiveKeyboardTo(ActivationHeir(owner ? owner->widget.data() : nullptr, w));
-}
-
 void DestroyCore(WindowCore* core) {
   if (core->destroying) return;
   core->destroying = true;
-  PassActivationOn(core);
   const HWND hwnd = core->Handle();
   if (CaptureCore() == core) ReleaseCapture();
   for (WindowCore* f = FocusCore(); f; f = f->IsChild() ? f->parent : nullptr)
@@ -1055,7 +1043,6 @@ BOOL CWnd::ShowWindow(int command) {
   } else {
     core->style &= ~WS_VISIBLE;
     if (QWidget::mouseGrabber() == w) w->releaseMouse();
-    PassActivationOn(core);
     w->setVisible(false);
     if (core->IsChild() && core->parent && !core->parent->cls->PaintsNatively(*core->parent)) {
       // The parent shows again where the child was.

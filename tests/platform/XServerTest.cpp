@@ -513,69 +513,6 @@ TEST(OnXModal, AMessageBoxAnsweredGivesTheKeyboardBackToItsWindow) {
   frame.DestroyWindow();
 }
 
-const DialogTemplate kProgress = {
-    DS_MODALFRAME | WS_POPUP | WS_CAPTION, 0, 0, 0, 186, 55, "Druck", "MS Sans Serif", 8,
-    {{0xFFFF, "STATIC", "Seite 1", 11, 11, 163, 12, SS_LEFT | WS_VISIBLE}}};
-
-// A progress window shows over its window while a job runs (as "Druck" while printing),
-// the window disabled under it, and a save dialog of the job may come and go meanwhile:
-// the progress window has the keyboard back when the dialog closes, and once the job is
-// done (the window enabled again, the progress window hidden or destroyed) the window has
-// it. With the mouse outside every window, where it gives no window the keys: on a bare X
-// server nobody else hands the keyboard on.
-TEST(OnXModal, AProgressWindowThatGoesHandsTheKeyboardBackToItsWindow) {
-  if (!OnX()) GTEST_SKIP() << "runs on an X server only";
-  kv::EnsureUiApplication();
-  KeyCounter frame;
-  ASSERT_TRUE(frame.CreateEx(WS_EX_APPWINDOW, nullptr, "Hauptfenster", WS_POPUP | WS_VISIBLE, CRect(40, 40, 640, 540),
-                             nullptr, 0));
-  ASSERT_TRUE(kv::PumpUiEventsUntil([&] { return ShownAndActive(&frame); }, 10000)) << "the window never came";
-  Xdotool("mousemove 1000 740");
-  const struct {
-    const char* name;
-    bool saveDialog;
-    bool destroyed;  // else hidden
-  } cases[] = {{"save dialog, destroyed", true, true}, {"destroyed", false, true}, {"hidden", false, false}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    CDialog progress;
-    ASSERT_TRUE(progress.CreateIndirect(&kProgress, &frame));
-    frame.EnableWindow(FALSE);
-    progress.ShowWindow(SW_SHOW);
-    ASSERT_TRUE(kv::PumpUiEventsUntil([&] { return ShownAndActive(&progress); }, 10000))
-        << "the progress window never had the keyboard";
-    if (c.saveDialog) {
-      // The job asks for its file: a dialog without a window of its own, closed with Escape.
-      bool asked = false;
-      kv::uitest::WhenFileDialogShown([&] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        asked = dialog && kv::PumpUiEventsUntil([&] { return Exposed(dialog) && dialog->isActiveWindow(); }, 10000);
-        if (asked)
-          Xdotool("key Escape");
-        else if (dialog)
-          static_cast<QDialog*>(dialog)->reject();
-      });
-      CFileDialog save(FALSE, "pdf", "Brief.pdf", OFN_OVERWRITEPROMPT, "PDF-Dateien (*.pdf)|*.pdf||");
-      EXPECT_EQ(save.DoModal(), IDCANCEL);
-      ASSERT_TRUE(asked) << "the save dialog never had the keyboard";
-      EXPECT_TRUE(kv::PumpUiEventsUntil([&] { return ShownAndActive(&progress); }, 5000))
-          << "the progress window is not active again after the save dialog";
-    }
-    frame.EnableWindow(TRUE);
-    if (c.destroyed)
-      progress.DestroyWindow();
-    else
-      progress.ShowWindow(SW_HIDE);
-    ASSERT_TRUE(kv::PumpUiEventsUntil([&] { return ShownAndActive(&frame); }, 5000))
-        << "the window is not active again after the progress window";
-    const int keys = frame.keys;
-    Xdotool("key a");
-    EXPECT_TRUE(kv::PumpUiEventsUntil([&] { return frame.keys > keys; }, 5000)) << "the key reached no window";
-    if (progress.GetSafeHwnd()) progress.DestroyWindow();
-  }
-  frame.DestroyWindow();
-}
-
 const DialogTemplate kNameQuestion = {
     DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 0, 160, 60, "Name", "MS Sans Serif", 8,
     {
