@@ -6,8 +6,6 @@
 #include <QImage>
 #include <QMimeData>
 
-#include <xcb/xcb.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -15,6 +13,7 @@
 
 #include "platform/DibFormat.h"
 #include "platform/ui/Wnd.h"
+#include "platform/ui/XServer.h"
 
 namespace {
 
@@ -47,8 +46,7 @@ QClipboard* Board() {
 // Whether the X server knows no owner of the clipboard: then nothing is on it. False on
 // other window systems and whenever the server cannot say.
 bool NobodyOwnsTheXClipboard() {
-  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+  xcb_connection_t* connection = kv::ui::XConnection();
   if (!connection) return false;
   static xcb_atom_t clipboard = XCB_NONE;
   if (clipboard == XCB_NONE) {

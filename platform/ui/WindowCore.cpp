@@ -29,6 +29,7 @@
 #include "platform/gfx/GdiObjects.h"
 #include "platform/gfx/Region.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/XServer.h"
 
 namespace kv::ui {
 
@@ -194,19 +195,16 @@ void RaiseOwnedWidgets(WindowCore* core) {
     }
 }
 
-void MapOwnedAgain(WindowCore* core) {
+void NameOwnerToOwnedAgain(WindowCore* core) {
   for (WindowCore* owned : std::vector<WindowCore*>(core->owned)) {
     if (owned == core || !(owned->style & WS_VISIBLE) || !owned->widget || !owned->widget->isVisible()) continue;
     // Mapped while its owner was not, the window stands wherever the window manager put
     // it: openbox, for one, keeps an owner that covers the screen without a frame above
-    // every window it does not know as the owner's. Shown again, it comes above the owner
-    // and stays there, without taking the keyboard from it.
-    QWidget* w = owned->widget;
-    const bool quiet = w->testAttribute(Qt::WA_ShowWithoutActivating);
-    w->setAttribute(Qt::WA_ShowWithoutActivating, true);
-    w->hide();
-    w->show();
-    w->setAttribute(Qt::WA_ShowWithoutActivating, quiet);
+    // every window it does not know as the owner's. Told the owner again, the window
+    // manager keeps it above the owner; the raise that follows brings it there now.
+    // (Unmapping and mapping it again instead can lose the window: a map request that
+    // reaches the window manager before it has taken in the unmap is ignored.)
+    NameOwnerAgain(owned->widget);
   }
 }
 

@@ -338,10 +338,10 @@ void RaiseTopLevel(WindowCore* core);
 WindowCore*& LastRaisedTopLevel();
 // Raises the shown windows that `core` owns above it on the screen.
 void RaiseOwnedWidgets(WindowCore* core);
-// Maps the shown windows that `core` owns again, once `core` itself shows after it was
-// hidden: a window manager knows an owned window as its owner's own only when the owner
-// is a window it manages at the moment the owned window is mapped.
-void MapOwnedAgain(WindowCore* core);
+// Tells the window manager the owner of the shown windows that `core` owns again, once
+// `core` itself shows after it was hidden: a window manager may know an owned window as
+// its owner's own only when it managed the owner at the moment the window was mapped.
+void NameOwnerToOwnedAgain(WindowCore* core);
 
 // The window at a screen point (respecting visibility, regions and z-order), and the
 // Qt widget there.

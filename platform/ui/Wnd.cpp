@@ -1018,7 +1018,7 @@ BOOL CWnd::ShowWindow(int command) {
       RaiseTopLevel(core);
       if (!OffscreenPlatform()) {
         w->raise();
-        if (!was) MapOwnedAgain(core);
+        if (!was) NameOwnerToOwnedAgain(core);
         RaiseOwnedWidgets(core);
       }
       if (activate) {
