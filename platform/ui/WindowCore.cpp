@@ -333,19 +333,34 @@ QWidget* InnermostModalDialogAbove(size_t depth) {
 }  // namespace
 
 void GiveKeyboardTo(QWidget* window) {
-  if (window && window->isVisible() && window->isEnabled() && !window->isActiveWindow()) window->activateWindow();
+  // The active window itself, not isActiveWindow(): that also answers true for a window
+  // whose owned window has the keyboard, and that one may be the window about to go.
+  if (window && window->isVisible() && window->isEnabled() && QApplication::activeWindow() != window)
+    window->activateWindow();
+}
+
+QWidget* ActivationHeir(QWidget* owner, const QWidget* leaving) {
+  const auto takesInput = [leaving](const QWidget* w) { return w && w != leaving && w->isVisible() && w->isEnabled(); };
+  if (takesInput(owner)) return owner;
+  for (WindowCore* c : TopLevelZOrder()) {
+    // Windows of a family that is going down are no heirs.
+    if (c->destroying || (c->owner && c->owner->destroying) || (c->exStyle & WS_EX_NOACTIVATE)) continue;
+    if (takesInput(c->widget)) return c->widget;
+  }
+  return nullptr;
 }
 
 int ExecToolkitModal(QDialog& dialog) {
   const QPointer<QWidget> owner = dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr;
   // A dialog of the layer may start from the loop of this one (posted before it opened) and
   // run on behind it once it is answered: it takes the keyboard as this one closes, the
-  // owner only when none runs. On a bare X server nobody else hands the keyboard on, and
-  // the next key would reach no window.
+  // owner only when none runs, and an owner that takes no input (disabled under a progress
+  // window) passes it on to the window above it. On a bare X server nobody else hands the
+  // keyboard on, and the next key would reach no window.
   const size_t depth = RunningModalDialogs().size();
-  const auto handOn = [owner, depth] {
+  const auto handOn = [owner, depth, &dialog] {
     QWidget* heir = InnermostModalDialogAbove(depth);
-    GiveKeyboardTo(heir ? heir : owner.data());
+    GiveKeyboardTo(heir ? heir : owner ? ActivationHeir(owner, &dialog) : nullptr);
   };
   const QMetaObject::Connection closed = QObject::connect(&dialog, &QDialog::finished, &dialog, handOn);
   const int answer = dialog.exec();

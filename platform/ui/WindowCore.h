@@ -416,7 +416,8 @@ int RunToolkitDialog(QDialog& dialog);
 // Runs a toolkit dialog or message box with its own loop (QDialog::exec) and answers as
 // that does. When it closes, the keyboard goes to the window that the user works in next,
 // as after a dialog of the layer: a dialog of the layer that started from its loop and
-// runs on (the innermost), else the window it belongs to (its parent's window).
+// runs on (the innermost), else the window it belongs to (its parent's window), or the
+// heir of that window when it takes no input (ActivationHeir).
 int ExecToolkitModal(QDialog& dialog);
 // The toolkit dialog or message box that runs modal and keeps `window` (a top-level
 // widget) from taking input: it is not `window` nor a window that `window` belongs to.
@@ -425,6 +426,11 @@ QWidget* ToolkitModalBlocking(const QWidget* window);
 // `window` (a top-level widget) takes the keyboard, when it is shown, takes input and does
 // not have the keyboard yet.
 void GiveKeyboardTo(QWidget* window);
+// The window that takes the keyboard when `leaving` (a top-level window that had it) goes
+// and `owner` is the window it belonged to: the owner when it is shown and takes input;
+// else, as on Windows, the topmost top-level window of the layer that is shown, takes input
+// and may be activated. Null when none does.
+QWidget* ActivationHeir(QWidget* owner, const QWidget* leaving);
 // Called by every modal loop of the layer (dialogs, menus, common dialogs) as it
 // starts; runs what tests asked to do inside the next modal loop.
 void EnterModalLoop();

@@ -22,6 +22,7 @@
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/QtTranslations.h"
 #include "platform/ui/WindowCore.h"
+#include "platform/ui/XServer.h"
 
 using kv::ui::WindowCore;
 
@@ -218,9 +219,28 @@ void DestroyFamily(std::vector<WindowCore*>& family, WindowCore* WindowCore::*li
   }
 }
 
+// The window that takes the keyboard once the top-level window `core`, about to be hidden
+// or destroyed, has gone, as on Windows: null unless `core` has the keyboard on a bare X
+// server. There nobody else hands it on: the X server leaves it on the root window, no
+// window of the program would be active, and the keys typed next would reach whatever
+// window lies under the mouse. (A window manager hands it on itself.) The X server is
+// asked, not the toolkit: the toolkit learns of a change of the keyboard only later.
+QPointer<QWidget> KeyboardHeir(WindowCore* core) {
+  QWidget* w = core->widget;
+  if (core->IsChild() || !w || !w->isVisible() || !HasXKeyboard(w) || XWindowManagerRuns()) return nullptr;
+  WindowCore* owner = core->owner && !core->owner->destroying ? core->owner : nullptr;
+  return ActivationHeir(owner ? owner->widget.data() : nullptr, w);
+}
+
+// Hands the keyboard to `heir` once the window that had it is hidden.
+void HandKeyboardOn(const QPointer<QWidget>& heir) {
+  if (heir && heir->isVisible() && heir->isEnabled()) GiveXKeyboardTo(heir);
+}
+
 void DestroyCore(WindowCore* core) {
   if (core->destroying) return;
   core->destroying = true;
+  const QPointer<QWidget> heir = KeyboardHeir(core);
   const HWND hwnd = core->Handle();
   if (CaptureCore() == core) ReleaseCapture();
   for (WindowCore* f = FocusCore(); f; f = f->IsChild() ? f->parent : nullptr)
@@ -256,6 +276,7 @@ void DestroyCore(WindowCore* core) {
   if (core->host) core->host->DetachCore();
   if (QWidget* w = core->widget) {
     w->hide();
+    HandKeyboardOn(heir);
     w->setParent(nullptr);
     if (EventDepth() > 0)
       w->deleteLater();
@@ -1043,7 +1064,9 @@ BOOL CWnd::ShowWindow(int command) {
   } else {
     core->style &= ~WS_VISIBLE;
     if (QWidget::mouseGrabber() == w) w->releaseMouse();
+    const QPointer<QWidget> heir = KeyboardHeir(core);
     w->setVisible(false);
+    HandKeyboardOn(heir);
     if (core->IsChild() && core->parent && !core->parent->cls->PaintsNatively(*core->parent)) {
       // The parent shows again where the child was.
       const QRect r = QRect(w->pos(), w->size()).translated(-core->parent->ClientRectInWidget().topLeft());

@@ -23,4 +23,38 @@ void NameOwnerAgain(QWidget* widget) {
   std::free(owner);
 }
 
+bool HasXKeyboard(QWidget* widget) {
+  xcb_connection_t* connection = XConnection();
+  if (!connection || !widget || !widget->testAttribute(Qt::WA_WState_Created)) return false;
+  xcb_get_input_focus_reply_t* focus = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+  const bool has = focus && focus->focus == static_cast<xcb_window_t>(widget->winId());
+  std::free(focus);
+  return has;
+}
+
+bool XWindowManagerRuns() {
+  xcb_connection_t* connection = XConnection();
+  if (!connection) return false;
+  static const char kName[] = "_NET_SUPPORTING_WM_CHECK";
+  xcb_intern_atom_reply_t* atom =
+      xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, sizeof kName - 1, kName), nullptr);
+  const xcb_atom_t check = atom ? atom->atom : XCB_NONE;
+  std::free(atom);
+  if (check == XCB_NONE) return false;
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+  xcb_get_property_reply_t* said =
+      xcb_get_property_reply(connection, xcb_get_property(connection, 0, root, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
+  const bool runs = said && said->type == XCB_ATOM_WINDOW && xcb_get_property_value_length(said) == 4;
+  std::free(said);
+  return runs;
+}
+
+void GiveXKeyboardTo(QWidget* widget) {
+  xcb_connection_t* connection = XConnection();
+  if (!connection || !widget || !widget->testAttribute(Qt::WA_WState_Created)) return;
+  xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, static_cast<xcb_window_t>(widget->winId()),
+                      XCB_CURRENT_TIME);
+  xcb_flush(connection);
+}
+
 }  // namespace kv::ui

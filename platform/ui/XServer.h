@@ -16,4 +16,15 @@ xcb_connection_t* XConnection();
 // and keeps the window above its owner. Nothing happens without an X server.
 void NameOwnerAgain(QWidget* widget);
 
+// Whether the X server has the keyboard on `widget`'s window (asks the server, after every
+// request sent so far). False without an X server.
+bool HasXKeyboard(QWidget* widget);
+
+// Whether a window manager runs on the X server (it names itself on the root window).
+bool XWindowManagerRuns();
+
+// Gives the keyboard to `widget`'s window at the server's current time; the toolkit learns
+// it from the server's answer, as after a click.
+void GiveXKeyboardTo(QWidget* widget);
+
 }  // namespace kv::ui

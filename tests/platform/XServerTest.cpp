@@ -42,6 +42,7 @@
 #include "platform/ui/UiTest.h"
 #include "platform/ui/WindowCore.h"
 #include "platform/ui/Wnd.h"
+#include "platform/ui/XServer.h"
 #include "poster/program/BatchDlg.h"
 #include "tests/shell/support/AppProcessSupport.h"
 #include "tests/support/TestSupport.h"
@@ -189,6 +190,10 @@ bool Shown(CWnd* wnd) {
 
 // Whether the window system shows `wnd` and has given it the keyboard.
 bool ShownAndActive(CWnd* wnd) { return Shown(wnd) && WindowOf(wnd)->isActive(); }
+
+// Whether `wnd` itself has the keyboard (isActive() also answers true for a window while a
+// window it owns has it).
+bool HasTheKeyboard(CWnd* wnd) { return Shown(wnd) && QGuiApplication::focusWindow() == WindowOf(wnd); }
 
 // The user answers a modal dialog and double-clicks the window below at once, many
 // times: with the mouse on the dialog's button (which leaves the mouse held by the button
@@ -510,6 +515,69 @@ TEST(OnXModal, AMessageBoxAnsweredGivesTheKeyboardBackToItsWindow) {
         << "round " << round << ": the key after the box reached no window";
   }
   kv::SetMessagePresenter(before);
+  frame.DestroyWindow();
+}
+
+const DialogTemplate kProgress = {
+    DS_MODALFRAME | WS_POPUP | WS_CAPTION, 0, 0, 0, 186, 55, "Druck", "MS Sans Serif", 8,
+    {{0xFFFF, "STATIC", "Seite 1", 11, 11, 163, 12, SS_LEFT | WS_VISIBLE}}};
+
+// A progress window shows over its window while a job runs (as "Druck" while printing),
+// the window disabled under it, and a save dialog of the job may come and go meanwhile:
+// the progress window has the keyboard back when the dialog closes, and once the job is
+// done (the window enabled again, the progress window hidden or destroyed) the window has
+// it. With the mouse outside every window, where it gives no window the keys: on a bare X
+// server nobody else hands the keyboard on.
+TEST(OnXModal, AProgressWindowThatGoesHandsTheKeyboardBackToItsWindow) {
+  if (!OnX()) GTEST_SKIP() << "runs on an X server only";
+  kv::EnsureUiApplication();
+  KeyCounter frame;
+  ASSERT_TRUE(frame.CreateEx(WS_EX_APPWINDOW, nullptr, "Hauptfenster", WS_POPUP | WS_VISIBLE, CRect(40, 40, 640, 540),
+                             nullptr, 0));
+  ASSERT_TRUE(kv::PumpUiEventsUntil([&] { return ShownAndActive(&frame); }, 10000)) << "the window never came";
+  Xdotool("mousemove 1000 740");
+  const struct {
+    const char* name;
+    bool saveDialog;
+    bool destroyed;  // else hidden
+  } cases[] = {{"save dialog, destroyed", true, true}, {"destroyed", false, true}, {"hidden", false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CDialog progress;
+    ASSERT_TRUE(progress.CreateIndirect(&kProgress, &frame));
+    frame.EnableWindow(FALSE);
+    progress.ShowWindow(SW_SHOW);
+    ASSERT_TRUE(kv::PumpUiEventsUntil([&] { return HasTheKeyboard(&progress); }, 10000))
+        << "the progress window never had the keyboard";
+    if (c.saveDialog) {
+      // The job asks for its file: a dialog without a window of its own, closed with Escape.
+      bool asked = false;
+      kv::uitest::WhenFileDialogShown([&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        asked = dialog && kv::PumpUiEventsUntil([&] { return Exposed(dialog) && dialog->isActiveWindow(); }, 10000);
+        if (asked)
+          Xdotool("key Escape");
+        else if (dialog)
+          static_cast<QDialog*>(dialog)->reject();
+      });
+      CFileDialog save(FALSE, "pdf", "Brief.pdf", OFN_OVERWRITEPROMPT, "PDF-Dateien (*.pdf)|*.pdf||");
+      EXPECT_EQ(save.DoModal(), IDCANCEL);
+      ASSERT_TRUE(asked) << "the save dialog never had the keyboard";
+      EXPECT_TRUE(kv::PumpUiEventsUntil([&] { return HasTheKeyboard(&progress); }, 5000))
+          << "the progress window is not active again after the save dialog";
+    }
+    frame.EnableWindow(TRUE);
+    if (c.destroyed)
+      progress.DestroyWindow();
+    else
+      progress.ShowWindow(SW_HIDE);
+    ASSERT_TRUE(kv::PumpUiEventsUntil([&] { return HasTheKeyboard(&frame); }, 5000))
+        << "the window is not active again after the progress window";
+    const int keys = frame.keys;
+    Xdotool("key a");
+    EXPECT_TRUE(kv::PumpUiEventsUntil([&] { return frame.keys > keys; }, 5000)) << "the key reached no window";
+    if (progress.GetSafeHwnd()) progress.DestroyWindow();
+  }
   frame.DestroyWindow();
 }
 

@@ -12,6 +12,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -284,11 +285,31 @@ TEST_F(AppPrintProcess, DruckenToTheQueueAndToAPdfAndPdfDateiGiveThePageOfTheSid
   }
 
   // "Drucken..." on the PDF target, the file named in its save dialog.
+  const size_t printing = TextMark(log_);
   chooseFromFileMenu(kDruckenY);
   const fs::path typed = dir_ / "Gedruckt.pdf";
   PrintToThePdfTarget(typed, artefacts / "print-dialog-pdf.png");
   ASSERT_TRUE(WaitForFile(typed)) << kv::test::ReadFile(log_);
   ExpectPdfLikeTheSide(typed, 4);
+  // Once the job's progress window "Druck" has gone, the main window has the keyboard again.
+  const auto afterReport = [](std::string_view said, std::string_view what, std::string_view title) {
+    for (size_t at = said.find(what); at != std::string_view::npos; at = said.find(what, at + 1)) {
+      const size_t end = said.find('\n', at);
+      if (end == std::string_view::npos) break;
+      if (said.substr(at, end - at).ends_with(title)) return end + 1;
+    }
+    return std::string_view::npos;
+  };
+  EXPECT_TRUE(WaitForFileText(
+      log_, printing,
+      [&](std::string_view said) {
+        const size_t gone = afterReport(said, "Window hidden: ", "\"Druck\"");
+        return gone != std::string_view::npos &&
+               afterReport(said.substr(gone), "Window activated: ", "\"Brief - Kolvane Lunavel 2008\"") !=
+                   std::string_view::npos;
+      },
+      20000, alive))
+      << "no window is active after printing\n" << kv::test::ReadFile(log_);
 
   // "PDF Datei...": the export proposes a file in the user's PDF folder.
   chooseFromFileMenu(kPdfDateiY);
