@@ -16,10 +16,12 @@
 #include <QScrollBar>
 #include <QTimerEvent>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <unordered_set>
 #include <utility>
@@ -195,17 +197,55 @@ void RaiseOwnedWidgets(WindowCore* core) {
     }
 }
 
-void NameOwnerToOwnedAgain(WindowCore* core) {
+namespace {
+// Runs `then` once, at the first time `window` is exposed.
+class OnFirstExpose : public QObject {
+ public:
+  OnFirstExpose(QWindow* window, std::function<void()> then) : QObject(window), then_(std::move(then)) {
+    window->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+      watched->removeEventFilter(this);
+      deleteLater();
+      then_();
+    }
+    return false;
+  }
+
+ private:
+  std::function<void()> then_;
+};
+
+// Names the owner of each shown window that `core` owns again, and raises them above it.
+bool NameOwnerToShownOwned(WindowCore* core) {
+  bool any = false;
   for (WindowCore* owned : std::vector<WindowCore*>(core->owned)) {
     if (owned == core || !(owned->style & WS_VISIBLE) || !owned->widget || !owned->widget->isVisible()) continue;
-    // Mapped while its owner was not, the window stands wherever the window manager put
-    // it: openbox, for one, keeps an owner that covers the screen without a frame above
-    // every window it does not know as the owner's. Told the owner again, the window
-    // manager keeps it above the owner; the raise that follows brings it there now.
-    // (Unmapping and mapping it again instead can lose the window: a map request that
-    // reaches the window manager before it has taken in the unmap is ignored.)
     NameOwnerAgain(owned->widget);
+    any = true;
   }
+  if (any) RaiseOwnedWidgets(core);
+  return any;
+}
+}  // namespace
+
+void NameOwnerToOwnedAgain(WindowCore* core) {
+  // Mapped while its owner was not, an owned window stands wherever the window manager put
+  // it: openbox, for one, keeps an owner that covers the screen without a frame above every
+  // window it does not know as the owner's. Told the owner again, the window manager keeps
+  // it above the owner, and the raise brings it there now. That is done once more when
+  // the owner is first exposed: by then the window manager has surely taken the owned
+  // window in and listens to its changes, which it may not yet do now. (Unmapping and
+  // mapping it again instead can lose the window: a map request that reaches the window
+  // manager before it has taken in the unmap is ignored.)
+  if (!NameOwnerToShownOwned(core) || !core->widget || !core->widget->windowHandle()) return;
+  const HWND owner = core->Handle();
+  new OnFirstExpose(core->widget->windowHandle(), [owner] {
+    if (WindowCore* c = WindowCore::FromHandle(owner)) NameOwnerToShownOwned(c);
+  });
 }
 
 WindowCore*& FocusCore() {
