@@ -15,6 +15,8 @@
 namespace kv {
 
 inline constexpr size_t kBmpFileHeaderSize = 14;
+// The smallest .bmp file: the file header and the 12-byte core header.
+inline constexpr size_t kBmpFileMinSize = kBmpFileHeaderSize + 12;
 // Enough bytes for every header version with the channel masks behind it.
 inline constexpr size_t kBmpHeadersMaxSize = kBmpFileHeaderSize + 124 + 16;
 

@@ -1,8 +1,5 @@
 // The picture's data, accessors and storage forms.
 #include "foundation/PictureInfo.h"
-#include "foundation/ZipEntry.h"
-
-#include <zip.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -21,8 +18,6 @@
 namespace {
 
 constexpr size_t kFileHeaderSize = sizeof(BITMAPFILEHEADER);
-// The smallest .bmp file image: file header and the 12-byte core header.
-constexpr size_t kMinBmpFile = kFileHeaderSize + sizeof(BITMAPCOREHEADER);
 
 BITMAPFILEHEADER FileHeaderFor(const uint8_t* block, int32_t size) {
   BITMAPFILEHEADER fh{};
@@ -204,7 +199,7 @@ kv::GlobalMemory CPictureInfo::CreateGlobalBmpFile(int* size) const {
 bool CPictureInfo::SetFromGlobalBmpFile(const kv::GlobalMemory& memory, int size) {
   // The size comes from the caller and must not reach past the block. The file image is
   // read as a file is: any header version, with its signature and size field checked.
-  if (size <= 0 || memory.IsNull() || size_t(size) > memory.Size() || size_t(size) < kMinBmpFile)
+  if (size <= 0 || memory.IsNull() || size_t(size) > memory.Size() || size_t(size) < kv::kBmpFileMinSize)
     return false;
   size_t blockSize = 0;
   auto block = kv::PackedDibOfBmpFile(memory.View().substr(0, size_t(size)), &blockSize);
@@ -222,14 +217,6 @@ bool CPictureInfo::LoadFromResource(const std::string& name, const std::filesyst
   size_t size = 0;
   auto block = kv::PackedDibOfBmpFile(file, &size);
   return SetBlock(std::move(block), int(size));
-}
-
-bool CPictureInfo::LoadFromZip(const std::string& name, zip_t* archive) {
-  std::string bytes;
-  if (!kv::ReadZipEntry(archive, name, bytes, uint64_t(INT32_MAX), kMinBmpFile)) return false;
-  kv::GlobalMemory memory = kv::GlobalMemory::CopyOf(bytes);
-  if (!memory) return false;
-  return SetFromGlobalBmpFile(memory, int(bytes.size()));
 }
 
 kv::GlobalMemory CPictureInfo::CreateGlobalDib() const {

@@ -74,6 +74,15 @@ namespace {
 QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
 std::string ToUtf8(const QString& text) { return text.toStdString(); }
 
+// The names of a data file's lines, put into `box` in one go (one insertion, not one per line).
+void FillWithNames(QComboBox* box, const std::vector<std::string>& lines) {
+  QStringList names;
+  names.reserve(static_cast<qsizetype>(lines.size()));
+  for (const std::string& line : lines) names.append(FromUtf8(NameOfLine(line)));
+  box->clear();
+  box->addItems(names);
+}
+
 // The block dialog of the hover label: the lines in a box without the Enter key, OK saves.
 bool ShowTextBlockDialog(QWidget* parent, std::vector<std::string>& lines) {
   QDialog dialog(parent);
@@ -354,20 +363,20 @@ bool MainForm::LoadDataFiles() {
   }
   state_.personList.clear();
   ReadDataLines("namen.txt", state_.personList);
-  ComboBox2->clear();
-  for (const std::string& line : state_.personList) ComboBox2->addItem(FromUtf8(NameOfLine(line)));
+  FillWithNames(ComboBox2, state_.personList);
   ComboBox2->model()->sort(0);
   ComboBox2->setCurrentIndex(-1);
   if (!ReadDataLines("planeten.txt", state_.planetTexts)) {
     ReportFileError("planeten.txt", ENOENT);
     return false;
   }
-  ComboBox1->clear();
-  for (const std::string& line : state_.placeList) ComboBox1->addItem(FromUtf8(NameOfLine(line)));
-  ComboBox1->setCurrentIndex(-1);
+  // The form's smaller font before the thousand places: set after them, it would lay the
+  // place list out a second time.
   QFont smaller = font();
   smaller.setPixelSize(12);
   setFont(smaller);
+  FillWithNames(ComboBox1, state_.placeList);
+  ComboBox1->setCurrentIndex(-1);
   return true;
 }
 

@@ -101,15 +101,6 @@ CMainFrame::CMainFrame(const std::string& startPicture)
   setCentralWidget(splitter);
   CreateTaskPanel();
 
-  m_batchPane = new QDockWidget(QString::fromStdString(LoadString(IDS_BATCH_PANE)), this);
-  m_batchPane->setObjectName("BatchPane");
-  m_batchView = new CBatchView(this, m_batchPane);
-  m_batchPane->setWidget(m_batchView);
-  addDockWidget(Qt::BottomDockWidgetArea, m_batchPane);
-  m_batchPane->hide();
-  // Only the user's closing of the pane ends batch mode; the preview merely hides it.
-  m_batchPane->installEventFilter(this);
-
   CreateThemeMenu();
   ApplyThemeByIndex(8);
   resize(800, 600);
@@ -179,6 +170,27 @@ void CMainFrame::CreateTaskPanel() {
   m_dlgPageSetup->EnableTaskDialogs(false);
 }
 
+void CMainFrame::CreateBatchPane() {
+  m_batchPane = new QDockWidget(QString::fromStdString(LoadString(IDS_BATCH_PANE)), this);
+  m_batchPane->setObjectName("BatchPane");
+  m_batchView = new CBatchView(this, m_batchPane);
+  m_batchPane->setWidget(m_batchView);
+  m_batchPane->hide();
+  addDockWidget(Qt::BottomDockWidgetArea, m_batchPane);
+  // Only the user's closing of the pane ends batch mode; the preview merely hides it.
+  m_batchPane->installEventFilter(this);
+}
+
+QDockWidget* CMainFrame::BatchPane() {
+  if (!m_batchPane) CreateBatchPane();
+  return m_batchPane;
+}
+
+CBatchView& CMainFrame::BatchView() {
+  if (!m_batchView) CreateBatchPane();
+  return *m_batchView;
+}
+
 void CMainFrame::CreateThemeMenu() {
   m_themeMenu = new QMenu(this);
   m_themeGroup = new QActionGroup(this);
@@ -242,7 +254,7 @@ void CMainFrame::ShowMainToolBar(bool show) {
 void CMainFrame::OnBatch() {
   if (m_view->InPreview()) return;
   m_bBatchMode = true;
-  m_batchPane->show();
+  BatchPane()->show();
   m_batchPane->raise();
   UpdateCommands();
 }

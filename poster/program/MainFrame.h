@@ -50,8 +50,9 @@ class CMainFrame : public QMainWindow {
   CMaravinView& View() const { return *m_view; }
   CTaskPanel& TaskPanel() const { return *m_wndTaskPanel; }
   QToolBar* MainToolBar() const { return m_toolBar; }
-  QDockWidget* BatchPane() const { return m_batchPane; }
-  CBatchView& BatchView() const { return *m_batchView; }
+  // The batch pane is built when it is first asked for, not at start.
+  QDockWidget* BatchPane();
+  CBatchView& BatchView();
   bool BatchMode() const { return m_bBatchMode; }
 
   // 0 poster size, 1 page setup, 2 scaling, 3 picture properties, 4 glue edges; else null.
@@ -110,6 +111,7 @@ class CMainFrame : public QMainWindow {
   void CreateToolBar();
   void CreateTaskPanel();
   void CreateThemeMenu();
+  void CreateBatchPane();
 
   CTaskPanel* m_wndTaskPanel = nullptr;
   CMaravinView* m_view = nullptr;

@@ -275,7 +275,8 @@ TEST(PluginHost, PluginsLinkTheProgramsLibrariesAndExportOnlyTheContract) {
     int status = 0;
     const std::string needed = kv::test::RunCommand("readelf -d '" + module.string() + "'", &status);
     ASSERT_EQ(status, 0);
-    EXPECT_NE(needed.find("[libkv_foundation.so]"), std::string::npos) << needed;
+    // The pictures they hand over live in the program's picture library.
+    EXPECT_NE(needed.find("[libkv_picture.so]"), std::string::npos) << needed;
     EXPECT_NE(needed.find("[libkv_platform.so]"), std::string::npos) << needed;
     const std::string names =
         kv::test::RunCommand("nm -D --defined-only '" + module.string() + "' | awk '{print $3}'", &status);

@@ -26,7 +26,11 @@ struct ProgramCase {
 TEST(StartLibraries, NoProgramLoadsWhatOnlyALaterStepNeeds) {
   const std::vector<ProgramCase> cases = {
       {"kolvane", {"libcurl.so", "libpoppler.so", "libgnutls.so", "libssl.so", "libldap", "libnss3"}},
-      {"tessaly", {"libcurl.so", "libpoppler.so", "libgnutls.so", "libhunspell", "libgphoto2"}},
+      // The poster program reads and scales pictures only: no XML, archives, photo tags or
+      // spreadsheets, and none of what they bring.
+      {"tessaly",
+       {"libcurl.so", "libpoppler.so", "libgnutls.so", "libhunspell", "libgphoto2", "libkv_foundation.so",
+        "libxml2.so", "libzip.so", "libexif.so", "libxlsxwriter.so", "libfreexl.so", "libcrypto.so"}},
       {"rorevuve", {"libcurl.so", "libpoppler.so", "libgnutls.so", "libhunspell", "libgphoto2"}},
   };
   for (const ProgramCase& c : cases) {
