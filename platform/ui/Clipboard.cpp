@@ -49,14 +49,8 @@ bool NobodyOwnsTheXClipboard() {
   xcb_connection_t* connection = kv::ui::XConnection();
   if (!connection) return false;
   static xcb_atom_t clipboard = XCB_NONE;
-  if (clipboard == XCB_NONE) {
-    static const char kName[] = "CLIPBOARD";
-    xcb_intern_atom_reply_t* atom =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof kName - 1, kName), nullptr);
-    if (atom) clipboard = atom->atom;
-    std::free(atom);
-    if (clipboard == XCB_NONE) return false;
-  }
+  if (clipboard == XCB_NONE) clipboard = kv::ui::XAtom("CLIPBOARD");
+  if (clipboard == XCB_NONE) return false;
   xcb_get_selection_owner_reply_t* owner =
       xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, clipboard), nullptr);
   const bool nobody = owner && owner->owner == XCB_NONE;

@@ -219,7 +219,7 @@ class OnFirstExpose : public QObject {
   std::function<void()> then_;
 };
 
-// Names the owner of each shown window that `core` owns again, and raises them above it.
+// Names the owner of each shown window that `core` owns again; false when it has none.
 bool NameOwnerToShownOwned(WindowCore* core) {
   bool any = false;
   for (WindowCore* owned : std::vector<WindowCore*>(core->owned)) {
@@ -227,7 +227,6 @@ bool NameOwnerToShownOwned(WindowCore* core) {
     NameOwnerAgain(owned->widget);
     any = true;
   }
-  if (any) RaiseOwnedWidgets(core);
   return any;
 }
 }  // namespace
@@ -236,15 +235,15 @@ void NameOwnerToOwnedAgain(WindowCore* core) {
   // Mapped while its owner was not, an owned window stands wherever the window manager put
   // it: openbox, for one, keeps an owner that covers the screen without a frame above every
   // window it does not know as the owner's. Told the owner again, the window manager keeps
-  // it above the owner, and the raise brings it there now. That is done once more when
-  // the owner is first exposed: by then the window manager has surely taken the owned
-  // window in and listens to its changes, which it may not yet do now. (Unmapping and
-  // mapping it again instead can lose the window: a map request that reaches the window
-  // manager before it has taken in the unmap is ignored.)
+  // it above the owner, and the caller's raise brings it there now. Both are done once
+  // more when the owner is first exposed: by then the window manager has surely taken the
+  // owned window in and listens to its changes, which it may not yet do now. (Unmapping
+  // and mapping it again instead can lose the window: a map request that reaches the
+  // window manager before it has taken in the unmap is ignored.)
   if (!NameOwnerToShownOwned(core) || !core->widget || !core->widget->windowHandle()) return;
   const HWND owner = core->Handle();
   new OnFirstExpose(core->widget->windowHandle(), [owner] {
-    if (WindowCore* c = WindowCore::FromHandle(owner)) NameOwnerToShownOwned(c);
+    if (WindowCore* c = WindowCore::FromHandle(owner); c && NameOwnerToShownOwned(c)) RaiseOwnedWidgets(c);
   });
 }
 

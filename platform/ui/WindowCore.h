@@ -341,6 +341,7 @@ void RaiseOwnedWidgets(WindowCore* core);
 // Tells the window manager the owner of the shown windows that `core` owns again, once
 // `core` itself shows after it was hidden: a window manager may know an owned window as
 // its owner's own only when it managed the owner at the moment the window was mapped.
+// The caller raises them (RaiseOwnedWidgets); once `core` is exposed, this does it again.
 void NameOwnerToOwnedAgain(WindowCore* core);
 
 // The window at a screen point (respecting visibility, regions and z-order), and the

@@ -11,10 +11,27 @@ xcb_connection_t* XConnection() {
   return x11 ? x11->connection() : nullptr;
 }
 
-void NameOwnerAgain(QWidget* widget) {
+namespace {
+// The X window of `widget`; 0 when it has none yet or there is no X server.
+xcb_window_t XWindowOf(QWidget* widget) {
+  return XConnection() && widget && widget->testAttribute(Qt::WA_WState_Created) ? xcb_window_t(widget->winId()) : 0;
+}
+}  // namespace
+
+xcb_atom_t XAtom(std::string_view name, bool onlyIfExists) {
   xcb_connection_t* connection = XConnection();
-  if (!connection || !widget || !widget->testAttribute(Qt::WA_WState_Created)) return;
-  const xcb_window_t window = static_cast<xcb_window_t>(widget->winId());
+  if (!connection) return XCB_NONE;
+  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+      connection, xcb_intern_atom(connection, onlyIfExists, uint16_t(name.size()), name.data()), nullptr);
+  const xcb_atom_t atom = reply ? reply->atom : XCB_NONE;
+  std::free(reply);
+  return atom;
+}
+
+void NameOwnerAgain(QWidget* widget) {
+  const xcb_window_t window = XWindowOf(widget);
+  if (!window) return;
+  xcb_connection_t* connection = XConnection();
   xcb_get_property_reply_t* owner = xcb_get_property_reply(
       connection, xcb_get_property(connection, 0, window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 0, 1), nullptr);
   if (owner && owner->type == XCB_ATOM_WINDOW && xcb_get_property_value_length(owner) == 4)
@@ -24,23 +41,19 @@ void NameOwnerAgain(QWidget* widget) {
 }
 
 bool HasXKeyboard(QWidget* widget) {
+  const xcb_window_t window = XWindowOf(widget);
+  if (!window) return false;
   xcb_connection_t* connection = XConnection();
-  if (!connection || !widget || !widget->testAttribute(Qt::WA_WState_Created)) return false;
   xcb_get_input_focus_reply_t* focus = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
-  const bool has = focus && focus->focus == static_cast<xcb_window_t>(widget->winId());
+  const bool has = focus && focus->focus == window;
   std::free(focus);
   return has;
 }
 
 bool XWindowManagerRuns() {
-  xcb_connection_t* connection = XConnection();
-  if (!connection) return false;
-  static const char kName[] = "_NET_SUPPORTING_WM_CHECK";
-  xcb_intern_atom_reply_t* atom =
-      xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, sizeof kName - 1, kName), nullptr);
-  const xcb_atom_t check = atom ? atom->atom : XCB_NONE;
-  std::free(atom);
+  const xcb_atom_t check = XAtom("_NET_SUPPORTING_WM_CHECK", true);
   if (check == XCB_NONE) return false;
+  xcb_connection_t* connection = XConnection();
   const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
   xcb_get_property_reply_t* said =
       xcb_get_property_reply(connection, xcb_get_property(connection, 0, root, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
@@ -50,10 +63,10 @@ bool XWindowManagerRuns() {
 }
 
 void GiveXKeyboardTo(QWidget* widget) {
+  const xcb_window_t window = XWindowOf(widget);
+  if (!window) return;
   xcb_connection_t* connection = XConnection();
-  if (!connection || !widget || !widget->testAttribute(Qt::WA_WState_Created)) return;
-  xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, static_cast<xcb_window_t>(widget->winId()),
-                      XCB_CURRENT_TIME);
+  xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
   xcb_flush(connection);
 }
 

@@ -3,12 +3,18 @@
 
 #include <xcb/xcb.h>
 
+#include <string_view>
+
 class QWidget;
 
 namespace kv::ui {
 
 // The toolkit's connection to the X server; null on other window systems.
 xcb_connection_t* XConnection();
+
+// The X server's atom of `name`; XCB_NONE without an X server, or when `onlyIfExists` and
+// nobody made it yet.
+xcb_atom_t XAtom(std::string_view name, bool onlyIfExists = false);
 
 // Writes the owner that `widget`'s window names (WM_TRANSIENT_FOR) once more, unchanged.
 // A window manager reads the owner anew when the property changes; one that could not

@@ -65,7 +65,7 @@ CBatchView::CBatchView(CMainFrame* frame, QWidget* parent) : QWidget(parent), fr
   connect(subfolders, &QAction::toggled, this, [this](bool on) { job_.m_includeSubfolders = on; });
   actions_.emplace_back(ID_INCLUDE_SUBFOLDERS, subfolders);
   for (unsigned id : kBatchCommands) {
-    QAction* action = toolBar_->addAction(ButtonIcon(id, 16), BatchText(CommandCaption(id)));
+    QAction* action = toolBar_->addAction(ButtonIcon(id), BatchText(CommandCaption(id)));
     action->setToolTip(BatchText(CommandCaption(id)));
     action->setStatusTip(BatchText(CommandDescription(id)));
     actions_.emplace_back(id, action);

@@ -9,7 +9,7 @@
 
 namespace kv::poster {
 
-QIcon ButtonIcon(const std::string& name, int sizePx) {
+QIcon ButtonIcon(const std::string& name) {
   const std::filesystem::path folder = ProgramFolder() / "res";
   QIcon icon;
   // Read here as PNG: an icon handed the file name would ask every image-format plug-in

@@ -120,7 +120,7 @@ void CMainFrame::CreateToolBar() {
   m_toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
   addToolBar(Qt::TopToolBarArea, m_toolBar);
   for (unsigned id : kToolBarCommands) {
-    QAction* action = m_toolBar->addAction(ButtonIcon(id, 32), QString::fromStdString(CommandCaption(id)));
+    QAction* action = m_toolBar->addAction(ButtonIcon(id), QString::fromStdString(CommandCaption(id)));
     action->setToolTip(QString::fromStdString(CommandCaption(id)));
     action->setStatusTip(QString::fromStdString(CommandDescription(id)));
     m_actions[id] = action;
@@ -162,9 +162,9 @@ void CMainFrame::CreateTaskPanel() {
     group->SetDialog(row.dialog);
     row.dialog->SetHostItem(group);
     if (row.dialog == m_dlgPosterSize)
-      group->AddLink(IDS_CROP_LINK, text(IDS_CROP_LINK), false)->setIcon(ButtonIcon(IDS_CROP_LINK, 16));
+      group->AddLink(IDS_CROP_LINK, text(IDS_CROP_LINK), false)->setIcon(ButtonIcon(IDS_CROP_LINK));
     if (row.dialog == m_dlgPageSetup)
-      group->AddLink(IDS_EDIT_PAGE, text(IDS_EDIT_PAGE), true)->setIcon(ButtonIcon(IDS_EDIT_PAGE, 16));
+      group->AddLink(IDS_EDIT_PAGE, text(IDS_EDIT_PAGE), true)->setIcon(ButtonIcon(IDS_EDIT_PAGE));
   }
   m_wndTaskPanel->SetItemClickHandler([this](int item) { OnTaskPanelNotify(item); });
   m_dlgPageSetup->EnableTaskDialogs(false);

@@ -681,7 +681,7 @@ void CMaravinView::CreateCropBar() {
   m_wndCropBar = new QToolBar(this);
   m_wndCropBar->setObjectName("CropBar");
   const auto command = [this](unsigned id, const QString& text, const QString& tip, auto handler) {
-    auto* action = new QAction(ButtonIcon(id, 16), text, this);
+    auto* action = new QAction(ButtonIcon(id), text, this);
     action->setToolTip(tip);
     connect(action, &QAction::triggered, this, handler);
     m_cropActions[id] = action;

@@ -132,7 +132,7 @@ CPreviewFileDialog::CPreviewFileDialog(QWidget* owner, const QString& folder, co
       if (!detail || row->indexOf(detail) < 0) continue;
       previewButton_ = new QToolButton(this);
       previewButton_->setText("Preview");
-      previewButton_->setIcon(ButtonIcon("preview", 16));
+      previewButton_->setIcon(ButtonIcon("preview"));
       previewButton_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
       previewButton_->setToolTip("Preview");
       previewButton_->setCheckable(true);
