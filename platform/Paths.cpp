@@ -109,8 +109,13 @@ fs::path ResolveCaseInsensitive(const fs::path& path) {
 
 fs::path DataPathForReading(const fs::path& relative) {
   std::error_code ec;
-  fs::path user = ResolveCaseInsensitive(UserDataFolder() / relative);
-  if (fs::exists(user, ec)) return user;
+  // Without a data folder of the user's own (a first start) there is no copy of his to look
+  // for, and no folder above it to search for one in another case.
+  const fs::path userFolder = UserDataFolder();
+  if (fs::is_directory(userFolder, ec)) {
+    fs::path user = ResolveCaseInsensitive(userFolder / relative);
+    if (fs::exists(user, ec)) return user;
+  }
   return ResolveCaseInsensitive(InstalledDataFolder() / relative);
 }
 

@@ -152,9 +152,6 @@ MainForm::MainForm(ChartState& state, QWidget* parent)
   font.setBold(true);
   setFont(font);
   BuildControls();
-  partner_ = new PartnerForm(state_, *this);
-  aboutBox_ = new AboutBox(this);
-  textEditor_ = new TextEditorForm(state_, this);
   chooseSummerTime = [this](const std::vector<std::string>& items) { return ShowSummerTimeDialog(this, items); };
   editTextBlock = [this](std::vector<std::string>& lines) { return ShowTextBlockDialog(this, lines); };
   askStartDate = [this](QString& text) {
@@ -168,6 +165,21 @@ MainForm::MainForm(ChartState& state, QWidget* parent)
 }
 
 MainForm::~MainForm() { ReleaseSymbolBitmaps(); }
+
+PartnerForm& MainForm::Partner() {
+  if (!partner_) partner_ = new PartnerForm(state_, *this);
+  return *partner_;
+}
+
+AboutBox& MainForm::About() {
+  if (!aboutBox_) aboutBox_ = new AboutBox(this);
+  return *aboutBox_;
+}
+
+TextEditorForm& MainForm::TextEditor() {
+  if (!textEditor_) textEditor_ = new TextEditorForm(state_, this);
+  return *textEditor_;
+}
 
 QString MainForm::AskRtfFile(const QString& offeredName) {
   QFileDialog dialog(this, "Speichern");
@@ -598,9 +610,9 @@ void MainForm::ComboBox2Click() {
 bool MainForm::AskSummerTime(int who) {
   int& target = who == 0 ? state_.birthSummerTime : state_.partnerSummerTime;
   target = 0;
-  QLineEdit* day = who == 0 ? Edit1 : partner_->Edit1;
-  QLineEdit* month = who == 0 ? Edit2 : partner_->Edit2;
-  QLineEdit* year = who == 0 ? Edit3 : partner_->Edit3;
+  QLineEdit* day = who == 0 ? Edit1 : Partner().Edit1;
+  QLineEdit* month = who == 0 ? Edit2 : Partner().Edit2;
+  QLineEdit* year = who == 0 ? Edit3 : Partner().Edit3;
   std::vector<std::string> items{"keine Sommerzeit"};
   for (const std::string& line :
        MatchingSummerLines(state_.summerTimeList, ToUtf8(year->text()), ToUtf8(day->text()), ToUtf8(month->text()))) {
@@ -736,7 +748,7 @@ void MainForm::Partnervergleich1Click() {
   // The person's data pass the same checks as for every reading before the partner is asked.
   if (!PrepareBirthChart()) return;
   state_.transitsInChart = 0;
-  for (auto [own, partners] : {std::pair{ComboBox1, partner_->ComboBox1}, {ComboBox2, partner_->ComboBox2}}) {
+  for (auto [own, partners] : {std::pair{ComboBox1, Partner().ComboBox1}, {ComboBox2, Partner().ComboBox2}}) {
     const QString shown = partners->currentText();
     const int chosen = partners->currentIndex();
     partners->clear();
@@ -748,13 +760,13 @@ void MainForm::Partnervergleich1Click() {
       partners->setCurrentIndex(chosen < partners->count() ? chosen : -1);
     }
   }
-  partner_->exec();
-  if (!AskSummerTime(1) || partner_->Tag() != 1) return;
+  Partner().exec();
+  if (!AskSummerTime(1) || Partner().Tag() != 1) return;
 
-  const BirthDataTexts texts{ToUtf8(partner_->Edit1->text()), ToUtf8(partner_->Edit2->text()),
-                             ToUtf8(partner_->Edit3->text()), ToUtf8(partner_->Edit4->text())};
+  const BirthDataTexts texts{ToUtf8(Partner().Edit1->text()), ToUtf8(Partner().Edit2->text()),
+                             ToUtf8(Partner().Edit3->text()), ToUtf8(Partner().Edit4->text())};
   const std::string refusal = CheckBirthTexts(texts);
-  if (!refusal.empty() || partner_->ComboBox1->currentIndex() < 0) {
+  if (!refusal.empty() || Partner().ComboBox1->currentIndex() < 0) {
     ShowMessage(refusal.empty() ? kChoosePlaceMessage : refusal, MB_OK | MB_ICONWARNING, kAttentionCaption);
     return;
   }
@@ -1132,9 +1144,9 @@ void MainForm::PrintChartPicture() {
   if (Image1->isVisible()) ShowChartPicture();
 }
 
-void MainForm::Button7Click() { aboutBox_->exec(); }
+void MainForm::Button7Click() { About().exec(); }
 
-void MainForm::Deutungstextebearbeiten1Click() { textEditor_->exec(); }
+void MainForm::Deutungstextebearbeiten1Click() { TextEditor().exec(); }
 
 // The options menu opens at the window's top-left corner on the screen.
 void MainForm::Button14Click() { PopupMenu3->popup(frameGeometry().topLeft()); }

@@ -169,9 +169,10 @@ class MainForm : public QWidget {
   void RestoreWindowPlace(const std::string& stored);
 
   ChartState& State() { return state_; }
-  PartnerForm& Partner() { return *partner_; }
-  AboutBox& About() { return *aboutBox_; }
-  TextEditorForm& TextEditor() { return *textEditor_; }
+  // The partner, about and text-editor dialogs are made the first time they are asked for.
+  PartnerForm& Partner();
+  AboutBox& About();
+  TextEditorForm& TextEditor();
 
   // Controls, named as the handlers address them.
   QWidget* Panel1 = nullptr;

@@ -5,10 +5,13 @@
 #include "horoscope/program/MainForm.h"
 #include "platform/GlobalMemory.h"
 #include "platform/Paths.h"
+#include "platform/gfx/FontFiles.h"
 #include "platform/ui/QtMessagePresenter.h"
 #include "platform/ui/QtTranslations.h"
 
 int main(int argc, char** argv) {
+  // Read while the toolkit starts; the form's first text needs it.
+  kv::ReadFontConfigurationAhead();
   kv::KeepFreedHeapForReuse();
   QApplication application(argc, argv);
   QApplication::setApplicationName("Quenmark - Ihr Rorevuve");

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/Text.h"
@@ -82,6 +83,10 @@ bool FindTrueTypeFontFile(std::string_view faceUtf8, std::string& fullName, std:
   if (sorted) FcFontSetDestroy(sorted);
   FcPatternDestroy(pattern);
   return found;
+}
+
+void ReadFontConfigurationAhead() {
+  std::thread([] { FontFilesInit(); }).detach();
 }
 
 std::string InstalledFontFilePath(std::string_view fileName) {

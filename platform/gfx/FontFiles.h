@@ -23,4 +23,8 @@ struct FamilyFiles {
 };
 FamilyFiles FamilyFontFiles(std::string_view familyUtf8);
 
+// Starts reading the font configuration on a thread of its own, so that a program's first
+// text does not wait for it while the program builds its window.
+void ReadFontConfigurationAhead();
+
 }  // namespace kv

@@ -1,11 +1,10 @@
 #include "platform/ui/ToolBarIconStyle.h"
 
 #include <QGuiApplication>
-#include <QPixmap>
 #include <QStyleOption>
 #include <QWidget>
 
-#include "platform/ui/PictureReader.h"
+#include "platform/ui/FileIcon.h"
 
 namespace kv::ui {
 
@@ -26,11 +25,11 @@ QIcon ToolBarIconStyle::standardIcon(StandardPixmap which, const QStyleOption* o
   const QString stem = QString::fromLatin1(kImageFolder) +
                        (horizontal ? (direction == Qt::RightToLeft ? "toolbar-ext-h-rtl-" : "toolbar-ext-h-")
                                    : "toolbar-ext-v-");
-  QIcon icon;
-  for (int sizePx : horizontal ? kHorizontalSizesPx : kVerticalSizesPx) {
-    const QImage image = ReadPictureFile(stem + QString::number(sizePx) + ".png", "png");
-    if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(image));
-  }
+  // Read when the button is first drawn: most tool bars never need it.
+  std::vector<IconFile> files;
+  for (int sizePx : horizontal ? kHorizontalSizesPx : kVerticalSizesPx)
+    files.push_back({stem + QString::number(sizePx) + ".png"});
+  const QIcon icon = FileIcon(files, "png");
   // Another version of the toolkit may keep them elsewhere.
   return icon.isNull() ? QProxyStyle::standardIcon(which, option, widget) : icon;
 }

@@ -1,28 +1,19 @@
 #include "poster/program/ButtonIcon.h"
 
-#include <QPixmap>
-
 #include <filesystem>
 
 #include "platform/Paths.h"
-#include "platform/ui/PictureReader.h"
+#include "platform/ui/FileIcon.h"
 
 namespace kv::poster {
 
 QIcon ButtonIcon(const std::string& name) {
-  const std::filesystem::path folder = ProgramFolder() / "res";
-  QIcon icon;
-  // Read here as PNG: an icon handed the file name would ask every image-format plug-in
-  // about it, at start for the tool bar.
-  const auto add = [&](const char* suffix, QIcon::Mode mode) {
-    const std::filesystem::path file = folder / (name + suffix + ".png");
-    const QImage image = ui::ReadPictureFile(QString::fromStdString(file.string()), "png");
-    if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(image), mode);
+  const std::filesystem::path stem = ProgramFolder() / "res" / name;
+  const auto file = [&](const char* suffix, QIcon::Mode mode) {
+    return ui::IconFile{QString::fromStdString(stem.string() + suffix + ".png"), mode};
   };
-  add("", QIcon::Normal);
-  add("_hot", QIcon::Active);
-  add("_disabled", QIcon::Disabled);
-  return icon;
+  return ui::FileIcon({file("", QIcon::Normal), file("_hot", QIcon::Active), file("_disabled", QIcon::Disabled)},
+                      "png");
 }
 
 }  // namespace kv::poster

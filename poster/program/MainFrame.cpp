@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -267,6 +268,15 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
+void CMainFrame::paintEvent(QPaintEvent* event) {
+  QMainWindow::paintEvent(event);
+  if (m_printerQueued) return;
+  m_printerQueued = true;
+  // Queued, so that the window's first drawing reaches the screen before the print system
+  // loads. A picture shown by then has asked already, for its page.
+  QTimer::singleShot(0, this, [this] { m_dlgPageSetup->AskPrinter(); });
+}
+
 void CMainFrame::OnPreview() {
   if (m_view->InPreview() || !m_view->StartPreview()) return;
   if (m_bBatchMode) m_batchPane->hide();
@@ -378,7 +388,8 @@ void CMainFrame::OnUpdateFrameTitle() {
 void CMainFrame::UpdateCommands() {
   if (!m_view) return;
   const bool shown = m_view->HasPicture() && !m_view->NothingToShow();
-  const bool printer = !m_dlgPageSetup->NoPrinter();
+  // Without a picture the printer is not asked yet: the window comes first.
+  const bool printer = shown && !m_dlgPageSetup->NoPrinter();
   m_actions[ID_FILE_SAVE]->setEnabled(shown && !m_view->InPreview());
   m_actions[ID_SCAN]->setEnabled(!m_view->InPreview() && !m_bBatchMode);
   m_actions[ID_BATCH]->setEnabled(!m_view->InPreview());

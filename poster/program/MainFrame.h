@@ -106,6 +106,8 @@ class CMainFrame : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
   QMenu* createPopupMenu() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // The first drawing of the window is followed by the printer query of the page options.
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void CreateToolBar();
@@ -120,6 +122,7 @@ class CMainFrame : public QMainWindow {
   CPicPropertiesDlg* m_dlgPicProperties = nullptr;
   CPageSetupDlg* m_dlgPageSetup = nullptr;
   CEdgesDlg* m_dlgEdges = nullptr;
+  bool m_printerQueued = false;
   QDockWidget* m_batchPane = nullptr;
   CBatchView* m_batchView = nullptr;
   std::unique_ptr<CScanner> m_scanner;

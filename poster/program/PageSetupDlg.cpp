@@ -68,6 +68,14 @@ CPageSetupDlg::CPageSetupDlg(CMainFrame* frame, QWidget* parent) : CTaskPanelDlg
   grid->addWidget(new QLabel("Ränder:", this), 4, 0);
   grid->addWidget(margins_, 4, 1);
 
+  for (unsigned id : {IDS_UNIT_CM, IDS_UNIT_MM, IDS_UNIT_INCH}) unit_->addItem(QString::fromStdString(LoadString(id)));
+  unit_->setCurrentIndex(0);
+  connect(unit_, &QComboBox::activated, this, [this] { OnUnitChange(); });
+}
+
+void CPageSetupDlg::AskPrinter() {
+  if (m_printerAsked) return;
+  m_printerAsked = true;
   // The printer gets the stored orientation and paper; portrait A4 without stored values.
   const int orientation = StoredInt("PageOrient", 1);
   const int paper = StoredInt("PageSize", 9);
@@ -82,12 +90,8 @@ CPageSetupDlg::CPageSetupDlg(CMainFrame* frame, QWidget* parent) : CTaskPanelDlg
   m_page.paperWidth = paperSize[0];
   m_page.paperHeight = paperSize[1];
   if (m_bNoPrinter) m_page = PageState{};
-
-  for (unsigned id : {IDS_UNIT_CM, IDS_UNIT_MM, IDS_UNIT_INCH}) unit_->addItem(QString::fromStdString(LoadString(id)));
-  unit_->setCurrentIndex(0);
   paper_->setText(m_bNoPrinter ? "A4" : QString::fromStdString(GetPaperName(m_printer.paperCode)));
   WriteTexts();
-  connect(unit_, &QComboBox::activated, this, [this] { OnUnitChange(); });
 }
 
 void CPageSetupDlg::WriteTexts() {
@@ -103,6 +107,7 @@ void CPageSetupDlg::WriteTexts() {
 }
 
 PosterPageSettings CPageSetupDlg::GetPageInfo(bool refresh) {
+  AskPrinter();
   if (!refresh) return m_cached;
   PosterPageSettings s;
   std::tie(s.posterWidth, s.posterHeight) = Frame()->PosterSize().GetPosterSizeCm();
@@ -135,11 +140,13 @@ void CPageSetupDlg::OnUnitChange() {
   static const int kUnits[] = {kUnitCm, kUnitMm, kUnitInch};
   const int index = unit_->currentIndex();
   m_nUnit = index >= 0 && index < 3 ? kUnits[index] : kUnitCm;
+  AskPrinter();
   WriteTexts();
   Frame()->Edges().SetDisplayUnit(m_nUnit);
 }
 
 void CPageSetupDlg::OnPageSetup() {
+  AskPrinter();
   if (m_bNoPrinter) {
     ShowMessage(IDS_NO_PRINTER);
     return;
@@ -165,6 +172,7 @@ void CPageSetupDlg::OnPageSetup() {
 }
 
 void CPageSetupDlg::ApplyPageState(const PrinterFacts& printer, const PageState& page) {
+  m_printerAsked = true;
   m_printer = printer;
   m_page = page;
   m_bNoPrinter = !printer.available;
@@ -177,6 +185,7 @@ void CPageSetupDlg::ApplyPageState(const PrinterFacts& printer, const PageState&
 }
 
 void CPageSetupDlg::SaveSettings() {
+  AskPrinter();
   if (m_bNoPrinter) return;
   SettingsStore& store = SettingsStore::Instance();
   store.SetInt(SettingsKey(), "PageOrient", uint32_t(m_printer.orientation));

@@ -30,9 +30,19 @@ class CPageSetupDlg : public CTaskPanelDlg {
   // Stores orientation, paper, margins and paper size; only with a printer.
   void SaveSettings();
 
-  bool NoPrinter() const { return m_bNoPrinter != 0; }
+  // Asks the print system for the default printer and fills the texts; once. The frame
+  // calls it when its window has been drawn: the query loads the print system's libraries
+  // and may wait for its server. Whatever needs the printer before asks it first.
+  void AskPrinter();
+  bool NoPrinter() {
+    AskPrinter();
+    return m_bNoPrinter != 0;
+  }
   // The printer with the paper and orientation the page options chose.
-  const PrinterFacts& Printer() const { return m_printer; }
+  const PrinterFacts& Printer() {
+    AskPrinter();
+    return m_printer;
+  }
   QLabel* PrinterLabel() const { return printer_; }
   QLabel* PaperLabel() const { return paper_; }
   QLabel* SizeLabel() const { return size_; }
@@ -54,6 +64,7 @@ class CPageSetupDlg : public CTaskPanelDlg {
   PageState m_page;
   int m_nUnit = 0;
   int m_bNoPrinter = 0;
+  bool m_printerAsked = false;
 };
 
 }  // namespace kv::poster

@@ -6,6 +6,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/StringTable.h"
+#include "platform/gfx/FontFiles.h"
 #include "platform/ui/QtMessagePresenter.h"
 #include "platform/ui/QtTranslations.h"
 #include "platform/ui/ToolBarIconStyle.h"
@@ -14,6 +15,8 @@
 #include "poster/program/MainFrame.h"
 
 int main(int argc, char** argv) {
+  // Read while the toolkit starts; the window's first text needs it.
+  kv::ReadFontConfigurationAhead();
   kv::KeepFreedHeapForReuse();
   QApplication application(argc, argv);
   // The window's tool bar would otherwise load every image-format plug-in of the toolkit.

@@ -88,11 +88,15 @@ class Tessaly : public ::testing::Test {
     folder_ = kv::poster::test::FreshTessalyTestFolder();
   }
 
+  // The window as a user sees it a moment after the start: drawn, and the page options
+  // filled with what the print system said after the first drawing.
   std::unique_ptr<CMainFrame> ShownFrame(const std::string& start = {}) {
     auto frame = std::make_unique<CMainFrame>(start);
     frame->resize(1000, 800);
     frame->show();
-    QApplication::processEvents();
+    QLabel* printer = frame->PageSetup().PrinterLabel();
+    EXPECT_TRUE(kv::uitest::WaitFor([printer] { return !printer->text().isEmpty(); }));
+    kv::uitest::Pump();  // the layout the new texts asked for
     return frame;
   }
 
@@ -449,6 +453,26 @@ TEST_F(Tessaly, GlueEdgesStayWithinTheirLimits) {
   EXPECT_FALSE(edges.RightBox()->isEnabled());
   EXPECT_FALSE(edges.CornerNotesBox()->isEnabled());
   EXPECT_EQ(page.GetPageInfo(true).UsableWidth(), 19.0);
+}
+
+// The print system is asked after the window is first drawn: its plug-in and server would
+// hold the window back. What needs the printer before asks it then.
+TEST_F(Tessaly, ThePrinterIsAskedAfterTheFirstDrawingOrWhenNeededBefore) {
+  {
+    CMainFrame frame;
+    EXPECT_TRUE(frame.PageSetup().PrinterLabel()->text().isEmpty());
+    frame.resize(1000, 800);
+    frame.show();
+    EXPECT_TRUE(kv::uitest::WaitFor([&] { return !frame.PageSetup().PrinterLabel()->text().isEmpty(); }));
+    EXPECT_FALSE(frame.PageSetup().PaperLabel()->text().isEmpty());
+    EXPECT_FALSE(frame.PageSetup().SizeLabel()->text().isEmpty());
+  }
+  // A start picture needs the page before the window shows.
+  const fs::path picture = folder_ / "start.png";
+  WriteTestPicture(picture, 40, 30, 72);
+  CMainFrame frame(picture.string());
+  EXPECT_FALSE(frame.PageSetup().PrinterLabel()->text().isEmpty());
+  EXPECT_GT(frame.PageSetup().GetPageInfo(false).printableWidth, 0);
 }
 
 TEST_F(Tessaly, PageOptionsWithoutAPrinter) {
