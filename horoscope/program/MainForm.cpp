@@ -219,7 +219,9 @@ void MainForm::BuildControls() {
                                 {"Jahr", 157, 76}, {"Geburtszeit", 0, 118}, {"Ort", 0, 146}}) {
     auto* label = new QLabel(spec.text, Panel2);
     label->move(spec.x, spec.y);
-    label->setStyleSheet("color: white; background: transparent;");
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Qt::white);
+    label->setPalette(palette);
   }
 
   ComboBox2 = new QComboBox(Panel2);
@@ -283,7 +285,10 @@ void MainForm::BuildControls() {
   RichEdit1->setVisible(false);
   RichEdit1->setContextMenuPolicy(Qt::CustomContextMenu);
   Label8 = new QLabel(Panel1);
-  Label8->setStyleSheet("background: yellow;");
+  QPalette hint = Label8->palette();
+  hint.setColor(QPalette::Window, Qt::yellow);
+  Label8->setPalette(hint);
+  Label8->setAutoFillBackground(true);
   Label8->setWordWrap(true);
   Label8->setVisible(false);
   Image1->setMouseTracking(true);
