@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -86,7 +87,11 @@ bool FindTrueTypeFontFile(std::string_view faceUtf8, std::string& fullName, std:
 }
 
 void ReadFontConfigurationAhead() {
-  std::thread([] { FontFilesInit(); }).detach();
+  try {
+    std::thread([] { FontFilesInit(); }).detach();
+  } catch (const std::system_error&) {
+    // No thread to spare: the first text reads it, as it would without this.
+  }
 }
 
 std::string InstalledFontFilePath(std::string_view fileName) {
