@@ -40,7 +40,14 @@ void CPrnSheetMemDC::RenderBands(CDC* bandSource) {
         entry.image = CPictureInfo::CreateFilled(device.Size(), 0xFFFFFF, 24);
       }
     }
-    if (entry.image) {
+    CBitmap* whole = entry.image ? bandSource->GetCurrentBitmap() : nullptr;
+    if (whole && entry.deviceRect == CRect(0, 0, whole->Width(), whole->Height())) {
+      // A band over the whole bitmap is read from it as it stands.
+      bandSource->Flush();
+      const int rows = entry.deviceRect.Height();
+      if (whole->GetDIBits(0, rows, entry.image->GetBits(), *entry.image->GetInfoHeader()) != rows)
+        entry.image.reset();
+    } else if (entry.image) {
       // Read the pixels in device units: the source keeps its own mapping afterwards.
       CDC memory;
       CBitmap bitmap;

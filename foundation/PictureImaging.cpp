@@ -76,12 +76,13 @@ std::unique_ptr<CPictureInfo> ResizeFiltered(const CPictureInfo& p, const DibLay
     }
   }
   const auto kernel = cubic ? kv::ResampleKernel::CatmullRom : kv::ResampleKernel::Triangle;
-  if (l.bitCount == 24) {
-    // Samples as the filter takes them: scaled straight from the rows into the new bitmap.
+  if (l.bitCount == 24 || (l.bitCount == 32 && l.compression == BI_RGB)) {
+    // Samples as the filter takes them (blue, green, red and the fourth byte of 32-bit
+    // pixels): scaled straight from the rows into the new bitmap.
     auto dib = Like(p, l, w, h);
     if (!dib) return nullptr;
-    kv::ResampleRows(TopRow(p.GetBits(), l, 0), RowStepDown(l), l.width, l.height, 3, TopRow(dib->bits, dib->layout, 0),
-                     RowStepDown(dib->layout), w, h, kernel, true);
+    kv::ResampleRows(TopRow(p.GetBits(), l, 0), RowStepDown(l), l.width, l.height, l.bitCount / 8,
+                     TopRow(dib->bits, dib->layout, 0), RowStepDown(dib->layout), w, h, kernel, true);
     return ToPicture(std::move(*dib));
   }
   const int n = indexed ? 1 : (l.bitCount == 32 ? 4 : 3);
@@ -298,10 +299,15 @@ std::unique_ptr<CPictureInfo> CPictureInfo::CreateFilled(const CSize& size, COLO
   if (!dib) return nullptr;
   PixelEncoder encoder(*dib);
   const uint32_t v = encoder.Encode(FromColorRef(color));
+  // One row is filled pixel by pixel; the others are copies of it.
+  const uint8_t* first = StoredRow(dib->bits, dib->layout, 0);
+  const size_t rowBytes = (size_t(size.cx) * size_t(l->bitCount) + 7) / 8;
   for (int r = 0; r < size.cy; ++r) {
     uint8_t* row = StoredRow(dib->bits, dib->layout, r);
     if (l->bitCount == 8) {
       std::memset(row, int(v), size_t(size.cx));
+    } else if (r > 0) {
+      std::memcpy(row, first, rowBytes);
     } else {
       for (int x = 0; x < size.cx; ++x) PutRaw(row, x, l->bitCount, v);
     }

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "foundation/PictureAccess.h"
+
 namespace kv {
 
 namespace {
@@ -52,6 +54,12 @@ std::vector<ResampleTaps> TapsFor(int from, int to, ResampleKernel kind, bool wi
       continue;
     }
     for (float& wgt : c.weights) wgt = float(wgt / sum);
+    // Samples at the kernel's edge weigh nothing: adding them would change no sum.
+    while (c.weights.size() > 1 && c.weights.back() == 0.0f) c.weights.pop_back();
+    size_t zeros = 0;
+    while (zeros + 1 < c.weights.size() && c.weights[zeros] == 0.0f) ++zeros;
+    c.weights.erase(c.weights.begin(), c.weights.begin() + ptrdiff_t(zeros));
+    c.first += int(zeros);
   }
   return out;
 }
@@ -78,11 +86,17 @@ size_t WidestTaps(const std::vector<ResampleTaps>& taps) {
 }  // namespace
 
 uint64_t ResampleWorkingBytes(int sw, int sh, int n, int dw, int dh) {
-  // The horizontally scaled rows one target row reads (at most the kernel's reach over
-  // both scales), and one row of sums.
-  const double scale = dh > 0 ? double(sh) / dh : 1.0;
-  const uint64_t rows = std::min<uint64_t>(uint64_t(sh), uint64_t(std::ceil(4 * std::max(scale, 1.0))) + 2);
-  return (rows + 1) * uint64_t(std::max(dw, 0)) * uint64_t(n) * sizeof(float);
+  // Each band of target rows (one per usable core at most) holds the horizontally scaled
+  // rows one target row reads (at most the kernel's reach over both scales), one row of
+  // sums and one source row as floats; all share the weights across, as many per target
+  // sample as the widest reach.
+  const double scaleY = dh > 0 ? double(sh) / dh : 1.0;
+  const double scaleX = dw > 0 ? double(sw) / dw : 1.0;
+  const uint64_t rows = std::min<uint64_t>(uint64_t(sh), uint64_t(std::ceil(4 * std::max(scaleY, 1.0))) + 2);
+  const uint64_t band = ((rows + 1) * uint64_t(std::max(dw, 0)) + uint64_t(std::max(sw, 0))) * uint64_t(n) * sizeof(float);
+  const uint64_t taps = uint64_t(std::max(dw, 0)) * (uint64_t(std::ceil(4 * std::max(scaleX, 1.0))) + 2) * sizeof(float);
+  const uint64_t bands = uint64_t(std::min(pic::UsableCores(), 16));
+  return bands * band + taps;
 }
 
 void ResampleInterleaved(const std::vector<uint8_t>& src, int sw, int sh, int n, std::vector<uint8_t>& dst, int dw,
@@ -91,48 +105,123 @@ void ResampleInterleaved(const std::vector<uint8_t>& src, int sw, int sh, int n,
   ResampleRows(src.data(), ptrdiff_t(sw) * n, sw, sh, n, dst.data(), ptrdiff_t(dw) * n, dw, dh, kernel, widen);
 }
 
+namespace {
+
+// The taps of all target samples side by side: each target sample reads `count` weights
+// from its row of `stride` weights (the rest of the row is zero), starting at source
+// sample `first`.
+struct FlatTaps {
+  std::vector<int> first, count;
+  std::vector<float> weights;
+  size_t stride = 1;
+
+  explicit FlatTaps(const std::vector<ResampleTaps>& taps) : stride(WidestTaps(taps)) {
+    first.reserve(taps.size());
+    count.reserve(taps.size());
+    weights.assign(taps.size() * stride, 0.0f);
+    for (size_t i = 0; i < taps.size(); ++i) {
+      first.push_back(taps[i].first);
+      count.push_back(int(taps[i].weights.size()));
+      std::copy(taps[i].weights.begin(), taps[i].weights.end(), weights.begin() + ptrdiff_t(i * stride));
+    }
+  }
+};
+
+// One source row scaled across into `out`, N channels a pixel. The row's samples come as
+// floats, four to a pixel (a three-channel pixel with a fourth that is never used), so that
+// each tap is one step over all channels. Every channel sums its taps in order: each sample
+// comes out as the plain per-channel sum would. `out` holds one float more than its pixels
+// for three channels: each pixel is stored as four and the next one overwrites the fourth.
+template <int N>
+void ScaleAcross(const float* in, const FlatTaps& taps, int dw, float* out) {
+  for (int x = 0; x < dw; ++x) {
+    const float* w = taps.weights.data() + size_t(x) * taps.stride;
+    const float* s = in + size_t(taps.first[size_t(x)]) * 4;
+    float acc[4] = {};
+    const int count = taps.count[size_t(x)];
+    for (int t = 0; t < count; ++t)
+      for (int k = 0; k < 4; ++k) acc[k] += w[t] * s[t * 4 + k];
+    std::memcpy(out + size_t(x) * N, acc, sizeof acc);
+  }
+}
+
+void ScaleAcrossAny(const float* in, int n, const FlatTaps& taps, int dw, float* out) {
+  for (int x = 0; x < dw; ++x) {
+    const float* w = taps.weights.data() + size_t(x) * taps.stride;
+    const float* s = in + size_t(taps.first[size_t(x)]) * size_t(n);
+    for (int k = 0; k < n; ++k) {
+      float acc = 0;
+      for (int t = 0; t < taps.count[size_t(x)]; ++t) acc += w[t] * s[size_t(t) * size_t(n) + size_t(k)];
+      out[size_t(x) * size_t(n) + size_t(k)] = acc;
+    }
+  }
+}
+
+// The sample nearest to `value` (halves away from zero), within 0 to 255.
+inline uint8_t ToSample(float value) {
+  const float v = std::clamp(value, -1.0f, 256.0f);
+  const int whole = int(v);  // towards zero; the difference below is exact
+  return uint8_t(std::clamp(whole + int(v - float(whole) >= 0.5f), 0, 255));
+}
+
+}  // namespace
+
 void ResampleRows(const uint8_t* src, ptrdiff_t srcStride, int sw, int sh, int n, uint8_t* dst, ptrdiff_t dstStride,
                   int dw, int dh, ResampleKernel kernel, bool widen) {
   if (kernel == ResampleKernel::Nearest) {
     ResampleNearest(src, srcStride, sw, sh, n, dst, dstStride, dw, dh);
     return;
   }
-  const auto cx = TapsFor(sw, dw, kernel, widen);
+  const FlatTaps cx(TapsFor(sw, dw, kernel, widen));
   const auto cy = TapsFor(sh, dh, kernel, widen);
-  // Source rows scaled across are kept only while target rows read them: a ring of as many
-  // rows as one target row reads, each slot knowing which row it holds.
   const size_t rowFloats = size_t(dw) * n;
   const size_t slots = WidestTaps(cy);
-  std::vector<float> ring(slots * rowFloats);
-  std::vector<int> held(slots, -1);
-  const auto scaledRow = [&](int y) -> const float* {
-    const size_t slot = size_t(y) % slots;
-    float* mrow = ring.data() + slot * rowFloats;
-    if (held[slot] == y) return mrow;
-    const uint8_t* srow = src + ptrdiff_t(y) * srcStride;
-    for (int x = 0; x < dw; ++x) {
-      const ResampleTaps& c = cx[size_t(x)];
-      for (int k = 0; k < n; ++k) {
-        float acc = 0;
-        for (size_t t = 0; t < c.weights.size(); ++t) acc += c.weights[t] * srow[(size_t(c.first) + t) * n + k];
-        mrow[size_t(x) * n + k] = acc;
+  // Bands of target rows go to the cores; each scales across the source rows it reads.
+  // The work of a row grows with the taps it sums, across and down.
+  const size_t rowWork = rowFloats * sizeof(float) * std::max(slots, cx.stride);
+  pic::ParallelRows(dh, rowWork, [&](int from, int to) {
+    // Source rows scaled across are kept only while target rows read them: a ring of as
+    // many rows as one target row reads, each slot knowing which row it holds.
+    // Three and four channels go four floats to a pixel (see ScaleAcross); each ring row
+    // has room for the last pixel's fourth float.
+    const bool fourLanes = n == 3 || n == 4;
+    const size_t ringRow = rowFloats + 1;
+    std::vector<float> ring(slots * ringRow);
+    std::vector<int> held(slots, -1);
+    std::vector<float> samples(size_t(sw) * (fourLanes ? 4 : n));
+    const auto scaledRow = [&](int y) -> const float* {
+      const size_t slot = size_t(y) % slots;
+      float* mrow = ring.data() + slot * ringRow;
+      if (held[slot] == y) return mrow;
+      const uint8_t* srow = src + ptrdiff_t(y) * srcStride;
+      if (n == 3) {
+        for (size_t x = 0; x < size_t(sw); ++x)
+          for (size_t k = 0; k < 3; ++k) samples[x * 4 + k] = float(srow[x * 3 + k]);
+        ScaleAcross<3>(samples.data(), cx, dw, mrow);
+      } else {
+        for (size_t i = 0; i < samples.size(); ++i) samples[i] = float(srow[i]);
+        if (n == 4)
+          ScaleAcross<4>(samples.data(), cx, dw, mrow);
+        else
+          ScaleAcrossAny(samples.data(), n, cx, dw, mrow);
       }
+      held[slot] = y;
+      return mrow;
+    };
+    std::vector<float> acc(rowFloats);
+    for (int y = from; y < to; ++y) {
+      const ResampleTaps& c = cy[size_t(y)];
+      std::fill(acc.begin(), acc.end(), 0.0f);
+      float* sums = acc.data();
+      for (size_t t = 0; t < c.weights.size(); ++t) {
+        const float* mrow = scaledRow(c.first + int(t));
+        const float wgt = c.weights[t];
+        for (size_t i = 0; i < rowFloats; ++i) sums[i] += wgt * mrow[i];
+      }
+      uint8_t* drow = dst + ptrdiff_t(y) * dstStride;
+      for (size_t i = 0; i < rowFloats; ++i) drow[i] = ToSample(sums[i]);
     }
-    held[slot] = y;
-    return mrow;
-  };
-  std::vector<float> acc(rowFloats);
-  for (int y = 0; y < dh; ++y) {
-    const ResampleTaps& c = cy[size_t(y)];
-    std::fill(acc.begin(), acc.end(), 0.0f);
-    for (size_t t = 0; t < c.weights.size(); ++t) {
-      const float* mrow = scaledRow(c.first + int(t));
-      const float wgt = c.weights[t];
-      for (size_t i = 0; i < acc.size(); ++i) acc[i] += wgt * mrow[i];
-    }
-    uint8_t* drow = dst + ptrdiff_t(y) * dstStride;
-    for (size_t i = 0; i < acc.size(); ++i) drow[i] = uint8_t(std::clamp(int(std::lround(acc[i])), 0, 255));
-  }
+  });
 }
 
 }  // namespace kv

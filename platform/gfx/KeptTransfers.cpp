@@ -3,6 +3,8 @@
 #include "platform/gfx/QtBridge.h"
 
 #include <algorithm>
+#include <cstring>
+#include <mutex>
 
 namespace kv::gfx {
 
@@ -16,6 +18,45 @@ constexpr int64_t kKeptPixels = int64_t(1) << 23;
 
 int64_t Area(const QSize& size) { return int64_t(size.width()) * size.height(); }
 
+// The stored bytes of the largest key that went, for the next key: the first touch of
+// fresh memory costs more than the copy into it (a page fault every 4 KB), and each print
+// job's device keeps transfers of its own. Never freed: keys may go at the program's end.
+struct SpareBytes {
+  std::mutex mutex;
+  std::vector<uint8_t> bytes;
+};
+SpareBytes& Spare() {
+  static auto* spare = new SpareBytes;
+  return *spare;
+}
+std::vector<uint8_t> TakeSpareBytes() {
+  std::lock_guard lock(Spare().mutex);
+  std::vector<uint8_t> bytes = std::move(Spare().bytes);
+  Spare().bytes = {};
+  bytes.clear();
+  return bytes;
+}
+void GiveBackBytes(std::vector<uint8_t>& bytes) {
+  std::lock_guard lock(Spare().mutex);
+  if (bytes.capacity() > Spare().bytes.capacity()) Spare().bytes = std::move(bytes);
+}
+
+}  // namespace
+
+namespace {
+
+// Calls fn(row, bytes, size) with the stored bytes of every row of `rect`; false (and
+// fewer calls) as soon as one row has none or fn answers false.
+template <typename Fn>
+bool ForRawRows(const PixelSource& src, const QRect& rect, Fn fn) {
+  for (int y = 0; y < rect.height(); ++y) {
+    size_t bytes = 0;
+    const uint8_t* row = src.RawRow(rect.top() + y, rect.left(), rect.width(), bytes);
+    if (!row || !fn(y, row, bytes)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool TransferKey::Matches(const PixelSource& src, const QRect& sourceRect, const QSize& destSize,
@@ -23,6 +64,15 @@ bool TransferKey::Matches(const PixelSource& src, const QRect& sourceRect, const
   if (sourceSize != sourceRect.size() || this->destSize != destSize || this->visible != visible ||
       this->mirrorX != mirrorX || this->mirrorY != mirrorY || this->smooth != smooth)
     return false;
+  if (!format.empty()) {
+    // Stored bytes compare at memory speed; the same bytes in the same format are the
+    // same pixels.
+    if (src.RawFormat() != format) return false;
+    const size_t rowBytes = sourceRect.height() > 0 ? raw.size() / size_t(sourceRect.height()) : 0;
+    return ForRawRows(src, sourceRect, [&](int y, const uint8_t* row, size_t bytes) {
+      return bytes == rowBytes && std::memcmp(row, raw.data() + size_t(y) * rowBytes, bytes) == 0;
+    });
+  }
   const int width = sourceRect.width();
   std::vector<uint32_t> row(size_t(std::max(width, 0)));
   for (int y = 0; y < sourceRect.height(); ++y) {
@@ -45,6 +95,18 @@ TransferKey KeptTransfers::KeyOf(const PixelSource& src, const QRect& sourceRect
   key.mirrorX = mirrorX;
   key.mirrorY = mirrorY;
   key.smooth = smooth;
+  key.format = src.RawFormat();
+  const size_t rows = size_t(std::max(sourceRect.height(), 0));
+  if (!key.format.empty()) key.raw = TakeSpareBytes();
+  if (!key.format.empty() && ForRawRows(src, sourceRect, [&key, rows](int, const uint8_t* row, size_t bytes) {
+        if (key.raw.empty()) key.raw.reserve(bytes * rows);
+        key.raw.insert(key.raw.end(), row, row + bytes);
+        return true;
+      }))
+    return key;
+  key.format.clear();
+  GiveBackBytes(key.raw);
+  key.raw = {};
   const int width = sourceRect.width();
   key.pixels.resize(size_t(Area(sourceRect.size())));
   for (int row = 0; row < sourceRect.height(); ++row)
@@ -53,7 +115,8 @@ TransferKey KeptTransfers::KeyOf(const PixelSource& src, const QRect& sourceRect
 }
 
 int64_t KeptTransfers::Entry::Pixels() const {
-  int64_t pixels = int64_t(key.pixels.size());
+  // Stored bytes count as the pixels they hold, at four bytes each.
+  int64_t pixels = int64_t(key.pixels.size()) + int64_t(key.raw.size() + 3) / 4;
   for (const auto& band : bands) pixels += Area(band.second.size());
   return pixels;
 }
@@ -75,6 +138,7 @@ void KeptTransfers::Keep(TransferKey key, Bands bands) {
   for (auto it = kept_.begin(); it != kept_.end();) {
     const int64_t pixels = it->Pixels();
     if (it != kept_.begin() && held + pixels > kKeptPixels) {
+      GiveBackBytes(it->key.raw);
       it = kept_.erase(it);
     } else {
       held += pixels;
@@ -82,5 +146,12 @@ void KeptTransfers::Keep(TransferKey key, Bands bands) {
     }
   }
 }
+
+void KeptTransfers::Clear() {
+  for (Entry& entry : kept_) GiveBackBytes(entry.key.raw);
+  kept_.clear();
+}
+
+KeptTransfers::~KeptTransfers() { Clear(); }
 
 }  // namespace kv::gfx

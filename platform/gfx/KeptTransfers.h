@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <list>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -24,6 +25,10 @@ struct TransferKey {
   QSize destSize;
   QRect visible;
   bool mirrorX = false, mirrorY = false, smooth = false;
+  // The source's stored bytes with the format they are read in; or, from a source that
+  // hands out none, its pixels as colours.
+  std::string format;
+  std::vector<uint8_t> raw;
   std::vector<uint32_t> pixels;
 
   // Whether this key's transfer is that of the pixels of `sourceRect` in `src` with these
@@ -51,7 +56,11 @@ class KeptTransfers {
                     bool mirrorX, bool mirrorY, bool smooth);
   // Keeps `bands` for `key`; the transfers used longest ago go when the budget is spent.
   void Keep(TransferKey key, Bands bands);
-  void Clear() { kept_.clear(); }
+  void Clear();
+  KeptTransfers() = default;
+  ~KeptTransfers();
+  KeptTransfers(const KeptTransfers&) = delete;
+  KeptTransfers& operator=(const KeptTransfers&) = delete;
   size_t Count() const { return kept_.size(); }
 
  private:

@@ -6,8 +6,11 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <cmath>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
+#include <type_traits>
 
 #include "platform/gfx/QtBridge.h"
 
@@ -26,10 +29,19 @@ PrinterQueueProvider& Provider() {
 
 int TenthsOfMm(double mm) { return int(std::lround(mm * 10.0)); }
 
+// Making a printer for a queue asks the spooler for the queue's driver description and
+// reads it: a queue keeps one printer made, for its next job. A printer that has printed
+// comes back after the job (its job settings are set again for the next one), and only a
+// printer nothing has been set on answers what the queue offers by default.
+struct SparePrinter {
+  std::unique_ptr<QPrinter> printer;
+  bool fresh = false;
+};
+
 // One queue of the machine's spooler, through Qt's print support (CUPS).
 class QtPrinterQueue : public PrinterQueue {
  public:
-  explicit QtPrinterQueue(const QPrinterInfo& info) : info_(info) {
+  explicit QtPrinterQueue(const QPrinterInfo& info) : info_(info), spare_(std::make_shared<SparePrinter>()) {
     std::vector<std::pair<std::string, int>> keys;
     for (const QPageSize& size : info_.supportedPageSizes())
       if (size.isValid()) {
@@ -64,23 +76,52 @@ class QtPrinterQueue : public PrinterQueue {
   // 72 dots per inch, which would put every job on a coarse grid.
   std::vector<std::pair<int, int>> Resolutions() const override {
     QList<int> offered = info_.supportedResolutions();
-    if (offered.isEmpty()) offered = QPrinter(info_, QPrinter::HighResolution).supportedResolutions();
+    if (offered.isEmpty()) {
+      if (!driverResolutions_)
+        driverResolutions_ = AskFreshPrinter([](QPrinter& printer) { return printer.supportedResolutions(); });
+      offered = *driverResolutions_;
+    }
     std::vector<std::pair<int, int>> list;
     for (int dpi : offered) list.emplace_back(dpi, dpi);
     return list;
   }
   int DefaultResolution() const override {
-    QPrinter printer(info_, QPrinter::HighResolution);
-    return printer.resolution();
+    if (!defaultResolution_) defaultResolution_ = AskFreshPrinter([](QPrinter& printer) { return printer.resolution(); });
+    return *defaultResolution_;
   }
   bool SupportsCopies() const override {
-    QPrinter printer(info_, QPrinter::HighResolution);
-    return printer.supportsMultipleCopies();
+    if (!copies_) copies_ = AskFreshPrinter([](QPrinter& printer) { return printer.supportsMultipleCopies(); });
+    return *copies_;
   }
   std::unique_ptr<PrinterPaintTarget> CreateTarget(const PrinterJobSetup& setup) override;
 
  private:
+  // Answers `ask` from a printer nothing has been set on; a printer made for it stays as
+  // the spare when there is none.
+  template <typename Ask>
+  std::invoke_result_t<Ask, QPrinter&> AskFreshPrinter(Ask ask) const {
+    if (spare_->printer && spare_->fresh) return ask(*spare_->printer);
+    auto printer = std::make_unique<QPrinter>(info_, QPrinter::HighResolution);
+    auto answer = ask(*printer);
+    if (!spare_->printer) {
+      spare_->printer = std::move(printer);
+      spare_->fresh = true;
+    }
+    return answer;
+  }
+  // The spare printer, or a new one.
+  std::unique_ptr<QPrinter> TakePrinter() {
+    spare_->fresh = false;
+    if (spare_->printer) return std::move(spare_->printer);
+    return std::make_unique<QPrinter>(info_, QPrinter::HighResolution);
+  }
+
   QPrinterInfo info_;
+  std::shared_ptr<SparePrinter> spare_;
+  // What the driver answers once, for the queue's lifetime.
+  mutable std::optional<QList<int>> driverResolutions_;
+  mutable std::optional<int> defaultResolution_;
+  mutable std::optional<bool> copies_;
   std::vector<PrinterPaper> papers_;
   std::vector<QPageSize> sizes_;
 
@@ -96,7 +137,15 @@ class QtPrinterQueue : public PrinterQueue {
 // EndDoc; ending its painter sends the job.
 class QtPrinterTarget : public PrinterPaintTarget {
  public:
-  explicit QtPrinterTarget(std::unique_ptr<QPrinter> printer) : printer_(std::move(printer)) {}
+  QtPrinterTarget(std::unique_ptr<QPrinter> printer, std::shared_ptr<SparePrinter> spare)
+      : printer_(std::move(printer)), spare_(std::move(spare)) {}
+  // A printer whose job ended well is its queue's spare again, when the queue has none.
+  ~QtPrinterTarget() override {
+    if (!inDoc_ && !printer_->paintingActive() && printer_->printerState() == QPrinter::Idle && !spare_->printer) {
+      spare_->printer = std::move(printer_);
+      spare_->fresh = false;
+    }
+  }
 
   QPaintDevice* PaintDevice() override { return inDoc_ ? printer_.get() : nullptr; }
   CSize SizePx() const override {
@@ -157,12 +206,13 @@ class QtPrinterTarget : public PrinterPaintTarget {
 
  private:
   std::unique_ptr<QPrinter> printer_;
+  std::shared_ptr<SparePrinter> spare_;
   bool inDoc_ = false;
   int pages_ = 0;
 };
 
 std::unique_ptr<PrinterPaintTarget> QtPrinterQueue::CreateTarget(const PrinterJobSetup& setup) {
-  auto printer = std::make_unique<QPrinter>(info_, QPrinter::HighResolution);
+  std::unique_ptr<QPrinter> printer = TakePrinter();
   if (!printer->isValid()) return nullptr;
   if (setup.resolutionX > 0) printer->setResolution(std::min(setup.resolutionX, setup.resolutionY > 0 ? setup.resolutionY : setup.resolutionX));
   printer->setPageSize(SizeOf(setup.paperId, setup.paperSize));
@@ -170,7 +220,7 @@ std::unique_ptr<PrinterPaintTarget> QtPrinterQueue::CreateTarget(const PrinterJo
                                                                      : QPageLayout::Portrait);
   printer->setCopyCount(std::max(1, setup.copies));
   printer->setDocName(QStringLiteral("Doc"));
-  return std::make_unique<QtPrinterTarget>(std::move(printer));
+  return std::make_unique<QtPrinterTarget>(std::move(printer), spare_);
 }
 
 }  // namespace

@@ -70,6 +70,13 @@ class PixelSource {
   const uint32_t* Row32(int y) const {
     return rows32_ ? reinterpret_cast<const uint32_t*>(rows32_ + int64_t(y) * stride32_) : nullptr;
   }
+  // The stored bytes of `count` pixels from column x0 of top-down row y, `bytes` long;
+  // null when they do not lie in whole bytes. Two sources with the same RawFormat and
+  // the same stored bytes have the same pixels.
+  virtual const uint8_t* RawRow(int y, int x0, int count, size_t& bytes) const = 0;
+  // How stored bytes become colours (depth, masks, colour table); empty when the source
+  // hands out no stored bytes.
+  virtual std::string RawFormat() const = 0;
 
  protected:
   int width_ = 0, height_ = 0, firstRow_ = 0, endRow_ = 0;
@@ -86,6 +93,8 @@ class DibSource : public PixelSource {
   DibSource(const BITMAPINFO* info, const void* bits, int startScan = 0, int numScans = -1);
   bool IsValid() const { return valid_; }
   void ReadRow(int y, int x0, int count, uint32_t* out) const override;
+  const uint8_t* RawRow(int y, int x0, int count, size_t& bytes) const override;
+  std::string RawFormat() const override;
 
  private:
   bool valid_ = false;
@@ -104,6 +113,8 @@ class ImageSource : public PixelSource {
  public:
   explicit ImageSource(const QImage& image);
   void ReadRow(int y, int x0, int count, uint32_t* out) const override;
+  const uint8_t* RawRow(int y, int x0, int count, size_t& bytes) const override;
+  std::string RawFormat() const override;
 
  private:
   const QImage& image_;

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/gfx/QtBridge.h"
@@ -143,6 +144,26 @@ void DibSource::ReadRow(int y, int x0, int count, uint32_t* out) const {
   }
 }
 
+const uint8_t* DibSource::RawRow(int y, int x0, int count, size_t& bytes) const {
+  const int64_t first = int64_t(x0) * bitCount_, length = int64_t(count) * bitCount_;
+  if (first % 8 != 0 || length % 8 != 0) return nullptr;
+  const int stored = bottomUp_ ? height_ - 1 - y : y;
+  bytes = size_t(length / 8);
+  return bits_ + (int64_t(stored) - startScan_) * stride_ + first / 8;
+}
+
+std::string DibSource::RawFormat() const {
+  std::string format = "dib" + std::to_string(bitCount_);
+  const auto append = [&format](const void* data, size_t size) {
+    format.append(static_cast<const char*>(data), size);
+  };
+  if (bitCount_ <= 8)
+    append(colors_, sizeof(uint32_t) << bitCount_);
+  else if (bitCount_ != 24)
+    append(masks_, sizeof(masks_));
+  return format;
+}
+
 ImageSource::ImageSource(const QImage& image) : image_(image) {
   width_ = image.width();
   height_ = image.height();
@@ -158,6 +179,14 @@ void ImageSource::ReadRow(int y, int x0, int count, uint32_t* out) const {
   const auto* row = reinterpret_cast<const uint32_t*>(image_.constScanLine(y));
   for (int i = 0; i < count; ++i) out[i] = 0xFF000000u | row[x0 + i];
 }
+
+const uint8_t* ImageSource::RawRow(int y, int x0, int count, size_t& bytes) const {
+  bytes = size_t(count) * 4;
+  return image_.constScanLine(y) + size_t(x0) * 4;
+}
+
+// The rows are read as 32-bit words whatever the image's format says of them.
+std::string ImageSource::RawFormat() const { return "image32"; }
 
 namespace {
 

@@ -1,5 +1,6 @@
 // Scaling, cutting out, turning with a fill colour, filled pictures and combining.
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -95,6 +96,43 @@ TEST(PictureImaging, FilteredScalingKeepsItsSamples) {
       }
       EXPECT_TRUE(bottomUp->Scale(size, 0, flags)->IsEqual(*bottomUp->Scale(size, 24, flags)));
     }
+}
+
+TEST(PictureImaging, ScalingOnSeveralCoresGivesTheSamplesOfOne) {
+  // Pictures large enough to be scaled in bands of rows, one band a core, come out as
+  // when one core scales them whole: an enlargement (a card for the printer), a shrink
+  // with the widened kernel and one with a single channel.
+  cpu_set_t all;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  if (CPU_COUNT(&all) < 2) GTEST_SKIP() << "one core: every picture is scaled whole";
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+    if (CPU_ISSET(cpu, &all)) {
+      CPU_SET(cpu, &one);
+      break;
+    }
+  struct Case {
+    int sw, sh, n, dw, dh;
+    kv::ResampleKernel kernel;
+    bool widen;
+  };
+  for (const Case& c : std::vector<Case>{{850, 540, 3, 1004, 638, kv::ResampleKernel::CatmullRom, true},
+                                         {1200, 900, 4, 310, 207, kv::ResampleKernel::Triangle, true},
+                                         {640, 480, 1, 1500, 1100, kv::ResampleKernel::CatmullRom, false}}) {
+    std::vector<uint8_t> src(size_t(c.sw) * c.sh * c.n);
+    uint32_t state = 777;
+    for (uint8_t& b : src) {
+      state = state * 1103515245u + 12345u;
+      b = uint8_t(state >> 16);
+    }
+    std::vector<uint8_t> whole, banded;
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    kv::ResampleInterleaved(src, c.sw, c.sh, c.n, whole, c.dw, c.dh, c.kernel, c.widen);
+    ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+    kv::ResampleInterleaved(src, c.sw, c.sh, c.n, banded, c.dw, c.dh, c.kernel, c.widen);
+    EXPECT_TRUE(whole == banded) << c.sw << "x" << c.sh << " to " << c.dw << "x" << c.dh;
+  }
 }
 
 TEST(PictureImaging, EmptyPicturesGiveNull) {

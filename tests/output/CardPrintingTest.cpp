@@ -805,6 +805,25 @@ TEST_F(CardPrintingTest, SchedulerQueueGetsTheCardsWhereThePdfTargetHasThem) {
   // millimetre.
   ExpectBusinessCards(page, {0, 1, 2, 3, 4}, 3);
   EXPECT_TRUE(messages_.Messages().empty());
+
+  // The queue's next job, on the printer the first one used: the cards as they are now,
+  // with a mark in their corner, and not the pictures of the job before.
+  AddMark(project_.GetPage(0)->GetSheet(0));
+  project_.SetPathName((dir_ / "Markiert.kdp").string());
+  fs::remove(out);
+  ASSERT_TRUE(manager_.Print(&job_));
+  const std::string waitedAgain = testQueue.WaitForJob();
+  ASSERT_TRUE(waitedAgain.empty()) << waitedAgain;
+  EXPECT_EQ(kv::test::PdfInfoField(kv::test::Tool("pdfinfo " + Quote(out)), "Title"), "Markiert");
+  PageRaster marked;
+  ASSERT_TRUE(marked.Load(out, 1, 300, testQueue.root.path));
+  ExpectBusinessCards(marked, {0, 1, 2, 3, 4}, 3);
+  for (int r = 0; r < 5; ++r)
+    for (int c = 0; c < 2; ++c) {
+      const CPoint corner = CardCorner(r, c);
+      EXPECT_TRUE(marked.Near(marked.X(corner.x + 100, 2100), marked.Y(corner.y + 100, 2970), kMarkColor)) << r << "," << c;
+      EXPECT_TRUE(marked.Near(marked.X(corner.x + 600, 2100), marked.Y(corner.y + 400, 2970), kCardColor)) << r << "," << c;
+    }
   kv::SettingsStore::Instance().WriteProfileInt("Settings", "MAX_HRESOLUTION", 600);
   kv::SettingsStore::Instance().WriteProfileInt("Settings", "MAX_VRESOLUTION", 600);
 }

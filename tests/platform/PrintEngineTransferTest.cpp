@@ -1,7 +1,7 @@
 // Bitmap transfers onto a print engine (Qt's PDF engine, as behind the printer queues):
 // an enlarged picture goes to it at its own resolution, the same picture stretched the same
 // way again, elsewhere on the page, is stored in the document once; every placement still
-// shows its own pixels.
+// shows its own pixels, also where two pictures have the same bytes and other colours.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -60,6 +60,21 @@ std::vector<uint8_t> TwoHalves(COLORREF left, COLORREF right) {
   return block;
 }
 
+// An 8-bit picture of the same size whose left half is colour 0 and right half colour 1 of
+// its table: pictures with other tables have the same stored bytes and other pixels.
+std::vector<uint8_t> TwoHalvesIndexed(COLORREF left, COLORREF right) {
+  constexpr int w = 40, h = 20;
+  std::vector<uint8_t> block(40 + 2 * 4 + size_t(w) * h);
+  const BITMAPINFOHEADER header{40, w, h, 1, 8, BI_RGB, 0, 0, 0, 2, 0};
+  std::memcpy(block.data(), &header, 40);
+  const RGBQUAD table[2] = {{GetBValue(left), GetGValue(left), GetRValue(left), 0},
+                            {GetBValue(right), GetGValue(right), GetRValue(right), 0}};
+  std::memcpy(block.data() + 40, table, sizeof table);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) block[48 + size_t(y) * w + x] = x < w / 2 ? 0 : 1;
+  return block;
+}
+
 struct Placement {
   const std::vector<uint8_t>* picture;
   int x, y;
@@ -81,11 +96,14 @@ TEST(PrintEngineTransfers, ARepeatedPictureIsStoredOnceAndShownAtEveryPlace) {
   const std::vector<uint8_t> first = TwoHalves(red, blue);
   const std::vector<uint8_t> same = TwoHalves(red, blue);  // equal pixels, another block
   const std::vector<uint8_t> other = TwoHalves(green, blue);
+  const std::vector<uint8_t> indexed = TwoHalvesIndexed(red, blue);
+  const std::vector<uint8_t> otherTable = TwoHalvesIndexed(green, blue);
   // Each enlarged twice, smoothly: 80 by 40 device pixels.
   const std::vector<Placement> placements = {
       {&first, 60, 60, false, red, blue},     {&same, 400, 60, false, red, blue},
       {&first, 60, 300, false, red, blue},    {&other, 400, 300, false, green, blue},
-      {&first, 60, 500, true, blue, red},
+      {&first, 60, 500, true, blue, red},     {&indexed, 400, 500, false, red, blue},
+      {&otherTable, 700, 60, false, green, blue}, {&indexed, 700, 300, false, red, blue},
   };
   {
     CDC dc;
@@ -93,20 +111,22 @@ TEST(PrintEngineTransfers, ARepeatedPictureIsStoredOnceAndShownAtEveryPlace) {
     dc.SetStretchBltMode(HALFTONE);
     for (const Placement& at : placements) {
       const auto* info = reinterpret_cast<const BITMAPINFO*>(at.picture->data());
+      const size_t pixels = info->bmiHeader.biBitCount == 8 ? 48 : 40;
       const int x = at.mirrored ? at.x + 80 : at.x, width = at.mirrored ? -80 : 80;
-      EXPECT_EQ(dc.StretchDIBits(x, at.y, width, 40, 0, 0, 40, 20, at.picture->data() + 40, info, DIB_RGB_COLORS,
+      EXPECT_EQ(dc.StretchDIBits(x, at.y, width, 40, 0, 0, 40, 20, at.picture->data() + pixels, info, DIB_RGB_COLORS,
                                  SRCCOPY),
                 20);
     }
     dc.Flush();
   }
-  // The red and blue picture once, the green one once, the mirrored one once; each at its
-  // own 40 by 20 pixels, enlarged by the engine.
+  // The red and blue picture once, the green one once, the mirrored one once, each indexed
+  // picture once (the same bytes with another colour table are another picture); each at
+  // its own 40 by 20 pixels, enlarged by the engine.
   const std::string bytes = test::ReadFile(pdf);
   size_t images = 0;
   for (size_t at = bytes.find("/Subtype /Image"); at != std::string::npos; at = bytes.find("/Subtype /Image", at + 1))
     ++images;
-  EXPECT_EQ(images, 3u);
+  EXPECT_EQ(images, 5u);
   for (size_t at = bytes.find("/Width "); at != std::string::npos; at = bytes.find("/Width ", at + 1))
     EXPECT_EQ(std::atoi(bytes.c_str() + at + 7), 40);
 
