@@ -127,21 +127,42 @@ struct FlatTaps {
   }
 };
 
-// One source row scaled across into `out`, N channels a pixel. The row's samples come as
-// floats, four to a pixel (a three-channel pixel with a fourth that is never used), so that
-// each tap is one step over all channels. Every channel sums its taps in order: each sample
-// comes out as the plain per-channel sum would. `out` holds one float more than its pixels
-// for three channels: each pixel is stored as four and the next one overwrites the fourth.
-template <int N>
-void ScaleAcross(const float* in, const FlatTaps& taps, int dw, float* out) {
-  for (int x = 0; x < dw; ++x) {
-    const float* w = taps.weights.data() + size_t(x) * taps.stride;
-    const float* s = in + size_t(taps.first[size_t(x)]) * 4;
+// The loops below run on the processor's widest vectors where it has them (one copy of
+// each for the eight-float vectors, one for any processor); the sums are the same either
+// way: every sample is the sum of its taps in order.
+#define KV_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
+
+// One source row scaled across into `out`, n (three or four) channels a pixel. The row's
+// samples come as floats, four to a pixel (a three-channel pixel with a fourth that is
+// never used), followed by `taps.stride` pixels of zeros, so that each tap is one step over
+// all channels and every target pixel sums as many taps (those past its own weigh zero and
+// add nothing). Two target pixels are summed side by side. `out` holds one float more than
+// its pixels for three channels: each pixel is stored as four and the next one overwrites
+// the fourth.
+KV_WIDE_VECTORS void ScaleAcross(const float* in, const FlatTaps& taps, int dw, float* out, int n) {
+  const size_t stride = taps.stride;
+  int x = 0;
+  for (; x + 1 < dw; x += 2) {
+    const float* w0 = taps.weights.data() + size_t(x) * stride;
+    const float* w1 = w0 + stride;
+    const float* s0 = in + size_t(taps.first[size_t(x)]) * 4;
+    const float* s1 = in + size_t(taps.first[size_t(x) + 1]) * 4;
+    float acc[8] = {};
+    for (size_t t = 0; t < stride; ++t)
+      for (size_t k = 0; k < 4; ++k) {
+        acc[k] += w0[t] * s0[t * 4 + k];
+        acc[4 + k] += w1[t] * s1[t * 4 + k];
+      }
+    std::memcpy(out + size_t(x) * size_t(n), acc, 4 * sizeof(float));
+    std::memcpy(out + size_t(x + 1) * size_t(n), acc + 4, 4 * sizeof(float));
+  }
+  for (; x < dw; ++x) {
+    const float* w0 = taps.weights.data() + size_t(x) * stride;
+    const float* s0 = in + size_t(taps.first[size_t(x)]) * 4;
     float acc[4] = {};
-    const int count = taps.count[size_t(x)];
-    for (int t = 0; t < count; ++t)
-      for (int k = 0; k < 4; ++k) acc[k] += w[t] * s[t * 4 + k];
-    std::memcpy(out + size_t(x) * N, acc, sizeof acc);
+    for (size_t t = 0; t < stride; ++t)
+      for (size_t k = 0; k < 4; ++k) acc[k] += w0[t] * s0[t * 4 + k];
+    std::memcpy(out + size_t(x) * size_t(n), acc, sizeof acc);
   }
 }
 
@@ -164,6 +185,14 @@ inline uint8_t ToSample(float value) {
   return uint8_t(std::clamp(whole + int(v - float(whole) >= 0.5f), 0, 255));
 }
 
+KV_WIDE_VECTORS void AddWeighted(float* sums, const float* row, float weight, size_t count) {
+  for (size_t i = 0; i < count; ++i) sums[i] += weight * row[i];
+}
+
+KV_WIDE_VECTORS void StoreSamples(const float* sums, uint8_t* out, size_t count) {
+  for (size_t i = 0; i < count; ++i) out[i] = ToSample(sums[i]);
+}
+
 }  // namespace
 
 void ResampleRows(const uint8_t* src, ptrdiff_t srcStride, int sw, int sh, int n, uint8_t* dst, ptrdiff_t dstStride,
@@ -182,28 +211,25 @@ void ResampleRows(const uint8_t* src, ptrdiff_t srcStride, int sw, int sh, int n
   pic::ParallelRows(dh, rowWork, [&](int from, int to) {
     // Source rows scaled across are kept only while target rows read them: a ring of as
     // many rows as one target row reads, each slot knowing which row it holds.
-    // Three and four channels go four floats to a pixel (see ScaleAcross); each ring row
-    // has room for the last pixel's fourth float.
+    // Three and four channels go four floats to a pixel, with room for the taps past the
+    // row's end (see ScaleAcross); each ring row has room for the last pixel's fourth float.
     const bool fourLanes = n == 3 || n == 4;
     const size_t ringRow = rowFloats + 1;
     std::vector<float> ring(slots * ringRow);
     std::vector<int> held(slots, -1);
-    std::vector<float> samples(size_t(sw) * (fourLanes ? 4 : n));
+    std::vector<float> samples(fourLanes ? (size_t(sw) + cx.stride) * 4 : size_t(sw) * n);
     const auto scaledRow = [&](int y) -> const float* {
       const size_t slot = size_t(y) % slots;
       float* mrow = ring.data() + slot * ringRow;
       if (held[slot] == y) return mrow;
       const uint8_t* srow = src + ptrdiff_t(y) * srcStride;
-      if (n == 3) {
+      if (fourLanes) {
         for (size_t x = 0; x < size_t(sw); ++x)
-          for (size_t k = 0; k < 3; ++k) samples[x * 4 + k] = float(srow[x * 3 + k]);
-        ScaleAcross<3>(samples.data(), cx, dw, mrow);
+          for (size_t k = 0; k < size_t(n); ++k) samples[x * 4 + k] = float(srow[x * size_t(n) + k]);
+        ScaleAcross(samples.data(), cx, dw, mrow, n);
       } else {
         for (size_t i = 0; i < samples.size(); ++i) samples[i] = float(srow[i]);
-        if (n == 4)
-          ScaleAcross<4>(samples.data(), cx, dw, mrow);
-        else
-          ScaleAcrossAny(samples.data(), n, cx, dw, mrow);
+        ScaleAcrossAny(samples.data(), n, cx, dw, mrow);
       }
       held[slot] = y;
       return mrow;
@@ -216,10 +242,10 @@ void ResampleRows(const uint8_t* src, ptrdiff_t srcStride, int sw, int sh, int n
       for (size_t t = 0; t < c.weights.size(); ++t) {
         const float* mrow = scaledRow(c.first + int(t));
         const float wgt = c.weights[t];
-        for (size_t i = 0; i < rowFloats; ++i) sums[i] += wgt * mrow[i];
+        AddWeighted(sums, mrow, wgt, rowFloats);
       }
       uint8_t* drow = dst + ptrdiff_t(y) * dstStride;
-      for (size_t i = 0; i < rowFloats; ++i) drow[i] = ToSample(sums[i]);
+      StoreSamples(sums, drow, rowFloats);
     }
   });
 }

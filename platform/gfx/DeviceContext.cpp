@@ -672,7 +672,7 @@ struct CDC::Impl {
       const int bandRows = std::max(1, kBlitBandPixels / sw);
       for (int r0 = 0; r0 < sh; r0 += bandRows) {
         const int r1 = std::min(sh, r0 + bandRows);
-        QImage out(sw, r1 - r0, QImage::Format_RGB32);
+        QImage out = kv::gfx::KeptTransfers::BandImage(sw, r1 - r0);
         if (out.isNull()) return true;
         for (int j = 0; j < r1 - r0; ++j) {
           auto* line = reinterpret_cast<uint32_t*>(out.scanLine(t.mirrorY ? r1 - r0 - 1 - j : j));
@@ -693,7 +693,8 @@ struct CDC::Impl {
       // On pixels (bitmaps, windows) a band is drawn at once, so the bands are stretched
       // into memory kept from transfer to transfer: a fresh block of megabytes for every
       // transfer costs more in first touches than the copy. A printer's engine may hold on
-      // to the images it is handed: it gets images of their own.
+      // to the images it is handed: it gets images of their own, whose memory serves again
+      // once they have gone.
       const bool reuseBand = target->Pixels() != nullptr && !keep;
       thread_local std::vector<uint32_t> bandPixels;
       const size_t bandSize = size_t(visible.width()) * size_t(std::min(bandRows, visible.height()));
@@ -702,7 +703,7 @@ struct CDC::Impl {
         const QRect band(visible.left(), top, visible.width(), std::min(bandRows, visible.bottom() + 1 - top));
         QImage out = reuseBand ? QImage(reinterpret_cast<uchar*>(bandPixels.data()), band.width(), band.height(),
                                         qsizetype(band.width()) * 4, QImage::Format_RGB32)
-                               : QImage(band.size(), QImage::Format_RGB32);
+                               : kv::gfx::KeptTransfers::BandImage(band.width(), band.height());
         if (out.isNull()) return true;
         kv::gfx::StretchPixels(src, t.src.left(), t.src.top(), t.src.width(), t.src.height(), t.dest.width(),
                                t.dest.height(), t.mirrorX, t.mirrorY, band.left() - t.dest.left(),

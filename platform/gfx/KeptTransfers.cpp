@@ -3,8 +3,10 @@
 #include "platform/gfx/QtBridge.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <new>
 
 namespace kv::gfx {
 
@@ -39,6 +41,58 @@ std::vector<uint8_t> TakeSpareBytes() {
 void GiveBackBytes(std::vector<uint8_t>& bytes) {
   std::lock_guard lock(Spare().mutex);
   if (bytes.capacity() > Spare().bytes.capacity()) Spare().bytes = std::move(bytes);
+}
+
+// Blocks of band images that went, up to a limit; never freed as a whole (images may go at
+// the program's end).
+constexpr size_t kSpareBandBytes = size_t(16) << 20;
+struct SpareBands {
+  std::mutex mutex;
+  std::vector<std::pair<size_t, void*>> blocks;  // size, block
+  size_t held = 0;
+};
+SpareBands& Bands() {
+  static auto* bands = new SpareBands;
+  return *bands;
+}
+
+struct BandBlock {
+  size_t size;
+  void* memory;
+};
+
+void GiveBackBand(void* info) {
+  auto* block = static_cast<BandBlock*>(info);
+  {
+    std::lock_guard lock(Bands().mutex);
+    if (Bands().held + block->size <= kSpareBandBytes) {
+      Bands().blocks.emplace_back(block->size, block->memory);
+      Bands().held += block->size;
+      block->memory = nullptr;
+    }
+  }
+  std::free(block->memory);
+  delete block;
+}
+
+// The smallest spare block of at least `size` bytes, or a new one; null when there is no
+// memory.
+void* TakeBand(size_t& size) {
+  {
+    std::lock_guard lock(Bands().mutex);
+    auto& blocks = Bands().blocks;
+    auto best = blocks.end();
+    for (auto it = blocks.begin(); it != blocks.end(); ++it)
+      if (it->first >= size && (best == blocks.end() || it->first < best->first)) best = it;
+    if (best != blocks.end()) {
+      void* memory = best->second;
+      size = best->first;
+      Bands().held -= best->first;
+      blocks.erase(best);
+      return memory;
+    }
+  }
+  return std::malloc(size);
 }
 
 }  // namespace
@@ -80,6 +134,22 @@ bool TransferKey::Matches(const PixelSource& src, const QRect& sourceRect, const
     if (!std::equal(row.begin(), row.end(), pixels.begin() + ptrdiff_t(y) * width)) return false;
   }
   return true;
+}
+
+QImage KeptTransfers::BandImage(int width, int height) {
+  if (width <= 0 || height <= 0) return {};
+  const qsizetype stride = qsizetype(width) * 4;
+  size_t size = size_t(stride) * size_t(height);
+  void* memory = TakeBand(size);
+  if (!memory) return {};
+  auto* block = new (std::nothrow) BandBlock{size, memory};
+  if (!block) {
+    std::free(memory);
+    return {};
+  }
+  QImage image(static_cast<uchar*>(memory), width, height, stride, QImage::Format_RGB32, GiveBackBand, block);
+  if (image.isNull()) GiveBackBand(block);
+  return image;
 }
 
 bool KeptTransfers::Keeps(const QSize& source, const QSize& visible) {

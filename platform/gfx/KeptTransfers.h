@@ -47,6 +47,11 @@ class KeptTransfers {
   // Whether a transfer of these sizes is kept at all: a picture over a whole page at
   // the printer's resolution is not.
   static bool Keeps(const QSize& source, const QSize& visible);
+  // An image (32 bits a pixel, its contents undefined) for a band handed to a print
+  // engine. Its memory, when the image and its copies have gone, serves the next band:
+  // the first touch of fresh memory costs a page fault every 4 KB, and every print job
+  // hands its engine bands of about the same sizes.
+  static QImage BandImage(int width, int height);
   // The key of a transfer: reads the source rectangle's pixels.
   static TransferKey KeyOf(const PixelSource& src, const QRect& sourceRect, const QSize& destSize,
                            const QRect& visible, bool mirrorX, bool mirrorY, bool smooth);

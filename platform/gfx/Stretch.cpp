@@ -112,9 +112,19 @@ void DibSource::ReadRow(int y, int x0, int count, uint32_t* out) const {
       for (int i = 0; i < count; ++i) out[i] = colors_[row[x0 + i]];
       break;
     case 24: {
+      // Four bytes at a time, the fourth (the next pixel's) covered by the opaque alpha;
+      // the last pixel byte by byte, as its fourth byte may lie past the row.
       const uint8_t* p = row + int64_t(x0) * 3;
-      for (int i = 0; i < count; ++i, p += 3)
-        out[i] = 0xFF000000u | (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
+      int i = 0;
+      for (; i + 1 < count; ++i) {
+        uint32_t v;
+        std::memcpy(&v, p + int64_t(i) * 3, 4);
+        out[i] = 0xFF000000u | v;
+      }
+      for (; i < count; ++i) {
+        const uint8_t* q = p + int64_t(i) * 3;
+        out[i] = 0xFF000000u | (uint32_t(q[2]) << 16) | (uint32_t(q[1]) << 8) | q[0];
+      }
       break;
     }
     case 16:

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/gfx/DeviceContext.h"
+#include "platform/gfx/KeptTransfers.h"
 #include "platform/gfx/PaintTarget.h"
 #include "tests/platform/GfxTestCanvas.h"
 #include "tests/support/TestSupport.h"
@@ -139,6 +140,25 @@ TEST(PrintEngineTransfers, ARepeatedPictureIsStoredOnceAndShownAtEveryPlace) {
     EXPECT_TRUE(Near(page.pixel(at.x + 20, at.y + 20), at.left)) << at.x << "," << at.y;
     EXPECT_TRUE(Near(page.pixel(at.x + 60, at.y + 20), at.right)) << at.x << "," << at.y;
   }
+}
+
+TEST(PrintEngineTransfers, ABandsMemoryServesAgainOnlyWhenEveryCopyHasGone) {
+  // A size no other band of this program has: the memory that comes free is the best fit.
+  QImage first = gfx::KeptTransfers::BandImage(333, 211);
+  ASSERT_FALSE(first.isNull());
+  EXPECT_EQ(first.format(), QImage::Format_RGB32);
+  first.fill(0xFF102030u);
+  const uchar* memory = first.constBits();
+  QImage copy = first;  // an engine holding on to the band
+  first = QImage();
+  QImage second = gfx::KeptTransfers::BandImage(333, 211);
+  ASSERT_FALSE(second.isNull());
+  EXPECT_NE(second.constBits(), memory);
+  second.fill(0xFFFFFFFFu);
+  EXPECT_EQ(copy.pixel(150, 100), 0xFF102030u);
+  copy = QImage();
+  const QImage third = gfx::KeptTransfers::BandImage(333, 211);
+  EXPECT_EQ(third.constBits(), memory);
 }
 
 }  // namespace
