@@ -127,10 +127,10 @@ struct FlatTaps {
   }
 };
 
-// The loops below run on the processor's widest vectors where it has them (one copy of
-// each for the eight-float vectors, one for any processor); the sums are the same either
-// way: every sample is the sum of its taps in order.
-#define KV_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
+// The loops of a row below are built twice, for the eight-float vectors of processors that
+// have them and for any processor (see RowLoops); the sums are the same either way: every
+// sample is the sum of its taps in order.
+#define KV_ROW_LOOP inline __attribute__((always_inline))
 
 // One source row scaled across into `out`, n (three or four) channels a pixel. The row's
 // samples come as floats, four to a pixel (a three-channel pixel with a fourth that is
@@ -139,7 +139,7 @@ struct FlatTaps {
 // add nothing). Two target pixels are summed side by side. `out` holds one float more than
 // its pixels for three channels: each pixel is stored as four and the next one overwrites
 // the fourth.
-KV_WIDE_VECTORS void ScaleAcross(const float* in, const FlatTaps& taps, int dw, float* out, int n) {
+KV_ROW_LOOP void ScaleAcross(const float* in, const FlatTaps& taps, int dw, float* out, int n) {
   const size_t stride = taps.stride;
   int x = 0;
   for (; x + 1 < dw; x += 2) {
@@ -179,18 +179,53 @@ void ScaleAcrossAny(const float* in, int n, const FlatTaps& taps, int dw, float*
 }
 
 // The sample nearest to `value` (halves away from zero), within 0 to 255.
-inline uint8_t ToSample(float value) {
+KV_ROW_LOOP uint8_t ToSample(float value) {
   const float v = std::clamp(value, -1.0f, 256.0f);
   const int whole = int(v);  // towards zero; the difference below is exact
   return uint8_t(std::clamp(whole + int(v - float(whole) >= 0.5f), 0, 255));
 }
 
-KV_WIDE_VECTORS void AddWeighted(float* sums, const float* row, float weight, size_t count) {
+KV_ROW_LOOP void AddWeighted(float* sums, const float* row, float weight, size_t count) {
   for (size_t i = 0; i < count; ++i) sums[i] += weight * row[i];
 }
 
-KV_WIDE_VECTORS void StoreSamples(const float* sums, uint8_t* out, size_t count) {
+KV_ROW_LOOP void StoreSamples(const float* sums, uint8_t* out, size_t count) {
   for (size_t i = 0; i < count; ++i) out[i] = ToSample(sums[i]);
+}
+
+// The row loops for the processor the program runs on, chosen once (at run time, not
+// while the library is loaded).
+struct RowLoops {
+  void (*scaleAcross)(const float* in, const FlatTaps& taps, int dw, float* out, int n);
+  void (*addWeighted)(float* sums, const float* row, float weight, size_t count);
+  void (*storeSamples)(const float* sums, uint8_t* out, size_t count);
+};
+
+__attribute__((target("avx2"))) void ScaleAcrossWide(const float* in, const FlatTaps& taps, int dw, float* out,
+                                                     int n) {
+  ScaleAcross(in, taps, dw, out, n);
+}
+__attribute__((target("avx2"))) void AddWeightedWide(float* sums, const float* row, float weight, size_t count) {
+  AddWeighted(sums, row, weight, count);
+}
+__attribute__((target("avx2"))) void StoreSamplesWide(const float* sums, uint8_t* out, size_t count) {
+  StoreSamples(sums, out, count);
+}
+void ScaleAcrossPlain(const float* in, const FlatTaps& taps, int dw, float* out, int n) {
+  ScaleAcross(in, taps, dw, out, n);
+}
+void AddWeightedPlain(float* sums, const float* row, float weight, size_t count) {
+  AddWeighted(sums, row, weight, count);
+}
+void StoreSamplesPlain(const float* sums, uint8_t* out, size_t count) { StoreSamples(sums, out, count); }
+
+const RowLoops& Loops() {
+  static const RowLoops loops = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") ? RowLoops{ScaleAcrossWide, AddWeightedWide, StoreSamplesWide}
+                                          : RowLoops{ScaleAcrossPlain, AddWeightedPlain, StoreSamplesPlain};
+  }();
+  return loops;
 }
 
 }  // namespace
@@ -208,6 +243,7 @@ void ResampleRows(const uint8_t* src, ptrdiff_t srcStride, int sw, int sh, int n
   // Bands of target rows go to the cores; each scales across the source rows it reads.
   // The work of a row grows with the taps it sums, across and down.
   const size_t rowWork = rowFloats * sizeof(float) * std::max(slots, cx.stride);
+  const RowLoops& loops = Loops();
   pic::ParallelRows(dh, rowWork, [&](int from, int to) {
     // Source rows scaled across are kept only while target rows read them: a ring of as
     // many rows as one target row reads, each slot knowing which row it holds.
@@ -226,7 +262,7 @@ void ResampleRows(const uint8_t* src, ptrdiff_t srcStride, int sw, int sh, int n
       if (fourLanes) {
         for (size_t x = 0; x < size_t(sw); ++x)
           for (size_t k = 0; k < size_t(n); ++k) samples[x * 4 + k] = float(srow[x * size_t(n) + k]);
-        ScaleAcross(samples.data(), cx, dw, mrow, n);
+        loops.scaleAcross(samples.data(), cx, dw, mrow, n);
       } else {
         for (size_t i = 0; i < samples.size(); ++i) samples[i] = float(srow[i]);
         ScaleAcrossAny(samples.data(), n, cx, dw, mrow);
@@ -242,10 +278,10 @@ void ResampleRows(const uint8_t* src, ptrdiff_t srcStride, int sw, int sh, int n
       for (size_t t = 0; t < c.weights.size(); ++t) {
         const float* mrow = scaledRow(c.first + int(t));
         const float wgt = c.weights[t];
-        AddWeighted(sums, mrow, wgt, rowFloats);
+        loops.addWeighted(sums, mrow, wgt, rowFloats);
       }
       uint8_t* drow = dst + ptrdiff_t(y) * dstStride;
-      StoreSamples(sums, drow, rowFloats);
+      loops.storeSamples(sums, drow, rowFloats);
     }
   });
 }
