@@ -502,24 +502,18 @@ struct CDC::Impl {
   std::vector<Glyph> Layout(const RealizedFont& rf, std::string_view text, bool expandTabs = false,
                             int tabWidth = 0) const {
     std::vector<Glyph> glyphs;
+    glyphs.reserve(text.size());
     size_t pos = 0;
-    QFontMetricsF fallback(rf.font);
     int x = 0;
     while (pos < text.size()) {
       char32_t cp = kv::DecodeUtf8(text, pos);
       Glyph g{cp, -1, 0, pos};
       if (cp == U'\t' && expandTabs && tabWidth > 0) {
         g.advance = ((x / tabWidth) + 1) * tabWidth - x;
-      } else if (rf.raw.isValid() && rf.raw.supportsCharacter(uint(cp))) {
-        const QString one = QString::fromUcs4(&cp, 1);
-        const QList<quint32> idx = rf.raw.glyphIndexesForString(one);
-        if (!idx.isEmpty()) {
-          g.glyphIndex = int(idx.front());
-          const QList<QPointF> adv = rf.raw.advancesForGlyphIndexes(idx);
-          g.advance = adv.isEmpty() ? 0 : RoundHalfUp(adv.front().x() * rf.stretch);
-        }
-      } else if (cp >= 0x20) {
-        g.advance = RoundHalfUp(fallback.horizontalAdvance(QString::fromUcs4(&cp, 1)) * rf.stretch);
+      } else {
+        const RealizedFont::CharMetrics metrics = rf.MetricsOf(cp);
+        g.glyphIndex = metrics.glyphIndex;
+        g.advance = RoundHalfUp(metrics.advance * rf.stretch);
       }
       x += g.advance;
       glyphs.push_back(g);

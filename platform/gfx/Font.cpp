@@ -265,6 +265,30 @@ std::shared_ptr<RealizedFont> Build(const LOGFONT& lf, int heightPx, int widthPx
 
 }  // namespace
 
+RealizedFont::CharMetrics RealizedFont::MetricsOf(char32_t cp) const {
+  std::lock_guard lock(charsMutex_);
+  if (cp < ascii_.size() && ascii_[cp]) return *ascii_[cp];
+  if (cp >= ascii_.size())
+    if (auto it = chars_.find(cp); it != chars_.end()) return it->second;
+  CharMetrics metrics;
+  const QString one = QString::fromUcs4(&cp, 1);
+  if (raw.isValid() && raw.supportsCharacter(uint(cp))) {
+    const QList<quint32> idx = raw.glyphIndexesForString(one);
+    if (!idx.isEmpty()) {
+      metrics.glyphIndex = int(idx.front());
+      const QList<QPointF> adv = raw.advancesForGlyphIndexes(idx);
+      metrics.advance = adv.isEmpty() ? 0 : adv.front().x();
+    }
+  } else if (cp >= 0x20) {
+    metrics.advance = QFontMetricsF(font).horizontalAdvance(one);
+  }
+  if (cp < ascii_.size())
+    ascii_[cp] = metrics;
+  else
+    chars_.emplace(cp, metrics);
+  return metrics;
+}
+
 std::shared_ptr<const RealizedFont> RealizeFont(const LOGFONT& lf, int heightPx, int widthPx) {
   // One cache per thread: Qt's font engines are not shared between threads.
   thread_local std::map<FontKey, std::shared_ptr<const RealizedFont>> cache;

@@ -8,8 +8,12 @@
 #include <QRawFont>
 #include <QRegion>
 
+#include <array>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/GdiObjects.h"
@@ -49,6 +53,20 @@ struct RealizedFont {
   int underlineTop = 1, underlineSize = 1, strikeTop = -4, strikeSize = 1;
   bool antialias = false;
   std::string family;
+
+  // What a character of this font takes: its glyph in the face (-1 when another face
+  // draws it) and its advance in device pixels before the width's stretch. Asked of the
+  // font engine once per character and kept: texts are laid out again and again.
+  struct CharMetrics {
+    int glyphIndex = -1;
+    double advance = 0;
+  };
+  CharMetrics MetricsOf(char32_t cp) const;
+
+ private:
+  mutable std::mutex charsMutex_;
+  mutable std::array<std::optional<CharMetrics>, 128> ascii_;
+  mutable std::unordered_map<char32_t, CharMetrics> chars_;
 };
 
 // `cellHeightPx`: the LOGFONT height already converted to device pixels (sign kept).
