@@ -679,6 +679,18 @@ struct CDC::Impl {
         p->drawImage(at.translated(t.dest.topLeft()), out);
         if (keep) made.emplace_back(at, out);
       }
+    } else if (QImage* pixels = target->Pixels();
+               pixels && mode == QPainter::CompositionMode_Source && pixels->format() == QImage::Format_RGB32 &&
+               VisibleRegion().rectCount() == 1 && pixels->rect().contains(visible)) {
+      // A plain copy onto pixels of their own (a bitmap) inside a rectangular clip is
+      // stretched straight into the destination's rows: through a band and the painter the
+      // pixels would cross memory twice.
+      const qsizetype stride = pixels->bytesPerLine();
+      uchar* first = pixels->bits() + visible.top() * stride + qsizetype(visible.left()) * 4;
+      QImage into(first, visible.width(), visible.height(), stride, QImage::Format_RGB32);
+      kv::gfx::StretchPixels(src, t.src.left(), t.src.top(), t.src.width(), t.src.height(), t.dest.width(),
+                             t.dest.height(), t.mirrorX, t.mirrorY, visible.left() - t.dest.left(),
+                             visible.top() - t.dest.top(), smooth, into);
     } else {
       // The stretched pixels reach the device in bands of whole rows: a picture stretched
       // over a printed page at the printer's resolution never needs the page's pixels at

@@ -209,6 +209,51 @@ TEST(StretchDIBits, LargeStretchesGiveThePixelsOfTheirParts) {
   }
 }
 
+// A plain copy onto a bitmap inside a rectangular clip is written straight into the
+// bitmap's rows: the same pixels as through the painter (which a clip with a hole in it
+// takes), and nothing outside the clip.
+TEST(StretchDIBits, APlainCopyGivesWhatThePainterGivesInsideItsClip) {
+  std::vector<std::vector<COLORREF>> picture(5, std::vector<COLORREF>(7));
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 7; ++x) picture[y][x] = RGB(x * 40, y * 60, (x * y * 23) & 0xFF);
+  const PackedDib dib = MakeDib(picture, 24);
+  constexpr int kW = 60, kH = 40;
+  const CRect clip(5, 4, 50, 33), hole(20, 10, 21, 11);
+  for (const int mode : {COLORONCOLOR, HALFTONE})
+    for (const bool mirrored : {false, true}) {
+      SCOPED_TRACE(testing::Message() << mode << (mirrored ? " mirrored" : ""));
+      const auto draw = [&](Canvas& canvas) {
+        canvas.dc.SetStretchBltMode(mode);
+        EXPECT_EQ(canvas.dc.StretchDIBits(mirrored ? kW : 0, 0, mirrored ? -kW : kW, kH, 0, 0, 7, 5, dib.Bits(),
+                                          dib.Info(), DIB_RGB_COLORS, SRCCOPY),
+                  5);
+      };
+      Canvas straight(kW, kH, Y), painted(kW, kH, Y);
+      straight.dc.IntersectClipRect(clip.left, clip.top, clip.right, clip.bottom);
+      draw(straight);
+      CRgn inside, gap, holed;
+      inside.CreateRectRgn(clip.left, clip.top, clip.right, clip.bottom);
+      gap.CreateRectRgn(hole.left, hole.top, hole.right, hole.bottom);
+      holed.CreateRectRgn(0, 0, 0, 0);
+      holed.CombineRgn(&inside, &gap, RGN_DIFF);
+      painted.dc.SelectClipRgn(&holed);
+      draw(painted);
+      for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+          const CPoint at(x, y);
+          if (!clip.PtInRect(at)) {
+            ASSERT_EQ(straight.At(x, y), Y) << x << "," << y;
+            ASSERT_EQ(painted.At(x, y), Y) << x << "," << y;
+          } else if (hole.PtInRect(at)) {
+            ASSERT_EQ(painted.At(x, y), Y);
+          } else {
+            ASSERT_EQ(straight.At(x, y), painted.At(x, y)) << x << "," << y;
+          }
+        }
+      if (mode == COLORONCOLOR) EXPECT_EQ(straight.At(5, 4), picture[0][mirrored ? 6 : 0]);
+    }
+}
+
 TEST(StretchDIBits, RasterOperationsApply) {
   PackedDib dib = MakeDib({{RGB(0xAA, 0x55, 0xFF)}}, 24);
   Canvas canvas(1, 1, RGB(0x0F, 0x33, 0xF0));
