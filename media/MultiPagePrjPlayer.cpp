@@ -411,7 +411,8 @@ void CMultiPagePrjPlayer::DrawTurningLeaf(CDC* dc, int frame) {
   // One strip serves every frame.
   if (!FitBitmap(m_strip, CSize(stripWidth, stripHeight), true)) return;
   CDC& strip = m_strip->dc;
-  strip.FillSolidRect(0, 0, stripWidth, stripHeight, m_crBackground);
+  // Without passed leaves the face covers the whole strip.
+  if (extra > 0) strip.FillSolidRect(0, 0, stripWidth, stripHeight, m_crBackground);
   for (int i = 0; i < extra; ++i) {
     const int a = 2 * (extra - i);
     strip.Rectangle(a, a, a + lr, a + h);
