@@ -175,12 +175,18 @@ std::vector<uint32_t> AllPixels(const Canvas& c) {
   return pixels;
 }
 
-// A stretch over a large area reaches the device in parts; every row of it is the row the
-// same stretch gives when it is clipped to a strip of a few rows around it.
-TEST(StretchDIBits, LargeStretchesGiveThePixelsOfTheirParts) {
+// Seven by five pixels, each of another colour.
+std::vector<std::vector<COLORREF>> SevenByFive() {
   std::vector<std::vector<COLORREF>> picture(5, std::vector<COLORREF>(7));
   for (int y = 0; y < 5; ++y)
     for (int x = 0; x < 7; ++x) picture[y][x] = RGB(x * 40, y * 60, (x * y * 23) & 0xFF);
+  return picture;
+}
+
+// A stretch over a large area reaches the device in parts; every row of it is the row the
+// same stretch gives when it is clipped to a strip of a few rows around it.
+TEST(StretchDIBits, LargeStretchesGiveThePixelsOfTheirParts) {
+  const auto picture = SevenByFive();
   const PackedDib dib = MakeDib(picture, 24);
   constexpr int kSize = 1100, kStrip = 50;
   struct Case {
@@ -213,9 +219,7 @@ TEST(StretchDIBits, LargeStretchesGiveThePixelsOfTheirParts) {
 // bitmap's rows: the same pixels as through the painter (which a clip with a hole in it
 // takes), and nothing outside the clip.
 TEST(StretchDIBits, APlainCopyGivesWhatThePainterGivesInsideItsClip) {
-  std::vector<std::vector<COLORREF>> picture(5, std::vector<COLORREF>(7));
-  for (int y = 0; y < 5; ++y)
-    for (int x = 0; x < 7; ++x) picture[y][x] = RGB(x * 40, y * 60, (x * y * 23) & 0xFF);
+  const auto picture = SevenByFive();
   const PackedDib dib = MakeDib(picture, 24);
   constexpr int kW = 60, kH = 40;
   const CRect clip(5, 4, 50, 33), hole(20, 10, 21, 11);
