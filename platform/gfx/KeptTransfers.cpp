@@ -43,9 +43,9 @@ void GiveBackBytes(std::vector<uint8_t>& bytes) {
   if (bytes.capacity() > Spare().bytes.capacity()) Spare().bytes = std::move(bytes);
 }
 
-// Blocks of band images that went, up to a limit; never freed as a whole (images may go at
-// the program's end).
-constexpr size_t kSpareBandBytes = size_t(16) << 20;
+// Blocks of band images that went, up to two bands of a page-wide picture (eight
+// megabytes); never freed as a whole (images may go at the program's end).
+constexpr size_t kSpareBandBytes = size_t(8) << 20;
 struct SpareBands {
   std::mutex mutex;
   std::vector<std::pair<size_t, void*>> blocks;  // size, block
