@@ -95,11 +95,7 @@ void* TakeBand(size_t& size) {
   return std::malloc(size);
 }
 
-}  // namespace
-
-namespace {
-
-// Calls fn(row, bytes, size) with the stored bytes of every row of `rect`; false (and
+// Calls fn(y, row, bytes) with the stored bytes of every row y of `rect`; false (and
 // fewer calls) as soon as one row has none or fn answers false.
 template <typename Fn>
 bool ForRawRows(const PixelSource& src, const QRect& rect, Fn fn) {
