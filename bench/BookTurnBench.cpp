@@ -1,7 +1,10 @@
 // The frames of a page turn of the book player in a 1920 x 1080 view (without the pacing
 // that keeps each frame on the screen), against Qt drawing one 1920 x 1080 image onto
-// another, measured in the same run. A frame's time runs from the end of the one before;
-// the first frame of a turn also holds the rendering of the turn's four page pictures.
+// another, measured in the same run. A frame's time runs from the end of the one before
+// and holds what the view's paint does: the part of the view the frame changed. The first
+// frame of a turn also holds the preparing of the turn's page pictures that are not drawn
+// yet. As in the view, the still spread is painted after each turn and the pictures of
+// the next turn are made ready then, while the user looks at it (outside the frames).
 // A fresh viewer is met as a user opening the preview meets it: a new player and view
 // bitmap, the still spread painted once as the opening paint does, then one turn.
 // Printed: the first turn of the process's first viewer (cold) frame by frame, the first
@@ -32,6 +35,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kWidth = 1920, kHeight = 1080;
 constexpr double kGoalMs = 4;
+constexpr COLORREF kBackground = RGB(128, 128, 128);
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -71,8 +75,7 @@ struct TurnBench {
     windowPixels.CreateCompatibleBitmap(&window, kWidth, kHeight);
     windowOld = window.SelectObject(&windowPixels);
     player.SetFrameObserver([this](int) {
-      dc.FillSolidRect(&view, RGB(128, 128, 128));
-      player.Draw(&dc, view, view);
+      player.Paint(&dc, view, player.GetFrameRect(), kBackground);
       const Clock::time_point now = Clock::now();
       frames.push_back(Ms(now - last));
       last = now;
@@ -87,8 +90,7 @@ struct TurnBench {
   // what the view asks of the player once that is on the screen.
   void Open() {
     const Clock::time_point started = Clock::now();
-    dc.FillSolidRect(&view, RGB(128, 128, 128));
-    player.Draw(&dc, view, view);
+    player.Paint(&dc, view, view, kBackground);
     window.BitBlt(0, 0, kWidth, kHeight, &dc, 0, 0, SRCCOPY);
     const Clock::time_point painted = Clock::now();
     opening = Ms(painted - started);
@@ -96,8 +98,13 @@ struct TurnBench {
     preparing = Ms(Clock::now() - painted);
   }
 
-  // One turn forward (or back, at the end of the book); its frames' times.
+  // One turn forward (or back, at the end of the book); its frames' times. The still
+  // spread before it and the pictures made ready on it, as the view has them, come first.
   const std::vector<double>& Turn() {
+    if (!frames.empty()) {
+      player.Paint(&dc, view, view, kBackground);
+      if (!player.ArePicturesReady()) player.PreparePictures();
+    }
     frames.clear();
     last = Clock::now();
     if (!player.GoToNext()) player.GoToFirst();
@@ -160,6 +167,7 @@ int main(int argc, char** argv) {
   TurnBench bench;
   bench.Open();
   std::vector<double> all, firsts;
+  std::vector<std::vector<double>> byPlace(8);  // the frames by their place in a turn
   for (int i = 0; i < turns; ++i) {
     const std::vector<double>& frames = bench.Turn();
     if (frames.empty()) continue;
@@ -167,6 +175,8 @@ int main(int argc, char** argv) {
     if (i == 0) continue;
     firsts.push_back(frames.front());
     all.insert(all.end(), frames.begin(), frames.end());
+    for (size_t place = 0; place < frames.size() && place < byPlace.size(); ++place)
+      byPlace[place].push_back(frames[place]);
   }
   const double anchor = QtDrawsOneFullHdImage(500);
   const double ours = Median(all);
@@ -182,6 +192,9 @@ int main(int argc, char** argv) {
               Median(laterPreparings));
   std::printf("full-HD turn frame: ours %.2f ms (median of %zu frames; first frame of a turn: median %.2f, slowest %.2f)\n",
               ours, all.size(), Median(firsts), firsts.empty() ? 0 : *std::max_element(firsts.begin(), firsts.end()));
+  std::printf("the frames of a turn in their order, median:");
+  for (const std::vector<double>& place : byPlace) std::printf(" %.2f", Median(place));
+  std::printf(" ms\n");
   std::printf("anchor: Qt draws a full-HD image %.3f ms | ratio %.2f | goal %.0f ms a frame\n", anchor,
               anchor > 0 ? ours / anchor : 0, kGoalMs);
   const double coldFirst = std::max(cold.First(), laterWorst);

@@ -62,8 +62,9 @@ struct CMultiPagePrjPlayer::PagePicture {
   std::unique_ptr<CBitmap> bitmap;
   CBitmap* previous = nullptr;
   CSize size{0, 0};
-  // The bitmap shows the side of the current turn.
+  // The bitmap shows side `side` (kept from a turn, or drawn ahead of the next one).
   bool rendered = false;
+  int side = -1;
 
   ~PagePicture() { DropBitmap(); }
   void DropBitmap() {
@@ -90,6 +91,8 @@ CMultiPagePrjPlayer::~CMultiPagePrjPlayer() {
 void CMultiPagePrjPlayer::SetProject(CBaseProject* project) {
   m_pProject = project;
   m_nCurrent = 0;
+  for (std::unique_ptr<PagePicture>& picture : m_pictures)
+    if (picture) picture->rendered = false;
 }
 
 void CMultiPagePrjPlayer::SetWindow(CWnd* window) { gPlayerWindow = window; }
@@ -161,11 +164,7 @@ bool CMultiPagePrjPlayer::Turn(int target) {
   m_nTarget = target;
   m_bIdle = false;
   const bool forward = m_nDirection > 0;
-  const bool prepared = CachePicture(kFrontFace, forward ? current : target) &&
-                        CachePicture(kBackFace, forward ? target - 1 : current - 1) &&
-                        CachePicture(kLeftUnder, forward ? current - 1 : target - 1) &&
-                        CachePicture(kRightUnder, forward ? target : current);
-  if (!prepared) {
+  if (!CachePictures(target)) {
     m_bIdle = true;
     m_nTarget = -1;
     m_nDirection = 0;
@@ -175,7 +174,10 @@ bool CMultiPagePrjPlayer::Turn(int target) {
     m_pSound->Stop();
     if (m_bSoundOn) m_pSound->Play();
   }
+  m_lastLeaf.SetRectEmpty();
   for (int frame : forward ? kForwardFrames : kBackwardFrames) ShowFrame(frame);
+  m_lastLeaf.SetRectEmpty();
+  m_frameRect = GetViewRect();
   m_nTarget = -1;
   m_bIdle = true;
   m_nDirection = 0;
@@ -187,8 +189,16 @@ bool CMultiPagePrjPlayer::Turn(int target) {
 void CMultiPagePrjPlayer::ShowFrame(int frame) {
   m_nFrame = frame;
   const auto start = std::chrono::steady_clock::now();
+  // The turn's first frame replaces the still spread; each later one changes the view only
+  // where the leaf was and where it is now, as the pages under it stay.
+  const CRect leaf = LeafBounds(frame);
+  if (m_lastLeaf.IsRectEmpty())
+    m_frameRect = GetViewRect();
+  else
+    m_frameRect.UnionRect(m_lastLeaf, leaf);
+  m_lastLeaf = leaf;
   if (gPlayerWindow && gPlayerWindow->GetSafeHwnd()) {
-    gPlayerWindow->Invalidate(TRUE);
+    gPlayerWindow->InvalidateRect(&m_frameRect, TRUE);
     gPlayerWindow->UpdateWindow();
     gPlayerWindow->ShowPaintedNow();
   }
@@ -349,17 +359,61 @@ bool CMultiPagePrjPlayer::PreparePictures() {
   if (!m_pProject || GetScale(GetViewRect()) <= 0) return false;
   for (int which = 0; which < kPictureCount; ++which)
     if (!FitBitmap(m_pictures[which], PictureSize(kPictureParity[which]), false)) return false;
-  return FitBitmap(m_strip, LargestStripSize(), true);
+  if (!FitBitmap(m_strip, LargestStripSize(), true)) return false;
+  return m_nCurrent + 2 > GetSheetCount() || CachePictures(m_nCurrent + 2);
 }
 
 bool CMultiPagePrjPlayer::ArePicturesReady() const {
   if (!m_pProject || GetScale(GetViewRect()) <= 0) return false;
   for (int which = 0; which < kPictureCount; ++which)
     if (!m_pictures[which] || !m_pictures[which]->Fits(PictureSize(kPictureParity[which]), false)) return false;
-  return m_strip && m_strip->Fits(LargestStripSize(), true);
+  if (!m_strip || !m_strip->Fits(LargestStripSize(), true)) return false;
+  return m_nCurrent + 2 > GetSheetCount() || IsTurnReady(m_nCurrent + 2);
+}
+
+void CMultiPagePrjPlayer::SidesOfTurn(int target, int (&sides)[kPictureCount]) const {
+  const int current = m_nCurrent;
+  const bool forward = target > current;
+  sides[kFrontFace] = forward ? current : target;
+  sides[kBackFace] = forward ? target - 1 : current - 1;
+  sides[kLeftUnder] = forward ? current - 1 : target - 1;
+  sides[kRightUnder] = forward ? target : current;
+}
+
+bool CMultiPagePrjPlayer::Shows(int which, int index) const {
+  const PagePicture* picture = m_pictures[which].get();
+  return picture && picture->bitmap && picture->rendered && picture->side == index && SheetAt(index) &&
+         picture->size == PictureSize(index & 1);
+}
+
+bool CMultiPagePrjPlayer::IsTurnReady(int target) const {
+  int sides[kPictureCount];
+  SidesOfTurn(target, sides);
+  for (int which = 0; which < kPictureCount; ++which)
+    if (SheetAt(sides[which]) && !Shows(which, sides[which])) return false;
+  return true;
+}
+
+bool CMultiPagePrjPlayer::CachePictures(int target) {
+  int sides[kPictureCount];
+  SidesOfTurn(target, sides);
+  // A side the pictures already show (from the turn before, or drawn ahead of this one)
+  // moves to the picture that shows it in this turn; only the others are drawn.
+  for (int which = 0; which < kPictureCount; ++which) {
+    if (Shows(which, sides[which])) continue;
+    for (int other = 0; other < kPictureCount; ++other) {
+      if (other == which || Shows(other, sides[other]) || !Shows(other, sides[which])) continue;
+      std::swap(m_pictures[which], m_pictures[other]);
+      break;
+    }
+  }
+  for (int which = 0; which < kPictureCount; ++which)
+    if (!CachePicture(Picture(which), sides[which])) return false;
+  return true;
 }
 
 bool CMultiPagePrjPlayer::CachePicture(Picture which, int index) {
+  if (Shows(which, index)) return true;
   CXmlSheet* sheet = SheetAt(index);
   std::unique_ptr<PagePicture>& picture = m_pictures[which];
   const bool under = which == kLeftUnder || which == kRightUnder;
@@ -374,40 +428,90 @@ bool CMultiPagePrjPlayer::CachePicture(Picture which, int index) {
   // The side is rendered over the whole bitmap, so one of the right size serves again.
   if (!FitBitmap(picture, size, false)) return false;
   picture->rendered = RenderSheet(&picture->dc, sheet, size.cx, size.cy);
+  picture->side = index;
   return picture->rendered;
 }
 
-void CMultiPagePrjPlayer::DrawUnderPage(CDC* dc, Picture which, int index, const CRect& view) {
+void CMultiPagePrjPlayer::DrawUnderPage(CDC* dc, Picture which, int index, const CRect& view, const CRect& hidden) {
   const PagePicture* picture = m_pictures[which].get();
   if (!SheetAt(index) || !picture || !picture->bitmap || !picture->rendered) return;
   const CRect page = GetSheetScreenRect(index, view);
   if (page.IsRectEmpty()) return;
   DrawStack(dc, index, page);
+  CRect both;
+  if (both.UnionRect(hidden, page) && both == hidden) return;
   const int oldMode = dc->SetStretchBltMode(COLORONCOLOR);
   dc->StretchBlt(page.left, page.top, page.Width(), page.Height(), const_cast<CDC*>(&picture->dc), 0, 0,
                  picture->size.cx, picture->size.cy, SRCCOPY);
   dc->SetStretchBltMode(oldMode);
 }
 
-void CMultiPagePrjPlayer::DrawTurningLeaf(CDC* dc, int frame) {
-  const bool front = frame < 4;
+// Where the leaf of a frame lies: the page rectangle of the side that gives it its
+// geometry, the strip's size and where its first column goes.
+struct CMultiPagePrjPlayer::Leaf {
+  bool front = true;
+  CRect q;
+  int width = 0;  // of the leaf, pixels
+  int extra = 0;  // passed leaves beside it
+  int stripWidth = 0, stripHeight = 0;
+  int left = 0;  // the strip's left edge in the view
+};
+
+bool CMultiPagePrjPlayer::LeafAt(int frame, Leaf& leaf) const {
+  if (frame < 0 || frame > 7 || (m_nDirection != 1 && m_nDirection != -1)) return false;
+  leaf.front = frame < 4;
   const bool forward = m_nDirection > 0;
-  const int geometry = forward ? (front ? m_nCurrent : m_nTarget - 1) : (front ? m_nTarget : m_nCurrent - 1);
-  const PagePicture* face = m_pictures[front ? kFrontFace : kBackFace].get();
-  if (!face || !face->bitmap || !face->rendered) return;
-  const CRect q = GetSheetScreenRect(geometry, GetViewRect());
-  const int w = q.Width(), h = q.Height();
-  if (w <= 0 || h <= 0) return;
+  const int geometry =
+      forward ? (leaf.front ? m_nCurrent : m_nTarget - 1) : (leaf.front ? m_nTarget : m_nCurrent - 1);
+  leaf.q = GetSheetScreenRect(geometry, GetViewRect());
+  const int w = leaf.q.Width(), h = leaf.q.Height();
+  if (w <= 0 || h <= 0) return false;
   const int k = frame % 4;
-  const int leafWidth = Near(w * (4 - k) / 4.0);
-  CRect leaf(q.left < 1 ? 0 : q.left, 0, 0, h);
-  leaf.right = std::min(q.left + leafWidth, int(m_size.cx));
-  const int lr = leaf.Width();
-  if (lr <= 0) return;
-  const int extra = std::min(kMostPassedLeaves, (std::abs(m_nCurrent - m_nTarget) - 1) / 2);
+  const int left = leaf.q.left < 1 ? 0 : leaf.q.left;
+  leaf.width = std::min(leaf.q.left + Near(w * (4 - k) / 4.0), int(m_size.cx)) - left;
+  if (leaf.width <= 0) return false;
+  leaf.extra = std::min(kMostPassedLeaves, (std::abs(m_nCurrent - m_nTarget) - 1) / 2);
+  leaf.stripWidth = leaf.width + 2 * leaf.extra;
+  leaf.stripHeight = h + 2 * leaf.extra;
+  // The back face's strip ends at the spine.
+  leaf.left = leaf.front ? left : left + w - leaf.stripWidth;
+  return true;
+}
+
+CRect CMultiPagePrjPlayer::LeafBounds(int frame) const {
+  Leaf leaf;
+  if (!LeafAt(frame, leaf)) return CRect();
+  const LiftCurve lift = kLiftCurves[frame];
+  int highest = 0, lowest = 0;
+  for (int x = 0; x < leaf.stripWidth; ++x) {
+    const int y = RoundLift(lift(x));
+    highest = std::max(highest, y);
+    lowest = std::min(lowest, y);
+  }
+  CRect bounds;
+  bounds.IntersectRect(CRect(leaf.left, leaf.q.top - highest, leaf.left + leaf.stripWidth,
+                             leaf.q.top - lowest + leaf.stripHeight),
+                       GetViewRect());
+  return bounds;
+}
+
+void CMultiPagePrjPlayer::DrawTurningLeaf(CDC* dc, int frame) {
+  Leaf leaf;
+  if (!LeafAt(frame, leaf)) return;
+  const PagePicture* face = m_pictures[leaf.front ? kFrontFace : kBackFace].get();
+  if (!face || !face->bitmap || !face->rendered) return;
+  const int lr = leaf.width, h = leaf.q.Height(), extra = leaf.extra;
+  const int stripWidth = leaf.stripWidth, stripHeight = leaf.stripHeight;
+  CDC* faceDC = const_cast<CDC*>(&face->dc);
+  const LiftCurve lift = kLiftCurves[frame];
+  // A flat leaf of the face's own size with no passed leaves beside it is the face as it
+  // is (the back face's mirrored strip goes over mirrored again): it goes straight over.
+  if (lift == PageLiftFlat && extra == 0 && CSize(lr, h) == face->size) {
+    dc->BitBlt(leaf.left, leaf.q.top, lr, h, faceDC, 0, 0, SRCCOPY);
+    return;
+  }
 
   // The strip: the face squeezed to the leaf's width over the edges of the passed leaves.
-  const int stripWidth = lr + 2 * extra, stripHeight = h + 2 * extra;
   // One strip serves every frame.
   if (!FitBitmap(m_strip, CSize(stripWidth, stripHeight), true)) return;
   CDC& strip = m_strip->dc;
@@ -418,28 +522,47 @@ void CMultiPagePrjPlayer::DrawTurningLeaf(CDC* dc, int frame) {
     strip.Rectangle(a, a, a + lr, a + h);
   }
   strip.SetStretchBltMode(COLORONCOLOR);
-  CDC* faceDC = const_cast<CDC*>(&face->dc);
   // A mirrored copy covers the columns between its two edges: (lr, -lr) is 0 .. lr - 1.
-  if (front)
+  if (leaf.front)
     strip.StretchBlt(0, 0, lr, h, faceDC, 0, 0, face->size.cx, face->size.cy, SRCCOPY);
   else
     strip.StretchBlt(lr, 0, -lr, h, faceDC, 0, 0, face->size.cx, face->size.cy, SRCCOPY);
-  // The back face's strip ends at the spine.
-  if (!front) leaf.OffsetRect(w - stripWidth, 0);
 
   // Columns with the same lift go over in one run; x counts from the spine.
-  const LiftCurve lift = kLiftCurves[frame];
+  const int top = leaf.q.top;
   for (int x = 0; x < stripWidth;) {
     const int y = RoundLift(lift(x));
     int run = 1;
     while (x + run < stripWidth && RoundLift(lift(x + run)) == y) ++run;
-    if (front)
-      dc->BitBlt(leaf.left + x, q.top - y, run, stripHeight, &strip, x, 0, SRCCOPY);
+    if (leaf.front)
+      dc->BitBlt(leaf.left + x, top - y, run, stripHeight, &strip, x, 0, SRCCOPY);
     else
-      dc->StretchBlt(leaf.left + stripWidth - x, q.top - y, -run, stripHeight, &strip, x, 0, run, stripHeight,
+      dc->StretchBlt(leaf.left + stripWidth - x, top - y, -run, stripHeight, &strip, x, 0, run, stripHeight,
                      SRCCOPY);
     x += run;
   }
+}
+
+CRect CMultiPagePrjPlayer::CoveredRect(const CRect& view) const {
+  CRect covered;
+  const auto add = [&](int index, bool drawn) {
+    if (drawn) covered.UnionRect(covered, GetSheetScreenRect(index, view));
+  };
+  if (m_bIdle) {
+    add(m_nCurrent - 1, SheetAt(m_nCurrent - 1) != nullptr);
+    add(m_nCurrent, SheetAt(m_nCurrent) != nullptr);
+    return covered;
+  }
+  if (m_nFrame < 0 || m_nFrame > 7 || (m_nDirection != 1 && m_nDirection != -1)) return covered;
+  const bool forward = m_nDirection > 0;
+  const auto underDrawn = [&](Picture which, int index) {
+    const PagePicture* picture = m_pictures[which].get();
+    return SheetAt(index) && picture && picture->bitmap && picture->rendered;
+  };
+  const int left = forward ? m_nCurrent - 1 : m_nTarget - 1, right = forward ? m_nTarget : m_nCurrent;
+  add(left, underDrawn(kLeftUnder, left));
+  add(right, underDrawn(kRightUnder, right));
+  return covered;
 }
 
 void CMultiPagePrjPlayer::Draw(CDC* dc, const CRect& view, const CRect& clip) {
@@ -451,9 +574,42 @@ void CMultiPagePrjPlayer::Draw(CDC* dc, const CRect& view, const CRect& clip) {
   }
   if (m_nFrame < 0 || m_nFrame > 7 || (m_nDirection != 1 && m_nDirection != -1)) return;
   const bool forward = m_nDirection > 0;
-  DrawUnderPage(dc, kLeftUnder, forward ? m_nCurrent - 1 : m_nTarget - 1, view);
-  DrawUnderPage(dc, kRightUnder, forward ? m_nTarget : m_nCurrent, view);
+  // A flat leaf hides the page it lies on: that page's picture is not copied for nothing.
+  CRect hidden;
+  Leaf leaf;
+  if (m_nFrame % 4 == 0 && LeafAt(m_nFrame, leaf)) {
+    const PagePicture* face = m_pictures[leaf.front ? kFrontFace : kBackFace].get();
+    if (face && face->bitmap && face->rendered)
+      hidden = CRect(leaf.left, leaf.q.top, leaf.left + leaf.stripWidth, leaf.q.top + leaf.stripHeight);
+  }
+  DrawUnderPage(dc, kLeftUnder, forward ? m_nCurrent - 1 : m_nTarget - 1, view, hidden);
+  DrawUnderPage(dc, kRightUnder, forward ? m_nTarget : m_nCurrent, view, hidden);
   DrawTurningLeaf(dc, m_nFrame);
+}
+
+void CMultiPagePrjPlayer::Paint(CDC* dc, const CRect& view, const CRect& clip, COLORREF background) {
+  CRect area;
+  if (!dc || !area.IntersectRect(view, clip)) return;
+  SetBackgroundColor(background);
+  const int saved = dc->SaveDC();
+  dc->IntersectClipRect(&area);
+  // The background goes only where no page will cover it: around the covered block.
+  CRect covered;
+  if (m_pProject && GetScale(view) > 0) covered.IntersectRect(CoveredRect(view), area);
+  if (covered.IsRectEmpty()) {
+    dc->FillSolidRect(&area, background);
+  } else {
+    const CRect around[] = {
+        CRect(area.left, area.top, area.right, covered.top),
+        CRect(area.left, covered.bottom, area.right, area.bottom),
+        CRect(area.left, covered.top, covered.left, covered.bottom),
+        CRect(covered.right, covered.top, area.right, covered.bottom),
+    };
+    for (const CRect& part : around)
+      if (!part.IsRectEmpty()) dc->FillSolidRect(&part, background);
+  }
+  Draw(dc, view, area);
+  dc->RestoreDC(saved);
 }
 
 CXmlSheet* CMultiPagePrjPlayer::HitTestPage(CPoint point) const {

@@ -55,12 +55,13 @@ class CMultiPagePrjPlayer {
   // Called after each frame of a turn has been painted, with the frame number.
   void SetFrameObserver(std::function<void(int)> observer) { m_frameObserver = std::move(observer); }
   // Makes the bitmaps of a turn (the four page pictures and the leaf's strip) for the
-  // stored view size before the first turn needs them, so that its first frame does not
-  // wait for fresh memory; nothing is rendered into them yet. The view calls it once the
-  // still spread is on the screen. False when a bitmap cannot be made (a turn then tries
-  // again).
+  // stored view size and draws the sides of the turn to the next spread into them, so that
+  // the first frame of that turn waits neither for fresh memory nor for the sides. The view
+  // calls it once the still spread is on the screen. False when a bitmap cannot be made or
+  // a side not drawn (a turn then tries again).
   bool PreparePictures();
-  // The bitmaps of a turn are there for the stored view size.
+  // The bitmaps of a turn are there for the stored view size, with the sides of the turn
+  // to the next spread drawn in them.
   bool ArePicturesReady() const;
 
   // ---- queries
@@ -101,6 +102,12 @@ class CMultiPagePrjPlayer {
 
   // ---- drawing and picking
   void Draw(CDC* dc, const CRect& view, const CRect& clip);
+  // A paint of the view inside `clip`: the background where no page covers it, then the
+  // spread or the turn's frame (Draw), with the background colour set for the leaf.
+  void Paint(CDC* dc, const CRect& view, const CRect& clip, COLORREF background);
+  // The part of the view the frame shown last changed: the whole view for the first frame
+  // of a turn, then where the leaf was and where it is now.
+  CRect GetFrameRect() const { return m_frameRect; }
   CXmlSheet* HitTestPage(CPoint point) const;
 
   // ---- geometry, from a view rectangle (pixels per tenth of a millimetre; 0 without a
@@ -113,10 +120,20 @@ class CMultiPagePrjPlayer {
 
  private:
   struct PagePicture;
+  struct Leaf;
   enum Picture { kFrontFace, kBackFace, kLeftUnder, kRightUnder, kPictureCount };
 
   CXmlSheet* SheetAt(int index) const;
   bool Turn(int target);
+  // The sides a turn from the current spread to `target` shows, in picture order.
+  void SidesOfTurn(int target, int (&sides)[kPictureCount]) const;
+  // Picture `which` shows side `index`, drawn for the stored view size.
+  bool Shows(int which, int index) const;
+  // The pictures of a turn to `target` are drawn (a missing under-page needs none).
+  bool IsTurnReady(int target) const;
+  // Draws the four pictures of a turn to `target`; a side drawn before moves to the
+  // picture that shows it now instead of being drawn again.
+  bool CachePictures(int target);
   bool CachePicture(Picture which, int index);
   // The size of a page picture of the given parity (an even index: the right page), from
   // the stored view size.
@@ -129,7 +146,14 @@ class CMultiPagePrjPlayer {
   bool RenderSheet(CDC* dc, CXmlSheet* sheet, int width, int height);
   void DrawStack(CDC* dc, int index, const CRect& page);
   void DrawLivePage(CDC* dc, int index, const CRect& view);
-  void DrawUnderPage(CDC* dc, Picture which, int index, const CRect& view);
+  // `hidden`: a part of the view that something drawn later covers in full.
+  void DrawUnderPage(CDC* dc, Picture which, int index, const CRect& view, const CRect& hidden);
+  // Where the turning leaf lies at `frame` (false: it shows nothing).
+  bool LeafAt(int frame, Leaf& leaf) const;
+  // The part of the stored view the leaf covers at `frame`, with its lift.
+  CRect LeafBounds(int frame) const;
+  // What Draw covers in full: the pages drawn, and the flat leaf of frames 0 and 4.
+  CRect CoveredRect(const CRect& view) const;
   void DrawTurningLeaf(CDC* dc, int frame);
   void ShowFrame(int frame);
   void Repaint();
@@ -152,5 +176,8 @@ class CMultiPagePrjPlayer {
   int m_nFrame = -1;
   bool m_bIdle = true;
   int m_nFrameMs = kFrameMilliseconds;
+  // The leaf's part of the view in the frame shown last (empty before a turn's first).
+  CRect m_lastLeaf;
+  CRect m_frameRect;
   std::function<void(int)> m_frameObserver;
 };

@@ -181,24 +181,24 @@ void CMultipagePrjView::OnPaint() {
   GetClientRect(&client);
   dc.GetClipBox(&clip);
   if (!m_pBackBuffer) return;
-  m_memDC.FillSolidRect(&client, GetSysColor(COLOR_BTNSHADOW));
+  // The back buffer keeps the last frame: a frame of a turn repaints only what it changes.
   CMultiPagePrjPlayer* player = GetPlayer();
-  if (player) {
-    player->SetBackgroundColor(m_memDC.GetPixel(clip.left, clip.top));
-    if (player->HasProject()) player->Draw(&m_memDC, client, clip);
-  }
+  if (player)
+    player->Paint(&m_memDC, client, clip, GetSysColor(COLOR_BTNSHADOW));
+  else
+    m_memDC.FillSolidRect(&clip, GetSysColor(COLOR_BTNSHADOW));
   dc.BitBlt(clip.left, clip.top, clip.Width(), clip.Height(), &m_memDC, clip.left, clip.top, SRCCOPY);
-  // With the still spread on the screen, the bitmaps of a turn are made while the user
-  // looks, so that the first turn does not wait for fresh memory in its first frame.
-  if (player && player->IsIdle() && player->GetViewRect().Size() != m_picturesAskedFor &&
-      !player->ArePicturesReady()) {
-    m_picturesAskedFor = player->GetViewRect().Size();
+  // With the still spread on the screen, the bitmaps of a turn are made and the sides of
+  // the next turn drawn while the user looks, so that its first frame waits for neither.
+  if (player && player->IsIdle() && !m_preparePosted && !player->ArePicturesReady()) {
+    m_preparePosted = true;
     PostMessage(kPreparePicturesMsg);
   }
 }
 
 BOOL CMultipagePrjView::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
   if (message != kPreparePicturesMsg) return CWnd::OnWndMsg(message, wParam, lParam, result);
+  m_preparePosted = false;
   CMultiPagePrjPlayer* player = GetPlayer();
   if (player && player->IsIdle()) player->PreparePictures();
   *result = 0;

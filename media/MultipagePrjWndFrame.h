@@ -97,8 +97,8 @@ class CMultipagePrjView : public CWnd {
   CDC m_memDC;
   std::unique_ptr<CBitmap> m_pBackBuffer;
   CBitmap* m_pOldBitmap = nullptr;
-  // The view size the player was last asked to make its bitmaps of a turn for.
-  CSize m_picturesAskedFor{0, 0};
+  // The player is asked to make its pictures of a turn ready, and has not yet been.
+  bool m_preparePosted = false;
 };
 
 class CMultipagePrjWndFrame : public CWnd {

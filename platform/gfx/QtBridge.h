@@ -88,6 +88,8 @@ class PixelSource {
   const uint32_t* Row32(int y) const {
     return rows32_ ? reinterpret_cast<const uint32_t*>(rows32_ + int64_t(y) * stride32_) : nullptr;
   }
+  // The distance between two rows Row32 hands out, in 32-bit words.
+  int64_t Row32Words() const { return stride32_ / 4; }
   // The stored bytes of `count` pixels from column x0 of top-down row y, `bytes` long;
   // null when they do not lie in whole bytes. Two sources with the same RawFormat and
   // the same stored bytes have the same pixels.

@@ -271,10 +271,40 @@ void StretchPixels(const PixelSource& src, int sx, int sy, int sw, int sh, int d
     }
     // A copy at the same width, unmirrored, takes the columns as they come.
     const bool sameColumns = !mirrorX && sw == dw;
-    std::vector<uint32_t> rowBuf;
-    int lastRow = -1;
     // At the same height, unmirrored, output row j is source row vy + j.
     const bool sameRows = !mirrorY && sh == dh;
+    if (sameRows && src.Row32(sy)) {
+      // Output rows and source rows go down together, each a fixed step further: narrow
+      // transfers (a single column, as a page's curl has them by the hundred) spend
+      // nothing per row but the pixels.
+      const int64_t step = src.Row32Words();
+      const qsizetype outStep = outStride / qsizetype(sizeof(uint32_t));
+      const uint32_t* from = src.Row32(sy + vy) + sx;
+      uint32_t* o = outRow(0);
+      if (ow == 1) {
+        // A column crosses a page of memory with every row, where the processor does not
+        // fetch ahead by itself: the rows a few further down are asked for in advance.
+        from += srcCol[0];
+        constexpr int kAhead = 12;
+        int j = 0;
+        for (; j + kAhead < oh; ++j) {
+          __builtin_prefetch(from + (j + kAhead) * step);
+          __builtin_prefetch(o + (j + kAhead) * outStep, 1);
+          o[j * outStep] = 0xFF000000u | from[j * step];
+        }
+        for (; j < oh; ++j) o[j * outStep] = 0xFF000000u | from[j * step];
+      } else if (sameColumns) {
+        from += srcCol[0];
+        for (int j = 0; j < oh; ++j, o += outStep, from += step)
+          for (int i = 0; i < ow; ++i) o[i] = 0xFF000000u | from[i];
+      } else {
+        for (int j = 0; j < oh; ++j, o += outStep, from += step)
+          for (int i = 0; i < ow; ++i) o[i] = 0xFF000000u | from[srcCol[i]];
+      }
+      return;
+    }
+    std::vector<uint32_t> rowBuf;
+    int lastRow = -1;
     for (int j = 0; j < oh; ++j) {
       const int r = sameRows ? vy + j : NearestIndex(rowOf(j), sh, dh);
       uint32_t* o = outRow(j);

@@ -687,9 +687,13 @@ void WindowCore::EnsurePixels() {
 
 void WindowCore::ShowPixels(const QRect& clientRect) {
   if (!widget || !widget->isVisible()) return;
-  const QRect r = clientRect.translated(ClientRectInWidget().topLeft());
-  QWidget* target = host->InputWidget();
-  target->update(target == widget.data() ? r : clientRect);
+  host->InputWidget()->update(HostRegion(clientRect));
+}
+
+QRegion WindowCore::HostRegion(const QRegion& clientRegion) const {
+  // A viewport host shows the client area at its origin; the widget itself inside its frame.
+  return host->InputWidget() == widget.data() ? clientRegion.translated(ClientRectInWidget().topLeft())
+                                              : clientRegion;
 }
 
 namespace {
@@ -737,14 +741,17 @@ void WindowCore::PaintNow() {
   inPaint = true;
   paintedPixels = false;
   const HWND hwnd = Handle();
+  // The paint's device context is clipped to this region: nothing else changes.
+  const QRegion painted = invalid;
   Send(WM_PAINT, 0, 0);
   if (!FromHandle(hwnd)) return;
   inPaint = false;
   invalid = QRegion();
   eraseWanted = false;
+  lastPainted = painted;
   if (widget) {
     showingPixels = true;
-    host->InputWidget()->update();
+    host->InputWidget()->update(HostRegion(painted));
   }
 }
 

@@ -234,6 +234,8 @@ struct WindowCore {
   // Painting: the region waiting for WM_PAINT, and the window's pixels (client area)
   // that the paint and window device contexts draw on.
   QRegion invalid;
+  // What the last paint drew (client area), for showing it at once.
+  QRegion lastPainted;
   bool eraseWanted = false;
   // Replaced (not resized) when the client size changes, so device contexts that still
   // draw on the old image keep a live one.
@@ -305,6 +307,8 @@ struct WindowCore {
   void EnsurePixels();
   // Shows pixels drawn outside a paint message.
   void ShowPixels(const QRect& clientRect);
+  // The host widget's region showing `clientRegion` of the client area.
+  QRegion HostRegion(const QRegion& clientRegion) const;
   void UpdateFrame();
   void ApplyWindowRegion();
   void SendSizeMove();

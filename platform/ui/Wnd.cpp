@@ -1409,7 +1409,10 @@ void CWnd::UpdateWindow() {
 void CWnd::ShowPaintedNow() {
   WindowCore* core = Core();
   if (!core || !core->widget || !core->host || !IsWindowVisible()) return;
-  core->host->InputWidget()->repaint();
+  if (core->lastPainted.isEmpty())
+    core->host->InputWidget()->repaint();
+  else
+    core->host->InputWidget()->repaint(core->HostRegion(core->lastPainted));
 }
 
 BOOL CWnd::RedrawWindow(const RECT* rect, const CRgn* region, UINT flags) {

@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "foundation/Helpers.h"
+#include "document/BaseProject.h"
+#include "document/XmlSheet.h"
 #include "media/MultiPagePrjPlayer.h"
+#include "pageobjects/DrawRect.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/GdiObjects.h"
 #include "platform/ui/UiTest.h"
@@ -33,19 +36,22 @@ struct Canvas {
     player.Draw(&dc, view, view);
   }
   bool IsBackground(int x, int y) const { return dc.GetPixel(x, y) == kBackground; }
-  // A fingerprint of all pixels of the view.
-  size_t Fingerprint() const {
+  // A fingerprint of the pixels of `part` of the view (all of it by default).
+  size_t Fingerprint(const CRect& part = CRect(CPoint(0, 0), kView)) const {
     std::vector<uint32_t> pixels(size_t(kView.cx) * kView.cy);
     BITMAPINFOHEADER format{};
     format.biSize = sizeof format;
     format.biWidth = kView.cx;
-    format.biHeight = kView.cy;
+    format.biHeight = -kView.cy;
     format.biPlanes = 1;
     format.biBitCount = 32;
     format.biCompression = BI_RGB;
     if (bitmap.GetDIBits(0, kView.cy, pixels.data(), format) != kView.cy) return 0;
-    return std::hash<std::string_view>()(
-        std::string_view(reinterpret_cast<const char*>(pixels.data()), pixels.size() * sizeof(uint32_t)));
+    std::string rows;
+    for (int y = part.top; y < part.bottom; ++y)
+      rows.append(reinterpret_cast<const char*>(&pixels[size_t(y) * kView.cx + part.left]),
+                  size_t(part.Width()) * sizeof(uint32_t));
+    return std::hash<std::string>()(rows);
   }
   // The first row from the top of column x that is not background; -1 for none.
   int TopOf(int x) const {
@@ -63,6 +69,18 @@ struct Canvas {
   CBitmap bitmap;
   CBitmap* old = nullptr;
 };
+
+// Gives each side its own background and a mark near its top left corner, so that a
+// side drawn in the wrong place, or mirrored, shows.
+void ColourSides(CBaseProject& project) {
+  for (int i = 0; i < project.GetSheetCount(); ++i) {
+    CXmlSheet* sheet = project.GetSheet(i);
+    sheet->SetBackgroundColor(RGB(40 + 17 * i, 200 - 13 * i, 90 + 11 * i));
+    auto mark = std::make_unique<CDrawRect>(CRect(100, 100, 500, 300 + 40 * i));
+    mark->SetFillColor(RGB(250 - 19 * i, 30 + 9 * i, 120));
+    sheet->AddObject(std::move(mark), true);
+  }
+}
 
 struct PlayerOn {
   explicit PlayerOn(CBaseProject* project) {
@@ -214,10 +232,12 @@ TEST(MultiPagePrjPlayer, PassingSeveralSpreadsShowsTheirLeafEdges) {
   EXPECT_EQ(edgeColumns(false), 0);
 }
 
-// The bitmaps made before the first turn serve it as they are: with them or without, a
-// turn of one spread and one past many draw the same frames, and the bitmaps stay ready.
-TEST(MultiPagePrjPlayer, BitmapsMadeBeforeTheFirstTurnServeItAsTheyAre) {
+// The pictures made ready before a turn serve it as they are: with them or without, a
+// turn of one spread and one past many draw the same frames. After a turn the pictures
+// of the next one are drawn again; a new view size wants new bitmaps.
+TEST(MultiPagePrjPlayer, PicturesMadeReadyBeforeATurnServeItAsTheyAre) {
   SidesBook book(24);
+  ColourSides(book.project);
   const auto framesOf = [&](bool prepared, bool far) {
     PlayerOn on(&book.project);
     int start = far ? 22 : 0;
@@ -235,8 +255,9 @@ TEST(MultiPagePrjPlayer, BitmapsMadeBeforeTheFirstTurnServeItAsTheyAre) {
     });
     EXPECT_TRUE(far ? on.player.GoToFirst() : on.player.GoToNext());
     if (prepared) {
+      EXPECT_FALSE(on.player.ArePicturesReady());
+      EXPECT_TRUE(on.player.PreparePictures());
       EXPECT_TRUE(on.player.ArePicturesReady());
-      // A new view size wants new bitmaps.
       on.player.SetSize(CSize(kView.cx / 2, kView.cy));
       EXPECT_FALSE(on.player.ArePicturesReady());
     }
@@ -247,6 +268,79 @@ TEST(MultiPagePrjPlayer, BitmapsMadeBeforeTheFirstTurnServeItAsTheyAre) {
     ASSERT_EQ(made.size(), 8u);
     EXPECT_EQ(made, framesOf(true, far)) << (far ? "from side 22 back to the cover" : "one spread");
   }
+}
+
+// The flat leaf of frames 0 and 4 shows its side as the still spread shows it, the right
+// way round: the face the leaf starts with as the spread before the turn, the face it
+// ends with as the spread after it.
+TEST(MultiPagePrjPlayer, AFlatLeafShowsItsSideAsTheStillSpreadShowsIt) {
+  SidesBook book(8);
+  ColourSides(book.project);
+  const CRect view(CPoint(0, 0), kView);
+  for (const bool forward : {true, false}) {
+    PlayerOn on(&book.project);
+    int start = forward ? 2 : 4;
+    on.player.GoToSheet(start);
+    Canvas before, after, front, back;
+    before.Paint(on.player);
+    on.player.SetFrameObserver([&](int frame) {
+      if (frame == 0) front.Paint(on.player);
+      if (frame == 4) back.Paint(on.player);
+    });
+    ASSERT_TRUE(forward ? on.player.GoToNext() : on.player.GoToPrevious());
+    after.Paint(on.player);
+    const CRect right = on.player.GetSheetScreenRect(0, view), left = on.player.GetSheetScreenRect(1, view);
+    const Canvas& first = forward ? before : after;
+    const Canvas& last = forward ? after : before;
+    EXPECT_EQ(front.Fingerprint(right), first.Fingerprint(right)) << forward;
+    EXPECT_EQ(back.Fingerprint(left), last.Fingerprint(left)) << forward;
+    EXPECT_NE(first.Fingerprint(right), last.Fingerprint(right));
+  }
+}
+
+// A view that repaints only what each frame changed, on a player whose pictures are made
+// ready between the turns, shows after every frame what a whole paint of a player without
+// kept pictures shows: forward, back, and past many spreads either way.
+TEST(MultiPagePrjPlayer, RepaintingWhatAFrameChangedShowsTheWholeFrame) {
+  SidesBook book(12);
+  ColourSides(book.project);
+  PlayerOn whole(&book.project), parts(&book.project);
+  Canvas wholeCanvas, partsCanvas;
+  const CRect view(CPoint(0, 0), kView);
+  partsCanvas.dc.FillSolidRect(&view, RGB(255, 0, 255));
+  parts.player.Paint(&partsCanvas.dc, view, view, kBackground);
+  std::vector<size_t> expected;
+  whole.player.SetFrameObserver([&](int) {
+    wholeCanvas.Paint(whole.player);
+    expected.push_back(wholeCanvas.Fingerprint());
+  });
+  int mismatches = 0, smaller = 0, frames = 0;
+  parts.player.SetFrameObserver([&](int frame) {
+    const CRect changed = parts.player.GetFrameRect();
+    if (changed.Width() * changed.Height() < kView.cx * kView.cy) ++smaller;
+    parts.player.Paint(&partsCanvas.dc, view, changed, kBackground);
+    ASSERT_LT(size_t(frames), expected.size());
+    if (partsCanvas.Fingerprint() != expected[frames]) ADD_FAILURE() << "frame " << frame << ", turn to " << parts.player.GetTargetIndex() << (++mismatches, "");
+    ++frames;
+  });
+  using Step = bool (CMultiPagePrjPlayer::*)();
+  for (const Step step : {&CMultiPagePrjPlayer::GoToNext, &CMultiPagePrjPlayer::GoToNext,
+                          &CMultiPagePrjPlayer::GoToPrevious, &CMultiPagePrjPlayer::GoToLast,
+                          &CMultiPagePrjPlayer::GoToPrevious, &CMultiPagePrjPlayer::GoToFirst,
+                          &CMultiPagePrjPlayer::GoToNext}) {
+    expected.clear();
+    frames = 0;
+    ASSERT_TRUE((whole.player.*step)());
+    // The view makes the next turn's pictures ready while the still spread shows.
+    parts.player.Paint(&partsCanvas.dc, view, view, kBackground);
+    if (!parts.player.ArePicturesReady()) EXPECT_TRUE(parts.player.PreparePictures());
+    ASSERT_TRUE((parts.player.*step)());
+    EXPECT_EQ(frames, 8);
+    EXPECT_EQ(parts.player.GetCurrentIndex(), whole.player.GetCurrentIndex());
+  }
+  EXPECT_EQ(mismatches, 0);
+  // Seven of a turn's eight frames repaint less than the whole view.
+  EXPECT_EQ(smaller, 7 * 7);
 }
 
 TEST(MultiPagePrjPlayer, AnEmptyFirstPageDrawsNothingAndDoesNotTurn) {
