@@ -288,11 +288,28 @@ int CMultiPagePrjPlayer::GetStackDepth(int index) const {
 void CMultiPagePrjPlayer::DrawStack(CDC* dc, int index, const CRect& page) {
   const int depth = GetStackDepth(index);
   const bool right = index % 2 == 0;
-  for (int j = 1; j < depth; ++j) {
-    const int offset = 2 * (depth - j);
+  const auto edgeAt = [&](int offset) {
     CRect edge = page;
     edge.OffsetRect(right ? offset : -offset, offset);
-    dc->Rectangle(&edge);
+    return edge;
+  };
+  for (int j = 1; j < depth; ++j) {
+    const int offset = 2 * (depth - j);
+    const CRect edge = edgeAt(offset);
+    // The next edge, or at last the page, goes over this one but for a band two pixels
+    // wide beside it and below it: only those bands are drawn, not a page of pixels.
+    const CRect next = edgeAt(offset - 2);
+    const CRect parts[] = {
+        right ? CRect(next.right, edge.top, edge.right, edge.bottom) : CRect(edge.left, edge.top, next.left, edge.bottom),
+        CRect(edge.left, next.bottom, edge.right, edge.bottom),
+    };
+    for (const CRect& part : parts) {
+      if (part.IsRectEmpty()) continue;
+      const int saved = dc->SaveDC();
+      dc->IntersectClipRect(&part);
+      dc->Rectangle(&edge);
+      dc->RestoreDC(saved);
+    }
   }
 }
 

@@ -36,8 +36,8 @@ struct Canvas {
     player.Draw(&dc, view, view);
   }
   bool IsBackground(int x, int y) const { return dc.GetPixel(x, y) == kBackground; }
-  // A fingerprint of the pixels of `part` of the view (all of it by default).
-  size_t Fingerprint(const CRect& part = CRect(CPoint(0, 0), kView)) const {
+  // The view's pixels, top row first.
+  std::vector<uint32_t> Pixels() const {
     std::vector<uint32_t> pixels(size_t(kView.cx) * kView.cy);
     BITMAPINFOHEADER format{};
     format.biSize = sizeof format;
@@ -46,7 +46,13 @@ struct Canvas {
     format.biPlanes = 1;
     format.biBitCount = 32;
     format.biCompression = BI_RGB;
-    if (bitmap.GetDIBits(0, kView.cy, pixels.data(), format) != kView.cy) return 0;
+    if (bitmap.GetDIBits(0, kView.cy, pixels.data(), format) != kView.cy) return {};
+    return pixels;
+  }
+  // A fingerprint of the pixels of `part` of the view (all of it by default).
+  size_t Fingerprint(const CRect& part = CRect(CPoint(0, 0), kView)) const {
+    const std::vector<uint32_t> pixels = Pixels();
+    if (pixels.empty()) return 0;
     std::string rows;
     for (int y = part.top; y < part.bottom; ++y)
       rows.append(reinterpret_cast<const char*>(&pixels[size_t(y) * kView.cx + part.left]),
@@ -169,6 +175,44 @@ TEST(MultiPagePrjPlayer, StackEdgesShowBesideThePages) {
   int cover = 0;
   on.player.GoToSheet(cover);
   EXPECT_EQ(on.player.HitTestPage(left.CenterPoint()), nullptr);
+}
+
+// Deep stacks on both sides look as their edges drawn whole, the farthest first, look
+// around the pages.
+TEST(MultiPagePrjPlayer, DeepStacksLookAsTheirWholeEdges) {
+  SidesBook book(24);
+  PlayerOn on(&book.project);
+  int index = 10;
+  on.player.GoToSheet(index);
+  ASSERT_EQ(on.player.GetStackDepth(10), 5);
+  ASSERT_EQ(on.player.GetStackDepth(9), 4);
+  Canvas drawn, whole;
+  drawn.Paint(on.player);
+  const CRect view(CPoint(0, 0), kView);
+  whole.dc.FillSolidRect(&view, kBackground);
+  const CRect pages[] = {on.player.GetSheetScreenRect(9, view), on.player.GetSheetScreenRect(10, view)};
+  for (const CRect& page : pages) {
+    const bool right = &page == &pages[1];
+    const int depth = right ? 5 : 4;
+    for (int j = 1; j < depth; ++j) {
+      const int offset = 2 * (depth - j);
+      CRect edge = page;
+      edge.OffsetRect(right ? offset : -offset, offset);
+      whole.dc.Rectangle(&edge);
+    }
+  }
+  const std::vector<uint32_t> a = drawn.Pixels(), b = whole.Pixels();
+  ASSERT_EQ(a.size(), b.size());
+  int differing = 0, edgePixels = 0;
+  for (int y = 0; y < kView.cy; ++y)
+    for (int x = 0; x < kView.cx; ++x) {
+      if (pages[0].PtInRect(CPoint(x, y)) || pages[1].PtInRect(CPoint(x, y))) continue;
+      const size_t at = size_t(y) * kView.cx + x;
+      differing += a[at] != b[at] ? 1 : 0;
+      edgePixels += b[at] != b[0] ? 1 : 0;
+    }
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(edgePixels, 0);
 }
 
 TEST(MultiPagePrjPlayer, TheLeafCurlsAlongTheLiftCurves) {
