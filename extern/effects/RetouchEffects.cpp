@@ -9,6 +9,7 @@
 
 #include "foundation/Effect.h"
 #include "foundation/PictureAccess.h"
+#include "foundation/PictureBlocks.h"
 #include "foundation/PictureInfo.h"
 #include "platform/Text.h"
 
@@ -49,6 +50,10 @@ class Zone {
   int Left() const { return std::clamp(int(rect_.left), 0, width_); }
   int Right() const { return std::clamp(int(rect_.right), 0, width_); }
   bool IsEllipse() const { return shape_ == CEffect::kEllipse; }
+  // Every pixel of a picture of that size is in the zone.
+  bool IsWhole(int width, int height) const {
+    return !IsEllipse() && Top() == 0 && Left() == 0 && Bottom() == height && Right() == width;
+  }
   bool Contains(int x, int y) const {
     if (x < rect_.left || x >= rect_.right || y < rect_.top || y >= rect_.bottom) return false;
     if (shape_ != CEffect::kEllipse) return true;
@@ -156,6 +161,37 @@ void ApplyTable(Work& work, const Zone& zone, const std::array<uint8_t, 256>& ta
     p[1] = table[p[1]];
     p[2] = table[p[2]];
   });
+}
+
+// A bottom-up 24-bit picture through a channel table as a whole, as it is copied: one pass
+// over its memory on the cores, where a copy and then the table over the copy would cross
+// it twice, the copy on one core. Null for any other picture.
+std::unique_ptr<CPictureInfo> CopyThroughTable(const CPictureInfo& source, const std::array<uint8_t, 256>& table) {
+  const auto l = kv::pic::LayoutOf(source);
+  if (!l || l->bitCount != 24 || l->topDown) return nullptr;
+  const size_t size = size_t(source.GetSize());
+  const size_t imageEnd = l->bitsOffset + l->imageSize;
+  if (imageEnd > size) return nullptr;
+  kv::PictureBlock block = kv::NewPictureBlock(size);
+  if (!block) return nullptr;
+  const auto* from = reinterpret_cast<const uint8_t*>(source.GetInfoHeader());
+  std::memcpy(block.get(), from, l->bitsOffset);
+  std::memcpy(block.get() + imageEnd, from + imageEnd, size - imageEnd);
+  const uint8_t* in = from + l->bitsOffset;
+  uint8_t* out = block.get() + l->bitsOffset;
+  const size_t pixelBytes = size_t(l->width) * 3;
+  kv::pic::ParallelRows(l->height, l->stride, [&](int first, int end) {
+    for (size_t r = size_t(first); r < size_t(end); ++r) {
+      const uint8_t* row = in + r * l->stride;
+      uint8_t* to = out + r * l->stride;
+      for (size_t i = 0; i < pixelBytes; ++i) to[i] = table[row[i]];
+      // The row's padding stays as it was, as a copy keeps it.
+      std::memcpy(to + pixelBytes, row + pixelBytes, l->stride - pixelBytes);
+    }
+  });
+  auto picture = std::make_unique<CPictureInfo>();
+  if (!picture->SetBlock(std::move(block), int(size))) return nullptr;
+  return picture;
 }
 
 template <typename Channel>
@@ -282,21 +318,27 @@ std::unique_ptr<CEffect> MakeEffect(const std::string& name) {
 
 std::unique_ptr<CPictureInfo> Apply(const CPictureInfo& source, const CEffect& effect) {
   const std::string name = effect.GetName();
-  auto work = Start(source);
-  if (!work) return nullptr;
-  const Zone zone(effect, work->layout.width, work->layout.height);
   const int value = effect.GetParamValue(0);
   // Brightness and contrast treat each channel alone: a table; the others mix channels.
   if (kv::EqualsNoCase(name, kBrightness) || kv::EqualsNoCase(name, kContrast)) {
     const int v = std::clamp(value, -100, 100);
     const PixelFn fn = kv::EqualsNoCase(name, kBrightness) ? Brightness : Contrast;
-    ApplyTable(*work, zone, ChannelTable([fn, v](int c) {
-                 uint8_t p[3] = {uint8_t(c), uint8_t(c), uint8_t(c)};
-                 fn(p, v, 0);
-                 return p[0];
-               }));
+    const auto table = ChannelTable([fn, v](int c) {
+      uint8_t p[3] = {uint8_t(c), uint8_t(c), uint8_t(c)};
+      fn(p, v, 0);
+      return p[0];
+    });
+    const auto l = kv::pic::LayoutOf(source);
+    if (l && Zone(effect, l->width, l->height).IsWhole(l->width, l->height))
+      if (auto whole = CopyThroughTable(source, table)) return whole;
+    auto work = Start(source);
+    if (!work) return nullptr;
+    ApplyTable(*work, Zone(effect, work->layout.width, work->layout.height), table);
     return std::move(work->result);
   }
+  auto work = Start(source);
+  if (!work) return nullptr;
+  const Zone zone(effect, work->layout.width, work->layout.height);
   const auto pixels = [&](auto fn, int minimum, int maximum, int extra) {
     const int v = std::clamp(value, minimum, maximum);
     ApplyPixels(*work, zone, [fn, v, extra](uint8_t* p) { fn(p, v, extra); });

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -75,6 +76,39 @@ TEST(RetouchEffects, EachEffectChangesPixelsInItsZoneShapeOnly) {
     }
   }
   EXPECT_EQ(At(*source, 3, 3), RGB(200, 100, 50)) << "the source stays";
+}
+
+// A channel table over the whole picture, applied as the picture is copied, gives the
+// pixels that the table applied row by row gives, and keeps the header and the bytes that
+// pad the rows.
+TEST(RetouchEffects, ATableOverTheWholePictureGivesWhatItGivesRowByRow) {
+  auto source = kv::test::MakePicture24(10, 7, [](int x, int y) { return RGB(20 * x, 30 * y, 5 * x + 7 * y); });
+  const int stride = source->GetBytesPerLine();
+  ASSERT_EQ(stride, 32);
+  for (int row = 0; row < 7; ++row) source->GetBits()[row * stride + 30] = source->GetBits()[row * stride + 31] = 0xAB;
+  for (const auto& [name, value] : {std::pair{"Helligkeit", 30}, {"Kontrast", -40}, {"Kontrast", 70}}) {
+    SCOPED_TRACE(name);
+    auto whole = Effect(name, value);
+    whole->SetZoneShape(0);
+    auto byRows = Effect(name, value);
+    // All but the top row, through the zone's rows.
+    const CRect zone(0, 1, 10, 7);
+    byRows->SetZoneRect(&zone);
+    byRows->SetZoneShape(1);
+    auto a = Host().ApplyEffect(source.get(), *whole), b = Host().ApplyEffect(source.get(), *byRows);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(a->GetSize(), source->GetSize());
+    const size_t header = size_t(a->GetBits() - reinterpret_cast<const uint8_t*>(a->GetInfoHeader()));
+    EXPECT_EQ(std::memcmp(a->GetInfoHeader(), source->GetInfoHeader(), header), 0);
+    for (int y = 0; y < 7; ++y) {
+      EXPECT_EQ(a->GetBits()[(6 - y) * stride + 30], 0xAB) << y;
+      for (int x = 0; x < 10; ++x)
+        if (y > 0) EXPECT_EQ(At(*a, x, y), At(*b, x, y)) << x << " " << y;
+    }
+    EXPECT_NE(At(*a, 3, 0), At(*source, 3, 0));
+    EXPECT_EQ(At(*b, 3, 0), At(*source, 3, 0));
+  }
 }
 
 TEST(RetouchEffects, EightBitInputGivesTwentyFourBitsOfTheSameSize) {
