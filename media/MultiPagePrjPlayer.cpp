@@ -115,6 +115,10 @@ bool CMultiPagePrjPlayer::InitSound() {
 
 int CMultiPagePrjPlayer::GetSheetCount() const { return m_pProject ? m_pProject->GetSheetCount() : 0; }
 
+bool CMultiPagePrjPlayer::IsTurnFrame(int frame) const {
+  return frame >= 0 && frame <= 7 && (m_nDirection == 1 || m_nDirection == -1);
+}
+
 CXmlSheet* CMultiPagePrjPlayer::SheetAt(int index) const {
   return m_pProject && index >= 0 && index < GetSheetCount() ? m_pProject->GetSheet(index) : nullptr;
 }
@@ -397,10 +401,14 @@ void CMultiPagePrjPlayer::SidesOfTurn(int target, int (&sides)[kPictureCount]) c
   sides[kRightUnder] = forward ? target : current;
 }
 
-bool CMultiPagePrjPlayer::Shows(int which, int index) const {
+bool CMultiPagePrjPlayer::IsDrawn(int which) const {
   const PagePicture* picture = m_pictures[which].get();
-  return picture && picture->bitmap && picture->rendered && picture->side == index && SheetAt(index) &&
-         picture->size == PictureSize(index & 1);
+  return picture && picture->bitmap && picture->rendered;
+}
+
+bool CMultiPagePrjPlayer::Shows(int which, int index) const {
+  return IsDrawn(which) && m_pictures[which]->side == index && SheetAt(index) &&
+         m_pictures[which]->size == PictureSize(index & 1);
 }
 
 bool CMultiPagePrjPlayer::IsTurnReady(int target) const {
@@ -450,8 +458,8 @@ bool CMultiPagePrjPlayer::CachePicture(Picture which, int index) {
 }
 
 void CMultiPagePrjPlayer::DrawUnderPage(CDC* dc, Picture which, int index, const CRect& view, const CRect& hidden) {
+  if (!SheetAt(index) || !IsDrawn(which)) return;
   const PagePicture* picture = m_pictures[which].get();
-  if (!SheetAt(index) || !picture || !picture->bitmap || !picture->rendered) return;
   const CRect page = GetSheetScreenRect(index, view);
   if (page.IsRectEmpty()) return;
   DrawStack(dc, index, page);
@@ -475,7 +483,7 @@ struct CMultiPagePrjPlayer::Leaf {
 };
 
 bool CMultiPagePrjPlayer::LeafAt(int frame, Leaf& leaf) const {
-  if (frame < 0 || frame > 7 || (m_nDirection != 1 && m_nDirection != -1)) return false;
+  if (!IsTurnFrame(frame)) return false;
   leaf.front = frame < 4;
   const bool forward = m_nDirection > 0;
   const int geometry =
@@ -515,8 +523,8 @@ CRect CMultiPagePrjPlayer::LeafBounds(int frame) const {
 void CMultiPagePrjPlayer::DrawTurningLeaf(CDC* dc, int frame) {
   Leaf leaf;
   if (!LeafAt(frame, leaf)) return;
+  if (!IsDrawn(leaf.front ? kFrontFace : kBackFace)) return;
   const PagePicture* face = m_pictures[leaf.front ? kFrontFace : kBackFace].get();
-  if (!face || !face->bitmap || !face->rendered) return;
   const int lr = leaf.width, h = leaf.q.Height(), extra = leaf.extra;
   const int stripWidth = leaf.stripWidth, stripHeight = leaf.stripHeight;
   CDC* faceDC = const_cast<CDC*>(&face->dc);
@@ -570,15 +578,12 @@ CRect CMultiPagePrjPlayer::CoveredRect(const CRect& view) const {
     add(m_nCurrent, SheetAt(m_nCurrent) != nullptr);
     return covered;
   }
-  if (m_nFrame < 0 || m_nFrame > 7 || (m_nDirection != 1 && m_nDirection != -1)) return covered;
-  const bool forward = m_nDirection > 0;
-  const auto underDrawn = [&](Picture which, int index) {
-    const PagePicture* picture = m_pictures[which].get();
-    return SheetAt(index) && picture && picture->bitmap && picture->rendered;
-  };
-  const int left = forward ? m_nCurrent - 1 : m_nTarget - 1, right = forward ? m_nTarget : m_nCurrent;
-  add(left, underDrawn(kLeftUnder, left));
-  add(right, underDrawn(kRightUnder, right));
+  if (!IsTurnFrame(m_nFrame)) return covered;
+  // The under-pages that Draw copies.
+  int sides[kPictureCount];
+  SidesOfTurn(m_nTarget, sides);
+  for (const Picture under : {kLeftUnder, kRightUnder})
+    add(sides[under], SheetAt(sides[under]) && IsDrawn(under));
   return covered;
 }
 
@@ -589,18 +594,16 @@ void CMultiPagePrjPlayer::Draw(CDC* dc, const CRect& view, const CRect& clip) {
     DrawLivePage(dc, m_nCurrent, view);
     return;
   }
-  if (m_nFrame < 0 || m_nFrame > 7 || (m_nDirection != 1 && m_nDirection != -1)) return;
-  const bool forward = m_nDirection > 0;
+  if (!IsTurnFrame(m_nFrame)) return;
   // A flat leaf hides the page it lies on: that page's picture is not copied for nothing.
   CRect hidden;
   Leaf leaf;
-  if (m_nFrame % 4 == 0 && LeafAt(m_nFrame, leaf)) {
-    const PagePicture* face = m_pictures[leaf.front ? kFrontFace : kBackFace].get();
-    if (face && face->bitmap && face->rendered)
-      hidden = CRect(leaf.left, leaf.q.top, leaf.left + leaf.stripWidth, leaf.q.top + leaf.stripHeight);
-  }
-  DrawUnderPage(dc, kLeftUnder, forward ? m_nCurrent - 1 : m_nTarget - 1, view, hidden);
-  DrawUnderPage(dc, kRightUnder, forward ? m_nTarget : m_nCurrent, view, hidden);
+  if (m_nFrame % 4 == 0 && LeafAt(m_nFrame, leaf) && IsDrawn(leaf.front ? kFrontFace : kBackFace))
+    hidden = CRect(leaf.left, leaf.q.top, leaf.left + leaf.stripWidth, leaf.q.top + leaf.stripHeight);
+  int sides[kPictureCount];
+  SidesOfTurn(m_nTarget, sides);
+  DrawUnderPage(dc, kLeftUnder, sides[kLeftUnder], view, hidden);
+  DrawUnderPage(dc, kRightUnder, sides[kRightUnder], view, hidden);
   DrawTurningLeaf(dc, m_nFrame);
 }
 

@@ -127,8 +127,12 @@ class CMultiPagePrjPlayer {
   bool Turn(int target);
   // The sides a turn from the current spread to `target` shows, in picture order.
   void SidesOfTurn(int target, int (&sides)[kPictureCount]) const;
+  // Picture `which` has a bitmap with a side drawn in it.
+  bool IsDrawn(int which) const;
   // Picture `which` shows side `index`, drawn for the stored view size.
   bool Shows(int which, int index) const;
+  // `frame` is a frame of a running turn.
+  bool IsTurnFrame(int frame) const;
   // The pictures of a turn to `target` are drawn (a missing under-page needs none).
   bool IsTurnReady(int target) const;
   // Draws the four pictures of a turn to `target`; a side drawn before moves to the

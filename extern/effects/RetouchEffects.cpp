@@ -166,27 +166,27 @@ void ApplyTable(Work& work, const Zone& zone, const std::array<uint8_t, 256>& ta
 // A bottom-up 24-bit picture through a channel table as a whole, as it is copied: one pass
 // over its memory on the cores, where a copy and then the table over the copy would cross
 // it twice, the copy on one core. Null for any other picture.
-std::unique_ptr<CPictureInfo> CopyThroughTable(const CPictureInfo& source, const std::array<uint8_t, 256>& table) {
-  const auto l = kv::pic::LayoutOf(source);
-  if (!l || l->bitCount != 24 || l->topDown) return nullptr;
+std::unique_ptr<CPictureInfo> CopyThroughTable(const CPictureInfo& source, const DibLayout& l,
+                                               const std::array<uint8_t, 256>& table) {
+  if (l.bitCount != 24 || l.topDown) return nullptr;
   const size_t size = size_t(source.GetSize());
-  const size_t imageEnd = l->bitsOffset + l->imageSize;
+  const size_t imageEnd = l.bitsOffset + l.imageSize;
   if (imageEnd > size) return nullptr;
   kv::PictureBlock block = kv::NewPictureBlock(size);
   if (!block) return nullptr;
   const auto* from = reinterpret_cast<const uint8_t*>(source.GetInfoHeader());
-  std::memcpy(block.get(), from, l->bitsOffset);
+  std::memcpy(block.get(), from, l.bitsOffset);
   std::memcpy(block.get() + imageEnd, from + imageEnd, size - imageEnd);
-  const uint8_t* in = from + l->bitsOffset;
-  uint8_t* out = block.get() + l->bitsOffset;
-  const size_t pixelBytes = size_t(l->width) * 3;
-  kv::pic::ParallelRows(l->height, l->stride, [&](int first, int end) {
+  const uint8_t* in = from + l.bitsOffset;
+  uint8_t* out = block.get() + l.bitsOffset;
+  const size_t pixelBytes = size_t(l.width) * 3;
+  kv::pic::ParallelRows(l.height, l.stride, [&](int first, int end) {
     for (size_t r = size_t(first); r < size_t(end); ++r) {
-      const uint8_t* row = in + r * l->stride;
-      uint8_t* to = out + r * l->stride;
+      const uint8_t* row = in + r * l.stride;
+      uint8_t* to = out + r * l.stride;
       for (size_t i = 0; i < pixelBytes; ++i) to[i] = table[row[i]];
       // The row's padding stays as it was, as a copy keeps it.
-      std::memcpy(to + pixelBytes, row + pixelBytes, l->stride - pixelBytes);
+      std::memcpy(to + pixelBytes, row + pixelBytes, l.stride - pixelBytes);
     }
   });
   auto picture = std::make_unique<CPictureInfo>();
@@ -330,7 +330,7 @@ std::unique_ptr<CPictureInfo> Apply(const CPictureInfo& source, const CEffect& e
     });
     const auto l = kv::pic::LayoutOf(source);
     if (l && Zone(effect, l->width, l->height).IsWhole(l->width, l->height))
-      if (auto whole = CopyThroughTable(source, table)) return whole;
+      if (auto whole = CopyThroughTable(source, *l, table)) return whole;
     auto work = Start(source);
     if (!work) return nullptr;
     ApplyTable(*work, Zone(effect, work->layout.width, work->layout.height), table);

@@ -212,9 +212,14 @@ class QtPrinterTarget : public PrinterPaintTarget {
 };
 
 std::unique_ptr<PrinterPaintTarget> QtPrinterQueue::CreateTarget(const PrinterJobSetup& setup) {
+  // The device's own resolution is set as well: a printer that served a job keeps that
+  // job's.
+  const int dpi = setup.resolutionX > 0
+                      ? std::min(setup.resolutionX, setup.resolutionY > 0 ? setup.resolutionY : setup.resolutionX)
+                      : DefaultResolution();
   std::unique_ptr<QPrinter> printer = TakePrinter();
   if (!printer->isValid()) return nullptr;
-  if (setup.resolutionX > 0) printer->setResolution(std::min(setup.resolutionX, setup.resolutionY > 0 ? setup.resolutionY : setup.resolutionX));
+  printer->setResolution(dpi);
   printer->setPageSize(SizeOf(setup.paperId, setup.paperSize));
   printer->setPageOrientation(setup.orientation == DMORIENT_LANDSCAPE ? QPageLayout::Landscape
                                                                      : QPageLayout::Portrait);

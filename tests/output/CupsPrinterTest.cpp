@@ -5,6 +5,7 @@
 #include "output/PrinterFile.h"
 #include "output/PrinterInstalled.h"
 #include "platform/MessageBox.h"
+#include "platform/gfx/PrinterDevice.h"
 #include "tests/output/PdfSides.h"
 #include "tests/output/PdfTestSupport.h"
 #include "tests/output/PrintTestSupport.h"
@@ -133,6 +134,33 @@ TEST(CupsPrinter, PageSetupTakesItsChoiceOnOkOnly) {
   EXPECT_EQ(paper, a5);
   scheduler.Stop();
   unsetenv("CUPS_SERVER");
+}
+
+}  // namespace
+
+namespace {
+
+// A queue's printer serves the queue's next job: a job at the device's own resolution
+// gets the device's own, not the one the job before it asked for.
+TEST(CupsPrinter, AJobAtTheDevicesOwnResolutionAfterAnotherGetsTheDevicesOwn) {
+  if (!kv::test::HaveScheduler()) GTEST_SKIP() << kv::test::kNoSchedulerReason;
+  kv::test::TestQueue testQueue;
+  ASSERT_TRUE(testQueue.failure.empty()) << testQueue.failure;
+  const std::unique_ptr<kv::PrinterQueue> queue = kv::OpenPrinterQueue(kQueue);
+  ASSERT_NE(queue, nullptr);
+  const int own = queue->DefaultResolution();
+  const int other = own == 300 ? 150 : 300;
+  kv::PrinterJobSetup setup;
+  setup.resolutionX = setup.resolutionY = other;
+  {
+    const auto first = queue->CreateTarget(setup);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->DpiX(), other);
+  }
+  setup.resolutionX = setup.resolutionY = 0;
+  const auto second = queue->CreateTarget(setup);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->DpiX(), own);
 }
 
 }  // namespace
