@@ -57,7 +57,8 @@ class LocalHttpsServer {
                         "s = http.server.HTTPServer(('127.0.0.1', 0), Handler)\n"
                         "c = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER); c.load_cert_chain(sys.argv[2], sys.argv[3])\n"
                         "s.socket = c.wrap_socket(s.socket, server_side=True)\n"
-                        "open(sys.argv[4], 'w').write(str(s.server_address[1]))\n"
+                        "open(sys.argv[4] + '.tmp', 'w').write(str(s.server_address[1]))\n"
+                        "os.rename(sys.argv[4] + '.tmp', sys.argv[4])\n"
                         "s.serve_forever()\n");
     const fs::path portFile = folder_ / "port";
     pid_ = ::fork();
@@ -66,8 +67,7 @@ class LocalHttpsServer {
                Certificate().c_str(), Key().c_str(), portFile.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
     }
-    for (int i = 0; i < 300 && kv::test::ReadFile(portFile).empty(); ++i) ::usleep(20000);
-    port_ = kv::test::ReadFile(portFile);
+    if (kv::test::WaitForReport(pid_, portFile)) port_ = kv::test::ReadFile(portFile);
   }
   ~LocalHttpsServer() {
     if (pid_ <= 0) return;

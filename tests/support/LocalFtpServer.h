@@ -48,8 +48,7 @@ class LocalFtpServer {
                static_cast<char*>(nullptr));
       ::_exit(127);
     }
-    for (int i = 0; i < 500 && !fs::exists(portFile); ++i) ::usleep(20000);
-    const std::string text = fs::exists(portFile) ? ReadFile(portFile) : std::string();
+    const std::string text = WaitForReport(pid_, portFile) ? ReadFile(portFile) : std::string();
     port_ = text.empty() ? 0 : std::stoi(text);
   }
   ~LocalFtpServer() { Stop(); }

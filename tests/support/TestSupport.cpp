@@ -140,4 +140,18 @@ pid_t ForkWhenReady(const std::function<bool()>& work) {
   return begun ? child : -1;
 }
 
+bool WaitForReport(pid_t& pid, const fs::path& report) {
+  std::error_code error;
+  while (!fs::exists(report, error)) {
+    // A child that ended (or was never made) will not write it any more.
+    if (pid <= 0) return false;
+    if (::waitpid(pid, nullptr, WNOHANG) != 0) {
+      pid = -1;
+      return fs::exists(report, error);
+    }
+    ::usleep(20000);
+  }
+  return true;
+}
+
 }  // namespace kv::test

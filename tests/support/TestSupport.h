@@ -67,6 +67,12 @@ std::string FillInPaths(std::string_view recipe, const std::string& src, const s
 // ends with 0 when `work` answers true, else 3.
 pid_t ForkWhenReady(const std::function<bool()>& work);
 
+// Waits until the child `pid` has made `report` (a server writes its port there once it
+// listens, by renaming it into place) or has ended; true when the file is there. A child
+// that ended is reaped and `pid` set to -1. A loaded machine only makes the wait longer:
+// nothing but the child's own end stops it.
+bool WaitForReport(pid_t& pid, const fs::path& report);
+
 // The German number format (decimal comma) of the C library while the object lives, from
 // the locale the build made with localedef (found through LOCPATH); the process's number
 // locale and LOCPATH come back at the end.
