@@ -38,7 +38,6 @@ class AppArrangeProcess : public EditorWalk {};
 // editing view; a rectangle dragged there moves, and Ctrl+Z puts it back. The pictures
 // of the three moments are kept as artefacts.
 TEST_F(AppArrangeProcess, AProjectFromTheCommandLineShowsItsSideWhereARectangleIsDraggedAndTheDragUndone) {
-  if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
   const VirtualDisplay& x = *x_;
   // A colour nothing of the program's own draws, to find the rectangle on the screen.
   constexpr COLORREF kFill = RGB(0x21, 0xB4, 0x5C);
@@ -102,7 +101,6 @@ TEST_F(AppArrangeProcess, AProjectFromTheCommandLineShowsItsSideWhereARectangleI
 // and below, undone with Ctrl+Z; data of the program's type from another program that
 // is no object list pastes nothing. The side's pictures are kept as artefacts.
 TEST_F(AppArrangeProcess, CopyAndPasteGoThroughTheDesktopClipboard) {
-  if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
   if (!kv::test::HaveCommand("xclip")) GTEST_SKIP() << "xclip is needed";
   const std::string display = x_->Display();
   const QRgb green = qRgb(0x21, 0xB4, 0x5C);
@@ -220,7 +218,6 @@ TEST_F(AppArrangeProcess, CopyAndPasteGoThroughTheDesktopClipboard) {
 // "Wiederholen" brings it again. "Speichern" asks for a name and writes the project;
 // "Öffnen" reads it back and shows every object where it was left.
 TEST_F(AppArrangeProcess, AlignedAndPastedObjectsUndoneThroughTheHistoryAreSavedAndReopenedWhereTheyWere) {
-  if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
   const std::string display = x_->Display();
   const QRgb green = qRgb(0x21, 0xB4, 0x5C);
   const QRgb blue = qRgb(0x2A, 0x4B, 0xD7);

@@ -75,7 +75,6 @@ std::unique_ptr<CXmlProject> FourPageBook(kv::test::ShippedTypes& shipped, std::
 // after the second page; closing the program then asks to save, and "Ja" with a name
 // writes the book in its new order.
 TEST_F(AppBookProcess, ABookPageMovedInThePageWindowMakesClosingAskAndIsSavedInItsNewPlace) {
-  if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
   const std::string display = x_->Display();
   const auto close = FindCloseButton();
   const auto pagesButton = EditToolbarButton(900);
@@ -184,7 +183,6 @@ TEST_F(AppBookProcess, ABookPageMovedInThePageWindowMakesClosingAskAndIsSavedInI
 // step away from the side shown before. Without a sound server the turn is silent and
 // shows no message.
 TEST_F(AppBookProcess, ABookLeafedThroughOpensTheDoubleClickedSideAsOneUndoStep) {
-  if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
   env_["PULSE_SERVER"] = "unix:/nonexistent/kv-no-sound-server";
   const std::string display = x_->Display();
   std::string index;

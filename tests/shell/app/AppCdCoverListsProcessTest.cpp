@@ -138,7 +138,6 @@ void AppCdCoverListsProcess::StartCoverAndDrawWithTool(const fs::path& project, 
 // subfolder, and OK shows the CD's title and the numbered tracks with their times on the
 // cover and in the printout; one undo takes them back.
 TEST_F(AppCdCoverListsProcess, ATrackListReadFromMp3FilesShowsOnTheCoverPrintsAndIsUndoneInOneStep) {
-  if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
   if (!HaveOcr()) GTEST_SKIP() << "tesseract and ImageMagick are needed to read what the windows show";
   if (!kv::test::HaveMp3Tools()) GTEST_SKIP() << "sox and lame are needed to make MP3 files";
   if (!kv::test::HaveCommand("pdftoppm")) GTEST_SKIP() << "pdftoppm is needed";
@@ -267,7 +266,6 @@ TEST_F(AppCdCoverListsProcess, ATrackListReadFromMp3FilesShowsOnTheCoverPrintsAn
 // with folder icons on the cover and into the printout; one undo takes them back, one
 // redo brings them again.
 TEST_F(AppCdCoverListsProcess, AFolderListScannedFromAFolderShowsOnTheCoverPrintsAndIsUndoneInOneStep) {
-  if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
   if (!HaveOcr()) GTEST_SKIP() << "tesseract and ImageMagick are needed to read what the windows show";
   if (!kv::test::HaveCommand("pdftoppm")) GTEST_SKIP() << "pdftoppm is needed";
   const std::string display = x_->Display();

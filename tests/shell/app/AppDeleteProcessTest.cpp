@@ -65,7 +65,6 @@ std::vector<int> DarkMenuLines(const fs::path& picture, const QRect& menu) {
 // Deleting in the running program: Del and the context menu's "Löschen" ask first, "Nein"
 // keeps the object, "Ja" removes it and Ctrl+Z brings it back.
 TEST_F(AppDeleteProcess, DelAndTheContextMenusLoeschenAskFirstAndCtrlZBringsTheObjectBack) {
-  if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
   const VirtualDisplay& x = *x_;
   const QRgb green = qRgb(0x21, 0xB4, 0x5C);
   const QRgb blue = qRgb(0xC8, 0x3C, 0x1C);
@@ -293,7 +292,6 @@ int DarkPixelsAround(const fs::path& picture, const QPoint& at, int radius) {
 // Ctrl+Z. "Speichern", the program ended and started again, the file opened with "Öffnen":
 // the mat, the shadow and the group are as left, in the file and on the screen.
 TEST_F(AppDeleteProcess, AMatAGroupAndAShadowGoThroughDeletingUndoSavingAndOpeningAgain) {
-  if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
   const std::string display = x_->Display();
   const QRgb green = qRgb(0x21, 0xB4, 0x5C);
   const QRgb red = qRgb(0xC8, 0x3C, 0x1C);

@@ -47,7 +47,6 @@ constexpr QRgb kPureRed = qRgb(255, 0, 0);
 // "Nein" to the save question and opens the template screen: the placeholders there are
 // grey as before, and quitting asks nothing, as the discarded project is gone.
 TEST_F(AppDiscardedProjectProcess, ADiscardedProjectLeavesGreyPlaceholdersAndQuittingAsksNothing) {
-  if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
   const std::string display = x_->Display();
   EditorSkin skin;
   const auto close = FindCloseButton();

@@ -31,7 +31,6 @@ class AppExportAndMailProcess : public EditorWalk {};
 // "HTML Datei..." a page "index.htm" with the card as a JPEG picture beside it, and the
 // save dialog offers the exports under "Export als".
 TEST_F(AppExportAndMailProcess, ACardIsExportedAsPicturesAndAsAWebPage) {
-  if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
   if (!HaveOcr()) GTEST_SKIP() << "tesseract and ImageMagick are needed to read what the windows show";
   const std::string display = x_->Display();
   EditorSkin skin;
@@ -143,7 +142,6 @@ TEST_F(AppExportAndMailProcess, ACardIsExportedAsPicturesAndAsAWebPage) {
 // "HTML-Mail" and "Senden" mail the card's side inside the HTML text to the SMTP server
 // the settings name; the typed text arrives escaped.
 TEST_F(AppExportAndMailProcess, ACardIsMailedAsAnHtmlMailWithItsPicture) {
-  if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
   kv::test::LocalSmtpServer server;
   ASSERT_NE(server.Port(), 0) << "python3-aiosmtpd";
   const std::string display = x_->Display();

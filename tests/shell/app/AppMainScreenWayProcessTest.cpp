@@ -120,7 +120,6 @@ std::pair<int, int> CategoryAndAlbumRow(CPrjType& type, const std::string& album
 // saved file opened from the main screen's file menu: the frame stands where it was
 // dragged, on the screen and in the file. A picture of every step is kept.
 TEST_F(AppMainScreenWayProcess, TheWholeWayFromTheMainScreenToAReopenedProjectWithAnObjectDragged) {
-  if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
   if (!kv::test::HaveCommand("unzip") || !kv::test::HaveCommand("xmllint"))
     GTEST_SKIP() << "unzip and xmllint are needed";
   const std::string display = x_->Display();
@@ -309,7 +308,6 @@ TEST_F(AppMainScreenWayProcess, TheWholeWayFromTheMainScreenToAReopenedProjectWi
 // and in it the dark blue design double-clicked: project editing shows the design at its cover, whose bands in the design's
 // colour run across the whole page from its top to its bottom.
 TEST_F(AppMainScreenWayProcess, TheWallCalendarOpensAtItsCoverFromTheMainScreen) {
-  if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
   const std::string display = x_->Display();
   const fs::path artefacts = ArtefactFolder();
   fs::create_directories(artefacts);

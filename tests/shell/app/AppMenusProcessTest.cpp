@@ -74,7 +74,6 @@ bool WaitForToolTip(const std::string& display, const QPoint& at, const std::vec
 // The PDF export's closing question ("Soll diese nun angezeigt werden?") comes up from
 // the mouse release on "PDF-Export", which held the mouse: a click on its "Nein" closes it.
 TEST_F(AppMenusProcess, TheQuestionAfterAPdfExportTakesAMouseClick) {
-  if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
   const std::string display = x_->Display();
   EditorSkin skin;
   ASSERT_TRUE(skin.Read()) << "the shipped skin lacks a control of the way";
@@ -123,7 +122,6 @@ TEST_F(AppMenusProcess, TheQuestionAfterAPdfExportTakesAMouseClick) {
 // On the template screen "Einstellungen > Suche..." and "Datei > Eigenschaften..." open
 // their windows with every control, all in German; the properties preview the template.
 TEST_F(AppMenusProcess, TheSearchAndThePropertiesOfATemplateShowTheirControls) {
-  if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
   if (!HaveOcr()) GTEST_SKIP() << "tesseract and ImageMagick are needed to read what the windows show";
   const std::string display = x_->Display();
   EditorSkin skin;
@@ -244,7 +242,6 @@ TEST_F(AppMenusProcess, TheSearchAndThePropertiesOfATemplateShowTheirControls) {
 // of each screen chosen by the mouse opens its window: "Öffnen..." on the main screen
 // opens the card for editing, "Über..." there shows the program's box, closed by Escape.
 TEST_F(AppMenusProcess, TheMenusOfTheMainScreenAndOfProjectEditingPopUpByTheMouseWithTheirRowsDrawnAsTheyWork) {
-  if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
   if (!HaveOcr()) GTEST_SKIP() << "tesseract and ImageMagick are needed to read what the windows show";
   const std::string display = x_->Display();
   EditorSkin skin;

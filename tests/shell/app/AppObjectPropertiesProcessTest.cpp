@@ -90,7 +90,6 @@ std::vector<std::string> SavedObjectsXml(const fs::path& project) {
 // every other object as it was, byte for byte; started again on it, the program shows the
 // new word, and a text drawn with the text tool opens its dialog at button-up.
 TEST_F(AppObjectPropertiesProcess, ADoubleClickAndAltEnterOpenTheObjectsPropertiesAndOkIsOneUndoStep) {
-  if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
   const VirtualDisplay& x = *x_;
   constexpr COLORREF kFill = RGB(0x21, 0xB4, 0x5C);
   const QRgb fill = qRgb(0x21, 0xB4, 0x5C);
@@ -425,7 +424,6 @@ TEST_F(AppObjectPropertiesProcess, ADoubleClickAndAltEnterOpenTheObjectsProperti
 // A double click on a table opens "Tabellen-Eigenschaften"; a text typed into a cell shows
 // on the side after OK, and one Ctrl+Z takes it away again.
 TEST_F(AppObjectPropertiesProcess, ATablesDialogChangesTheTableOnTheSideAndOneUndoTakesItBack) {
-  if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
   const VirtualDisplay& x = *x_;
   const QRgb fill = qRgb(0x21, 0xB4, 0x5C);
   const fs::path project = dir_ / "Tabelle.kvp";

@@ -32,7 +32,6 @@ class AppOwnPhotoProcess : public EditorWalk {};
 // photo into the frame; Ctrl+Z brings the grey placeholder back and Ctrl+Y the photo; the
 // main-screen button's save question answered Yes stores the photo's path in the project.
 TEST_F(AppOwnPhotoProcess, AnOwnPhotoPutIntoThePlaceholderIsShownAndSaved) {
-  if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
   if (!kv::test::HaveCommand("unzip")) GTEST_SKIP() << "unzip is needed";
   const std::string display = x_->Display();
   EditorSkin skin;

@@ -35,7 +35,6 @@ class AppPictureEditingProcess : public EditorWalk {};
 // brighter; Ctrl+Z gives back the old photo and Ctrl+Y the bright one; saved from the main
 // screen's save question and opened again, the photo is as bright.
 TEST_F(AppPictureEditingProcess, APhotoBrightenedInPictureEditingShowsOnTheSideIsUndoneAndSurvivesSaving) {
-  if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
   if (!HaveOcr()) GTEST_SKIP() << "tesseract and ImageMagick are needed to read what the windows show";
   const std::string display = x_->Display();
   EditorSkin skin;
@@ -187,7 +186,6 @@ TEST_F(AppPictureEditingProcess, APhotoBrightenedInPictureEditingShowsOnTheSideI
 // a stroke of the pencil darkens a band of it; "Datei" → "Speichern als..." writes the
 // retouched picture to a file that reads back at that size with the band.
 TEST_F(AppPictureEditingProcess, APhotoCroppedAndPaintedInPictureEditingIsSavedAsAPictureFile) {
-  if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
   if (!HaveOcr()) GTEST_SKIP() << "tesseract and ImageMagick are needed to read what the windows show";
   const std::string display = x_->Display();
   EditorSkin skin;
@@ -362,7 +360,6 @@ TEST_F(AppPictureEditingProcess, APhotoCroppedAndPaintedInPictureEditingIsSavedA
 // "Weichzeichnen" and "Helligkeit" each fill it with ten tiles, those of "Helligkeit" from
 // dark to bright, and a click on the brightest tile previews that strength on the photo.
 TEST_F(AppPictureEditingProcess, TheEffectStripShowsTenStrengthsAndAClickedTilePreviewsOnThePhoto) {
-  if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
   const std::string display = x_->Display();
   EditorSkin skin;
   ASSERT_TRUE(skin.Read()) << "the shipped skin lacks a control of the way";

@@ -41,7 +41,6 @@ class AppPuzzleProcess : public EditorWalk {};
 // and OK make the next printout show all 81 numbers. A double click on the crossword
 // beside it opens the crossword's sheet.
 TEST_F(AppPuzzleProcess, ASudokuPrintsItsGivenCellsThenAfterItsSheetAllNumbers) {
-  if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
   if (!HaveOcr()) GTEST_SKIP() << "tesseract and ImageMagick are needed to read what the windows show";
   if (!kv::test::HaveCommand("pdftoppm")) GTEST_SKIP() << "pdftoppm is needed";
   const std::string display = x_->Display();

@@ -53,7 +53,6 @@ int AlbumButtonRow(const QImage& screen, const Geometry& window) {
 // With SANE's test scanner as the only device, project editing shows "Scannen"; pressing
 // it scans, tells where the new picture is kept, and the side shows it as its background.
 TEST_F(AppScannerAndCameraProcess, TheScanButtonOfProjectEditingPutsAScannedPictureOntoTheSide) {
-  if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
   const VirtualDisplay& x = *x_;
   const fs::path sane = dir_ / "sane";
   fs::create_directories(sane);
@@ -123,7 +122,6 @@ TEST_F(AppScannerAndCameraProcess, TheScanButtonOfProjectEditingPutsAScannedPict
 // A camera in the running program: the photo albums' "- von DigiCam (WIA) -" offers the
 // pictures of the folder camera; the chosen one lands on the side.
 TEST_F(AppScannerAndCameraProcess, ACameraPictureChosenThroughTheCameraAlbumLandsOnTheSide) {
-  if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
   const VirtualDisplay& x = *x_;
   const fs::path card = dir_ / "card";
   fs::create_directories(card);

@@ -27,7 +27,7 @@ using namespace kv::apptest;
 
 namespace start_and_shut_down_walk {
 
-class AppStartAndShutDownProcess : public EditorWalk {};
+class AppStartAndShutDownProcess : public ProgramWalk {};
 
 std::vector<std::string> ShutDownSteps(const std::string& log) {
   std::vector<std::string> steps;

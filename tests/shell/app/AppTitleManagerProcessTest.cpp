@@ -97,7 +97,6 @@ bool SaveTitleProject(const fs::path& path, const std::string& word, QRgb colour
 // lists both, a word of the second finds it and shows its first page, "Bearbeiten" opens
 // it. After the first file is deleted, the next start lists it as missing.
 TEST_F(AppTitleManagerProcess, TheTitleManagerAddsSearchesAndOpensOwnProjectsAndShowsAMissingOne) {
-  if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
   if (!HaveOcr()) GTEST_SKIP() << "tesseract and ImageMagick are needed to read what the windows show";
   const std::string display = x_->Display();
   const auto button = EditToolbarButton(790);

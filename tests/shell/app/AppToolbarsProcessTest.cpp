@@ -181,7 +181,6 @@ void AppToolbarsProcess::StartToolbarWalk(ToolbarWalk* walk) {
 // ("Gitter", "Lineal", "E-Mail", "Papierinfo") or nothing to do ("Speichern" on an
 // unchanged project, the page buttons of a single page).
 TEST_F(AppToolbarsProcess, EveryToolbarButtonOfProjectEditingThatShowsEnabledDoesSomething) {
-  if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
   const std::string display = x_->Display();
   ToolbarWalk walk;
   ASSERT_NO_FATAL_FAILURE(StartToolbarWalk(&walk));
@@ -210,7 +209,6 @@ TEST_F(AppToolbarsProcess, EveryToolbarButtonOfProjectEditingThatShowsEnabledDoe
 // that shows enabled does something the user sees; those without a page to go to show
 // disabled.
 TEST_F(AppToolbarsProcess, EveryToolbarButtonOfTheTemplateScreenThatShowsEnabledDoesSomething) {
-  if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
   const std::string display = x_->Display();
   ToolbarWalk walk;
   ASSERT_NO_FATAL_FAILURE(StartToolbarWalk(&walk));

@@ -37,6 +37,7 @@
 #include "pageobjects/DrawRect.h"
 #include "tests/document/ProjectFileTestSupport.h"
 #include "tests/shell/support/AppProcessSupport.h"
+#include "tests/shell/support/PhotoCardSupport.h"
 #include "tests/shell/support/ProgramWalkFixture.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
@@ -71,20 +72,7 @@ inline std::optional<SkinButton> FindCloseButton() { return FindSkinButton(1001)
 // The smallest rectangle holding every pixel of `colour` in a screen picture; empty when
 // the picture cannot be read or has no such pixel. With `area`, only pixels inside it count.
 inline QRect ColourBox(const fs::path& picture, QRgb colour, const QRect& area = {}) {
-  const QImage image = QImage(QString::fromStdString(picture.string())).convertToFormat(QImage::Format_RGB32);
-  const QRect inside = area.isNull() ? image.rect() : area & image.rect();
-  int left = image.width(), top = image.height(), right = -1, bottom = -1;
-  for (int y = inside.top(); y <= inside.bottom(); ++y) {
-    const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-    for (int x = inside.left(); x <= inside.right(); ++x)
-      if ((row[x] & 0xFFFFFF) == (colour & 0xFFFFFF)) {
-        left = std::min(left, x);
-        right = std::max(right, x);
-        top = std::min(top, y);
-        bottom = std::max(bottom, y);
-      }
-  }
-  return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+  return ColourBox(QImage(QString::fromStdString(picture.string())).convertToFormat(QImage::Format_RGB32), colour, area);
 }
 
 // A picture of the whole screen once `ready` accepts what it shows; the last box seen.
@@ -419,24 +407,6 @@ inline std::map<std::string, QPoint> WaitForWindowWords(const std::string& displ
   return words;
 }
 
-// The birthday card of the shipped templates, saved as the user's project in `folder`.
-inline fs::path SaveBirthdayCard(const fs::path& folder) {
-  kv::test::ShippedTypes shipped;
-  CPrjType* cards = shipped.FindPrjType(1);
-  if (!cards) return {};
-  std::string dataPath = cards->GetDataPath();
-  std::replace(dataPath.begin(), dataPath.end(), '\\', '/');
-  const fs::path card =
-      kv::test::BinDir() / dataPath.substr(1) / "karten" / "geburtstag" / ("tpl0." + cards->GetTemplateExtension());
-  CPrjType* type = nullptr;
-  CKVCategory* category = nullptr;
-  if (!CXmlProject::ReadFileHeader(card.string(), type, category) || !category) return {};
-  std::unique_ptr<CXmlProject> project = category->CreateEmptyProject();
-  const fs::path saved = folder / ("Karte." + cards->GetProjectExtension());
-  if (!project->Load(card.string(), false, true) || !project->SaveAs(saved.string(), false, false)) return {};
-  return saved;
-}
-
 // What the tests of this block use of the shipped skin: the main window's size, the
 // navigation buttons and the menu buttons of project editing.
 struct EditorSkin {
@@ -498,9 +468,11 @@ inline std::optional<QRect> OpenToolWindow(const std::string& display, const QPo
   return WindowRect(display, id);
 }
 
-// A walk through the editors of the running program.
+// A walk through the editors of the running program, on a virtual X server of its own.
 class EditorWalk : public ProgramWalk {
  protected:
+  EditorWalk() : ProgramWalk({"import", "xdotool"}) {}
+
   // The main screen's file menu (its button at `button`), its entry "Öffnen..." clicked where
   // the log names it (the open menu kept in `picture`) and `file` typed into the open dialog
   // once the program reports it active. What went wrong, or empty.
@@ -552,14 +524,7 @@ class EditorWalk : public ProgramWalk {
       return "no save dialog of the PDF target\n" + kv::test::ReadFile(log_);
     AnswerActiveFileDialog(display, pdf);
     // A wait for the printout until the file's size holds.
-    std::uintmax_t size = 0;
-    for (int i = 0; i < 600; ++i) {
-      std::error_code ec;
-      const std::uintmax_t now = fs::file_size(pdf, ec);
-      if (!ec && now > 0 && now == size) break;
-      if (!ec) size = now;
-      ::usleep(100000);
-    }
+    WaitForFinishedFile(pdf, 60000);
     // The main window does not become active again after printing (the program reports
     // "idle" with no active window once the save dialog and the progress window went), so
     // there is no report to wait for before the next keys: those go to the window under the

@@ -102,12 +102,28 @@ class ProgramWalk : public ::testing::Test {
     argv.insert(argv.end(), args.begin(), args.end());
     pid_ = Spawn(argv, Environment(env_), dir_ / outputName);
   }
+  // `args` with `project` after them, when there is one.
+  static std::vector<std::string> WithProject(std::vector<std::string> args, const std::string& project) {
+    if (!project.empty()) args.push_back(project);
+    return args;
+  }
   bool Alive() const { return ::kill(pid_, 0) == 0; }
   // `pid_` asked to end as a user's window close ends it.
   void Quit() {
     ::kill(pid_, SIGTERM);
     ASSERT_TRUE(WaitExit(pid_, kStartTimeoutMs).has_value()) << "the program did not end";
     pid_ = -1;
+  }
+
+  // Keys pressed one after the other, and text typed a character at a time, each once
+  // `pid_` reports the one before handled.
+  void Keys(const std::string& keys) {
+    EXPECT_TRUE(PressKeysHandled(x_->Display(), log_, keys, 30000, [this] { return Alive(); }))
+        << "of the keys " << keys << " one was never handled\n" << kv::test::ReadFile(log_);
+  }
+  void Type(const std::string& text) {
+    EXPECT_TRUE(TypeTextHandled(x_->Display(), log_, text, 30000, [this] { return Alive(); }))
+        << "of the typed \"" << text << "\" a key was never handled\n" << kv::test::ReadFile(log_);
   }
 
   bool WaitForLog(pid_t pid, const std::string& text) {
