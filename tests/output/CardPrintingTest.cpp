@@ -2,6 +2,7 @@
 // sheet of the PDF target and of a print scheduler's queue, with mirroring, the half
 // turn, grey levels, overfill, calibration and the product's shape and contour; the
 // pages are read back with the PDF tools.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -824,6 +825,33 @@ TEST_F(CardPrintingTest, SchedulerQueueGetsTheCardsWhereThePdfTargetHasThem) {
       EXPECT_TRUE(marked.Near(marked.X(corner.x + 100, 2100), marked.Y(corner.y + 100, 2970), kMarkColor)) << r << "," << c;
       EXPECT_TRUE(marked.Near(marked.X(corner.x + 600, 2100), marked.Y(corner.y + 400, 2970), kCardColor)) << r << "," << c;
     }
+  kv::SettingsStore::Instance().WriteProfileInt("Settings", "MAX_HRESOLUTION", 600);
+  kv::SettingsStore::Instance().WriteProfileInt("Settings", "MAX_VRESOLUTION", 600);
+}
+
+// Cards saved under names with umlauts and other letters beyond ASCII reach the queue under
+// those names as typed: the scheduler names each job so, and the document it keeps carries
+// the name as its title.
+TEST_F(CardPrintingTest, CardsNamedBeyondAsciiReachTheQueueUnderTheirNamesAsTyped) {
+  if (!kv::test::HaveScheduler()) GTEST_SKIP() << kv::test::kNoSchedulerReason;
+  if (!kv::test::HaveCommand("ipptool")) GTEST_SKIP() << "ipptool is not installed (tools/setup.sh installs it)";
+  kv::test::TestQueue testQueue;
+  ASSERT_TRUE(testQueue.failure.empty()) << testQueue.failure;
+  kv::SettingsStore::Instance().WriteProfileInt("Settings", "MAX_HRESOLUTION", 150);
+  kv::SettingsStore::Instance().WriteProfileInt("Settings", "MAX_VRESOLUTION", 150);
+  ASSERT_EQ(manager_.LoadPrinters(true), 0);
+  ASSERT_TRUE(manager_.SelectPrinterByName(kv::test::kQueue));
+  job_.pPrinter = manager_.GetCurrentPrinter();
+  const std::vector<std::string> names = {"Geburtstagskarte Jürgen", "Grüße aus Köln – Straße"};
+  for (const std::string& name : names) {
+    project_.SetPathName((dir_ / (name + ".kdp")).string());
+    ASSERT_TRUE(manager_.Print(&job_));
+    const std::string waited = testQueue.WaitForJob();
+    ASSERT_TRUE(waited.empty()) << waited;
+    EXPECT_EQ(kv::test::PdfInfoField(kv::test::Tool("pdfinfo " + Quote(testQueue.Job())), "Title"), name);
+  }
+  EXPECT_THAT(kv::test::CompletedJobNames(testQueue.root.path), ::testing::UnorderedElementsAreArray(names));
+  EXPECT_TRUE(messages_.Messages().empty());
   kv::SettingsStore::Instance().WriteProfileInt("Settings", "MAX_HRESOLUTION", 600);
   kv::SettingsStore::Instance().WriteProfileInt("Settings", "MAX_VRESOLUTION", 600);
 }

@@ -753,29 +753,6 @@ TEST_F(PrintWizardTest, TheWizardLeavesTheDesignAndTheEditorsProjectAlone) {
 const char* const kMonthNames[12] = {"Januar", "Februar", "März",      "April",   "Mai",      "Juni",
                                      "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
 
-// The names of the completed jobs of the test's queue, as the scheduler tells its owner
-// (an IPP request through `folder`).
-std::vector<std::string> CompletedJobNames(const fs::path& folder) {
-  kv::test::WriteFile(folder / "jobs.test",
-                      "{\n  NAME \"Jobs\"\n  OPERATION Get-Jobs\n  GROUP operation-attributes-tag\n"
-                      "  ATTR charset attributes-charset utf-8\n  ATTR naturalLanguage attributes-natural-language de\n"
-                      "  ATTR uri printer-uri $uri\n  ATTR name requesting-user-name $user\n"
-                      "  ATTR keyword which-jobs completed\n  ATTR keyword requested-attributes job-id,job-name\n"
-                      "  DISPLAY job-name\n}\n");
-  std::string socket = kv::test::PrivateScheduler::Socket().string();
-  for (size_t at = 0; (at = socket.find('/', at)) != std::string::npos;) socket.replace(at, 1, "%2F");
-  const std::string csv =
-      kv::test::RunCommand("ipptool -c " + kv::test::Quote("ipp://" + socket + "/printers/" + kv::test::kQueue) + " " +
-                           kv::test::Quote(folder / "jobs.test") + " 2>&1");
-  std::vector<std::string> names;
-  std::istringstream lines(csv);
-  std::string line;
-  std::getline(lines, line);  // the column's name
-  while (std::getline(lines, line))
-    names.push_back(line.size() > 1 && line.front() == '"' ? line.substr(1, line.size() - 2) : line);
-  return names;
-}
-
 // The print button of page 3's preview on an installed printer: the wizard closes and every
 // sheet of the calendar reaches the printer queue as a print job of its own named after the
 // design, cover first, each month with its name and its grid of days below the photo.
@@ -822,17 +799,7 @@ TEST_F(PrintWizardTest, ThePreviewsPrintButtonSendsEverySheetToTheQueueAsAJobOfI
   const std::string done = kv::test::RunCommand(std::string("lpstat -W completed -o ") + kv::test::kQueue + " 2>&1");
   EXPECT_EQ(std::count(done.begin(), done.end(), '\n'), 13) << done;
   EXPECT_EQ(design, "Wandkalender Klassisch");
-  // The scheduler may name a job a moment after it counts it as completed (it reads a
-  // finished job's attributes back from its spool folder when asked).
-  std::vector<std::string> names;
-  const auto unnamed = [](const std::vector<std::string>& listed) {
-    return listed.size() < 13 || std::count(listed.begin(), listed.end(), std::string()) > 0;
-  };
-  const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-  for (names = CompletedJobNames(dir_.Path()); unnamed(names) && std::chrono::steady_clock::now() < until;
-       names = CompletedJobNames(dir_.Path()))
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  EXPECT_EQ(names, std::vector<std::string>(13, design)) << done;
+  EXPECT_EQ(kv::test::CompletedJobNames(dir_.Path()), std::vector<std::string>(13, design)) << done;
   // The scheduler keeps each job's document, in the order sent: one A4 page each, the
   // cover without a photo, then month k with photo k.
   std::vector<fs::path> documents;

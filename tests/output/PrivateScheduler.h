@@ -11,8 +11,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/output/PdfTestSupport.h"
 
@@ -133,6 +135,32 @@ inline std::string StartWithDefaultQueue(PrivateScheduler& scheduler, const Sche
   if (scheduler.Start() && scheduler.AddQueue()) return {};
   const std::string log = ReadFile(root.path / "log/error_log");
   return log.empty() ? "the scheduler did not start" : log;
+}
+
+// The names of the completed jobs of the test's queue, most recently completed first, as
+// the scheduler tells their owner (an IPP request through `folder`). The request asks for
+// the jobs' UUIDs too: of a finished job whose attributes it has let go of, the scheduler
+// answers a request for job ids and names alone from its summary of the job, which lacks the
+// name until the job's attributes were read back from the spool folder once; any attribute
+// beyond that summary makes it read them.
+inline std::vector<std::string> CompletedJobNames(const fs::path& folder) {
+  WriteFile(folder / "jobs.test",
+            "{\n  NAME \"Jobs\"\n  OPERATION Get-Jobs\n  GROUP operation-attributes-tag\n"
+            "  ATTR charset attributes-charset utf-8\n  ATTR naturalLanguage attributes-natural-language de\n"
+            "  ATTR uri printer-uri $uri\n  ATTR name requesting-user-name $user\n"
+            "  ATTR keyword which-jobs completed\n  ATTR keyword requested-attributes job-id,job-name,job-uuid\n"
+            "  DISPLAY job-name\n}\n");
+  std::string socket = PrivateScheduler::Socket().string();
+  for (size_t at = 0; (at = socket.find('/', at)) != std::string::npos;) socket.replace(at, 1, "%2F");
+  const std::string csv = RunCommand("ipptool -c " + Quote("ipp://" + socket + "/printers/" + kQueue) + " " +
+                                     Quote(folder / "jobs.test") + " 2>&1");
+  std::vector<std::string> names;
+  std::istringstream lines(csv);
+  std::string line;
+  std::getline(lines, line);  // the column's name
+  while (std::getline(lines, line))
+    names.push_back(line.size() > 1 && line.front() == '"' ? line.substr(1, line.size() - 2) : line);
+  return names;
 }
 
 // What a test without the scheduler says when it skips.

@@ -13,6 +13,7 @@
 #include "platform/ui/UiTest.h"
 #include "tests/document/ProjectFileTestSupport.h"
 #include "tests/shell/support/AppProcessSupport.h"
+#include "tests/shell/support/PhotoCardSupport.h"
 #include "tests/shell/support/ScreenWalkFixture.h"
 #include "tests/shell/support/SkinPlaceSupport.h"
 #include "tests/support/TestPaths.h"
@@ -33,18 +34,8 @@ TEST_F(AppBirthdayCardSignatureProcess, TheCardSignsWithTheFirstAndLastNameTyped
       !kv::test::HaveCommand("setxkbmap") ||
       kv::test::RunCommand("tesseract --list-langs 2>&1").find("deu") == std::string::npos)
     GTEST_SKIP() << "pdftoppm, tesseract with its German data and setxkbmap are needed";
-  fs::path project;
-  {
-    kv::test::ShippedTypes shipped;
-    const fs::path file = kv::test::BinDir() / "Drucksachen" / "karten" / "geburtstag" / "tpl0.kdt";
-    CPrjType* type = nullptr;
-    CKVCategory* category = nullptr;
-    ASSERT_TRUE(CXmlProject::ReadFileHeader(file.string(), type, category) && category) << file;
-    std::unique_ptr<CXmlProject> card = category->CreateEmptyProject();
-    ASSERT_TRUE(card->Load(file.string(), false, true));
-    project = dir_ / ("Karte." + category->GetPrjType()->GetProjectExtension());
-    ASSERT_TRUE(card->SaveAs(project.string(), false, false));
-  }
+  const fs::path project = SaveBirthdayCard(dir_.Path());
+  ASSERT_FALSE(project.empty()) << "the data are staged by the build target kv_data";
   const fs::path artefacts = kv::uitest::ArtefactFolder();
   fs::create_directories(artefacts);
   auto picture = [&](const std::string& name) { return artefacts / ("birthday-signature-" + name + ".png"); };

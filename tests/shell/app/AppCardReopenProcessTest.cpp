@@ -27,6 +27,7 @@
 #include "pageobjects/DrawText.h"
 #include "tests/document/ProjectFileTestSupport.h"
 #include "tests/shell/support/AppProcessSupport.h"
+#include "tests/shell/support/ProgramWalkFixture.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 
@@ -39,60 +40,27 @@ constexpr int kStartMs = 90000;  // sanitizer builds start slowly
 constexpr int kWindowMs = 30000;
 constexpr QRgb kPhoto = qRgb(40, 150, 90);
 
-class AppCardReopenProcess : public ::testing::Test {
+class AppCardReopenProcess : public ProgramWalk {
  protected:
-  void SetUp() override {
-    if (!fs::exists(kv::test::BinDir() / "kolvane")) GTEST_SKIP() << "the program is not built";
-    for (const char* tool : {"xdotool", "convert", "tesseract", "xclip"})
-      if (!kv::test::HaveCommand(tool)) GTEST_SKIP() << tool << " is needed";
-    ASSERT_TRUE(MakeProgramFolder(kv::test::BinDir(), dir_ / "bin"));
-    log_ = dir_ / "bin" / "Kolvane Lunavel 2008.log";
-    x_ = std::make_unique<VirtualDisplay>(1280, 1024, dir_ / "xvfb.txt");
-    if (x_->Display().empty()) GTEST_SKIP() << "no X server: " << kv::test::ReadFile(dir_ / "xvfb.txt");
-    env_ = FreshUser(dir_ / "home");
-    env_["ASAN_OPTIONS"] = "detect_leaks=0";
-    ShowOnDisplay(env_, x_->Display());
-  }
+  AppCardReopenProcess() : ProgramWalk({"xdotool", "convert", "tesseract", "xclip"}) {}
   void TearDown() override {
-    Kill(pid_);
+    ProgramWalk::TearDown();
     Kill(clipboard_);
   }
 
-  std::string Xdo(const std::string& arguments) {
-    return kv::test::RunCommand("DISPLAY=" + x_->Display() + " xdotool " + arguments + " 2>/dev/null");
-  }
-  QRect RectOf(const std::string& id) {
-    std::smatch m;
-    const std::string said = Xdo("getwindowgeometry --shell " + id);
-    if (!std::regex_search(said, m, std::regex(R"(X=(-?\d+)\s+Y=(-?\d+)\s+WIDTH=(\d+)\s+HEIGHT=(\d+))")))
-      return {};
-    return QRect(std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4]));
-  }
   // A message of this start (a window titled as the program) once it is active: it takes
   // the keys from then on.
   std::string MessageBox() {
-    return WaitForWindowReport(log_, 0, "activated", "^Kolvane Lunavel 2008$", kStartMs, [this] { return Running(); });
+    return WaitForWindowReport(log_, 0, "activated", "^Kolvane Lunavel 2008$", kStartMs, [this] { return Alive(); });
   }
-  bool Running() const { return ::kill(pid_, 0) == 0; }
   // The program started on `project_`. Each start writes its log afresh; the log of the
   // start before is gone first, so that the waits below hear this start only.
-  void Start() {
-    std::error_code ec;
-    fs::remove(log_, ec);
-    pid_ = Spawn({(dir_ / "bin" / "kolvane").string(), "-log", project_.string()}, Environment(env_),
-                 dir_ / "out.txt");
-  }
-  // The program ended as a user's window close ends it.
-  void Quit() {
-    ::kill(pid_, SIGTERM);
-    EXPECT_TRUE(WaitExit(pid_, kStartMs).has_value()) << "the program did not end";
-    pid_ = -1;
-  }
+  void Start() { Launch({"-log", project_.string()}, "out.txt", true); }
   // The main window once the card shows in it.
   QRect CardWindow() {
     // Project editing shows the card once it reports its group shown (the main window's
     // title comes earlier, over the start picture).
-    const auto alive = [this] { return Running(); };
+    const auto alive = [this] { return Alive(); };
     if (!WaitForText(log_, "Edit template group: show group", kStartMs, alive)) return {};
     const std::string title = "^" + project_.stem().string() + " - Kolvane Lunavel 2008$";
     const std::string id = WaitForReportedShown(log_, title, kStartMs, alive);
@@ -163,12 +131,7 @@ class AppCardReopenProcess : public ::testing::Test {
     return {};
   }
 
-  kv::test::TempDir dir_;
-  fs::path log_;
   fs::path project_;
-  std::map<std::string, std::string> env_;
-  std::unique_ptr<VirtualDisplay> x_;
-  pid_t pid_ = -1;
   std::string extension_;
   pid_t clipboard_ = -1;
 };
@@ -246,7 +209,7 @@ TEST_F(AppCardReopenProcess, APastedVerticalTabOpensAgain) {
   size_t mark = TextMark(log_);
   Xdo("mousemove --sync " + std::to_string(text.x()) + " " + std::to_string(text.y()) + " click --repeat 2 --delay 80 1");
   const std::string dialog =
-      WaitForWindowReport(log_, mark, "activated", "^Text-Eigenschaften$", kWindowMs, [this] { return Running(); });
+      WaitForWindowReport(log_, mark, "activated", "^Text-Eigenschaften$", kWindowMs, [this] { return Alive(); });
   ASSERT_FALSE(dialog.empty()) << "no \"Text-Eigenschaften\"\n" << kv::test::ReadFile(log_);
   // Into the text box at the top, all of it selected and replaced by the clipboard's; Tab
   // leaves the box, and Return is the dialog's OK.
@@ -258,7 +221,7 @@ TEST_F(AppCardReopenProcess, APastedVerticalTabOpensAgain) {
   mark = TextMark(log_);
   PressKeys(x_->Display(), "Tab Return");
   ASSERT_FALSE(
-      WaitForWindowReport(log_, mark, "hidden", "^Text-Eigenschaften$", kWindowMs, [this] { return Running(); }).empty());
+      WaitForWindowReport(log_, mark, "hidden", "^Text-Eigenschaften$", kWindowMs, [this] { return Alive(); }).empty());
   // "Speichern" asks for a name.
   project_ = dir_ / ("Textkarte gespeichert." + extension_);
   ASSERT_TRUE(SaveAs(window, QPoint(223, 62)));

@@ -24,6 +24,7 @@
 #include "pageobjects/DrawPicture.h"
 #include "tests/document/ProjectFileTestSupport.h"
 #include "tests/shell/support/AppProcessSupport.h"
+#include "tests/shell/support/ProgramWalkFixture.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 
@@ -64,60 +65,32 @@ bool StrokeAcross(const QImage& image, const QRect& photo) {
   return false;
 }
 
-class AppPaintedStrokeProcess : public ::testing::Test {
+class AppPaintedStrokeProcess : public ProgramWalk {
  protected:
+  AppPaintedStrokeProcess() : ProgramWalk({"xdotool"}) {}
   void SetUp() override {
-    if (!fs::exists(kv::test::BinDir() / "kolvane")) GTEST_SKIP() << "the program is not built";
-    if (!kv::test::HaveCommand("xdotool")) GTEST_SKIP() << "xdotool is needed";
-    ASSERT_TRUE(MakeProgramFolder(kv::test::BinDir(), dir_ / "bin"));
-    log_ = dir_ / "bin" / "Kolvane Lunavel 2008.log";
-    x_ = std::make_unique<VirtualDisplay>(1280, 1024, dir_ / "xvfb.txt");
-    if (x_->Display().empty()) GTEST_SKIP() << "no X server: " << kv::test::ReadFile(dir_ / "xvfb.txt");
-    env_ = FreshUser(dir_ / "home");
-    env_["ASAN_OPTIONS"] = "detect_leaks=0";
-    ShowOnDisplay(env_, x_->Display());
-    artefacts_ = std::getenv("KV_TEST_ARTEFACTS") ? fs::path(std::getenv("KV_TEST_ARTEFACTS"))
-                                                  : kv::test::BinDir().parent_path() / "artefacts";
+    ProgramWalk::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    artefacts_ = ArtefactFolder();
     fs::create_directories(artefacts_);
   }
-  void TearDown() override { Kill(pid_); }
 
-  std::string Xdo(const std::string& arguments) {
-    return kv::test::RunCommand("DISPLAY=" + x_->Display() + " xdotool " + arguments + " 2>/dev/null");
-  }
   static std::string At(const QPoint& p) { return std::to_string(p.x()) + " " + std::to_string(p.y()); }
   void Click(const QPoint& p) { ClickAt(x_->Display(), p.x(), p.y()); }
-  QRect RectOf(const std::string& id) {
-    std::smatch m;
-    const std::string said = Xdo("getwindowgeometry --shell " + id);
-    if (!std::regex_search(said, m, std::regex(R"(X=(-?\d+)\s+Y=(-?\d+)\s+WIDTH=(\d+)\s+HEIGHT=(\d+))")))
-      return {};
-    return QRect(std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4]));
-  }
-  bool Running() const { return ::kill(pid_, 0) == 0; }
   fs::path Shot(const std::string& name) const { return artefacts_ / ("painted-stroke-" + name + ".png"); }
   // Waits for `text` in the log after the mark `from`.
   bool Logged(const std::string& text, size_t from) {
-    return WaitForText(log_, text, kStartMs, [this] { return Running(); }, from);
+    return WaitForText(log_, text, kStartMs, [this] { return Alive(); }, from);
   }
   // The program started on `project`; the main window once the card shows in it. Each
   // start writes its log afresh.
   QRect StartOn(const fs::path& project) {
-    std::error_code ec;
-    fs::remove(log_, ec);
     const size_t mark = 0;
-    pid_ = Spawn({(dir_ / "bin" / "kolvane").string(), "-log", project.string()}, Environment(env_),
-                 dir_ / "out.txt");
+    Launch({"-log", project.string()}, "out.txt", true);
     if (!Logged("Edit template group: show group", mark)) return {};
     const std::string main = WaitForWindowReport(log_, mark, "exposed", "^" + project.stem().string() + " - Kolvane Lunavel 2008$",
-                                                 kStartMs, [this] { return Running(); });
+                                                 kStartMs, [this] { return Alive(); });
     return main.empty() ? QRect() : RectOf(main);
-  }
-  // The program ended as a user's window close ends it.
-  void Quit() {
-    ::kill(pid_, SIGTERM);
-    EXPECT_TRUE(WaitExit(pid_, kStartMs).has_value()) << "the program did not end";
-    pid_ = -1;
   }
   // The photo's box on the page inside `area` once `ready` holds for the screen; empty
   // when it does not come. The screen stays in `shot`.
@@ -132,12 +105,7 @@ class AppPaintedStrokeProcess : public ::testing::Test {
     return box.width() > 40 && box.height() > 40 ? box : QRect();
   }
 
-  kv::test::TempDir dir_;
-  fs::path log_;
   fs::path artefacts_;
-  std::map<std::string, std::string> env_;
-  std::unique_ptr<VirtualDisplay> x_;
-  pid_t pid_ = -1;
 };
 
 TEST_F(AppPaintedStrokeProcess, AStrokeTakenOverIsOnThePageIsUndoneInOneStepAndSurvivesSaving) {
@@ -174,7 +142,7 @@ TEST_F(AppPaintedStrokeProcess, AStrokeTakenOverIsOnThePageIsUndoneInOneStepAndS
   ASSERT_TRUE(Logged("Edit picture group: show group", mark)) << "no picture editing\n" << kv::test::ReadFile(log_);
   // The photo tools' window (88 x 116) comes with picture editing.
   const std::string tools =
-      WaitForUntitledWindowOfSize(x_->Display(), log_, mark, QSize(88, 116), kWindowMs, [this] { return Running(); });
+      WaitForUntitledWindowOfSize(x_->Display(), log_, mark, QSize(88, 116), kWindowMs, [this] { return Alive(); });
   ASSERT_FALSE(tools.empty()) << "no photo tools\n" << kv::test::ReadFile(log_);
   const QPoint toolsAt = RectOf(tools).topLeft();
   // The photo view between the panes on the left and the effect strip: the photo is its
@@ -212,7 +180,7 @@ TEST_F(AppPaintedStrokeProcess, AStrokeTakenOverIsOnThePageIsUndoneInOneStepAndS
   mark = TextMark(log_);
   Click(pane + QPoint(110, 632 + grown + 12));
   const std::string question =
-      WaitForWindowReport(log_, mark, "activated", "^Kolvane Lunavel 2008$", kWindowMs, [this] { return Running(); });
+      WaitForWindowReport(log_, mark, "activated", "^Kolvane Lunavel 2008$", kWindowMs, [this] { return Alive(); });
   ASSERT_FALSE(question.empty()) << "leaving picture editing does not ask\n" << kv::test::ReadFile(log_);
   PressKeys(x_->Display(), "Return");  // "Ja"
 
@@ -238,7 +206,7 @@ TEST_F(AppPaintedStrokeProcess, AStrokeTakenOverIsOnThePageIsUndoneInOneStepAndS
   mark = TextMark(log_);
   Click(window.topLeft() + QPoint(312, 62));
   const std::string dialog =
-      WaitForWindowReport(log_, mark, "activated", "^Speichern unter$", kWindowMs, [this] { return Running(); });
+      WaitForWindowReport(log_, mark, "activated", "^Speichern unter$", kWindowMs, [this] { return Alive(); });
   ASSERT_FALSE(dialog.empty()) << "no save dialog\n" << kv::test::ReadFile(log_);
   AnswerActiveFileDialog(x_->Display(), saved);
   ASSERT_TRUE(WaitForScreen(x_->Display(), Shot("7-saved"), [&] {

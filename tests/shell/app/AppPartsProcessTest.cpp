@@ -25,6 +25,7 @@
 #include "tests/document/ProjectFileTestSupport.h"
 #include "tests/shell/support/AppProcessSupport.h"
 #include "tests/shell/support/PhotoCardSupport.h"
+#include "tests/shell/support/ProgramWalkFixture.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 
@@ -33,85 +34,10 @@ using namespace kv::apptest;
 
 namespace parts_walk {
 
-constexpr int kStartTimeoutMs = 90000;  // sanitizer builds start slowly
-const char* const kLogName = "Kolvane Lunavel 2008.log";
-
-class AppPartsProcess : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!fs::exists(kv::test::BinDir() / "kolvane")) GTEST_SKIP() << "the program is not built";
-    ASSERT_TRUE(MakeProgramFolder(kv::test::BinDir(), dir_ / "bin"));
-    program_ = (dir_ / "bin" / "kolvane").string();
-    log_ = dir_ / "bin" / kLogName;
-    env_ = FreshUser(dir_ / "home");
-    env_["ASAN_OPTIONS"] = "detect_leaks=0";
-  }
-  void TearDown() override {
-    for (pid_t pid : started_) Kill(pid);
-  }
-  pid_t Start(const std::vector<std::string>& args, const std::string& outputName) {
-    std::vector<std::string> argv = {program_};
-    argv.insert(argv.end(), args.begin(), args.end());
-    const pid_t pid = Spawn(argv, Environment(env_), dir_ / outputName);
-    started_.push_back(pid);
-    return pid;
-  }
-  std::optional<int> Finish(pid_t pid, int timeoutMs) {
-    auto code = WaitExit(pid, timeoutMs);
-    if (code) started_.erase(std::remove(started_.begin(), started_.end(), pid), started_.end());
-    return code;
-  }
-  bool WaitForLog(pid_t pid, const std::string& text) {
-    return WaitForText(log_, text, kStartTimeoutMs, [pid] { return ::kill(pid, 0) == 0; });
-  }
-  bool UseXServer(std::string* why) {
-    if (!kv::test::HaveCommand("import") || !kv::test::HaveCommand("xdotool")) {
-      *why = "ImageMagick's import and xdotool are needed";
-      return false;
-    }
-    x_ = std::make_unique<VirtualDisplay>(1280, 1024, dir_ / "xvfb.txt");
-    if (x_->Display().empty()) {
-      *why = "no X server could be started: " + kv::test::ReadFile(dir_ / "xvfb.txt");
-      return false;
-    }
-    ShowOnDisplay(env_, x_->Display());
-    return true;
-  }
-  void Xdo(const std::string& what) const { kv::test::RunCommand("DISPLAY=" + x_->Display() + " xdotool " + what); }
-
-  kv::test::TempDir dir_;
-  std::string program_;
-  fs::path log_;
-  std::map<std::string, std::string> env_;
-  std::vector<pid_t> started_;
-  std::unique_ptr<VirtualDisplay> x_;
-};
-
-fs::path ArtefactFolder() {
-  if (const char* dir = std::getenv("KV_TEST_ARTEFACTS")) return dir;
-  return kv::test::BinDir().parent_path() / "artefacts";
-}
+class AppPartsProcess : public ProgramWalk {};
 
 QImage ScreenOf(const fs::path& file) {
   return QImage(QString::fromStdString(file.string())).convertToFormat(QImage::Format_RGB32);
-}
-
-// The smallest rectangle holding every pixel of `colour` (inside `area`, when given);
-// empty without one.
-QRect ColourBox(const QImage& image, QRgb colour, const QRect& area = {}) {
-  const QRect inside = area.isNull() ? image.rect() : area & image.rect();
-  int left = image.width(), top = image.height(), right = -1, bottom = -1;
-  for (int y = inside.top(); y <= inside.bottom(); ++y) {
-    const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-    for (int x = inside.left(); x <= inside.right(); ++x)
-      if ((row[x] & 0xFFFFFF) == (colour & 0xFFFFFF)) {
-        left = std::min(left, x);
-        right = std::max(right, x);
-        top = std::min(top, y);
-        bottom = std::max(bottom, y);
-      }
-  }
-  return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 // Pixels inside `box` (a rim of two pixels left out) that are not `colour`.

@@ -24,6 +24,7 @@
 #include "pageobjects/DrawPicture.h"
 #include "tests/document/ProjectFileTestSupport.h"
 #include "tests/shell/support/AppProcessSupport.h"
+#include "tests/shell/support/ProgramWalkFixture.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 
@@ -38,32 +39,10 @@ constexpr QRgb kPhoto = qRgb(40, 150, 90);
 // The way back as the program's log tells it, in this build too.
 constexpr int kWayBackGoalMs = 2000;
 
-class AppPictureWayBackProcess : public ::testing::Test {
+class AppPictureWayBackProcess : public ProgramWalk {
  protected:
-  void SetUp() override {
-    if (!fs::exists(kv::test::BinDir() / "kolvane")) GTEST_SKIP() << "the program is not built";
-    if (!kv::test::HaveCommand("xdotool")) GTEST_SKIP() << "xdotool is needed";
-    ASSERT_TRUE(MakeProgramFolder(kv::test::BinDir(), dir_ / "bin"));
-    log_ = dir_ / "bin" / "Kolvane Lunavel 2008.log";
-    x_ = std::make_unique<VirtualDisplay>(1280, 1024, dir_ / "xvfb.txt");
-    if (x_->Display().empty()) GTEST_SKIP() << "no X server: " << kv::test::ReadFile(dir_ / "xvfb.txt");
-    env_ = FreshUser(dir_ / "home");
-    env_["ASAN_OPTIONS"] = "detect_leaks=0";
-    ShowOnDisplay(env_, x_->Display());
-  }
-  void TearDown() override { Kill(pid_); }
+  AppPictureWayBackProcess() : ProgramWalk({"xdotool"}) {}
 
-  std::string Xdo(const std::string& arguments) {
-    return kv::test::RunCommand("DISPLAY=" + x_->Display() + " xdotool " + arguments + " 2>/dev/null");
-  }
-  QRect RectOf(const std::string& id) {
-    std::smatch m;
-    const std::string said = Xdo("getwindowgeometry --shell " + id);
-    if (!std::regex_search(said, m, std::regex(R"(X=(-?\d+)\s+Y=(-?\d+)\s+WIDTH=(\d+)\s+HEIGHT=(\d+))")))
-      return {};
-    return QRect(std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4]));
-  }
-  bool Running() const { return ::kill(pid_, 0) == 0; }
   bool Log(const std::string& text, size_t from) {
     const pid_t pid = pid_;
     return WaitForText(log_, text, kStartMs, [pid] { return ::kill(pid, 0) == 0; }, from);
@@ -72,7 +51,7 @@ class AppPictureWayBackProcess : public ::testing::Test {
   // span more than 30 pixels each way; their box, empty when they do not come.
   template <typename Wanted>
   QRect BoxOnScreen(Wanted wanted, const QRect& area, const fs::path& shot) {
-    for (const auto start = std::chrono::steady_clock::now(); ElapsedMs(start) < kWindowMs && Running();) {
+    for (const auto start = std::chrono::steady_clock::now(); ElapsedMs(start) < kWindowMs && Alive();) {
       if (!GrabScreen(x_->Display(), shot)) continue;
       const QImage image = QImage(QString::fromStdString(shot.string())).convertToFormat(QImage::Format_RGB32);
       QRect box;
@@ -83,12 +62,6 @@ class AppPictureWayBackProcess : public ::testing::Test {
     }
     return {};
   }
-
-  kv::test::TempDir dir_;
-  fs::path log_;
-  std::map<std::string, std::string> env_;
-  std::unique_ptr<VirtualDisplay> x_;
-  pid_t pid_ = -1;
 };
 
 TEST_F(AppPictureWayBackProcess, ATwelveMegapixelPhotoInSepiaIsBackOnTheCardWithinTwoSeconds) {
@@ -145,7 +118,7 @@ TEST_F(AppPictureWayBackProcess, ATwelveMegapixelPhotoInSepiaIsBackOnTheCardWith
   // The question whether the photo on the card is replaced, a message box (which takes
   // the keyboard once it is activated): "Ja" is its first button.
   const std::string question =
-      WaitForWindowReport(log_, mark, "activated", "^Kolvane Lunavel 2008$", kWindowMs, [this] { return Running(); });
+      WaitForWindowReport(log_, mark, "activated", "^Kolvane Lunavel 2008$", kWindowMs, [this] { return Alive(); });
   ASSERT_FALSE(question.empty()) << "no question after \"Zurück\"\n" << kv::test::ReadFile(log_);
   PressIn(x_->Display(), question, "Return");
 

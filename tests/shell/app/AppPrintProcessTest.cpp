@@ -39,6 +39,7 @@
 #include "tests/output/PrintTestSupport.h"
 #include "tests/output/PrivateScheduler.h"
 #include "tests/shell/support/AppProcessSupport.h"
+#include "tests/shell/support/ProgramWalkFixture.h"
 #include "platform/ui/UiTest.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
@@ -69,24 +70,16 @@ QRect WaitForColourOnScreen(const std::string& display, const fs::path& file, QR
   return {};
 }
 
-class AppPrintProcess : public ::testing::Test {
+class AppPrintProcess : public ProgramWalk {
  protected:
+  AppPrintProcess() : ProgramWalk({"import", "xdotool"}) {}
   void SetUp() override {
-    if (!fs::exists(kv::test::BinDir() / "kolvane")) GTEST_SKIP() << "the program is not built";
-    if (!kv::test::HaveCommand("import") || !kv::test::HaveCommand("xdotool"))
-      GTEST_SKIP() << "ImageMagick's import and xdotool are needed";
-    ASSERT_TRUE(MakeProgramFolder(kv::test::BinDir(), dir_ / "bin"));
-    log_ = dir_ / "bin" / "Kolvane Lunavel 2008.log";
-    x_ = std::make_unique<VirtualDisplay>(1280, 1024, dir_ / "xvfb.txt");
-    if (x_->Display().empty()) GTEST_SKIP() << "no X server: " << kv::test::ReadFile(dir_ / "xvfb.txt");
-    env_ = FreshUser(dir_ / "home");
-    env_["ASAN_OPTIONS"] = "detect_leaks=0";
-    ShowOnDisplay(env_, x_->Display());
+    ProgramWalk::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     // No viewer opens the printed PDF file.
     kv::SettingsStore settings(dir_ / "home" / "config" / "Orlenhaus" / "registry.conf");
     settings.SetInt(kv::ParseKeyPath("Software\\Orlenhaus\\Kolvane Lunavel 2008\\Settings"), "PdfOpenPrintout", 0);
   }
-  void TearDown() override { Kill(pid_); }
 
   // A one-sided A4 letter sheet with a green rectangle, saved as a project; its side as
   // the picture the pages are compared with.
@@ -110,10 +103,6 @@ class AppPrintProcess : public ::testing::Test {
     const fs::path file = dir_ / "Brief.kvp";
     return project->SaveAs(file.string(), false, false) ? file : fs::path();
   }
-  std::string Xdo(const std::string& arguments) {
-    return kv::test::RunCommand("DISPLAY=" + x_->Display() + " xdotool " + arguments + " 2>&1");
-  }
-  bool Alive() const { return ::kill(pid_, 0) == 0; }
   // The place of the window titled `name` that the program's log tells shown (waited for
   // up to `timeoutMs`), as the X server shows it.
   std::optional<QRect> WindowOf(const std::string& name, int timeoutMs = 20000) {
@@ -160,16 +149,6 @@ class AppPrintProcess : public ::testing::Test {
     EXPECT_FALSE(WaitForWindowReport(log_, mark, "idle", "", kPrintStartTimeoutMs, [this] { return Alive(); }).empty())
         << "the click at " << x << "," << y << " was never handled\n" << kv::test::ReadFile(log_);
   }
-  // Keys pressed one after the other, and text typed a character at a time, each once the
-  // program reports the one before handled.
-  void Keys(const std::string& keys) {
-    EXPECT_TRUE(PressKeysHandled(x_->Display(), log_, keys, 30000, [this] { return Alive(); }))
-        << "of the keys " << keys << " one was never handled\n" << kv::test::ReadFile(log_);
-  }
-  void Type(const std::string& text) {
-    EXPECT_TRUE(TypeTextHandled(x_->Display(), log_, text, 30000, [this] { return Alive(); }))
-        << "of the typed \"" << text << "\" a key was never handled\n" << kv::test::ReadFile(log_);
-  }
   // The question whether to print the placeholders too (a message of the program's name
   // that the log tells after `from`), answered "Nein".
   void AnswerPlaceholderQuestion(size_t from, const fs::path& picture) {
@@ -201,17 +180,7 @@ class AppPrintProcess : public ::testing::Test {
     AnswerActiveFileDialog(x_->Display(), typed);
   }
   // A file that exists and stopped growing; false after a minute.
-  static bool WaitForFile(const fs::path& file) {
-    std::uintmax_t size = 0;
-    for (int i = 0; i < 600; ++i) {
-      std::error_code ec;
-      const std::uintmax_t now = fs::file_size(file, ec);
-      if (!ec && now > 0 && now == size) return true;
-      if (!ec) size = now;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
-  }
+  static bool WaitForFile(const fs::path& file) { return WaitForFinishedFile(file, 60000); }
   // The PDF file that the export wrote somewhere in the user's home; empty after a minute.
   fs::path ExportedPdf() const {
     const auto start = std::chrono::steady_clock::now();
@@ -232,11 +201,6 @@ class AppPrintProcess : public ::testing::Test {
     EXPECT_LT(difference, tolerance) << pdf;
   }
 
-  kv::test::TempDir dir_;
-  fs::path log_;
-  std::map<std::string, std::string> env_;
-  std::unique_ptr<VirtualDisplay> x_;
-  pid_t pid_ = -1;
   std::unique_ptr<CPictureInfo> side_;
 };
 

@@ -21,6 +21,7 @@
 #include "platform/ui/UiTest.h"
 #include "tests/output/PdfTestSupport.h"
 #include "tests/shell/support/AppProcessSupport.h"
+#include "tests/shell/support/ProgramWalkFixture.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 
@@ -34,19 +35,12 @@ constexpr int kWizardStartTimeoutMs = 90000;  // sanitizer builds start slowly
 // The photo of month k (1 to 12): one clear colour each.
 QColor WizardPhotoColour(int k) { return QColor::fromHsv((k - 1) * 30, 255, 230); }
 
-class AppPrintWizardProcess : public ::testing::Test {
+class AppPrintWizardProcess : public ProgramWalk {
  protected:
+  AppPrintWizardProcess() : ProgramWalk({"xdotool", "pdftoppm", "import"}) {}
   void SetUp() override {
-    if (!fs::exists(kv::test::BinDir() / "kolvane")) GTEST_SKIP() << "the program is not built";
-    if (!kv::test::HaveCommand("xdotool") || !kv::test::HaveCommand("pdftoppm") || !kv::test::HaveCommand("import"))
-      GTEST_SKIP() << "xdotool, poppler's tools and ImageMagick's import are needed";
-    ASSERT_TRUE(MakeProgramFolder(kv::test::BinDir(), dir_ / "bin"));
-    log_ = dir_ / "bin" / "Kolvane Lunavel 2008.log";
-    x_ = std::make_unique<VirtualDisplay>(1280, 1024, dir_ / "xvfb.txt");
-    if (x_->Display().empty()) GTEST_SKIP() << "no X server: " << kv::test::ReadFile(dir_ / "xvfb.txt");
-    env_ = FreshUser(dir_ / "home");
-    env_["ASAN_OPTIONS"] = "detect_leaks=0";
-    ShowOnDisplay(env_, x_->Display());
+    ProgramWalk::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     photos_ = dir_ / "Fotos";
     fs::create_directories(photos_);
     for (int k = 1; k <= 12; ++k) {
@@ -61,11 +55,7 @@ class AppPrintWizardProcess : public ::testing::Test {
     settings.SetInt(key, "PdfOpenPrintout", 0);
     settings.SetString(key, "pwc_last_folder", photos_.string());
   }
-  void TearDown() override { Kill(pid_); }
 
-  std::string Xdo(const std::string& arguments) {
-    return kv::test::RunCommand("DISPLAY=" + x_->Display() + " xdotool " + arguments + " 2>&1");
-  }
   std::optional<QRect> WindowOf(const std::string& name, int timeoutMs = 20000) {
     const auto start = std::chrono::steady_clock::now();
     do {
@@ -91,30 +81,14 @@ class AppPrintWizardProcess : public ::testing::Test {
     return QPoint(wizard_.x() + r.left, wizard_.y() + r.top);
   }
   QPoint PagePoint(int x, int y) const { return SheetPoint(7 + x, 7 + y); }
-  bool Alive() const { return ::kill(pid_, 0) == 0; }
   bool WaitForLog(const std::string& text, int timeoutMs = 60000) {
     return WaitForText(log_, text, timeoutMs, [this] { return Alive(); });
   }
   // A file that exists and stopped growing; false after five minutes (the PDF of
   // thirteen pages is written once all are drawn, which takes a sanitizer build minutes).
-  static bool WaitForFile(const fs::path& file) {
-    std::uintmax_t size = 0;
-    for (int i = 0; i < 3000; ++i) {
-      std::error_code ec;
-      const std::uintmax_t now = fs::file_size(file, ec);
-      if (!ec && now > 0 && now == size) return true;
-      if (!ec) size = now;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
-  }
+  static bool WaitForFile(const fs::path& file) { return WaitForFinishedFile(file, 300000); }
 
-  kv::test::TempDir dir_;
-  fs::path log_;
   fs::path photos_;
-  std::map<std::string, std::string> env_;
-  std::unique_ptr<VirtualDisplay> x_;
-  pid_t pid_ = -1;
   QRect wizard_;
 };
 

@@ -19,6 +19,7 @@
 #include "platform/Settings.h"
 #include "platform/ui/UiTest.h"
 #include "tests/shell/support/AppProcessSupport.h"
+#include "tests/shell/support/ProgramWalkFixture.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 
@@ -54,25 +55,10 @@ const QPoint kTplFirstItem(277, 113);
 const QPoint kTplName(462, 453);
 const QPoint kTplSave(144, 60);
 
-class AppResManagerProcess : public ::testing::Test {
+class AppResManagerProcess : public ProgramWalk {
  protected:
-  void SetUp() override {
-    if (!fs::exists(kv::test::BinDir() / "kolvane")) GTEST_SKIP() << "the program is not built";
-    if (!kv::test::HaveCommand("xdotool") || !kv::test::HaveCommand("import"))
-      GTEST_SKIP() << "xdotool and ImageMagick's import are needed";
-    ASSERT_TRUE(MakeProgramFolder(kv::test::BinDir(), dir_ / "bin"));
-    log_ = dir_ / "bin" / "Kolvane Lunavel 2008.log";
-    x_ = std::make_unique<VirtualDisplay>(1280, 1024, dir_ / "xvfb.txt");
-    if (x_->Display().empty()) GTEST_SKIP() << "no X server: " << kv::test::ReadFile(dir_ / "xvfb.txt");
-    env_ = FreshUser(dir_ / "home");
-    env_["ASAN_OPTIONS"] = "detect_leaks=0";
-    ShowOnDisplay(env_, x_->Display());
-  }
-  void TearDown() override { Kill(pid_); }
+  AppResManagerProcess() : ProgramWalk({"xdotool", "import"}) {}
 
-  std::string Xdo(const std::string& arguments) {
-    return kv::test::RunCommand("DISPLAY=" + x_->Display() + " xdotool " + arguments + " 2>&1");
-  }
   // The X id of the program's window whose title matches `title` once the log tells it
   // `what` after the mark `from`; empty when that does not come in `timeoutMs`.
   std::string Reported(size_t from, const std::string& what, const std::string& title, int timeoutMs = 60000) {
@@ -102,29 +88,15 @@ class AppResManagerProcess : public ::testing::Test {
     Xdo("mousemove --sync " + std::to_string(p.x()) + " " + std::to_string(p.y()) + " click --repeat 2 1");
     Handled(mark, "the double click at " + std::to_string(p.x()) + "," + std::to_string(p.y()));
   }
-  // Keys pressed one after the other, and text typed a character at a time, each once the
-  // one before is handled.
-  void Keys(const std::string& keys) {
-    EXPECT_TRUE(PressKeysHandled(x_->Display(), log_, keys, 30000, [this] { return Alive(); }))
-        << "of the keys " << keys << " one was never handled\n" << kv::test::ReadFile(log_);
-  }
-  void Type(const std::string& text) {
-    EXPECT_TRUE(TypeTextHandled(x_->Display(), log_, text, 30000, [this] { return Alive(); }))
-        << "of the typed \"" << text << "\" a key was never handled\n" << kv::test::ReadFile(log_);
-  }
   void Grab(const std::string& name) {
     const fs::path artefacts = kv::uitest::ArtefactFolder();
     fs::create_directories(artefacts);
     GrabScreen(x_->Display(), artefacts / ("res-manager-" + name + ".png"));
   }
-  bool Alive() const { return ::kill(pid_, 0) == 0; }
   bool Start(const std::string& output, const std::string& project = {}) {
-    std::vector<std::string> argv{(dir_ / "bin" / "kolvane").string(), "-log"};
-    if (!project.empty()) argv.push_back(project);
     // The log of an earlier run still tells of its windows until the new run writes its
     // first line: without it, the waits below would hear the run that ended.
-    fs::remove(log_);
-    pid_ = Spawn(argv, Environment(env_), dir_ / output);
+    Launch(WithProject({"-log"}, project), output, true);
     return WaitForText(log_, "Start-up: main window shown", kResManagerStartMs, [this] { return Alive(); });
   }
   // "Datei" of the type selection once the X server has mapped the main window, then its
@@ -169,17 +141,6 @@ class AppResManagerProcess : public ::testing::Test {
     }
     return titles;
   }
-  void Stop() {
-    ::kill(pid_, SIGTERM);
-    ASSERT_TRUE(WaitExit(pid_, kResManagerStartMs).has_value()) << "the program did not end";
-    pid_ = -1;
-  }
-
-  kv::test::TempDir dir_;
-  fs::path log_;
-  std::map<std::string, std::string> env_;
-  std::unique_ptr<VirtualDisplay> x_;
-  pid_t pid_ = -1;
 };
 
 TEST_F(AppResManagerProcess, ResVerwaltungOpensTheManagerWhereAlbumsAreMadeAndRenamed) {
@@ -224,7 +185,7 @@ TEST_F(AppResManagerProcess, ResVerwaltungOpensTheManagerWhereAlbumsAreMadeAndRe
   ClickAt(at(635, 591));
   EXPECT_FALSE(Reported(mark, "hidden", "^Ressourcen Verwaltung$", 20000).empty())
       << "Schließen did not close the manager";
-  Stop();
+  Quit();
 
   const fs::path user = UserAlbums();
   ASSERT_TRUE(fs::exists(user / "albums.dat")) << "no album list in the user's data";
@@ -275,7 +236,7 @@ TEST_F(AppResManagerProcess, AnOccasionRenamedInTheAuthoringPageIsSavedIntoTheUs
   while (!fs::exists(copy) && ElapsedMs(saving) < 10000) ::usleep(200000);
   ASSERT_TRUE(fs::exists(copy)) << "no occasion in the user's data";
   ClickAt(at(635, 591));
-  Stop();
+  Quit();
 
   EXPECT_NE(kv::test::RunCommand("unzip -tq '" + copy.string() + "'").find("No errors"), std::string::npos);
   EXPECT_NE(kv::test::RunCommand("unzip -p '" + copy.string() + "' index.xml").find("name=\"Geburtstag und Feier\""),
@@ -287,7 +248,7 @@ TEST_F(AppResManagerProcess, AnOccasionRenamedInTheAuthoringPageIsSavedIntoTheUs
   ClickAt(at(kOccTab.x(), kOccTab.y()));
   ClickAt(at(kOccRoot.x(), kOccRoot.y()));
   Grab("occ-4-restarted");
-  Stop();
+  Quit();
   EXPECT_NE(kv::test::RunCommand("unzip -p '" + copy.string() + "' index.xml").find("Geburtstag und Feier"),
             std::string::npos);
 }
@@ -358,7 +319,7 @@ TEST_F(AppResManagerProcess, AnalyseTemplatesReplacesACardTextIntoTheUsersCopy) 
   const auto running = std::chrono::steady_clock::now();
   while (fs::exists(report) && !finished() && ElapsedMs(running) < 120000) ::usleep(300000);
   Grab("analyse-3-done");
-  Stop();
+  Quit();
 
   const std::string text = kv::test::ReadFile(report);
   EXPECT_EQ(text.rfind("REPORT START: \n\tKarten und Etiketten\n\tfür Blanko-Papier\n", 0), 0u) << text;
@@ -410,7 +371,7 @@ TEST_F(AppResManagerProcess, TheTemplatePageRenamesAFamilyAndATemplateInTheUsers
   const auto saving = std::chrono::steady_clock::now();
   while (!fs::exists(copy) && ElapsedMs(saving) < 10000) ::usleep(200000);
   ClickAt(at(QPoint(635, 591)));
-  Stop();
+  Quit();
   EXPECT_NE(kv::test::ReadFile(user / "geburtstag.kdf").find("Geburtstag neu"), std::string::npos);
   ASSERT_TRUE(fs::exists(copy)) << "no template in the user's data";
   EXPECT_NE(kv::test::RunCommand("unzip -tq '" + copy.string() + "'").find("No errors"), std::string::npos);

@@ -27,28 +27,15 @@
 #include "shell/app/InterfaceMgr.h"
 #include "shell/app/MainWnd.h"
 #include "shell/app/PavrinoApp.h"
+#include "tests/shell/support/StartInProcessFixture.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 
 namespace fs = std::filesystem;
 using kv::test::ReadFile;
-using kv::test::TempDir;
 using kv::test::WriteFile;
 
 namespace {
-
-const char* const kGoodIndex = R"(<?xml version="1.0" encoding="UTF-8"?>
-<skin>
-  <mainwnd class="mainwnd" width="1024" height="768" minX="800" minY="600" title="Test">
-    <ZONES><z width="1024" height="768"><unit type="color" src="16777215" parentsize="true"/></z></ZONES>
-  </mainwnd>
-  <wndclasses>
-    <window class="splashwnd" type="custom" width="400" height="300">
-      <ZONES><zone width="400" height="300"><unit type="color" src="255" parentsize="true"/></zone></ZONES>
-    </window>
-  </wndclasses>
-  <resources/>
-</skin>)";
 
 // Everything shut-down deletes after a complete start-up, in order.
 const std::vector<std::string> kFullShutDown = {
@@ -56,43 +43,8 @@ const std::vector<std::string> kFullShutDown = {
     "plug-in host",      "print manager",  "object manager",     "interface manager", "skin manager",
     "memory manager", "camera manager",    "user manager",    "shape manager",  "online update", "export manager", "template creation settings", "device manager", "job queue"};
 
-class AppStartup : public ::testing::Test {
+class AppStartup : public kv::apptest::StartInProcess {
  protected:
-  void SetUp() override {
-    kv::EnsureUiApplication();
-    savedProgramFolder_ = kv::ProgramFolder();
-    kv::SetProgramFolder(dir_.Path());
-    kv::SettingsStore& store = kv::SettingsStore::Instance();
-    store.DeleteKeyTree(store.ProfileKey("Settings"));
-    // The first start's question for the user's data is answered.
-    store.WriteProfileInt("Settings", "InitUserData", 1);
-    kv::ResetLogForTesting();
-    SetScreen(1024, 768, 32);
-    // The resampling library beside the program, as the build puts it there.
-    fs::create_symlink(kv::test::BinDir() / "libImagelib.so", dir_ / "libImagelib.so");
-    WriteSkin("Test", {{"index.xml", kGoodIndex}});
-    UseSkin("\\Skins", "Test");
-  }
-  void TearDown() override {
-    kv::SetPrimaryScreenInfoForTesting(nullptr);
-    kv::SetProgramFolder(savedProgramFolder_);
-    kv::ResetLogForTesting();
-  }
-
-  void SetScreen(int width, int height, int bits) {
-    screen_ = {width, height, bits};
-    kv::SetPrimaryScreenInfoForTesting(&screen_);
-  }
-  void WriteSkin(const std::string& name, const std::vector<kv::ZipEntryData>& entries) {
-    fs::create_directories(dir_ / "Skins");
-    ASSERT_TRUE(kv::WriteZipArchive(dir_ / "Skins" / (name + ".zip"), entries));
-  }
-  void UseSkin(const std::string& folder, const std::string& name) {
-    kv::SettingsStore& store = kv::SettingsStore::Instance();
-    store.WriteProfileString("Settings", "SkinDataPath", folder);
-    store.WriteProfileString("Settings", "CurrentSkin", name);
-  }
-
   // Start-up as far as it goes, then shut-down; the log read afterwards.
   struct Run {
     bool started = false;
@@ -121,10 +73,6 @@ class AppStartup : public ::testing::Test {
     auto lines = LinesAfter(log, "Start-up ends: ");
     return lines.empty() ? std::string() : lines.front();
   }
-
-  TempDir dir_;
-  fs::path savedProgramFolder_;
-  kv::ScreenInfo screen_;
 };
 
 TEST_F(AppStartup, CompleteStartShowsTheMainWindowAndShutDownDeletesEveryManagerInOrder) {
@@ -322,7 +270,7 @@ TEST_F(AppStartup, EachFailingStepEndsStartUpAndShutDownDeletesOnlyWhatWasMade) 
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    WriteSkin("Test", {{"index.xml", kGoodIndex}});
+    WriteSkin("Test", {{"index.xml", kv::apptest::kStartSkinIndex}});
     UseSkin("\\Skins", "Test");
     SetScreen(1024, 768, 32);
     kv::ResetLogForTesting();

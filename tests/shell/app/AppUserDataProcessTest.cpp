@@ -30,6 +30,8 @@
 #include "platform/ui/UiTest.h"
 #include "tests/document/ProjectFileTestSupport.h"
 #include "tests/shell/support/AppProcessSupport.h"
+#include "tests/shell/support/PhotoCardSupport.h"
+#include "tests/shell/support/ProgramWalkFixture.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 
@@ -40,26 +42,11 @@ using namespace kv::apptest;
 
 constexpr int kUserDataStartMs = 90000;  // sanitizer builds start slowly
 
-class AppUserDataProcess : public ::testing::Test {
+class AppUserDataProcess : public ProgramWalk {
  protected:
-  void SetUp() override {
-    if (!fs::exists(kv::test::BinDir() / "kolvane")) GTEST_SKIP() << "the program is not built";
-    if (!kv::test::HaveCommand("import") || !kv::test::HaveCommand("xdotool"))
-      GTEST_SKIP() << "ImageMagick's import and xdotool are needed";
-    ASSERT_TRUE(MakeProgramFolder(kv::test::BinDir(), dir_ / "bin"));
-    log_ = dir_ / "bin" / "Kolvane Lunavel 2008.log";
-    x_ = std::make_unique<VirtualDisplay>(1280, 1024, dir_ / "xvfb.txt");
-    if (x_->Display().empty()) GTEST_SKIP() << "no X server: " << kv::test::ReadFile(dir_ / "xvfb.txt");
-    env_ = FreshUser(dir_ / "home", true);
-    env_["ASAN_OPTIONS"] = "detect_leaks=0";
-    ShowOnDisplay(env_, x_->Display());
-  }
-  void TearDown() override { Kill(pid_); }
+  // The user has not answered the first start's question for their data yet.
+  AppUserDataProcess() : ProgramWalk({"import", "xdotool"}, true) {}
 
-  std::string Xdo(const std::string& arguments) {
-    return kv::test::RunCommand("DISPLAY=" + x_->Display() + " xdotool " + arguments + " 2>&1");
-  }
-  bool Alive() const { return ::kill(pid_, 0) == 0; }
   // The X id of the window of the program whose title matches `title` once the log tells
   // it `what` after the mark `from`; empty when that does not come in `timeoutMs`.
   std::string Reported(size_t from, const std::string& what, const std::string& title, int timeoutMs = 30000) {
@@ -71,18 +58,9 @@ class AppUserDataProcess : public ::testing::Test {
     GrabScreen(x_->Display(), artefacts / ("user-data-" + name + ".png"));
   }
   bool Start(const std::string& output, const std::string& project = {}) {
-    std::vector<std::string> argv = {(dir_ / "bin" / "kolvane").string(), "-log"};
-    if (!project.empty()) argv.push_back(project);
-    pid_ = Spawn(argv, Environment(env_), dir_ / output);
+    Launch(WithProject({"-log"}, project), output);
     return WaitForText(log_, project.empty() ? "Start-up: main window shown" : "Edit template group: show group",
                        kUserDataStartMs, [this] { return Alive(); });
-  }
-  // The position of a window by its id.
-  QPoint Origin(const std::string& id) {
-    std::smatch m;
-    const std::string geometry = Xdo("getwindowgeometry --shell " + id);
-    if (!std::regex_search(geometry, m, std::regex(R"(X=(-?\d+)\s+Y=(-?\d+))"))) return QPoint(-1, -1);
-    return QPoint(std::stoi(m[1]), std::stoi(m[2]));
   }
   // A click, and the wait until the program reports it handled ("idle": all it set off is
   // done, a dialog it opened running), so that the next input meets the state it set.
@@ -90,17 +68,6 @@ class AppUserDataProcess : public ::testing::Test {
     EXPECT_FALSE(ClickAndWaitIdle(x_->Display(), log_, at.x(), at.y(), 30000, [this] { return Alive(); }).empty())
         << "the click at " << at.x() << "," << at.y() << " was never handled\n" << kv::test::ReadFile(log_);
   }
-  void Stop() {
-    ::kill(pid_, SIGTERM);
-    ASSERT_TRUE(WaitExit(pid_, kUserDataStartMs).has_value()) << "the program did not end";
-    pid_ = -1;
-  }
-
-  kv::test::TempDir dir_;
-  fs::path log_;
-  std::map<std::string, std::string> env_;
-  std::unique_ptr<VirtualDisplay> x_;
-  pid_t pid_ = -1;
 };
 
 TEST_F(AppUserDataProcess, TheFirstStartAsksForTheUsersDataAndTheNextDoesNot) {
@@ -128,7 +95,7 @@ TEST_F(AppUserDataProcess, TheFirstStartAsksForTheUsersDataAndTheNextDoesNot) {
   Grab("3-question");
   PressKeys(x_->Display(), "Return");
   EXPECT_FALSE(Reported(mark, "hidden", "^Benutzereinstellungen$", 20000).empty()) << "the dialog stays open";
-  Stop();
+  Quit();
 
   // The user is stored and the question answered.
   {
@@ -232,17 +199,8 @@ TEST_F(AppUserDataProcess, TheDetailsOfAnAlbumItemOpenFromTheItemPane) {
     kv::SettingsStore settings(dir_ / "home" / "config" / "Orlenhaus" / "registry.conf");
     settings.SetInt({"Software", "Orlenhaus", "Kolvane Lunavel 2008", "Settings"}, "InitUserData", 1);
   }
-  kv::test::ShippedTypes shipped;
-  const fs::path design = kv::test::BinDir() / "Drucksachen" / "karten" / "geburtstag" / "tpl0.kdt";
-  CPrjType* type = nullptr;
-  CKVCategory* category = nullptr;
-  ASSERT_TRUE(CXmlProject::ReadFileHeader(design.string(), type, category) && category) << design;
-  const fs::path project = dir_ / ("Karte." + category->GetPrjType()->GetProjectExtension());
-  {
-    std::unique_ptr<CXmlProject> card = category->CreateEmptyProject();
-    ASSERT_TRUE(card->Load(design.string(), false, true));
-    ASSERT_TRUE(card->SaveAs(project.string(), false, false));
-  }
+  const fs::path project = SaveBirthdayCard(dir_.Path());
+  ASSERT_FALSE(project.empty()) << "the data are staged by the build target kv_data";
   ASSERT_TRUE(Start("details.txt", project.string())) << kv::test::ReadFile(dir_ / "details.txt");
   const std::string main = WaitForReportedShown(log_, "^Karte - Kolvane Lunavel 2008$", 30000, [this] { return Alive(); });
   ASSERT_FALSE(main.empty()) << kv::test::ReadFile(log_);
@@ -271,7 +229,7 @@ TEST_F(AppUserDataProcess, TheDetailsOfAnAlbumItemOpenFromTheItemPane) {
   Grab("d4-text");
   ASSERT_FALSE(text.empty()) << "\"i\" opens no details of the text\n" << kv::test::ReadFile(log_);
   ClickAt(Origin(text) + QPoint(311, 175));  // "OK"
-  Stop();
+  Quit();
 }
 
 // A user who starts on design papers opens a letter whose side lies on the design paper
@@ -315,7 +273,7 @@ TEST_F(AppUserDataProcess, PapierinfoShowsTheFactsOfTheSidesDesignPaper) {
   mark = TextMark(log_);
   PressKeys(x_->Display(), "Escape");
   EXPECT_FALSE(Reported(mark, "hidden", "^Design Papier Info$", 10000).empty()) << "Escape leaves the facts open";
-  Stop();
+  Quit();
 }
 
 }  // namespace

@@ -23,6 +23,8 @@
 #include "document/XmlProject.h"
 #include "tests/document/ProjectFileTestSupport.h"
 #include "tests/shell/support/AppProcessSupport.h"
+#include "tests/shell/support/PhotoCardSupport.h"
+#include "tests/shell/support/ProgramWalkFixture.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 
@@ -34,51 +36,16 @@ using namespace kv::apptest;
 constexpr int kStartMs = 90000;  // sanitizer builds start slowly
 constexpr int kWindowMs = 30000;
 
-class AppWorkspaceSaveProcess : public ::testing::Test {
+class AppWorkspaceSaveProcess : public ProgramWalk {
  protected:
-  void SetUp() override {
-    if (!fs::exists(kv::test::BinDir() / "kolvane")) GTEST_SKIP() << "the program is not built";
-    if (!kv::test::HaveCommand("xdotool")) GTEST_SKIP() << "xdotool is needed";
-    ASSERT_TRUE(MakeProgramFolder(kv::test::BinDir(), dir_ / "bin"));
-    log_ = dir_ / "bin" / "Kolvane Lunavel 2008.log";
-    x_ = std::make_unique<VirtualDisplay>(1280, 1024, dir_ / "xvfb.txt");
-    if (x_->Display().empty()) GTEST_SKIP() << "no X server: " << kv::test::ReadFile(dir_ / "xvfb.txt");
-    env_ = FreshUser(dir_ / "home");
-    env_["ASAN_OPTIONS"] = "detect_leaks=0";
-    ShowOnDisplay(env_, x_->Display());
-  }
-  void TearDown() override { Kill(pid_); }
+  AppWorkspaceSaveProcess() : ProgramWalk({"xdotool"}) {}
 
-  std::string Xdo(const std::string& arguments) {
-    return kv::test::RunCommand("DISPLAY=" + x_->Display() + " xdotool " + arguments + " 2>&1");
-  }
-  QPoint Origin(const std::string& id) {
-    std::smatch m;
-    const std::string geometry = Xdo("getwindowgeometry --shell " + id);
-    if (!std::regex_search(geometry, m, std::regex(R"(X=(-?\d+)\s+Y=(-?\d+))"))) return QPoint(-1, -1);
-    return QPoint(std::stoi(m[1]), std::stoi(m[2]));
-  }
   bool Running() const { return ::kill(pid_, 0) == 0 && !WaitExit(pid_, 0).has_value(); }
-
-  kv::test::TempDir dir_;
-  fs::path log_;
-  std::map<std::string, std::string> env_;
-  std::unique_ptr<VirtualDisplay> x_;
-  pid_t pid_ = -1;
 };
 
 TEST_F(AppWorkspaceSaveProcess, SavingWorkspacesOfEveryNameKeepsTheProgramRunning) {
-  kv::test::ShippedTypes shipped;
-  const fs::path design = kv::test::BinDir() / "Drucksachen" / "karten" / "geburtstag" / "tpl0.kdt";
-  CPrjType* type = nullptr;
-  CKVCategory* category = nullptr;
-  ASSERT_TRUE(CXmlProject::ReadFileHeader(design.string(), type, category) && category) << design;
-  const fs::path project = dir_ / ("Karte." + category->GetPrjType()->GetProjectExtension());
-  {
-    std::unique_ptr<CXmlProject> card = category->CreateEmptyProject();
-    ASSERT_TRUE(card->Load(design.string(), false, true));
-    ASSERT_TRUE(card->SaveAs(project.string(), false, false));
-  }
+  const fs::path project = SaveBirthdayCard(dir_.Path());
+  ASSERT_FALSE(project.empty()) << "the data are staged by the build target kv_data";
   pid_ = Spawn({(dir_ / "bin" / "kolvane").string(), "-log", project.string()}, Environment(env_), dir_ / "out.txt");
   ASSERT_TRUE(WaitForText(log_, "Edit template group: show group", kStartMs, [this] { return Running(); }))
       << kv::test::ReadFile(dir_ / "out.txt");

@@ -16,6 +16,7 @@
 #include "shell/app/MainWnd.h"
 #include "shell/app/PavrinoApp.h"
 #include "tests/foundation/LocalHttpServer.h"
+#include "tests/shell/support/StartInProcessFixture.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 
@@ -23,44 +24,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kSkinIndex = R"(<?xml version="1.0" encoding="UTF-8"?>
-<skin>
-  <mainwnd class="mainwnd" width="1024" height="768" minX="800" minY="600" title="Test">
-    <ZONES><z width="1024" height="768"><unit type="color" src="16777215" parentsize="true"/></z></ZONES>
-  </mainwnd>
-  <wndclasses>
-    <window class="splashwnd" type="custom" width="400" height="300">
-      <ZONES><zone width="400" height="300"><unit type="color" src="255" parentsize="true"/></zone></ZONES>
-    </window>
-  </wndclasses>
-  <resources/>
-</skin>)";
-
-class UpdateCheckStart : public ::testing::Test {
+class UpdateCheckStart : public kv::apptest::StartInProcess {
  protected:
-  void SetUp() override {
-    kv::EnsureUiApplication();
-    savedProgramFolder_ = kv::ProgramFolder();
-    kv::SetProgramFolder(dir_.Path());
-    kv::SettingsStore& store = kv::SettingsStore::Instance();
-    store.DeleteKeyTree(store.ProfileKey("Settings"));
-    store.WriteProfileInt("Settings", "InitUserData", 1);
-    store.WriteProfileString("Settings", "SkinDataPath", "\\Skins");
-    store.WriteProfileString("Settings", "CurrentSkin", "Test");
-    kv::SetPrimaryScreenInfoForTesting(&screen_);
-    fs::create_symlink(kv::test::BinDir() / "libImagelib.so", dir_ / "libImagelib.so");
-    fs::create_directories(dir_ / "Skins");
-    ASSERT_TRUE(kv::WriteZipArchive(dir_ / "Skins" / "Test.zip", {{"index.xml", kSkinIndex}}));
-  }
   void TearDown() override {
     kv::SettingsStore::Instance().WriteProfileString("Settings", "onlineupdatefile", "");
-    kv::SetPrimaryScreenInfoForTesting(nullptr);
-    kv::SetProgramFolder(savedProgramFolder_);
+    StartInProcess::TearDown();
   }
-
-  kv::test::TempDir dir_;
-  fs::path savedProgramFolder_;
-  kv::ScreenInfo screen_{1024, 768, 32};
 };
 
 TEST_F(UpdateCheckStart, ATricklingServerHoldsNeitherTheMainWindowNorTheEnd) {

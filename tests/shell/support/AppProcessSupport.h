@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -293,6 +294,38 @@ inline std::optional<QRect> ScreenRectOf(const std::string& display, const Repor
   const QRect window = ShownWindowRect(display, control.window);
   if (window.isEmpty()) return std::nullopt;
   return control.rect.translated(window.topLeft());
+}
+
+// The smallest rectangle holding every pixel of `colour` in a picture (only those inside
+// `area`, when given); empty without one.
+inline QRect ColourBox(const QImage& image, QRgb colour, const QRect& area = {}) {
+  const QRect inside = area.isNull() ? image.rect() : area & image.rect();
+  int left = image.width(), top = image.height(), right = -1, bottom = -1;
+  for (int y = inside.top(); y <= inside.bottom(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = inside.left(); x <= inside.right(); ++x)
+      if ((row[x] & 0xFFFFFF) == (colour & 0xFFFFFF)) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+  }
+  return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// Whether `file` is there and done: it has a size that stayed the same over a tenth of a
+// second; false when it is not within `timeoutMs`.
+inline bool WaitForFinishedFile(const fs::path& file, int timeoutMs) {
+  std::uintmax_t size = 0;
+  for (int waited = 0; waited < timeoutMs; waited += 100) {
+    std::error_code ec;
+    const std::uintmax_t now = fs::file_size(file, ec);
+    if (!ec && now > 0 && now == size) return true;
+    if (!ec) size = now;
+    ::usleep(100000);
+  }
+  return false;
 }
 
 // The colour of one pixel of a picture file, as "r,g,b" (ImageMagick's convert); empty

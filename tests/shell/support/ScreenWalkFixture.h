@@ -25,19 +25,7 @@ namespace kv::apptest {
 
 // The bounding box of the pixels of `colour` in a picture file; empty without one.
 inline QRect ScreenColourBox(const std::filesystem::path& picture, QRgb colour) {
-  const QImage image = QImage(QString::fromStdString(picture.string())).convertToFormat(QImage::Format_RGB32);
-  int left = image.width(), top = image.height(), right = -1, bottom = -1;
-  for (int y = 0; y < image.height(); ++y) {
-    const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-    for (int x = 0; x < image.width(); ++x)
-      if ((row[x] & 0xFFFFFF) == (colour & 0xFFFFFF)) {
-        left = std::min(left, x);
-        right = std::max(right, x);
-        top = std::min(top, y);
-        bottom = std::max(bottom, y);
-      }
-  }
-  return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+  return ColourBox(QImage(QString::fromStdString(picture.string())).convertToFormat(QImage::Format_RGB32), colour);
 }
 
 class ScreenWalk : public ::testing::Test {
