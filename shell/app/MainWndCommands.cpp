@@ -171,10 +171,11 @@ void PrepareAllPages(CXmlProject& project, CWnd* owner) {
 }
 
 // A book or newspaper made from a template asks for its number of pages: a book repeats
-// its first page (a template's inner page before its single cover), a newspaper its
-// second sheet (the inner sheet after the title sheet; a sheet carries two of its pages).
-// A book of n pages is page 0 followed by n - 2 copies and the cover; a newspaper of n
-// pages is the title sheet, the inner sheet and n / 2 - 2 copies of it.
+// its first page (a template's inner page before its covers), a newspaper its second
+// sheet (the inner sheet after the title sheet; a sheet carries two of its pages). Asked
+// for n pages, a book is page 0 followed by n - 2 copies of it and the template's further
+// pages (the shipped books: the title page and the back cover); a newspaper of n pages is
+// the title sheet, the inner sheet and n / 2 - 2 copies of it.
 void AskPageCount(CXmlProject& project, CWnd* owner) {
   const bool book = dynamic_cast<CBookProject*>(&project) != nullptr;
   const bool newspaper = dynamic_cast<CNewspaperProject*>(&project) != nullptr;
