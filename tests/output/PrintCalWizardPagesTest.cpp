@@ -627,8 +627,22 @@ TEST_F(PrintWizardTest, ThePrintPreviewOpensWithTheWholePageAndItsZoomBoxWorks) 
   kv::uitest::Pump();
   kv::uitest::SavePng(kv::uitest::Grab(sheet_.get()), kv::uitest::ArtefactFolder() / "PrintWizardPreview.png");
 
-  // The zoom box as the user works it.
+  // The zoom box as the user works it. It reads as a box that takes input: its text as
+  // dark as the producer box's beside it.
   EXPECT_TRUE(zoom.IsWindowEnabled());
+  const auto darkest = [](CWnd& box) {
+    const kv::uitest::Picture picture = kv::uitest::Grab(&box);
+    int least = 255 * 3;
+    for (int y = 0; y < picture.height; ++y)
+      for (int x = 0; x < picture.width * 2 / 3; ++x) {
+        const COLORREF c = picture.At(x, y);
+        least = std::min(least, GetRValue(c) + GetGValue(c) + GetBValue(c));
+      }
+    return least;
+  };
+  CWnd* producers = Item(page, IDC_PCW_PRODUCERS);
+  ASSERT_NE(producers, nullptr);
+  EXPECT_LE(darkest(zoom), darkest(*producers) + 60);
   const auto choose = [&](const std::string& text) {
     const int index = zoom.FindStringExact(-1, text);
     ASSERT_GE(index, 0) << text;
