@@ -109,6 +109,36 @@ class AppPrintWizardProcess : public ::testing::Test {
     return false;
   }
 
+  // Starts the program and opens the wizard as a user does: "Datei" of the type
+  // selection, then its third item "Druck Assistent...", once the menu's window is mapped.
+  // The wizard and its X id are kept; they take clicks from then on.
+  void OpenWizardFromTheMenu() {
+    pid_ = Spawn({(dir_ / "bin" / "kolvane").string(), "-log"}, Environment(env_), dir_ / "kolvane.txt");
+    ASSERT_TRUE(WaitForLog("Start-up: main window shown", kWizardStartTimeoutMs))
+        << kv::test::ReadFile(dir_ / "kolvane.txt");
+    const auto alive = [this] { return Alive(); };
+    // The main window takes clicks once the X server has mapped it.
+    ASSERT_FALSE(WaitForWindowReport(log_, 0, "exposed", ".*Kolvane Lunavel 2008", 60000, alive).empty())
+        << kv::test::ReadFile(log_);
+    const auto main = WindowOf("Kolvane Lunavel 2008$");
+    ASSERT_TRUE(main);
+    size_t mark = TextMark(log_);
+    ClickAt(QPoint(main->x() + 272, main->y() + 20));
+    ASSERT_FALSE(WaitForWindowReport(log_, mark, "exposed", ".*", 20000, alive).empty()) << kv::test::ReadFile(log_);
+    Grab("wizard-menu.png");
+    mark = TextMark(log_);
+    ClickAt(QPoint(main->x() + 292, main->y() + 107));
+    // The wizard loads and draws every design of its album before it shows; it takes clicks
+    // once mapped and its loop has run dry.
+    ASSERT_FALSE(WaitForWindowReport(log_, mark, "idle", "Druck Assistent", 150000, alive).empty())
+        << kv::test::ReadFile(log_);
+    wizardId_ = WaitForWindowReport(log_, mark, "exposed", "^Druck Assistent$", 20000, alive);
+    ASSERT_FALSE(wizardId_.empty()) << kv::test::ReadFile(log_);
+    const auto wizard = WindowOf("^Druck Assistent$");
+    ASSERT_TRUE(wizard) << kv::test::ReadFile(log_);
+    wizard_ = *wizard;
+  }
+
   kv::test::TempDir dir_;
   fs::path log_;
   fs::path photos_;
@@ -116,34 +146,11 @@ class AppPrintWizardProcess : public ::testing::Test {
   std::unique_ptr<VirtualDisplay> x_;
   pid_t pid_ = -1;
   QRect wizard_;
+  std::string wizardId_;
 };
 
 TEST_F(AppPrintWizardProcess, TwelvePhotosOfAFolderMakeAWallCalendarPdfOfThirteenPages) {
-  pid_ = Spawn({(dir_ / "bin" / "kolvane").string(), "-log"}, Environment(env_), dir_ / "kolvane.txt");
-  ASSERT_TRUE(WaitForLog("Start-up: main window shown", kWizardStartTimeoutMs)) << kv::test::ReadFile(dir_ / "kolvane.txt");
-  const auto alive = [this] { return Alive(); };
-  // The main window takes clicks once the X server has mapped it.
-  ASSERT_FALSE(WaitForWindowReport(log_, 0, "exposed", ".*Kolvane Lunavel 2008", 60000, alive).empty())
-      << kv::test::ReadFile(log_);
-  const auto main = WindowOf("Kolvane Lunavel 2008$");
-  ASSERT_TRUE(main);
-  // "Datei" of the type selection, then its third item "Druck Assistent...", once the
-  // menu's window is mapped.
-  size_t mark = TextMark(log_);
-  ClickAt(QPoint(main->x() + 272, main->y() + 20));
-  ASSERT_FALSE(WaitForWindowReport(log_, mark, "exposed", ".*", 20000, alive).empty()) << kv::test::ReadFile(log_);
-  Grab("wizard-menu.png");
-  mark = TextMark(log_);
-  ClickAt(QPoint(main->x() + 292, main->y() + 107));
-  // The wizard loads and draws every design of its album before it shows; it takes clicks
-  // once mapped and its loop has run dry.
-  ASSERT_FALSE(WaitForWindowReport(log_, mark, "idle", "Druck Assistent", 150000, alive).empty())
-      << kv::test::ReadFile(log_);
-  ASSERT_FALSE(WaitForWindowReport(log_, mark, "exposed", "Druck Assistent", 20000, alive).empty())
-      << kv::test::ReadFile(log_);
-  const auto wizard = WindowOf("^Druck Assistent$");
-  ASSERT_TRUE(wizard) << kv::test::ReadFile(log_);
-  wizard_ = *wizard;
+  ASSERT_NO_FATAL_FAILURE(OpenWizardFromTheMenu());
   // The wall calendar, the first product with the wizard's album, shows its designs.
   ASSERT_TRUE(WaitForLog("Print wizard : end load templates")) << kv::test::ReadFile(log_);
   Grab("wizard-1.png");
@@ -204,39 +211,21 @@ TEST_F(AppPrintWizardProcess, TwelvePhotosOfAFolderMakeAWallCalendarPdfOfThirtee
 // view, "200%" chosen in the zoom box enlarges it past the view, "Beste Ansicht" gives the
 // whole page back.
 TEST_F(AppPrintWizardProcess, ThePrintStepShowsTheWholePageAndItsZoomBoxZooms) {
-  pid_ = Spawn({(dir_ / "bin" / "kolvane").string(), "-log"}, Environment(env_), dir_ / "kolvane.txt");
-  ASSERT_TRUE(WaitForLog("Start-up: main window shown", kWizardStartTimeoutMs)) << kv::test::ReadFile(dir_ / "kolvane.txt");
+  ASSERT_NO_FATAL_FAILURE(OpenWizardFromTheMenu());
   const auto alive = [this] { return Alive(); };
-  ASSERT_FALSE(WaitForWindowReport(log_, 0, "exposed", ".*Kolvane Lunavel 2008", 60000, alive).empty())
-      << kv::test::ReadFile(log_);
-  const auto main = WindowOf("Kolvane Lunavel 2008$");
-  ASSERT_TRUE(main);
-  // "Datei", "Druck Assistent...".
-  size_t mark = TextMark(log_);
-  ClickAt(QPoint(main->x() + 272, main->y() + 20));
-  ASSERT_FALSE(WaitForWindowReport(log_, mark, "exposed", ".*", 20000, alive).empty()) << kv::test::ReadFile(log_);
-  mark = TextMark(log_);
-  ClickAt(QPoint(main->x() + 292, main->y() + 107));
-  ASSERT_FALSE(WaitForWindowReport(log_, mark, "idle", "Druck Assistent", 150000, alive).empty())
-      << kv::test::ReadFile(log_);
-  const std::string wizardId = WaitForWindowReport(log_, mark, "exposed", "^Druck Assistent$", 20000, alive);
-  ASSERT_FALSE(wizardId.empty()) << kv::test::ReadFile(log_);
-  const auto wizard = WindowOf("^Druck Assistent$");
-  ASSERT_TRUE(wizard) << kv::test::ReadFile(log_);
-  wizard_ = *wizard;
   ASSERT_TRUE(WaitForLog("Print wizard : end load templates")) << kv::test::ReadFile(log_);
   ClickAt(PagePoint(199, 55));    // the first design
   ClickAt(SheetPoint(346, 278));  // "Weiter >"
   ClickAt(PagePoint(37, 189));    // "Use All"
   ASSERT_TRUE(WaitForLog("Print wizard: 12 photos used, 0 placeholders free")) << kv::test::ReadFile(log_);
   // "Weiter >": the print step builds its print copy and shows its first page.
-  mark = TextMark(log_);
+  size_t mark = TextMark(log_);
   ClickAt(SheetPoint(346, 278));
   ASSERT_TRUE(WaitForLog("Print wizard: 13 pages to print", 180000)) << kv::test::ReadFile(log_);
   ASSERT_FALSE(WaitForWindowReport(log_, mark, "idle", "^Druck Assistent$", 60000, alive).empty())
       << kv::test::ReadFile(log_);
-  const auto view = WaitForControlReport(log_, mark, wizardId, "AfxWnd 59648", "", 1000, alive);
-  const auto zoomBox = WaitForControlReport(log_, mark, wizardId, "COMBOBOX 65521", "Beste Ansicht", 1000, alive);
+  const auto view = WaitForControlReport(log_, mark, wizardId_, "AfxWnd 59648", "", 1000, alive);
+  const auto zoomBox = WaitForControlReport(log_, mark, wizardId_, "COMBOBOX 65521", "Beste Ansicht", 1000, alive);
   ASSERT_TRUE(view && zoomBox) << kv::test::ReadFile(log_);
 
   // The view's picture on the screen: grey around the paper; what is not grey is the paper
@@ -276,7 +265,7 @@ TEST_F(AppPrintWizardProcess, ThePrintStepShowsTheWholePageAndItsZoomBoxZooms) {
   ASSERT_TRUE(PressKeysHandled(x_->Display(), log_, "Down Down Down Down Down Down Down Down Down Down Down Down Down Return",
                                20000, alive))
       << kv::test::ReadFile(log_);
-  ASSERT_TRUE(WaitForControlReport(log_, mark, wizardId, "COMBOBOX 65521", "200%", 20000, alive))
+  ASSERT_TRUE(WaitForControlReport(log_, mark, wizardId_, "COMBOBOX 65521", "200%", 20000, alive))
       << kv::test::ReadFile(log_);
   // The page runs past the view's lower right corner now.
   const QImage enlarged = viewSeen("wizard-preview-200.png");
@@ -287,7 +276,7 @@ TEST_F(AppPrintWizardProcess, ThePrintStepShowsTheWholePageAndItsZoomBoxZooms) {
   ClickAt(box);
   ASSERT_FALSE(WaitForNewWindowExposed(log_, mark, ".*", 20000, alive).empty()) << kv::test::ReadFile(log_);
   ASSERT_TRUE(PressKeysHandled(x_->Display(), log_, "Home Return", 20000, alive)) << kv::test::ReadFile(log_);
-  ASSERT_TRUE(WaitForControlReport(log_, mark, wizardId, "COMBOBOX 65521", "Beste Ansicht", 20000, alive))
+  ASSERT_TRUE(WaitForControlReport(log_, mark, wizardId_, "COMBOBOX 65521", "Beste Ansicht", 20000, alive))
       << kv::test::ReadFile(log_);
   EXPECT_EQ(paperIn(viewSeen("wizard-preview-best-again.png")), whole);
 }
