@@ -69,7 +69,8 @@ TEST(ShippedBookPrint, EightPagesPrintTheTitlePageBeforeTheBackCoverWhichComesLa
   book->SetUser(std::move(user));
   book->Initialize(-1, -1, nullptr);
   book->FitUserDataObjects();
-  book->DuplicatePage(0, 8 - 1, nullptr);
+  // The first page repeated until, with the template's further pages, the book has 8.
+  book->DuplicatePage(0, uint32_t(8 - (book->GetPageCount() - 1)), nullptr);
 
   CPrintManager manager;
   manager.SetJobParts(std::make_unique<CCardPrinting>(manager));
@@ -115,7 +116,8 @@ TEST(ShippedBookPrint, EightPagesPrintTheTitlePageBeforeTheBackCoverWhichComesLa
   for (const auto& entry : fs::directory_iterator(queue.root.path / "spool"))
     if (entry.path().filename().string().rfind("d", 0) == 0) documents.push_back(entry.path());
   std::sort(documents.begin(), documents.end());
-  ASSERT_EQ(int(documents.size()), book->GetPageCount());
+  ASSERT_EQ(book->GetPageCount(), 8);
+  ASSERT_EQ(documents.size(), 8u);
   // The pictures read stay for people to look at.
   const fs::path kept = kv::uitest::ArtefactFolder();
   fs::create_directories(kept);
