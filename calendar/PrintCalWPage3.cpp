@@ -199,7 +199,6 @@ void CPrintCalWPage3::SelectPrinter(int index) {
   ShowOverfill();
   if (m_printers.GetCurSel() != index) m_printers.SetCurSel(index);
   ExchangePrintInfo(true);
-  if (m_pFrame) m_pFrame->ReapplyBestView();
 }
 
 void CPrintCalWPage3::ShowOverfill() {
@@ -334,7 +333,6 @@ bool CPrintCalWPage3::Rebuild(CXmlProject* project) {
   if (m_firstSpin.m_hWnd) m_firstSpin.SetRange32(1, Positions());
   if (m_countSpin.m_hWnd) m_countSpin.SetRange32(1, 255);
   if (Sheet()) Sheet()->SetChanged(this, false);
-  if (m_pFrame) m_pFrame->ReapplyBestView();
 
   const bool several = m_pPrintCopy->GetPageCount() >= 2;
   if (!several) CheckRadioButton(int(IDC_PCW_ALL_PAGES), int(IDC_PCW_PAGE_RANGE), int(IDC_PCW_ALL_PAGES));
@@ -442,6 +440,8 @@ void CPrintCalWPage3::ExchangePrintInfo(bool toRecord) {
 
 void CPrintCalWPage3::RefreshPreview() {
   if (!m_pFrame) return;
+  // The best view fits the paper the job holds now, before the page is drawn.
+  m_pFrame->FitBestViewToPaper();
   m_pFrame->RefreshPreview();
   CPrintPreviewDocument* document = m_pFrame->GetPreviewDocument();
   if (!document) return;

@@ -793,15 +793,17 @@ BOOKS = (13, "Bücher")
 BOOK_A5 = (1, "Buch A5 hoch")
 
 
-# The units of a book: its inner pages, numbered in the page list, and its back cover.
-BOOK_PAGE_UNIT, BOOK_BACK_UNIT = 1, 3
+# The units of a book: its inner pages, numbered in the page list, its title page and its
+# back cover, each named by its unit in the page list.
+BOOK_PAGE_UNIT, BOOK_TITLE_UNIT, BOOK_BACK_UNIT = 1, 4, 3
 
 
 def book(title="Erinnerungsbuch Unser Jahr", style="Ruhig, Leinenoptik", accent=rgb(40, 90, 150),
          cover=rgb(245, 240, 230)):
     """A book made from the template repeats its first page for every further page it is
     asked for: the first page is a neutral inner page (a photo, a text and the page number,
-    which every repeated page fills in its own way), the back cover the only other one."""
+    which every repeated page fills in its own way); the title page and the back cover
+    follow it, the back cover last."""
     t = Template(BOOKS[0], BOOKS[1], BOOK_A5[0], BOOK_A5[1], title,
                  "Geburtstag - Erinnerung", "Buch; Erinnerungen; Fotobuch; Geburtstag", style)
     ink = rgb(40, 40, 40)
@@ -812,12 +814,21 @@ def book(title="Erinnerungsbuch Unser Jahr", style="Ruhig, Leinenoptik", accent=
              placeholder=True),
         page_number((590, 1950, 890, 2040)),
     ])]))
-    t.sheets.append(sheet(BOOK_BACK_UNIT, [side(cover, [
+    t.sheets.append(sheet(BOOK_TITLE_UNIT, [side(cover, [
         rectangle((0, 0, 1480, 120), accent),
         text((100, 260, 1380, 520), "Unser Jahr", Font(SERIF, -140, bold=True), accent),
         text((100, 540, 1380, 660), "Ein Buch voller Erinnerungen", Font(SERIF, -55, italic=True), ink),
         photo((240, 760, 1240, 1660)),
         user_field((100, 1800, 1380, 1900), USER_FIRST_AND_LAST_NAME, Font(SERIF, -50), ink, 1),
+    ])]))
+    # The back cover: a small photo, a closing word of the user's and who made the book.
+    t.sheets.append(sheet(BOOK_BACK_UNIT, [side(cover, [
+        photo((440, 300, 1040, 900)),
+        text((160, 1000, 1320, 1500), "Hier ist Platz für ein paar Worte zum Schluss.",
+             Font(SERIF, -50, italic=True), ink, 1, 1, placeholder=True),
+        text((100, 1680, 1380, 1780), "Gestaltet von", Font(SERIF, -40), ink),
+        user_field((100, 1790, 1380, 1890), USER_FIRST_AND_LAST_NAME, Font(SERIF, -50), ink, 1),
+        rectangle((0, 1980, 1480, 2100), accent),
     ])]))
     return t
 

@@ -1160,11 +1160,7 @@ void CKVPrintDialog::ReleasePreview() {
   if (m_nPreviewHold <= 0 || --m_nPreviewHold > 0 || !m_bPreviewStale) return;
   m_bPreviewStale = false;
   if (!m_pPreviewFrame) return;
-  // The best view's scale follows the paper the job holds now, looked up without drawing.
-  if (m_pPreviewFrame->IsBestViewChosen()) {
-    if (CPrintPreviewDocument* document = m_pPreviewFrame->GetPreviewDocument()) document->UpdatePaperSize();
-    m_pPreviewFrame->SendMessage(kPreviewZoomMsg, 0, kPreviewZoomBest);
-  }
+  m_pPreviewFrame->FitBestViewToPaper();
   RefreshPreview();
 }
 

@@ -10,6 +10,7 @@
 #include "output/print/PrintPreviewDocument.h"
 #include "platform/StringTable.h"
 #include "platform/gfx/DeviceContext.h"
+#include "platform/ui/CentredPicture.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/DrawHelpers.h"
 #include "platform/ui/PaintDC.h"
@@ -272,6 +273,12 @@ void CPrintPreviewWndFrame::ReapplyBestView() {
   if (IsBestViewChosen()) SendMessage(kPreviewZoomMsg, 1, kPreviewZoomBest);
 }
 
+void CPrintPreviewWndFrame::FitBestViewToPaper() {
+  if (!IsBestViewChosen()) return;
+  if (CPrintPreviewDocument* document = GetPreviewDocument()) document->UpdatePaperSize();
+  SendMessage(kPreviewZoomMsg, 0, kPreviewZoomBest);
+}
+
 void CPrintPreviewWndFrame::ShowFullViewState(bool full) {
   const int index = m_wndToolBar.CommandToIndex(ID_PREVIEW_FULLVIEW);
   if (index >= 0) m_wndToolBar.SetButtonText(index, kv::LoadString(full ? IDS_PREVIEW_FULLVIEW_CLOSE : IDS_PREVIEW_FULLVIEW));
@@ -354,25 +361,22 @@ LRESULT CPrintPreviewWndFrame::OnZoomRequest(WPARAM renderNow, LPARAM code) {
   if (code == 0 || !m_pView || !m_pView->GetSafeHwnd()) return -1;
   CPrintPreviewDocument* document = GetPreviewDocument();
   if (!document) return -1;
-  CClientDC dc(m_pView);
-  const int dpiX = dc.GetDeviceCaps(LOGPIXELSX), dpiY = dc.GetDeviceCaps(LOGPIXELSY);
-  int percent = 0;
+  int zoom = 0;
   if (code == kPreviewZoomBest) {
     const CSize paper = document->GetPaperSize();
-    const int w = MulDiv(paper.cx, dpiX, 254), h = MulDiv(paper.cy, dpiY, 254);
-    if (w <= 0 || h <= 0) return -1;
-    CRect client;
-    m_pView->GetClientRect(&client);
-    const double f = std::min(double(client.Width() - 50) / w, double(client.Height() - 40) / h);
-    percent = int(f * 100);
-  } else if (code == kPreviewZoomCurrent) {
-    percent = 100;
+    if (paper.cx <= 0 || paper.cy <= 0) return -1;
+    // The largest zoom (pixels per 100 tenths of a millimetre, whatever the screen) at
+    // which the whole paper fits the room the view keeps around it, in one step: a detour
+    // over whole percent of the screen size rounds the paper past that room. The room is
+    // the view without the scroll bars a larger zoom needed.
+    const CRect client = ClientWithoutScrollBars(*m_pView);
+    zoom = std::min((client.Width() - 50) * 100 / paper.cx, (client.Height() - 40) * 100 / paper.cy);
   } else {
-    percent = int(code);
+    const int percent = code == kPreviewZoomCurrent ? 100 : int(code);
+    if (percent <= 0) return -1;
+    zoom = MulDiv(percent, CClientDC(m_pView).GetDeviceCaps(LOGPIXELSX), 254);
   }
   // A window too small for the paper gives no zoom at all.
-  if (percent <= 0) return -1;
-  const int zoom = MulDiv(percent, dpiX, 254);
   if (zoom <= 0) return -1;
   document->SetZoom(zoom);
   if (renderNow) document->Refresh();

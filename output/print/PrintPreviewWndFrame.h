@@ -113,6 +113,9 @@ class CPrintPreviewWndFrame : public CWnd {
   // Whether the zoom box shows "Beste Ansicht"; fits the page again when it does.
   bool IsBestViewChosen();
   void ReapplyBestView();
+  // With "Beste Ansicht" chosen: the zoom that fits the paper of the host's job as it is
+  // now, looked up without drawing, for the render that follows.
+  void FitBestViewToPaper();
   // The full-view button's text: "schließen Vollbild" while the host shows the preview
   // alone, else "Vollbild-Anzeige".
   void ShowFullViewState(bool full);

@@ -1676,7 +1676,10 @@ QFont QtFontFor(const CFont* font) {
     f.setPixelSize(std::max(1, h * 4 / 5));  // a cell height holds about 5/4 of the em
   else
     f.setPixelSize(11);
-  if (lf.lfWeight > 0) f.setWeight(QFont::Weight(std::clamp(int(lf.lfWeight), 1, 1000)));
+  // The faces of controls had no lighter style than their regular one, which a lighter
+  // weight therefore showed; here the face that stands in may have one (an extra-light
+  // text looks like a disabled control's).
+  if (lf.lfWeight > 0) f.setWeight(QFont::Weight(std::clamp(int(lf.lfWeight), int(FW_NORMAL), 1000)));
   f.setItalic(lf.lfItalic);
   f.setUnderline(lf.lfUnderline);
   f.setStrikeOut(lf.lfStrikeOut);

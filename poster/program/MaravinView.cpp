@@ -37,6 +37,10 @@ namespace kv::poster {
 
 namespace {
 
+// The preview's zoom: up to three steps, each doubling the pages' size.
+constexpr int kPreviewZoomStepsMax = 3;
+constexpr double kPreviewZoomStep = 2.0;
+
 const QColor kQualityColors[] = {QColor(255, 0, 0), QColor(255, 143, 0), QColor(255, 255, 0), QColor(143, 255, 0),
                                  QColor(0, 255, 0)};
 
@@ -544,7 +548,12 @@ bool CMaravinView::StartPreview() {
   layout->addWidget(bar);
   m_pPreviewWidget = new QPrintPreviewWidget(printer, m_pPreviewPane);
   // Two pages side by side, page 1 on the left: the widget lays out the pair it is given.
+  // Setting that view fixes the zoom the widget has at that moment, before it holds a page
+  // or has its size (the printer's pixels shown one to one); fitting keeps the pages whole
+  // in the window as they come and as the window changes.
   m_pPreviewWidget->setViewMode(QPrintPreviewWidget::AllPagesView);
+  m_pPreviewWidget->fitInView();
+  m_nPreviewZoomSteps = 0;
   layout->addWidget(m_pPreviewWidget);
   connect(m_pPreviewWidget, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* target) {
     QPainter painter(target);
@@ -559,6 +568,11 @@ bool CMaravinView::StartPreview() {
   m_previewNext = bar->addAction("Nächste Seite");
   connect(m_previewBack, &QAction::triggered, this, [this] { ShowPreviewPair(m_nPreviewFirst - 2); });
   connect(m_previewNext, &QAction::triggered, this, [this] { ShowPreviewPair(m_nPreviewFirst + 2); });
+  m_previewZoomIn = bar->addAction("Vergrößern");
+  m_previewZoomOut = bar->addAction("Verkleinern");
+  m_previewZoomOut->setEnabled(false);
+  connect(m_previewZoomIn, &QAction::triggered, this, [this] { ZoomPreview(true); });
+  connect(m_previewZoomOut, &QAction::triggered, this, [this] { ZoomPreview(false); });
   connect(bar->addAction("Schließen"), &QAction::triggered, this, [this] { ClosePreview(); });
   m_pPreviewPane->setGeometry(rect());
   m_pPreviewPane->show();
@@ -575,6 +589,21 @@ void CMaravinView::ShowPreviewPair(int first) {
   m_previewBack->setEnabled(first > 1);
   m_previewNext->setEnabled(first + 2 <= m_nPreviewPages);
   m_pPreviewWidget->updatePreview();
+}
+
+void CMaravinView::ZoomPreview(bool in) {
+  if (!m_pPreviewWidget) return;
+  if (in && m_nPreviewZoomSteps < kPreviewZoomStepsMax) {
+    ++m_nPreviewZoomSteps;
+    m_pPreviewWidget->zoomIn(kPreviewZoomStep);
+  } else if (!in && m_nPreviewZoomSteps > 0) {
+    if (--m_nPreviewZoomSteps == 0)
+      m_pPreviewWidget->fitInView();
+    else
+      m_pPreviewWidget->zoomOut(kPreviewZoomStep);
+  }
+  m_previewZoomIn->setEnabled(m_nPreviewZoomSteps < kPreviewZoomStepsMax);
+  m_previewZoomOut->setEnabled(m_nPreviewZoomSteps > 0);
 }
 
 void CMaravinView::ClosePreview() {

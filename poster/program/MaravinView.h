@@ -156,6 +156,9 @@ class CMaravinView : public QWidget {
   bool PrintPageRange(QPrinter& printer, QPainter& painter, int first, int last, bool firstInJob = true);
   // The preview shows two pages side by side, the first of them `first`.
   void ShowPreviewPair(int first);
+  // Enlarges the preview by one step, or takes one back (the last one back to the pages
+  // fitted into the window).
+  void ZoomPreview(bool in);
   void PrintSheet(QPainter& painter, const QRect& area, int page);
 
   CMainFrame* frame_;
@@ -219,6 +222,9 @@ class CMaravinView : public QWidget {
   int m_nPreviewPages = 0;
   QAction* m_previewBack = nullptr;
   QAction* m_previewNext = nullptr;
+  QAction* m_previewZoomIn = nullptr;
+  QAction* m_previewZoomOut = nullptr;
+  int m_nPreviewZoomSteps = 0;  // 0: the pages fitted into the window
 };
 
 }  // namespace kv::poster

@@ -149,7 +149,7 @@ TEST(PageNumber, TheShippedBooksPreviewsShowEachSidesNumber) {
   const std::filesystem::path path =
       kv::test::BinDir() / "Buecher" / "buch" / "erinnerungen" / "tpl0.kbt";
   ASSERT_TRUE(book->Load(path.string(), false, true));
-  ASSERT_EQ(book->GetSheetCount(), 2);
+  ASSERT_EQ(book->GetSheetCount(), 3);
   // The third page of a book made of it.
   book->DuplicatePage(0, 3, nullptr);
   CXmlSheet* third = book->GetPage(2)->GetSheet(0);

@@ -152,9 +152,9 @@ TEST(ShippedProducts, BooksAndNewspapersMakeProjectsOfTheirKind) {
   EXPECT_EQ(book->GetRuntimeClass(), RUNTIME_CLASS(CBookCategory));
   std::unique_ptr<CXmlProject> bookProject = book->CreateProject();
   EXPECT_EQ(bookProject->GetRuntimeClass(), RUNTIME_CLASS(CBookProject));
-  // An inner page and the back cover.
-  EXPECT_EQ(bookProject->GetPageCount(), 2);
-  EXPECT_EQ(bookProject->GetSheetCount(), 2);
+  // An inner page, the title page and the back cover.
+  EXPECT_EQ(bookProject->GetPageCount(), 3);
+  EXPECT_EQ(bookProject->GetSheetCount(), 3);
 
   CPrjType& newspapers = *types.at(27);
   EXPECT_EQ(newspapers.GetRuntimeClass(), RUNTIME_CLASS(CNewspaperPrjType));

@@ -37,12 +37,14 @@
 #include "output/QuickPreview.h"
 #include "output/print/CardPrinting.h"
 #include "output/print/KVPreviewView.h"
+#include "output/print/PrintPreviewDocument.h"
 #include "output/print/PrintPreviewWndFrame.h"
 #include "document/ProductServices.h"
 #include "pageobjects/DrawPicture.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
 #include "platform/StringTable.h"
+#include "platform/ui/PaintDC.h"
 #include "platform/ui/TabCtrl.h"
 #include "platform/ui/UiTest.h"
 #include "shell/app/PavrinoApp.h"
@@ -576,6 +578,93 @@ TEST_F(PrintWizardTest, ThePrintPageListsTheCalendarAndTakesPrinterSettings) {
   EXPECT_EQ(shown, "PDF-Erzeugung ");
   EXPECT_NE(job->pPrinter, nullptr);
   EXPECT_TRUE(messages_.Messages().empty()) << messages_.Texts()[0];
+}
+
+// The print step's preview opens with the whole calendar page in view at "Beste Ansicht":
+// the zoom the frame computes for the page in its view, the page's outline inside the view.
+// Its zoom box takes other zooms and the best view back; so does the full view.
+TEST_F(PrintWizardTest, ThePrintPreviewOpensWithTheWholePageAndItsZoomBoxWorks) {
+  Open();
+  Press(ID_WIZNEXT);
+  Page2().OnUseAll();
+  Press(ID_WIZNEXT);
+  CPrintCalWPage3& page = Page3();
+  ASSERT_EQ(sheet_->GetActivePage(), &page);
+  CPrintPreviewWndFrame* frame = page.GetPreviewFrame();
+  ASSERT_NE(frame, nullptr);
+  CPrintPreviewDocument* document = frame->GetPreviewDocument();
+  CKVPreviewView* view = frame->GetPreviewView();
+  ASSERT_NE(document, nullptr);
+  ASSERT_NE(view, nullptr);
+  CComboBox& zoom = frame->GetToolBar().GetZoomBox();
+  // The best view: the largest zoom at which the page fits the view with the 25 and 20
+  // pixels it keeps free beside and above it, and the page's outline in the view, which
+  // needs no scroll bars.
+  const auto wholePage = [&] {
+    CRect client;
+    view->GetClientRect(&client);
+    const CSize paper = document->GetPaperSize();
+    const CSize bitmap = document->GetBitmapSize();
+    if (paper.cx <= 0 || paper.cy <= 0 || bitmap.cx <= 0) return ::testing::AssertionFailure() << "no page";
+    const CSize room(client.Width() - 50, client.Height() - 40);
+    const int zoom = document->GetZoom();
+    const auto fits = [&](int z) { return MulDiv(z, paper.cx, 100) <= room.cx && MulDiv(z, paper.cy, 100) <= room.cy; };
+    if (!fits(zoom) || fits(zoom + 1))
+      return ::testing::AssertionFailure() << "zoom " << zoom << " for a paper of " << paper.cx << "x" << paper.cy
+                                           << " in " << room.cx << "x" << room.cy;
+    const CRect margins = view->GetMargins();
+    const CRect shown(margins.TopLeft(), CSize(bitmap.cx * view->GetViewZoom() / 100, bitmap.cy * view->GetViewZoom() / 100));
+    const bool inside = shown.left >= client.left && shown.top >= client.top && shown.right <= client.right &&
+                        shown.bottom <= client.bottom;
+    const CSize scrolled = view->GetTotalSize();
+    if (!inside || scrolled.cx > client.Width() || scrolled.cy > client.Height())
+      return ::testing::AssertionFailure() << "page at " << shown.left << "," << shown.top << " " << shown.Width() << "x"
+                                           << shown.Height() << " in " << client.Width() << "x" << client.Height();
+    return ::testing::AssertionSuccess();
+  };
+  EXPECT_EQ(zoom.GetCurSel(), 0);
+  EXPECT_TRUE(wholePage());
+  kv::uitest::Pump();
+  kv::uitest::SavePng(kv::uitest::Grab(sheet_.get()), kv::uitest::ArtefactFolder() / "PrintWizardPreview.png");
+
+  // The zoom box as the user works it. It reads as a box that takes input: its text as
+  // dark as the producer box's beside it.
+  EXPECT_TRUE(zoom.IsWindowEnabled());
+  const auto darkest = [](CWnd& box) {
+    const kv::uitest::Picture picture = kv::uitest::Grab(&box);
+    int least = 255 * 3;
+    for (int y = 0; y < picture.height; ++y)
+      for (int x = 0; x < picture.width * 2 / 3; ++x) {
+        const COLORREF c = picture.At(x, y);
+        least = std::min(least, GetRValue(c) + GetGValue(c) + GetBValue(c));
+      }
+    return least;
+  };
+  CWnd* producers = Item(page, IDC_PCW_PRODUCERS);
+  ASSERT_NE(producers, nullptr);
+  EXPECT_LE(darkest(zoom), darkest(*producers) + 60);
+  const auto choose = [&](const std::string& text) {
+    const int index = zoom.FindStringExact(-1, text);
+    ASSERT_GE(index, 0) << text;
+    zoom.SetCurSel(index);
+    frame->GetToolBar().SendMessage(WM_COMMAND, MAKEWPARAM(ID_PREVIEW_ZOOMBOX, CBN_SELCHANGE), LPARAM(zoom.GetSafeHwnd()));
+    kv::uitest::Pump();
+  };
+  const int dpi = CClientDC(view).GetDeviceCaps(LOGPIXELSX);
+  choose("200%");
+  EXPECT_EQ(document->GetZoom(), MulDiv(200, dpi, 254));
+  EXPECT_FALSE(wholePage());
+  choose("Beste Ansicht");
+  EXPECT_TRUE(wholePage());
+
+  // Full view fits the page into the larger window, and back.
+  frame->SendMessage(WM_COMMAND, ID_PREVIEW_FULLVIEW, 0);
+  kv::uitest::Pump();
+  EXPECT_TRUE(wholePage());
+  frame->SendMessage(WM_COMMAND, ID_PREVIEW_FULLVIEW, 0);
+  kv::uitest::Pump();
+  EXPECT_TRUE(wholePage());
+EXPECT_TRUE(messages_.Messages().empty()) << messages_.Texts()[0];
 }
 
 // Motifs of business cards the user collected in the print dialog: the calendar takes

@@ -6,6 +6,9 @@
 #include <map>
 
 #include <QApplication>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProgressBar>
@@ -337,6 +340,75 @@ TEST_F(TessalyPrint, PreviewCoversTheCropBarAndPairsPagesFromTheFirst) {
   actions["Schließen"]->trigger();
   EXPECT_FALSE(view.InPreview());
   EXPECT_TRUE(cropBar->isVisible());
+}
+
+// The preview opens with every page it shows whole in the window, fitted to it, in a small
+// window and in a maximised one, with and without a crop running; its zoom enlarges the
+// pages and goes back to the fitted view.
+TEST_F(TessalyPrint, PreviewOpensWithWholePagesFittedAndItsZoomWorks) {
+  const fs::path picture = folder_ / "bloecke.png";
+  WriteBlockPicture(picture, 2, 1, 50, kSixColours);
+  struct Case {
+    const char* name;
+    bool maximised;
+    bool crop;
+  };
+  for (const Case& c : {Case{"small", false, false}, Case{"small, cropping", false, true},
+                        Case{"maximised", true, false}, Case{"maximised, cropping", true, true}}) {
+    SCOPED_TRACE(c.name);
+    auto frame = PosterOnPdf(picture, 2, 1);
+    if (c.maximised)
+      frame->showMaximized();
+    else
+      frame->resize(640, 480);
+    QApplication::processEvents();
+    CMaravinView& view = frame->View();
+    if (c.crop) view.SetCropMode(true, true);
+    ASSERT_TRUE(view.StartPreview());
+    QApplication::processEvents();
+    QPrintPreviewWidget* preview = view.PreviewWidget();
+    ASSERT_NE(preview, nullptr);
+    auto* pages = preview->findChild<QGraphicsView*>();
+    ASSERT_NE(pages, nullptr);
+    ASSERT_NE(pages->scene(), nullptr);
+    // Every page's outline within the visible part of the preview.
+    const QRect visible = pages->viewport()->rect();
+    const auto shownWhole = [&] {
+      int count = 0;
+      bool whole = true;
+      for (QGraphicsItem* item : pages->scene()->items()) {
+        if (item->parentItem()) continue;
+        ++count;
+        const QRect outline = pages->mapFromScene(item->sceneBoundingRect()).boundingRect();
+        whole = whole && visible.contains(outline);
+      }
+      return count == 2 && whole;
+    };
+    EXPECT_TRUE(shownWhole());
+    // The zoom it opens with is the one that fits the pages into the window.
+    const double opened = preview->zoomFactor();
+    EXPECT_EQ(preview->zoomMode(), QPrintPreviewWidget::FitInView);
+    auto* bar = view.PreviewPane()->findChild<QToolBar*>();
+    ASSERT_NE(bar, nullptr);
+    std::map<std::string, QAction*> actions;
+    for (QAction* action : bar->actions()) actions[action->text().toStdString()] = action;
+    ASSERT_TRUE(actions.count("Vergrößern") && actions.count("Verkleinern"));
+    EXPECT_FALSE(actions["Verkleinern"]->isEnabled());
+    actions["Vergrößern"]->trigger();
+    QApplication::processEvents();
+    EXPECT_GT(preview->zoomFactor(), opened * 1.5);
+    EXPECT_FALSE(shownWhole());
+    EXPECT_TRUE(actions["Verkleinern"]->isEnabled());
+    actions["Verkleinern"]->trigger();
+    QApplication::processEvents();
+    EXPECT_DOUBLE_EQ(preview->zoomFactor(), opened);
+    EXPECT_TRUE(shownWhole());
+    EXPECT_FALSE(actions["Verkleinern"]->isEnabled());
+    preview->fitInView();
+    EXPECT_DOUBLE_EQ(preview->zoomFactor(), opened);
+    actions["Schließen"]->trigger();
+    frame->close();
+  }
 }
 
 }  // namespace

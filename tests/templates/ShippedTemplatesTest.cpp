@@ -177,13 +177,14 @@ TEST_F(ShippedTemplates, CalendarNewspaperAndCdCategoriesAreThere) {
   ASSERT_TRUE(books->Read(false));
   std::unique_ptr<CXmlProject> book = books->LoadMasterProject();
   ASSERT_NE(book, nullptr);
-  // The inner page that a book repeats for its pages, then its cover.
-  EXPECT_EQ(book->GetPageCount(), 2);
+  // The inner page that a book repeats for its pages, then its title page and back cover.
+  EXPECT_EQ(book->GetPageCount(), 3);
 }
 
-// A book of eight pages repeats the neutral inner page seven times and ends with the back
-// cover, each of its own unit.
-TEST_F(ShippedTemplates, ABookOfEightPagesRepeatsItsInnerPageBeforeTheBackCover) {
+// A book of eight pages repeats the neutral inner page six times; the title page and the
+// back cover follow, each of its own unit and named by it in the page list. The title
+// stands on the title page alone; the back cover says who made the book.
+TEST_F(ShippedTemplates, ABookOfEightPagesRepeatsItsInnerPageBeforeTheTitlePageAndTheBackCover) {
   CKVCategory* category = Category(13, "Buch A5 hoch");
   CXmlTplFamily* books = Family(category, "\\buch\\erinnerungen");
   ASSERT_NE(books, nullptr);
@@ -192,9 +193,10 @@ TEST_F(ShippedTemplates, ABookOfEightPagesRepeatsItsInnerPageBeforeTheBackCover)
     SCOPED_TRACE(path);
     std::unique_ptr<CXmlProject> book = category->CreateEmptyProject();
     ASSERT_TRUE(book->Load(books->GetFullPath(path), true, true));
-    ASSERT_EQ(book->GetPageCount(), 2);
-    // What the page-count dialog's 8 makes of it.
-    book->DuplicatePage(0, 7, nullptr);
+    ASSERT_EQ(book->GetPageCount(), 3);
+    // What the page-count dialog's 8 makes of it: the first page and five copies, then the
+    // template's two further pages.
+    book->DuplicatePage(0, 8 - 2, nullptr);
     ASSERT_EQ(book->GetPageCount(), 8);
     const auto kinds = [&book](int page) {
       std::vector<std::string> names;
@@ -203,16 +205,27 @@ TEST_F(ShippedTemplates, ABookOfEightPagesRepeatsItsInnerPageBeforeTheBackCover)
         if (const auto* text = dynamic_cast<const CDrawText*>(object.get())) {
           std::string shown;
           text->GetPlainText(shown);
-          // The inner page carries no title of its own, only a text to be replaced.
-          EXPECT_TRUE(page == 7 || object->IsPlaceholder()) << shown;
           name += ":" + shown;
         }
         names.push_back(name);
       }
       return names;
     };
-    for (int page = 1; page < 7; ++page) EXPECT_EQ(kinds(page), kinds(0)) << page;
-    EXPECT_NE(kinds(7), kinds(0));
+    // The inner pages carry no title of their own, only a text to be replaced.
+    for (int page = 0; page < 6; ++page) {
+      EXPECT_EQ(kinds(page), kinds(0)) << page;
+      for (const auto& object : book->GetPage(page)->GetSheet(0)->GetObjectList())
+        if (dynamic_cast<const CDrawText*>(object.get())) EXPECT_TRUE(object->IsPlaceholder()) << page;
+    }
+    const auto holds = [&kinds](int page, const std::string& text) {
+      const std::vector<std::string> names = kinds(page);
+      return std::any_of(names.begin(), names.end(),
+                         [&text](const std::string& name) { return name.find(":" + text) != std::string::npos; });
+    };
+    for (int page = 0; page < 8; ++page) {
+      EXPECT_EQ(holds(page, "Unser Jahr"), page == 6) << page;
+      EXPECT_EQ(holds(page, "Gestaltet von"), page == 7) << page;
+    }
     // The page list numbers the pages of a book's unit 1 and names every other unit.
     std::vector<std::string> units;
     for (int page = 0; page < 8; ++page) {
@@ -220,7 +233,7 @@ TEST_F(ShippedTemplates, ABookOfEightPagesRepeatsItsInnerPageBeforeTheBackCover)
       units.push_back(unit ? std::to_string(unit->GetId()) + " " + unit->GetName() : "none");
     }
     EXPECT_EQ(units, (std::vector<std::string>{"1 Seite", "1 Seite", "1 Seite", "1 Seite", "1 Seite", "1 Seite",
-                                               "1 Seite", "3 Rückseite"}));
+                                               "4 Titelseite", "3 Rückseite"}));
   }
 }
 

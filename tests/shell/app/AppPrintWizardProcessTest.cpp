@@ -88,36 +88,43 @@ class AppPrintWizardProcess : public ProgramWalk {
   // thirteen pages is written once all are drawn, which takes a sanitizer build minutes).
   static bool WaitForFile(const fs::path& file) { return WaitForFinishedFile(file, 300000); }
 
+  // Starts the program and opens the wizard as a user does: "Datei" of the type
+  // selection, then its third item "Druck Assistent...", once the menu's window is mapped.
+  // The wizard and its X id are kept; they take clicks from then on.
+  void OpenWizardFromTheMenu() {
+    pid_ = Spawn({(dir_ / "bin" / "kolvane").string(), "-log"}, Environment(env_), dir_ / "kolvane.txt");
+    ASSERT_TRUE(WaitForLog("Start-up: main window shown", kWizardStartTimeoutMs))
+        << kv::test::ReadFile(dir_ / "kolvane.txt");
+    const auto alive = [this] { return Alive(); };
+    // The main window takes clicks once the X server has mapped it.
+    ASSERT_FALSE(WaitForWindowReport(log_, 0, "exposed", ".*Kolvane Lunavel 2008", 60000, alive).empty())
+        << kv::test::ReadFile(log_);
+    const auto main = WindowOf("Kolvane Lunavel 2008$");
+    ASSERT_TRUE(main);
+    size_t mark = TextMark(log_);
+    ClickAt(QPoint(main->x() + 272, main->y() + 20));
+    ASSERT_FALSE(WaitForWindowReport(log_, mark, "exposed", ".*", 20000, alive).empty()) << kv::test::ReadFile(log_);
+    Grab("wizard-menu.png");
+    mark = TextMark(log_);
+    ClickAt(QPoint(main->x() + 292, main->y() + 107));
+    // The wizard loads and draws every design of its album before it shows; it takes clicks
+    // once mapped and its loop has run dry.
+    ASSERT_FALSE(WaitForWindowReport(log_, mark, "idle", "Druck Assistent", 150000, alive).empty())
+        << kv::test::ReadFile(log_);
+    wizardId_ = WaitForWindowReport(log_, mark, "exposed", "^Druck Assistent$", 20000, alive);
+    ASSERT_FALSE(wizardId_.empty()) << kv::test::ReadFile(log_);
+    const auto wizard = WindowOf("^Druck Assistent$");
+    ASSERT_TRUE(wizard) << kv::test::ReadFile(log_);
+    wizard_ = *wizard;
+  }
+
   fs::path photos_;
   QRect wizard_;
+  std::string wizardId_;
 };
 
 TEST_F(AppPrintWizardProcess, TwelvePhotosOfAFolderMakeAWallCalendarPdfOfThirteenPages) {
-  pid_ = Spawn({(dir_ / "bin" / "kolvane").string(), "-log"}, Environment(env_), dir_ / "kolvane.txt");
-  ASSERT_TRUE(WaitForLog("Start-up: main window shown", kWizardStartTimeoutMs)) << kv::test::ReadFile(dir_ / "kolvane.txt");
-  const auto alive = [this] { return Alive(); };
-  // The main window takes clicks once the X server has mapped it.
-  ASSERT_FALSE(WaitForWindowReport(log_, 0, "exposed", ".*Kolvane Lunavel 2008", 60000, alive).empty())
-      << kv::test::ReadFile(log_);
-  const auto main = WindowOf("Kolvane Lunavel 2008$");
-  ASSERT_TRUE(main);
-  // "Datei" of the type selection, then its third item "Druck Assistent...", once the
-  // menu's window is mapped.
-  size_t mark = TextMark(log_);
-  ClickAt(QPoint(main->x() + 272, main->y() + 20));
-  ASSERT_FALSE(WaitForWindowReport(log_, mark, "exposed", ".*", 20000, alive).empty()) << kv::test::ReadFile(log_);
-  Grab("wizard-menu.png");
-  mark = TextMark(log_);
-  ClickAt(QPoint(main->x() + 292, main->y() + 107));
-  // The wizard loads and draws every design of its album before it shows; it takes clicks
-  // once mapped and its loop has run dry.
-  ASSERT_FALSE(WaitForWindowReport(log_, mark, "idle", "Druck Assistent", 150000, alive).empty())
-      << kv::test::ReadFile(log_);
-  ASSERT_FALSE(WaitForWindowReport(log_, mark, "exposed", "Druck Assistent", 20000, alive).empty())
-      << kv::test::ReadFile(log_);
-  const auto wizard = WindowOf("^Druck Assistent$");
-  ASSERT_TRUE(wizard) << kv::test::ReadFile(log_);
-  wizard_ = *wizard;
+  ASSERT_NO_FATAL_FAILURE(OpenWizardFromTheMenu());
   // The wall calendar, the first product with the wizard's album, shows its designs.
   ASSERT_TRUE(WaitForLog("Print wizard : end load templates")) << kv::test::ReadFile(log_);
   Grab("wizard-1.png");
@@ -172,6 +179,80 @@ TEST_F(AppPrintWizardProcess, TwelvePhotosOfAFolderMakeAWallCalendarPdfOfThirtee
   settings.GetString(kv::Hive::CurrentUser, kv::ParseKeyPath("Software\\Orlenhaus\\Kolvane Lunavel 2008\\Settings"),
                      "pwc_last_folder", folder);
   EXPECT_EQ(folder, photos_.string());
+}
+
+// The print step's preview as the user meets it: the whole first page of the calendar in
+// view, "200%" chosen in the zoom box enlarges it past the view, "Beste Ansicht" gives the
+// whole page back.
+TEST_F(AppPrintWizardProcess, ThePrintStepShowsTheWholePageAndItsZoomBoxZooms) {
+  ASSERT_NO_FATAL_FAILURE(OpenWizardFromTheMenu());
+  const auto alive = [this] { return Alive(); };
+  ASSERT_TRUE(WaitForLog("Print wizard : end load templates")) << kv::test::ReadFile(log_);
+  ClickAt(PagePoint(199, 55));    // the first design
+  ClickAt(SheetPoint(346, 278));  // "Weiter >"
+  ClickAt(PagePoint(37, 189));    // "Use All"
+  ASSERT_TRUE(WaitForLog("Print wizard: 12 photos used, 0 placeholders free")) << kv::test::ReadFile(log_);
+  // "Weiter >": the print step builds its print copy and shows its first page.
+  size_t mark = TextMark(log_);
+  ClickAt(SheetPoint(346, 278));
+  ASSERT_TRUE(WaitForLog("Print wizard: 13 pages to print", 180000)) << kv::test::ReadFile(log_);
+  ASSERT_FALSE(WaitForWindowReport(log_, mark, "idle", "^Druck Assistent$", 60000, alive).empty())
+      << kv::test::ReadFile(log_);
+  const auto view = WaitForControlReport(log_, mark, wizardId_, "AfxWnd 59648", "", 1000, alive);
+  const auto zoomBox = WaitForControlReport(log_, mark, wizardId_, "COMBOBOX 65521", "Beste Ansicht", 1000, alive);
+  ASSERT_TRUE(view && zoomBox) << kv::test::ReadFile(log_);
+
+  // The view's picture on the screen: grey around the paper; what is not grey is the paper
+  // (or a scroll bar).
+  const QRect shown(wizard_.topLeft() + view->rect.topLeft(), view->rect.size());
+  const auto viewSeen = [&](const std::string& name) {
+    Grab(name);
+    return QImage(QString::fromStdString((kv::uitest::ArtefactFolder() / name).string())).copy(shown);
+  };
+  const auto paperIn = [](const QImage& part) {
+    QRect paper;
+    for (int y = 0; y < part.height(); ++y)
+      for (int x = 0; x < part.width(); ++x)
+        if (part.pixel(x, y) != part.pixel(1, 1)) paper |= QRect(x, y, 1, 1);
+    return paper;
+  };
+  // Well inside the view's lower right corner: grey beside a page in view.
+  const QPoint corner(shown.width() - 30, shown.height() - 30);
+  const QImage best = viewSeen("wizard-preview-best.png");
+  const QRect whole = paperIn(best);
+  // The whole page with the grey around it: the paper's outline inside the view.
+  ASSERT_FALSE(whole.isEmpty());
+  EXPECT_GT(whole.left(), 2);
+  EXPECT_GT(whole.top(), 2);
+  EXPECT_LT(whole.right(), shown.width() - 3);
+  EXPECT_LT(whole.bottom(), shown.height() - 3);
+  EXPECT_EQ(best.pixel(corner), best.pixel(1, 1));
+  // A4 upright, fitted: as high as the view leaves room for.
+  EXPECT_NEAR(double(whole.height()) / whole.width(), 297.0 / 210.0, 0.05);
+  EXPECT_GT(whole.height(), shown.height() * 3 / 4);
+
+  // The zoom box opens its list; "200%", the fourteenth entry, chosen by the keys.
+  const QPoint box = wizard_.topLeft() + zoomBox->rect.center();
+  mark = TextMark(log_);
+  ClickAt(box);
+  ASSERT_FALSE(WaitForNewWindowExposed(log_, mark, ".*", 20000, alive).empty()) << kv::test::ReadFile(log_);
+  ASSERT_TRUE(PressKeysHandled(x_->Display(), log_, "Down Down Down Down Down Down Down Down Down Down Down Down Down Return",
+                               20000, alive))
+      << kv::test::ReadFile(log_);
+  ASSERT_TRUE(WaitForControlReport(log_, mark, wizardId_, "COMBOBOX 65521", "200%", 20000, alive))
+      << kv::test::ReadFile(log_);
+  // The page runs past the view's lower right corner now.
+  const QImage enlarged = viewSeen("wizard-preview-200.png");
+  EXPECT_NE(enlarged.pixel(corner), enlarged.pixel(1, 1));
+
+  // "Beste Ansicht" again, the list's first entry: the whole page as before.
+  mark = TextMark(log_);
+  ClickAt(box);
+  ASSERT_FALSE(WaitForNewWindowExposed(log_, mark, ".*", 20000, alive).empty()) << kv::test::ReadFile(log_);
+  ASSERT_TRUE(PressKeysHandled(x_->Display(), log_, "Home Return", 20000, alive)) << kv::test::ReadFile(log_);
+  ASSERT_TRUE(WaitForControlReport(log_, mark, wizardId_, "COMBOBOX 65521", "Beste Ansicht", 20000, alive))
+      << kv::test::ReadFile(log_);
+  EXPECT_EQ(paperIn(viewSeen("wizard-preview-best-again.png")), whole);
 }
 
 }  // namespace

@@ -583,19 +583,21 @@ TEST_F(MainWndCommandsTest, BooksAndNewspapersFromATemplateGetTheChosenNumberOfP
   struct Case {
     int type;
     int count;
-    int sheets;  // the project's pages: one per book page, one per two newspaper pages
-    int single;  // the template page that is not repeated (the cover, the title sheet)
+    int sheets;    // the project's pages: one per book page, one per two newspaper pages
+    int repeated;  // the template page that is repeated (the book's inner page, the newspaper's inner sheet)
   };
-  // A book repeats its inner first page before its cover, a newspaper its inner sheet
-  // after its title sheet: the shipped templates come out at exactly the chosen count.
-  for (const Case c : {Case{13, 6, 6, 1}, Case{13, 4, 4, 1}, Case{27, 8, 4, 0}, Case{27, 4, 2, 0}}) {
+  // A book repeats its inner first page before its title page and back cover, a newspaper
+  // its inner sheet after its title sheet: the shipped templates come out at exactly the
+  // chosen count.
+  for (const Case c : {Case{13, 6, 6, 0}, Case{13, 4, 4, 0}, Case{27, 8, 4, 1}, Case{27, 4, 2, 1}}) {
     SCOPED_TRACE(testing::Message() << c.type << " " << c.count);
     CXmlTplFamily* family = ShowAlbum(c.type);
     ASSERT_NE(family, nullptr);
     const std::string path = family->IsSingleTemplate() ? family->GetTemplateList().front() : family->GetMasterPath();
     std::unique_ptr<CXmlProject> plain = CPavrinoApp::LoadProjectFile(family->GetFullPath(path));
     ASSERT_NE(plain, nullptr);
-    ASSERT_EQ(plain->GetPageCount(), 2);
+    const int templatePages = plain->GetPageCount();
+    ASSERT_EQ(templatePages, c.type == 13 ? 3 : 2);
     bool asked = false;
     kv::uitest::WhenModal([&] {
       auto* dialog = WaitForActiveDialog<CMultipagePrjCountDlg>();
@@ -610,7 +612,6 @@ TEST_F(MainWndCommandsTest, BooksAndNewspapersFromATemplateGetTheChosenNumberOfP
     ASSERT_NE(Current(), nullptr);
     ASSERT_EQ(Current()->GetPageCount(), c.sheets);
     EXPECT_FALSE(Current()->IsModified());
-    // The single page appears once, at its place: first for a newspaper, last for a book.
     // A page's design: the kind and place of each of its objects.
     const auto objects = [](CXmlPage* page) {
       std::vector<std::pair<const CRuntimeClass*, std::array<int, 4>>> design;
@@ -620,9 +621,15 @@ TEST_F(MainWndCommandsTest, BooksAndNewspapersFromATemplateGetTheChosenNumberOfP
       }
       return design;
     };
-    const int singleAt = c.single == 0 ? 0 : c.sheets - 1;
-    for (int i = 0; i < c.sheets; ++i)
-      EXPECT_EQ(objects(Current()->GetPage(i)) == objects(plain->GetPage(c.single)), i == singleAt) << i;
+    // The copies stand in the repeated page's place; the template's other pages appear
+    // once each, in their order, around them: first the newspaper's title sheet, last the
+    // book's title page and back cover.
+    const int copies = c.sheets - templatePages + 1;
+    for (int i = 0; i < c.sheets; ++i) {
+      const int shown = i < c.repeated ? i : i < c.repeated + copies ? c.repeated : i - copies + 1;
+      for (int t = 0; t < templatePages; ++t)
+        EXPECT_EQ(objects(Current()->GetPage(i)) == objects(plain->GetPage(t)), t == shown) << i << " " << t;
+    }
   }
 }
 
