@@ -27,6 +27,7 @@
 #include "platform/ui/Wnd.h"
 #include "shell/editing/TemplatesView.h"
 #include "shell/settings/SetupPropSheet.h"
+#include "shell/sheets/DrawCrosswordsPropertySheet.h"
 #include "undo/PlacementCommands.h"
 #include "undo/SelectionCommands.h"
 #include "undo/StructureCommands.h"
@@ -391,6 +392,7 @@ void CCrosswordsTool::OnLButtonUp(CTemplatesView* view, UINT flags, const CPoint
     view->DeselectAll(true);
     if (CDrawCrosswordsTable* hints = crosswords->GetHintsTable())
       g_pUndoManager->Execute(std::make_unique<UndoRedo::CSelectCommand>(hints, false), true);
+    CDrawCrosswordsPropertySheet::TellQuestionLinesOffPage(*crosswords);
   }
   TheSelectTool()->OnLButtonUp(view, flags, point);
   SetCurrentToolIdQuietly(kSelectTool);
