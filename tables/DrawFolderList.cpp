@@ -23,7 +23,8 @@ constexpr int kIconGap = 5;
 // a line of text takes about 115 % of its character height.
 constexpr int kMinNameHeight = 15;
 constexpr int kLinePercent = 115;
-constexpr int kMinRowHeight = (kMinNameHeight * kLinePercent + 99) / 100;
+constexpr int kMinRowHeight = kv::kMinReadableRowHeight;
+static_assert(kMinRowHeight == (kMinNameHeight * kLinePercent + 99) / 100);
 
 // The font of the cells: the list's own, made smaller where a line of it would reach into
 // the next row.

@@ -7,6 +7,10 @@ class CDrawObj;
 
 namespace kv {
 
+// The lowest row that still holds a line of the smallest readable text (1.5 mm and the
+// leading of its line), in tenths of a millimetre.
+constexpr int kMinReadableRowHeight = 18;
+
 // The size of the page of `object` (tenths of a millimetre): its side's page, else the
 // current page; false when neither is known.
 bool PageSizeOf(const CDrawObj& object, CSize& page);
