@@ -208,7 +208,15 @@ TEST_F(DrawToolsTest, TheCrosswordToolMakesAOneWordCrosswordWithItsGridSelectedT
   ASSERT_NE(crosswords->GetDefsTable(), nullptr);
   EXPECT_EQ(grid->GetContent()->GetRowCount(), 11);
   EXPECT_EQ(grid->GetContent()->GetColumnCount(), 11);
-  EXPECT_EQ(grid->GetRect(), CRect(100, 100, 430, 430));
+  // The grid of square cells and the question list below it both lie in the frame.
+  int side = 0;
+  grid->GetColumnWidth(0, side);
+  EXPECT_GT(side, 0);
+  EXPECT_EQ(grid->GetRect(), CRect(100, 100, 100 + 11 * side, 100 + 11 * side));
+  const CRect list = crosswords->GetDefsTable()->GetRect();
+  EXPECT_EQ(list.top, grid->GetRect().bottom + 1);
+  EXPECT_LE(list.bottom, 430);
+  EXPECT_LE(list.right, 430);
   ExpectTheOnlyStepThatOneUndoTakesBack(grid);
 }
 
