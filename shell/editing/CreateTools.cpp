@@ -4,6 +4,7 @@
 
 #include "calendar/DrawMonth.h"
 #include "media/DrawPlayList.h"
+#include "media/PlayListObject.h"
 #include "tables/DrawFolderList.h"
 #include "calendar/DrawYear.h"
 #include "platform/MessageBox.h"
@@ -435,6 +436,7 @@ void CCalendarTool::OnLButtonUp(CTemplatesView* view, UINT flags, const CPoint& 
   if (object && IsOwnKind(object) && g_pUndoManager) {
     if (object->IsTrackerShown() && !CommitTrackedFrame(view, object, true)) return;
     object->PrepareContent();
+    if (sheet) SuitToSide(object, *sheet);
     g_pUndoManager->EndGroup();
     view->InvalidateDrawObj(object);
   }
@@ -449,6 +451,35 @@ std::unique_ptr<CDrawObj> CMonthTool::MakeObject(const CRect& frame) const {
 }
 
 bool CMonthTool::IsOwnKind(const CDrawObj* object) const { return dynamic_cast<const CDrawMonth*>(object) != nullptr; }
+
+namespace {
+
+// Whether text in the lists' default black would hardly read on the side's own colour
+// (a background picture is not judged: the lists keep their default there).
+bool IsDarkSide(const CXmlSheet& side) {
+  if (side.HasBackground()) return false;
+  const COLORREF colour = side.GetBackgroundColor();
+  const int luminance = (299 * GetRValue(colour) + 587 * GetGValue(colour) + 114 * GetBValue(colour)) / 1000;
+  return luminance < 128;
+}
+
+constexpr COLORREF kListTextOnDark = RGB(255, 255, 255);
+
+}  // namespace
+
+void CPlayListTool::SuitToSide(CDrawObj* object, const CXmlSheet& side) const {
+  auto* list = dynamic_cast<CDrawPlayList*>(object);
+  if (!list || !list->GetPlayList() || !IsDarkSide(side)) return;
+  list->GetPlayList()->SetTextColor(&kListTextOnDark);
+  list->RebuildTable();
+}
+
+void CFolderListTool::SuitToSide(CDrawObj* object, const CXmlSheet& side) const {
+  auto* list = dynamic_cast<CDrawFolderList*>(object);
+  if (!list || !IsDarkSide(side)) return;
+  list->SetColor(kListTextOnDark);
+  list->FillCells();
+}
 
 std::unique_ptr<CDrawObj> CPlayListTool::MakeObject(const CRect& frame) const {
   return std::make_unique<CDrawPlayList>(frame, 1, 1);
