@@ -61,22 +61,6 @@ std::map<std::string, int> ReadWords(const fs::path& picture, bool negate, const
   return words;
 }
 
-// How many letters must be inserted, removed or replaced to turn `a` into `b`.
-size_t EditDistance(const std::string& a, const std::string& b) {
-  std::vector<size_t> row(b.size() + 1);
-  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
-  for (size_t i = 1; i <= a.size(); ++i) {
-    size_t diagonal = row[0];
-    row[0] = i;
-    for (size_t j = 1; j <= b.size(); ++j) {
-      const size_t above = row[j];
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-      diagonal = above;
-    }
-  }
-  return row[b.size()];
-}
-
 class AppTablesOnThePageProcess : public kv::printwalk::AppPrintProcess {
  protected:
   // The program started on `project`, whose side shows the green marker at `marker`; the
@@ -379,7 +363,7 @@ TEST_F(AppTablesOnThePageProcess, AFolderListOf200FoldersOnACdCoverPrintsTheRows
   const auto read = ReadWords(Step("9-printed"), true, listPart, 150);
   const auto readAs = [&](const std::string& wanted) {
     for (const auto& [word, times] : read)
-      if (EditDistance(word, wanted) <= 1) return true;
+      if (kv::test::EditDistance(word, wanted) <= 1) return true;
     return false;
   };
   const auto name = [](int i) {
