@@ -58,6 +58,13 @@ CXmlSheet* CXmlSheet::FromOwner(kv::DrawObjSheet* owner) { return dynamic_cast<C
 
 CSize CXmlSheet::GetSize() const { return m_pPage ? m_pPage->GetSize() : CSize(-1, -1); }
 
+bool CXmlSheet::GetPageExtent(CSize& size) const {
+  const CSize page = GetSize();
+  if (page.cx <= 0 || page.cy <= 0) return false;
+  size = page;
+  return true;
+}
+
 void CXmlSheet::SetBackgroundColor(COLORREF color) {
   if (color == m_backgroundColor) return;
   m_backgroundColor = color;

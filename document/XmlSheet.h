@@ -170,6 +170,7 @@ class CXmlSheet : public CObject, public kv::DrawObjSheet {
   void OnBackgroundItemUsed(kv::AlbumItem* item) override;
   void OnBackgroundItemUnused(kv::AlbumItem* item) override;
   bool BelongsToProject() const override { return Project() != nullptr; }
+  bool GetPageExtent(CSize& size) const override;
   const CUser* GetProjectUser() const override;
   int GetProjectSheetIndex() const override;
   int GetProjectSheetCount() const override;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <numbers>
 #include <string>
@@ -53,8 +55,9 @@ struct LineChar {
 // A line ends after the last blank, hyphen or soft hyphen that lets it fit; blanks at the
 // break are dropped, a soft hyphen at the break shows as "-" and vanishes elsewhere. A
 // word wider than the line is cut at the last character that fits; a rest that not even
-// one character of fits is dropped.
-void BreakParagraph(std::string_view paragraph, StringList& lines, CDC* dc, int width) {
+// one character of fits is dropped. With `overlong` a word wider than the line is never
+// cut: it makes a line of its own up to its next break, and `overlong` is set.
+void BreakParagraph(std::string_view paragraph, StringList& lines, CDC* dc, int width, bool* overlong = nullptr) {
   // The characters that show (all but soft hyphens), where each lies in the paragraph, and
   // the extent after each of them, measured once for the whole paragraph.
   std::vector<LineChar> shown;
@@ -134,6 +137,19 @@ void BreakParagraph(std::string_view paragraph, StringList& lines, CDC* dc, int 
       continue;
     }
 
+    if (overlong) {
+      // One word wider than the line stays whole: up to the blank or the hyphen after it.
+      *overlong = true;
+      size_t count = 1;
+      while (count < rest && shown[first + count].cp != U' ' &&
+             !(shown[first + count - 1].cp == U'-' && count > 1))
+        ++count;
+      size_t next = first + count;
+      while (next < shown.size() && shown[next].cp == U' ') ++next;
+      lines.push_back(lineOf(count));
+      first = next;
+      continue;
+    }
     // One word wider than the line: cut it at the last character that fits.
     size_t fit = 0;
     while (fit < rest && extentOf(fit + 1) <= width) ++fit;
@@ -145,11 +161,10 @@ void BreakParagraph(std::string_view paragraph, StringList& lines, CDC* dc, int 
 
 }  // namespace
 
-bool BreakTextIntoLines(std::string_view text, StringList& lines, CDC* dc, const CRect& rect, int zoomPercent) {
-  lines.clear();
-  if (!dc || rect.IsRectEmpty()) return false;
-  const CSize oldViewport = dc->SetViewportExt(zoomPercent, zoomPercent);
-  const CSize oldWindow = dc->SetWindowExt(100, 100);
+namespace {
+
+// The paragraphs of `text` broken into lines `width` wide on `dc` (see BreakParagraph).
+void BreakParagraphs(std::string_view text, StringList& lines, CDC* dc, int width, bool* overlong) {
   CStringParser parser(text);
   std::string paragraph;
   while (!parser.AtEnd()) {
@@ -161,8 +176,18 @@ bool BreakTextIntoLines(std::string_view text, StringList& lines, CDC* dc, const
       lines.emplace_back();
       continue;
     }
-    BreakParagraph(paragraph, lines, dc, rect.Width());
+    BreakParagraph(paragraph, lines, dc, width, overlong);
   }
+}
+
+}  // namespace
+
+bool BreakTextIntoLines(std::string_view text, StringList& lines, CDC* dc, const CRect& rect, int zoomPercent) {
+  lines.clear();
+  if (!dc || rect.IsRectEmpty()) return false;
+  const CSize oldViewport = dc->SetViewportExt(zoomPercent, zoomPercent);
+  const CSize oldWindow = dc->SetWindowExt(100, 100);
+  BreakParagraphs(text, lines, dc, rect.Width(), nullptr);
   dc->SetWindowExt(oldWindow);
   dc->SetViewportExt(oldViewport);
   return true;
@@ -193,6 +218,64 @@ bool BreakTextForFrame(std::string_view text, const LOGFONT& font, int width, St
   if (width <= 0) return false;
   return MeasureOnFrameContext(
       font, [&](CDC& screen) { return BreakTextIntoLines(text, lines, &screen, CRect(0, 0, width, 1), 100); });
+}
+
+bool SetTextInBox(std::string_view text, const LOGFONT& font, int width, int height, int minHeight,
+                  BoxTextSetting& setting) {
+  setting = BoxTextSetting{};
+  setting.fontHeight = font.lfHeight;
+  if (width <= 0) return false;
+  LOGFONT upright = font;
+  upright.lfWidth = 0;
+  upright.lfEscapement = upright.lfOrientation = 0;
+  CDC screen;
+  if (!screen.CreateCompatibleDC(nullptr)) return false;
+  // The lines and the line height at one font height; false when the font cannot be made.
+  const auto setAt = [&](int32_t size, BoxTextSetting& at) {
+    LOGFONT sized = upright;
+    sized.lfHeight = size;
+    CFont made;
+    if (!made.CreateFontIndirect(&sized)) return false;
+    CFont* old = screen.SelectObject(&made);
+    TEXTMETRIC metrics{};
+    screen.GetTextMetrics(&metrics);
+    bool overlong = false;
+    at.lines.clear();
+    BreakParagraphs(text, at.lines, &screen, width, &overlong);
+    screen.SelectObject(old);
+    at.fontHeight = size;
+    at.lineHeight = metrics.tmHeight;
+    at.fits = !overlong && int64_t(at.lines.size()) * metrics.tmHeight <= height;
+    return true;
+  };
+  if (!setAt(font.lfHeight, setting)) return false;
+  const int magnitude = std::abs(int(font.lfHeight));
+  const int floor = std::max(1, minHeight);
+  // A font of the default size (0) or one already at the floor is not made smaller.
+  if (setting.fits || magnitude <= floor) return true;
+  const int32_t sign = font.lfHeight < 0 ? -1 : 1;
+  BoxTextSetting smallest;
+  if (!setAt(sign * floor, smallest)) return true;
+  if (!smallest.fits) {
+    setting = std::move(smallest);
+    return true;
+  }
+  // A smaller font never needs more room than a larger one: the largest size that fits
+  // lies between the floor (fits) and the font's own size (does not).
+  int fitting = floor, failing = magnitude;
+  setting = std::move(smallest);
+  while (failing - fitting > 1) {
+    const int middle = fitting + (failing - fitting) / 2;
+    BoxTextSetting at;
+    if (!setAt(sign * middle, at)) break;
+    if (at.fits) {
+      fitting = middle;
+      setting = std::move(at);
+    } else {
+      failing = middle;
+    }
+  }
+  return true;
 }
 
 FrameLineMeasures::FrameLineMeasures(const StringList& lines, const LOGFONT& font, bool measure) {

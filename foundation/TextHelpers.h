@@ -34,6 +34,24 @@ bool BreakTextIntoLines(std::string_view text, StringList& lines, CDC* dc, const
 // its lines from here, so that all of them break a text at the same places.
 bool BreakTextForFrame(std::string_view text, const LOGFONT& font, int width, StringList& lines);
 
+// How a text is set in a box: its lines, the font height they are set in (page units, the
+// sign of the font kept), the height of one line, and whether they fit the box.
+struct BoxTextSetting {
+  StringList lines;
+  int32_t fontHeight = 0;
+  int lineHeight = 0;
+  bool fits = false;
+};
+
+// Sets a text in a box `width` × `height` page units in `font` (page units, measured upright
+// as BreakTextForFrame measures): lines break at blanks and hyphens only, never inside a
+// word. When a word is wider than the box or the lines are higher than it, the font is made
+// as much smaller as it takes, but not below `minHeight` units; a text that does not fit
+// even then keeps that size, its overlong words whole. False without a context, a font or
+// a width.
+bool SetTextInBox(std::string_view text, const LOGFONT& font, int width, int height, int minHeight,
+                  BoxTextSetting& setting);
+
 // One unturned line as its line breaking measured it: the advance of each character (code
 // point) in page units, and their sum.
 struct MeasuredLine {

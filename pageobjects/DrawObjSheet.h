@@ -1,6 +1,8 @@
 #pragma once
 // What a page object needs of the side it lies on. The document's printable side
 // implements it; the page objects see only this, so they do not depend on the document.
+#include "platform/GdiTypes.h"
+
 struct CFillEffectData;
 class CFillEffect;
 class CUser;
@@ -45,6 +47,8 @@ class DrawObjSheet {
   // the project; -1 each for a side outside a project.
   virtual int GetProjectSheetIndex() const { return -1; }
   virtual int GetProjectSheetCount() const { return -1; }
+  // The size of the side's page (tenths of a millimetre); false when the side has none.
+  virtual bool GetPageExtent(CSize& size) const { return false; }
   // Where the objects of the side get the album items and stencil items of the references
   // they read; null for the program's sources.
   virtual AlbumItemSource* GetAlbumItemSource() const { return nullptr; }

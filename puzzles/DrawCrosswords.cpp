@@ -11,7 +11,7 @@
 #include "platform/gfx/GdiObjects.h"
 #include "platform/gfx/Region.h"
 #include "puzzles/CrosswordsObject.h"
-#include "tables/NewObjectFont.h"
+#include "tables/ObjectPage.h"
 
 IMPLEMENT_SERIAL(CDrawCrosswordsTable, CDrawTable, 0)
 IMPLEMENT_SERIAL(CDrawCrosswords, CDrawObj, 0)
@@ -196,11 +196,11 @@ std::unique_ptr<CDrawCrosswordsTable> CDrawCrosswords::MakeTable(const CRect& re
   return table;
 }
 
-bool CDrawCrosswords::LayOutGrid(bool whole, bool fitWhenBelow) {
+bool CDrawCrosswords::LayOutGrid(bool whole, bool fitWhenBelow, const CRect* freshGrid) {
   CCrosswordsObject& generator = *m_pGenerator;
   const int R = std::clamp(generator.GetRows(), 0, CCrosswordsObject::kMaxCells);
   const int C = std::clamp(generator.GetColumns(), 0, CCrosswordsObject::kMaxCells);
-  CRect G = m_pHintsTable ? m_pHintsTable->GetRect() : kv::Normalized(m_rect);
+  CRect G = m_pHintsTable ? m_pHintsTable->GetRect() : freshGrid ? *freshGrid : kv::Normalized(m_rect);
   if (m_pHintsTable) {
     int rows = 0, columns = 0;
     m_pHintsTable->GetRowCount(rows);
@@ -293,8 +293,10 @@ bool CDrawCrosswords::LayOutGrid(bool whole, bool fitWhenBelow) {
 
 namespace {
 
-// The smallest question font a page is given (2.5 mm).
+// The smallest question font a new list is given (2.5 mm), and the largest (3.5 mm, about
+// ten points): the list takes what room the frame leaves below or beside the grid.
 constexpr int kMinQuestionFontHeight = 25;
+constexpr int kLargestQuestionFontHeight = 35;
 
 // The height of one question line in `font`, as the list lays it out.
 int QuestionLineHeight(CDC& dc, const LOGFONT& font) {
@@ -307,15 +309,23 @@ int QuestionLineHeight(CDC& dc, const LOGFONT& font) {
   return tm.tmHeight + tm.tmExternalLeading + 10;
 }
 
-// Makes `font` small enough that `lines` question lines from `top` down stay on the
-// current page: a list has at most one line per grid row and column and two headings.
-void FitQuestionFontToPage(LOGFONT& font, int top, int lines) {
-  CSize page(0, 0);
-  if (!kv::CurrentPageSize(page) || font.lfHeight == 0 || lines <= 0) return;
+// The height of one question line in `font` made `height` units high.
+int QuestionLineHeightAt(const LOGFONT& font, int height) {
+  CDC desktop;
+  if (!desktop.CreateCompatibleDC(nullptr)) return 10;
+  LOGFONT sized = font;
+  sized.lfHeight = font.lfHeight > 0 ? height : -height;
+  return QuestionLineHeight(desktop, sized);
+}
+
+// Makes `font` at most the largest question size and then small enough that `lines`
+// question lines fit `room` units, but not below the smallest size.
+void FitQuestionFontToRoom(LOGFONT& font, int room, int lines) {
+  if (font.lfHeight == 0 || lines <= 0) return;
+  const int sign = font.lfHeight < 0 ? -1 : 1;
+  if (std::abs(font.lfHeight) > kLargestQuestionFontHeight) font.lfHeight = sign * kLargestQuestionFontHeight;
   CDC desktop;
   if (!desktop.CreateCompatibleDC(nullptr)) return;
-  const int room = page.cy - top;
-  const int sign = font.lfHeight < 0 ? -1 : 1;
   while (std::abs(font.lfHeight) > kMinQuestionFontHeight &&
          int64_t(lines) * QuestionLineHeight(desktop, font) > room)
     font.lfHeight -= sign;
@@ -323,7 +333,59 @@ void FitQuestionFontToPage(LOGFONT& font, int top, int lines) {
 
 }  // namespace
 
-void CDrawCrosswords::LayOutQuestions(bool fresh, bool keepQuestionFont) {
+CDrawCrosswords::FreshLayout CDrawCrosswords::LayOutFresh() const {
+  // A list has at most one line per grid row and column and its two headings; the frame
+  // keeps room for all of them, so that generating again with more words still fits.
+  const int R = std::clamp(m_pGenerator->GetRows(), 0, CCrosswordsObject::kMaxCells);
+  const int C = std::clamp(m_pGenerator->GetColumns(), 0, CCrosswordsObject::kMaxCells);
+  const int lines = R + C + 2;
+  const CRect frame = kv::Normalized(m_rect);
+  const int w = frame.Width(), h = frame.Height();
+  FreshLayout layout;
+  layout.lines = lines;
+  // The grid's cells are square, as large as the frame allows once the list has its room.
+  const auto squareGrid = [&](int64_t width, int64_t height) {
+    const int side = int(std::max<int64_t>(0, std::min(width / (C + 1), height / (R + 1))));
+    return CRect(frame.left, frame.top, frame.left + side * (C + 1), frame.top + side * (R + 1));
+  };
+  if (w > h) {
+    // Wider than high: the list beside the grid, which takes at most three fifths.
+    layout.grid = squareGrid(int64_t(w) * 3 / 5, h);
+    const int gap = layout.grid.Width() / (C + 1) / 2;
+    layout.list = CRect(layout.grid.right + gap, frame.top, frame.right, frame.bottom);
+  } else {
+    // The list below the grid: the grid leaves room for the lines in the largest question
+    // font, but keeps at least half the frame.
+    const int wanted = lines * QuestionLineHeightAt(*m_pGenerator->GetDefsFont(), kLargestQuestionFontHeight);
+    layout.grid = squareGrid(w, std::max(h - wanted, h / 2));
+    layout.list = CRect(frame.left + 1, layout.grid.bottom + 1, frame.right, frame.bottom);
+  }
+  return layout;
+}
+
+int CDrawCrosswords::CountQuestionLinesOffPage() const {
+  CSize page;
+  if (!m_pDefsTable || !kv::PageSizeOf(*this, page)) return 0;
+  const CDrawCrosswordsTable& list = *m_pDefsTable;
+  const CDrawTableObjectInfo* info = list.GetObjectInfo();
+  if (!info) return 0;
+  const CRect whole = kv::Normalized(list.GetRect());
+  const CRect paper(0, 0, page.cx, page.cy);
+  int off = 0, top = whole.top;
+  for (int r = 0; r < int(info->GetRows().size()); ++r) {
+    int height = 0;
+    info->GetRowHeight(r, height);
+    const CRect line = list.GetRotatedBounds(
+        kv::TurnCellRect(whole, CRect(whole.left, top, whole.right, top + height), list.GetAngle()));
+    CRect inside;
+    inside.IntersectRect(line, paper);
+    if (!(inside == line)) ++off;
+    top += height;
+  }
+  return off;
+}
+
+void CDrawCrosswords::LayOutQuestions(bool fresh, bool keepQuestionFont, const CRect* freshList, int freshLines) {
   CCrosswordsObject& generator = *m_pGenerator;
   const CCrosswordTable* current = generator.GetCurrentTable();
   const int R = std::clamp(generator.GetRows(), 0, CCrosswordsObject::kMaxCells);
@@ -343,7 +405,7 @@ void CDrawCrosswords::LayOutQuestions(bool fresh, bool keepQuestionFont) {
         AddQuestion(down, i + 1, questionOf(cell->col_index));
 
   const int H = int(across.size()), V = int(down.size());
-  CRect L = m_pDefsTable ? m_pDefsTable->GetRect() : kv::Normalized(m_rect);
+  CRect L = m_pDefsTable ? m_pDefsTable->GetRect() : freshList ? *freshList : kv::Normalized(m_rect);
   if (m_pDefsTable) {
     int rows = 0, columns = 0;
     m_pDefsTable->GetRowCount(rows);
@@ -353,8 +415,7 @@ void CDrawCrosswords::LayOutQuestions(bool fresh, bool keepQuestionFont) {
     m_pDefsTable = MakeTable(L, H + V + 2, 2);
     if (!keepQuestionFont) {
       *generator.GetDefsFont() = *generator.GetHintsFont();
-      const int top = fresh && m_pHintsTable ? kv::Normalized(m_pHintsTable->GetRect()).bottom + 1 : kv::Normalized(L).top;
-      FitQuestionFontToPage(*generator.GetDefsFont(), top, R + C + 2);
+      if (freshList) FitQuestionFontToRoom(*generator.GetDefsFont(), freshList->Height(), freshLines);
     }
   }
   CDrawCrosswordsTable& list = *m_pDefsTable;
@@ -420,11 +481,8 @@ void CDrawCrosswords::LayOutQuestions(bool fresh, bool keepQuestionFont) {
   heading(H + 1, vertical);
   for (int k = 0; k < V; ++k) fill(H + 2 + k, down[size_t(k)]);
 
+  // A fresh list starts where the frame keeps room for it.
   L = kv::Normalized(L);
-  if (fresh && m_pHintsTable) {
-    const CRect grid = kv::Normalized(m_pHintsTable->GetRect());
-    L.OffsetRect(grid.left + 1 - L.left, grid.bottom + 1 - L.top);
-  }
   L.right = L.left + info->GetTotalWidth();
   L.bottom = L.top + info->GetTotalHeight();
   list.SetRect(L);
@@ -434,8 +492,15 @@ void CDrawCrosswords::LayOutQuestions(bool fresh, bool keepQuestionFont) {
 bool CDrawCrosswords::Rebuild(bool keepQuestionFont) {
   if (!m_pGenerator) return false;
   const bool fresh = !m_pHintsTable && !m_pDefsTable;
-  LayOutGrid(true, false);
-  LayOutQuestions(fresh, keepQuestionFont);
+  if (!fresh) {
+    LayOutGrid(true, false);
+    LayOutQuestions(false, keepQuestionFont);
+    return true;
+  }
+  // A new crossword lays out both its tables inside the frame it was drawn with.
+  const FreshLayout layout = LayOutFresh();
+  LayOutGrid(true, false, &layout.grid);
+  LayOutQuestions(true, keepQuestionFont, &layout.list, layout.lines);
   return true;
 }
 

@@ -72,6 +72,9 @@ class CDrawCrosswords : public CDrawObj {
   bool Rebuild(bool keepQuestionFont);
   // The answer grid alone, after it was resized.
   bool RebuildGrid();
+  // How many lines of the question list (headings included) do not lie wholly on the
+  // page of the crossword; 0 when the page is not known.
+  int CountQuestionLinesOffPage() const;
 
   void Serialize(CArchive& ar) override;
   bool DrawInClip(const CRect& clip, CDC* dc) override;
@@ -92,10 +95,18 @@ class CDrawCrosswords : public CDrawObj {
   bool ContainsAnyKeyword(const StringList&, bool, bool, bool) const override { return false; }
 
  private:
+  // Where a new crossword puts its grid and its list within its frame, and the most lines
+  // its list can get.
+  struct FreshLayout {
+    CRect grid, list;
+    int lines = 0;
+  };
+  FreshLayout LayOutFresh() const;
   // Steps shared by both rebuilds: the grid table, its font and its cells. `whole`
-  // recreates an existing grid always (else only when its size differs).
-  bool LayOutGrid(bool whole, bool fitWhenBelow);
-  void LayOutQuestions(bool fresh, bool keepQuestionFont);
+  // recreates an existing grid always (else only when its size differs). A new grid takes
+  // `freshGrid`, a new list starts at `freshList` with a font fitted to `freshLines` in it.
+  bool LayOutGrid(bool whole, bool fitWhenBelow, const CRect* freshGrid = nullptr);
+  void LayOutQuestions(bool fresh, bool keepQuestionFont, const CRect* freshList = nullptr, int freshLines = 0);
   std::unique_ptr<CDrawCrosswordsTable> MakeTable(const CRect& rect, int rows, int columns);
   template <class Combine>
   CRect UniteTables(Combine combine) const;

@@ -8,6 +8,7 @@
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/GdiObjects.h"
 #include "tables/NewObjectFont.h"
+#include "tables/ObjectPage.h"
 #include "tables/TableCellContent.h"
 #include "tables/TablePartCounts.h"
 
@@ -22,7 +23,8 @@ constexpr int kIconGap = 5;
 // a line of text takes about 115 % of its character height.
 constexpr int kMinNameHeight = 15;
 constexpr int kLinePercent = 115;
-constexpr int kMinRowHeight = (kMinNameHeight * kLinePercent + 99) / 100;
+constexpr int kMinRowHeight = kv::kMinReadableRowHeight;
+static_assert(kMinRowHeight == (kMinNameHeight * kLinePercent + 99) / 100);
 
 // The font of the cells: the list's own, made smaller where a line of it would reach into
 // the next row.
@@ -80,25 +82,37 @@ void CDrawFolderList::SetFont(const LOGFONT& font) {
   m_font.lfFaceName[LF_FACESIZE - 1] = '\0';
 }
 
+int CDrawFolderList::GetEntryCount() const {
+  if (!m_pRoot) return 0;
+  int rows = 0;
+  m_pRoot->CountEntries(rows);
+  return (m_nStyle & kShowRoot) ? rows : rows - 1;
+}
+
 void CDrawFolderList::FillCells() {
   if (!m_pRoot) return;
   CTableContent* content = GetContent();
   CDrawTableObjectInfo* info = GetObjectInfo();
   if (!content || !info) return;
   const CRect rect = kv::Normalized(GetRect());
-  int rows = 0;
+  const int entries = GetEntryCount();
   int columns = 0;
-  m_pRoot->CountEntries(rows);
   m_pRoot->GetDepth(columns);
-  if (!(m_nStyle & kShowRoot)) {
-    --rows;
-    --columns;
+  if (!(m_nStyle & kShowRoot)) --columns;
+  // A row keeps the height of the smallest readable name: a frame too low for all rows
+  // grows rather than letting the names run into each other, but only down to the bottom
+  // of its page (to its own bottom when the page is not known); the entries that find no
+  // row there are left out.
+  int rows = entries, rowHeight = entries > 0 ? rect.Height() / entries : 0;
+  if (entries > 0 && rowHeight < kMinRowHeight) {
+    rowHeight = kMinRowHeight;
+    int64_t room = rect.Height();
+    if (CSize page; kv::PageSizeOf(*this, page)) room = std::max<int64_t>(room, int64_t(page.cy) - rect.top);
+    rows = int(std::clamp<int64_t>(room / kMinRowHeight, 1, entries));
   }
+  m_nEntriesNotShown = std::max(0, entries - rows);
   if (!kv::RebuildTablePartsToCounts(*content, *info, rows, columns)) return;
   if (rows <= 0 || columns <= 0) return;
-  // A row keeps the height of the smallest readable name: a frame too low for all rows
-  // grows rather than letting the names run into each other.
-  const int rowHeight = std::max(kMinRowHeight, rect.Height() / rows);
   const LOGFONT cellFont = RowFont(m_font, rowHeight);
   // A stored tab size outside the format page's range is used within it.
   const int tab = std::clamp(m_nTabSize, 0, kMaxTabSize);

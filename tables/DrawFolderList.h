@@ -51,8 +51,14 @@ class CDrawFolderList : public CDrawTable {
   const CTransPicture* GetRotatedFolderIcon() const { return m_pRotatedFolderIcon.get(); }
   const CTransPicture* GetRotatedFileIcon() const { return m_pRotatedFileIcon.get(); }
 
-  // Rebuilds the cells from the tree and the look; nothing without a tree.
+  // Rebuilds the cells from the tree and the look; nothing without a tree. The list never
+  // grows past its page: rows that do not fit it even at the smallest readable height are
+  // left out, from the end of the list.
   void FillCells();
+  // How many entries of the tree the last fill left out for want of room on the page.
+  int GetEntriesNotShown() const { return m_nEntriesNotShown; }
+  // How many entries the tree shows (the rows the list would have with room for all).
+  int GetEntryCount() const;
 
   void Serialize(CArchive& ar) override;
   // Null without a tree.
@@ -96,4 +102,5 @@ class CDrawFolderList : public CDrawTable {
   int32_t m_nStyle = kDefaultStyle;
   int32_t m_nLevel = 1;
   std::unique_ptr<CFolderObject> m_pRoot;
+  int m_nEntriesNotShown = 0;  // not stored: every fill counts anew
 };

@@ -20,6 +20,10 @@ class CDrawTable : public CDrawObj {
   DECLARE_SERIAL(CDrawTable)
 
  public:
+  // The smallest font (page units) a cell's text is set in when it does not fit its cell
+  // in its own font: a word wider than the cell, or more lines than the cell is high.
+  static constexpr int kMinCellFontHeight = 10;
+
   // A table of no rows and columns.
   CDrawTable();
   explicit CDrawTable(const CRect& rect);

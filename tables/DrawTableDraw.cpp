@@ -345,7 +345,25 @@ void CDrawTable::PaintCell(CDC* dc, CRect rect, CTableCellContent* content, CDra
   const CellPaint kind = CellPaint(variant);
   const int angle = m_nAngle;
   const LOGFONT stored = *format->GetLogFont();
-  LOGFONT turned = stored;
+  const std::string text = content->GetText();
+  const bool overlap = format->GetOverlap();
+  // The text is set in page units with the cell's own font, whatever device draws it, so
+  // that screen, previews and paper break it alike; a text that does not fit its cell is
+  // set smaller for this drawing.
+  BoxTextSetting setting;
+  LOGFONT sized = stored;
+  if (!overlap && !text.empty()) {
+    int pageWidth = rect.Width(), pageHeight = rect.Height();
+    if (kind == CellPaint::kPrint) {
+      pageWidth = TableMulDiv(rect.Width(), 254, dc->GetDeviceCaps(LOGPIXELSX));
+      pageHeight = TableMulDiv(rect.Height(), 254, dc->GetDeviceCaps(LOGPIXELSY));
+    }
+    if (kind == CellPaint::kScaled && sx > 0) pageWidth = int(rect.Width() / sx + 0.5);
+    if (kind == CellPaint::kScaled && sy > 0) pageHeight = int(rect.Height() / sy + 0.5);
+    if (SetTextInBox(text, stored, pageWidth, pageHeight, kMinCellFontHeight, setting))
+      sized.lfHeight = setting.fontHeight;
+  }
+  LOGFONT turned = sized;
   turned.lfWidth = 0;
   if (kind == CellPaint::kScaled) {
     CFont probe;
@@ -354,7 +372,7 @@ void CDrawTable::PaintCell(CDC* dc, CRect rect, CTableCellContent* content, CDra
       TEXTMETRIC tm{};
       dc->GetTextMetrics(&tm);
       dc->SelectObject(old);
-      turned.lfHeight = int(stored.lfHeight * sy);
+      turned.lfHeight = int(sized.lfHeight * sy);
       turned.lfWidth = int(tm.tmAveCharWidth * sx);
     }
   } else if (kind == CellPaint::kPrint) {
@@ -384,8 +402,6 @@ void CDrawTable::PaintCell(CDC* dc, CRect rect, CTableCellContent* content, CDra
   const bool haveA = fontA.CreateFontIndirect(&turned);
   const bool fontsReady = haveB && (kind == CellPaint::kPrint || haveA);
 
-  const std::string text = content->GetText();
-  const bool overlap = format->GetOverlap();
   if (fontsReady && !text.empty()) {
     const COLORREF fill = format->GetFillColor();
     const int hAlign = format->GetHAlign(), vAlign = format->GetVAlign();
@@ -403,15 +419,18 @@ void CDrawTable::PaintCell(CDC* dc, CRect rect, CTableCellContent* content, CDra
     const int lineHeight = tm.tmHeight;
     StringList lines;
     int voff = 0;
+    // Lines that are higher together than the cell start at its top (and are cut at its
+    // bottom), whatever the alignment: none is drawn over the cell above.
+    int placeAlign = vAlign;
     if (overlap) {
       lines.push_back(text);
     } else {
-      // Broken in page units with the cell's own font, whatever device draws it.
-      int pageWidth = rect.Width();
-      if (kind == CellPaint::kPrint) pageWidth = TableMulDiv(rect.Width(), 254, dc->GetDeviceCaps(LOGPIXELSX));
-      if (kind == CellPaint::kScaled && sx > 0) pageWidth = int(rect.Width() / sx + 0.5);
-      BreakTextForFrame(text, stored, pageWidth, lines);
+      lines = std::move(setting.lines);
       voff = (rect.Height() - int(lines.size()) * lineHeight) / 2;
+      if (int64_t(lines.size()) * lineHeight > rect.Height()) {
+        placeAlign = 0;
+        voff = 0;
+      }
     }
     // In the drawing form unturned broken lines keep the widths their breaking measured (in
     // the halved font for super- and subscript), as the lines of text frames do: at a
@@ -442,17 +461,17 @@ void CDrawTable::PaintCell(CDC* dc, CRect rect, CTableCellContent* content, CDra
       const int shadow = int(1 + 0.0555 * pointsY);
       const int n = int(lines.size());
       for (int i = 0; i < n; ++i) {
-        const int k = vAlign == 8 ? n - 1 - i : i;
+        const int k = placeAlign == 8 ? n - 1 - i : i;
         const std::string& line = lines[size_t(k)];
         const MeasuredLine* measured = measures.Line(size_t(k));
         CRect r = rect;
         if (!overlap) {
-          if (vAlign == 4) {
+          if (placeAlign == 4) {
             r.top = rect.top + k * lineHeight + voff;
             r.bottom = r.top + lineHeight;
             CRect meet;
             if (!meet.IntersectRect(r, rect)) continue;
-          } else if (vAlign == 8) {
+          } else if (placeAlign == 8) {
             r.bottom = rect.bottom - i * lineHeight;
             r.top = r.bottom - lineHeight;
           } else {

@@ -1,7 +1,9 @@
 #include "tables/DrawTablePropertiesDlg.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "pageobjects/Geometry.h"
 #include "platform/MessageBox.h"
@@ -13,6 +15,7 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/SpinButtonCtrl.h"
 #include "tables/DrawTable.h"
+#include "tables/ObjectPage.h"
 #include "tables/TableCellPropertySheet.h"
 #include "tables/TableExportImportDialog.h"
 
@@ -373,6 +376,48 @@ void CDrawTablePropertiesDlg::FollowHeight(int totalBefore) {
   m_pTable->SetRect(rect);
 }
 
+bool CDrawTablePropertiesDlg::FitRowsToPage(int totalBefore) {
+  CDrawTableObjectInfo* info = m_pTable->GetObjectInfo();
+  const int total = TotalHeight();
+  CSize page;
+  if (!info || total <= totalBefore || totalBefore <= 0 || !kv::PageSizeOf(*m_pTable, page)) return true;
+  const CRect rect = kv::Normalized(m_pTable->GetRect());
+  if (rect.Height() <= 0) return true;
+  // The frame follows the rows in proportion; it may grow down to the page's bottom.
+  const int64_t room = std::max<int64_t>(rect.Height(), int64_t(page.cy) - rect.top);
+  if (int64_t(rect.Height()) * total <= room * totalBefore) return true;
+  const int64_t fitting = room * totalBefore / rect.Height();
+  // Each row ends where its end falls when the whole is scaled: the rows keep their
+  // proportions within a unit and add up to the room exactly.
+  std::vector<int> heights;
+  int64_t end = 0, scaledEnd = 0;
+  for (int r = 0; r < info->GetRowCount(); ++r) {
+    int height = 0;
+    info->GetRowHeight(r, height);
+    end += height;
+    const int64_t next = (end * fitting + total / 2) / total;
+    heights.push_back(int(next - scaledEnd));
+    scaledEnd = next;
+  }
+  for (size_t r = 0; r < heights.size(); ++r) {
+    int height = 0;
+    info->GetRowHeight(int(r), height);
+    const int64_t onPage = int64_t(heights[r]) * rect.Height() / totalBefore;
+    if (onPage < kv::kMinReadableRowHeight && heights[r] < height) return false;
+  }
+  for (size_t r = 0; r < heights.size(); ++r) m_pTable->SetRowHeight(int(r), heights[r]);
+  return true;
+}
+
+void CDrawTablePropertiesDlg::RefuseRowWithoutRoom(int row) {
+  m_pTable->RemoveRow(row);
+  kv::ShowMessage(
+      "Die Tabelle hat auf der Seite keinen Platz für eine weitere Zeile: ihre Zeilen würden zu niedrig, um "
+      "noch lesbar zu sein. Schieben Sie die Tabelle weiter nach oben oder machen Sie Platz, indem Sie eine "
+      "Zeile löschen.",
+      kv::MB_OK | kv::MB_ICONWARNING);
+}
+
 // ---- edits ------------------------------------------------------------------------------
 
 void CDrawTablePropertiesDlg::RowFromNewLine(int gridColumn, const std::string& text) {
@@ -380,6 +425,12 @@ void CDrawTablePropertiesDlg::RowFromNewLine(int gridColumn, const std::string& 
   const int before = TotalHeight();
   if (!AddRowLikeLast()) return;
   const int row = line - 1;
+  if (!FitRowsToPage(before)) {
+    RefuseRowWithoutRoom(row);
+    m_grid.SetItemText(line, gridColumn, "");
+    m_grid.Refresh();
+    return;
+  }
   for (int c = 0; c < m_nColumns; ++c) {
     if (c + 1 == gridColumn) {
       CTableContent* content = m_pTable->GetContent();
@@ -486,6 +537,10 @@ bool CDrawTablePropertiesDlg::AddRowLikeLast() {
 void CDrawTablePropertiesDlg::AppendRow() {
   const int before = TotalHeight();
   if (!AddRowLikeLast()) return;
+  if (!FitRowsToPage(before)) {
+    RefuseRowWithoutRoom(m_nRows);
+    return;
+  }
   const int line = m_grid.GetRowCount() - 1;
   for (int c = 0; c < m_nColumns; ++c) FillGridCell(line, c + 1, m_nRows, c);
   ++m_nRows;
@@ -665,6 +720,10 @@ bool CDrawTablePropertiesDlg::AlignSelection(bool horizontal, int align) {
 void CDrawTablePropertiesDlg::InsertRowBeforeCurrent() {
   const int before = TotalHeight();
   if (m_nCurrentRow < 1 || !m_pTable->InsertRow(m_nCurrentRow - 1, nullptr)) return;
+  if (!FitRowsToPage(before)) {
+    RefuseRowWithoutRoom(m_nCurrentRow - 1);
+    return;
+  }
   m_grid.InsertRow("", m_nCurrentRow);
   for (int c = 0; c < m_nColumns; ++c) FillGridCell(m_nCurrentRow, c + 1, m_nCurrentRow - 1, c);
   ++m_nRows;

@@ -105,6 +105,12 @@ class CDrawTablePropertiesDlg : public CDialog {
   // The object's frame grows or shrinks with the table's total width (height).
   void FollowWidth(int totalBefore);
   void FollowHeight(int totalBefore);
+  // After rows were added: when the frame, grown with the table, would reach past the
+  // bottom of its page, the rows are made lower in proportion so that it ends there.
+  // False, with nothing changed, when a row would get too low for a readable line.
+  bool FitRowsToPage(int totalBefore);
+  // Takes back the row just added at `row` because the page has no room for it, and says so.
+  void RefuseRowWithoutRoom(int row);
   int TotalWidth() const;
   int TotalHeight() const;
   CTableCellContent* CellOf(int gridRow, int gridColumn) const;

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QTabBar>
 #include <QVariant>
@@ -87,6 +88,9 @@ std::vector<std::string> ControlLines(const QWidget* top) {
         AddControl(lines, window, "Tab", i, bar->tabRect(i).translated(rect.topLeft()), bar->tabText(i));
     } else if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
       AddControl(lines, window, w->metaObject()->className(), 0, rect, button->text());
+    } else if (const auto* label = qobject_cast<const QLabel*>(w); label && !label->text().isEmpty()) {
+      // The text of a message box, which the toolkit shows in a label of its own.
+      AddControl(lines, window, "QLabel", 0, rect, label->text());
     }
   }
   return lines;

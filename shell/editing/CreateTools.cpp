@@ -4,6 +4,7 @@
 
 #include "calendar/DrawMonth.h"
 #include "media/DrawPlayList.h"
+#include "media/PlayListObject.h"
 #include "tables/DrawFolderList.h"
 #include "calendar/DrawYear.h"
 #include "platform/MessageBox.h"
@@ -27,6 +28,7 @@
 #include "platform/ui/Wnd.h"
 #include "shell/editing/TemplatesView.h"
 #include "shell/settings/SetupPropSheet.h"
+#include "shell/sheets/DrawCrosswordsPropertySheet.h"
 #include "undo/PlacementCommands.h"
 #include "undo/SelectionCommands.h"
 #include "undo/StructureCommands.h"
@@ -391,6 +393,7 @@ void CCrosswordsTool::OnLButtonUp(CTemplatesView* view, UINT flags, const CPoint
     view->DeselectAll(true);
     if (CDrawCrosswordsTable* hints = crosswords->GetHintsTable())
       g_pUndoManager->Execute(std::make_unique<UndoRedo::CSelectCommand>(hints, false), true);
+    CDrawCrosswordsPropertySheet::TellQuestionLinesOffPage(*crosswords);
   }
   TheSelectTool()->OnLButtonUp(view, flags, point);
   SetCurrentToolIdQuietly(kSelectTool);
@@ -433,6 +436,7 @@ void CCalendarTool::OnLButtonUp(CTemplatesView* view, UINT flags, const CPoint& 
   if (object && IsOwnKind(object) && g_pUndoManager) {
     if (object->IsTrackerShown() && !CommitTrackedFrame(view, object, true)) return;
     object->PrepareContent();
+    if (sheet) SuitToSide(object, *sheet);
     g_pUndoManager->EndGroup();
     view->InvalidateDrawObj(object);
   }
@@ -447,6 +451,35 @@ std::unique_ptr<CDrawObj> CMonthTool::MakeObject(const CRect& frame) const {
 }
 
 bool CMonthTool::IsOwnKind(const CDrawObj* object) const { return dynamic_cast<const CDrawMonth*>(object) != nullptr; }
+
+namespace {
+
+// Whether text in the lists' default black would hardly read on the side's own colour
+// (a background picture is not judged: the lists keep their default there).
+bool IsDarkSide(const CXmlSheet& side) {
+  if (side.HasBackground()) return false;
+  const COLORREF colour = side.GetBackgroundColor();
+  const int luminance = (299 * GetRValue(colour) + 587 * GetGValue(colour) + 114 * GetBValue(colour)) / 1000;
+  return luminance < 128;
+}
+
+constexpr COLORREF kListTextOnDark = RGB(255, 255, 255);
+
+}  // namespace
+
+void CPlayListTool::SuitToSide(CDrawObj* object, const CXmlSheet& side) const {
+  auto* list = dynamic_cast<CDrawPlayList*>(object);
+  if (!list || !list->GetPlayList() || !IsDarkSide(side)) return;
+  list->GetPlayList()->SetTextColor(&kListTextOnDark);
+  list->RebuildTable();
+}
+
+void CFolderListTool::SuitToSide(CDrawObj* object, const CXmlSheet& side) const {
+  auto* list = dynamic_cast<CDrawFolderList*>(object);
+  if (!list || !IsDarkSide(side)) return;
+  list->SetColor(kListTextOnDark);
+  list->FillCells();
+}
 
 std::unique_ptr<CDrawObj> CPlayListTool::MakeObject(const CRect& frame) const {
   return std::make_unique<CDrawPlayList>(frame, 1, 1);

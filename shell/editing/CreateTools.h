@@ -10,6 +10,7 @@
 
 class CDrawObj;
 class CDrawPoly;
+class CXmlSheet;
 
 // The shape, text and round-text tools: an idle cursor, and a pressed one from the
 // button-down to the button-up, whose commit hands back to the select tool.
@@ -142,6 +143,8 @@ class CCalendarTool : public CPuzzleTool {
   using CPuzzleTool::CPuzzleTool;
   virtual std::unique_ptr<CDrawObj> MakeObject(const CRect& frame) const = 0;
   virtual bool IsOwnKind(const CDrawObj* object) const = 0;
+  // Suits the prepared new object to the side it was drawn on.
+  virtual void SuitToSide(CDrawObj* object, const CXmlSheet& side) const {}
 
  private:
   // The object this tool put on the side at its button-down.
@@ -165,6 +168,8 @@ class CPlayListTool : public CCalendarTool {
  protected:
   std::unique_ptr<CDrawObj> MakeObject(const CRect& frame) const override;
   bool IsOwnKind(const CDrawObj* object) const override;
+  // On a dark page its text is white, so that the list reads there.
+  void SuitToSide(CDrawObj* object, const CXmlSheet& side) const override;
 };
 
 // Tool 16: a folder list, whose sheet opens at once.
@@ -175,6 +180,8 @@ class CFolderListTool : public CCalendarTool {
  protected:
   std::unique_ptr<CDrawObj> MakeObject(const CRect& frame) const override;
   bool IsOwnKind(const CDrawObj* object) const override;
+  // On a dark page its text is white, so that the list reads there.
+  void SuitToSide(CDrawObj* object, const CXmlSheet& side) const override;
 };
 
 class CYearTool : public CCalendarTool {

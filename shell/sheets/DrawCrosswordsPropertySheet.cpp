@@ -810,6 +810,16 @@ UINT CDrawCrosswordsPropertySheet::StartPage(const CDrawCrosswords& crosswords, 
   return clicked == crosswords.GetDefsTable() ? 3 : 0;
 }
 
+void CDrawCrosswordsPropertySheet::TellQuestionLinesOffPage(const CDrawCrosswords& crosswords) {
+  const int off = crosswords.CountQuestionLinesOffPage();
+  if (off <= 0) return;
+  const std::string lines = off == 1 ? "1 Zeile liegt" : std::to_string(off) + " Zeilen liegen";
+  kv::ShowMessage("Die Fragenliste des Kreuzworträtsels passt nicht auf die Seite: " + lines +
+                      " außerhalb und würden nicht gedruckt. Ziehen Sie die Liste an eine freie Stelle "
+                      "oder wählen Sie unter \"Format Fragen\" eine kleinere Schrift.",
+                  kv::MB_OK | kv::MB_ICONWARNING);
+}
+
 BOOL CDrawCrosswordsPropertySheet::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
   if (message == WM_CROSSWORDPAGE_CHANGED) {
     OnPageChanged(int(wParam));
@@ -858,4 +868,5 @@ void CDrawCrosswordsPropertySheet::TakeOver() {
   }
   invalidateTables();
   if (viewAlive) m_pView->UpdateWindow();
+  TellQuestionLinesOffPage(*m_pCrosswords);
 }

@@ -192,6 +192,9 @@ class CDrawCrosswordsPropertySheet : public CPropertySheet {
   // new crossword starts with, else the format page of the table that was clicked (the
   // answer grid's, or the question list's).
   static UINT StartPage(const CDrawCrosswords& crosswords, const CDrawObj* clicked);
+  // Tells the user how many lines of the crossword's question list do not lie on its page,
+  // so that it is not the paper that tells; nothing when all of them do.
+  static void TellQuestionLinesOffPage(const CDrawCrosswords& crosswords);
 
   void OnPageChanged(int page);
   void OnPageApplied(int page);

@@ -105,6 +105,49 @@ TEST_F(TextHelpersTest, BreakTextIntoLinesBreaksAtBlanksHyphensAndSoftHyphens) {
   }
 }
 
+// A text set in a box: lines break between words only; a word wider than the box, or
+// lines higher than it, make the font as much smaller as it takes, down to the floor.
+TEST_F(TextHelpersTest, SetTextInBoxKeepsWordsWholeAndSetsThemSmallerWhereTheyDoNotFit) {
+  struct Case {
+    const char* text;
+    int chars, lines;  // the box in characters and lines of the face at its own size
+    StringList expected;
+    bool smaller, fits;  // whether the font had to be made smaller, and whether it fits then
+  };
+  const Case cases[] = {
+      {"Alles Gute zum Geburtstag!", 14, 4, {"Alles Gute zum", "Geburtstag!"}, false, true},
+      // A word wider than the box stays whole on a line of its own, in a smaller font.
+      {"ein Donaudampfschiff", 12, 6, {"ein", "Donaudampfschiff"}, true, true},
+      // Two lines in a box of one line: smaller, until the text fits one line.
+      {"Alles Gute zum Geburtstag!", 20, 1, {"Alles Gute zum Geburtstag!"}, true, true},
+      // Not even the floor fits: the word stays whole at the floor's size.
+      {"Donaudampfschiff", 1, 3, {"Donaudampfschiff"}, true, false},
+  };
+  TextCanvas c;
+  TEXTMETRIC metrics{};
+  c.dc.GetTextMetrics(&metrics);
+  const LOGFONT font = kv::MakeLogFont("Courier New", -16);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.text);
+    BoxTextSetting setting;
+    ASSERT_TRUE(SetTextInBox(k.text, font, k.chars * c.charWidth, k.lines * metrics.tmHeight, 10, setting));
+    EXPECT_EQ(setting.lines, k.expected);
+    EXPECT_EQ(setting.fits, k.fits);
+    if (k.smaller) {
+      EXPECT_GT(setting.fontHeight, font.lfHeight);
+      EXPECT_LE(setting.fontHeight, -10);
+      EXPECT_LT(setting.lineHeight, metrics.tmHeight);
+    } else {
+      EXPECT_EQ(setting.fontHeight, font.lfHeight);
+      EXPECT_EQ(setting.lineHeight, metrics.tmHeight);
+    }
+    if (k.fits) EXPECT_LE(int(setting.lines.size()) * setting.lineHeight, k.lines * metrics.tmHeight);
+  }
+  BoxTextSetting none;
+  EXPECT_FALSE(SetTextInBox("abc", font, 0, 50, 10, none));
+  EXPECT_TRUE(none.lines.empty());
+}
+
 TEST_F(TextHelpersTest, BreakTextIntoLinesRestoresTheExtents) {
   TextCanvas c;
   c.dc.SetMapMode(MM_ANISOTROPIC);

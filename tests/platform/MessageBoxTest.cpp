@@ -15,6 +15,7 @@
 #include "platform/Paths.h"
 #include "platform/StringTable.h"
 #include "platform/ui/QtMessagePresenter.h"
+#include "platform/ui/WindowReport.h"
 
 namespace kv {
 namespace {
@@ -185,6 +186,27 @@ TEST_F(QtMessageBox, ShowsTextIconCaptionAndDefaultButton) {
   ShowMessage("Fehler", MB_OK | MB_ICONERROR, "Eigener Titel");
   EXPECT_EQ(seen_.title, "Eigener Titel");
   EXPECT_EQ(seen_.icon, QMessageBox::Critical);
+}
+
+// The window report names a box's text with its controls as the box is mapped, so that
+// what the program told can be read from its log.
+TEST_F(QtMessageBox, TheWindowReportNamesTheTextOfTheBox) {
+  std::vector<std::string> controls;
+  bool told = false;
+  ui::SetWindowReport([&](const std::string& line) {
+    if (line.starts_with("Control: ")) controls.push_back(line);
+    if (!line.starts_with("Window exposed") || told) return;
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    told = true;
+    // Clicked once the report is done with this line.
+    QTimer::singleShot(0, box, [box] { box->buttons().first()->click(); });
+  });
+  EXPECT_EQ(ShowMessage("Von den 201 Einträgen passen 151 nicht.\nWählen Sie weniger Ebenen.", MB_OK), IDOK);
+  ui::SetWindowReport({});
+  EXPECT_THAT(controls, testing::Contains(testing::AllOf(
+                            testing::StartsWith("Control: 0x"), testing::HasSubstr(" QLabel 0 "),
+                            testing::EndsWith(" \"Von den 201 Einträgen passen 151 nicht. Wählen Sie weniger Ebenen.\""))));
 }
 
 TEST_F(QtMessageBox, WorkerThreadGetsTheBoxShownOnTheUiThread) {

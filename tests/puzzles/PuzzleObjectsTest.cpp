@@ -377,8 +377,13 @@ TEST(DrawCrosswords, GridIsNumberedAndQuestionsJoinByRow) {
   EXPECT_EQ(grid->GetContent()->GetCell(1, 1)->GetBackground()->GetColor(), 0u);
   EXPECT_EQ(grid->GetContent()->GetCell(0, 1)->GetBackground(), nullptr);
   EXPECT_EQ(grid->GetObjectInfo()->GetCellInfo(0, 3)->GetBorder(1).lopnStyle, uint32_t(PS_NULL));
-  EXPECT_EQ(grid->GetRect().left, 100);
-  EXPECT_EQ(grid->GetRect().Width(), 11 * (1100 / 11));
+  // A fresh grid has square cells and stays in the frame, leaving room for the list.
+  int side = 0, high = 0;
+  grid->GetColumnWidth(1, side);
+  grid->GetRowHeight(1, high);
+  EXPECT_EQ(side, high);
+  EXPECT_GT(side, 0);
+  EXPECT_EQ(grid->GetRect(), CRect(100, 100, 100 + 11 * side, 100 + 11 * side));
 
   list->GetRowCount(rows);
   EXPECT_EQ(rows, 2 + 2 + 1);
@@ -399,10 +404,10 @@ TEST(DrawCrosswords, GridIsNumberedAndQuestionsJoinByRow) {
   PuzzleCanvas canvas(1300, 1700);
   crosswords.Draw(&canvas.dc, CRect(0, 0, 1300, 1700), false);
   // A blank cell is black inside, a letter cell white.
-  const CRect blank(grid->GetRect().left + 105, grid->GetRect().top + 105, grid->GetRect().left + 190,
-                    grid->GetRect().top + 190);
+  const CRect blank(grid->GetRect().left + side + 5, grid->GetRect().top + side + 5,
+                    grid->GetRect().left + 2 * side - 10, grid->GetRect().top + 2 * side - 10);
   EXPECT_EQ(canvas.Count(blank, 0), blank.Width() * blank.Height());
-  const CRect letter(blank.left, blank.top + 200, blank.right, blank.bottom + 200);
+  const CRect letter(blank.left, blank.top + 2 * side, blank.right, blank.bottom + 2 * side);
   EXPECT_EQ(canvas.Count(letter, 0xFFFFFF), letter.Width() * letter.Height());
   canvas.Save("crossword.png");
 
@@ -484,17 +489,23 @@ TEST(DrawCrosswords, PreparedLikeTheToolMakesIt) {
   crosswords.GetDefsTable()->GetRowCount(rows);
   EXPECT_EQ(rows, 3);
   EXPECT_EQ(CellText(*crosswords.GetDefsTable(), 1, 1), "Frage");
-  EXPECT_EQ(generator->GetDefsFont()->lfHeight, generator->GetHintsFont()->lfHeight);
+  // The questions take the grid's font, made no larger than 3.5 mm and no smaller than
+  // 2.5 mm to fit the room the frame keeps for them.
+  const int questions = std::abs(generator->GetDefsFont()->lfHeight);
+  EXPECT_LE(questions, std::min(35, std::abs(generator->GetHintsFont()->lfHeight)));
+  EXPECT_GE(questions, 25);
+  EXPECT_EQ(generator->GetDefsFont()->lfWeight, generator->GetHintsFont()->lfWeight);
+  EXPECT_STREQ(generator->GetDefsFont()->lfFaceName, generator->GetHintsFont()->lfFaceName);
 }
 
 TEST(DrawCrosswords, ANewQuestionListHasRoomOnThePageForALineOfEveryRowAndColumn) {
-  // A 10 x 10 crossword drawn across an A4 page: its grid font is far larger than a
+  // A 10 x 10 crossword drawn over most of an A4 page: its grid font is far larger than a
   // question list of up to 22 lines below it can take.
   kv::SetCurrentPageSizeProvider([](CSize& size) {
     size = CSize(2100, 2970);
     return true;
   });
-  CDrawCrosswords crosswords(CRect(100, 150, 2000, 1900));
+  CDrawCrosswords crosswords(CRect(100, 150, 2000, 2850));
   PrepareLikeTheTool(crosswords);
   kv::SetCurrentPageSizeProvider(nullptr);
   if (HasFatalFailure()) return;
@@ -506,6 +517,103 @@ TEST(DrawCrosswords, ANewQuestionListHasRoomOnThePageForALineOfEveryRowAndColumn
   EXPECT_LE(list.top + 22 * line, 2970) << "the question lines run off the page";
   EXPECT_LT(std::abs(generator->GetDefsFont()->lfHeight), std::abs(generator->GetHintsFont()->lfHeight));
   EXPECT_GE(std::abs(generator->GetDefsFont()->lfHeight), 25);
+}
+
+// A new crossword drawn over a frame lays out its grid and its list inside that frame and
+// keeps room there for the most question lines it can get (one per grid row and column and
+// the two headings): below the grid in a frame higher than wide, beside it in a wider one;
+// a small frame keeps half of itself for the grid. Generated again with eight words, every
+// question line lies on the page, and inside the frame where it had room for all.
+TEST(DrawCrosswords, ANewCrosswordLaysOutItsGridAndItsQuestionsInsideItsFrame) {
+  kv::SetCurrentPageSizeProvider([](CSize& size) {
+    size = CSize(2100, 2970);
+    return true;
+  });
+  struct Case {
+    CRect frame;
+    bool beside;
+    bool roomForAll;  // whether the frame is high enough for 22 lines of the smallest font
+  };
+  const Case cases[] = {
+      {CRect(100, 150, 2000, 2850), false, true},  // most of an A4 page
+      {CRect(100, 1500, 2000, 2800), true, true},  // the lower half of the page
+      {CRect(100, 100, 1200, 1200), false, false},  // a small square: the grid keeps half
+  };
+  const char* const words[][2] = {
+      {"HAUS", "Gebaeude zum Wohnen"}, {"BAUM", "Hat Aeste und Blaetter"}, {"MOND", "Scheint in der Nacht"},
+      {"ROSE", "Blume mit Dornen"},    {"SEE", "Stehendes Gewaesser"},    {"APFEL", "Fruechte am Stamm"},
+      {"ESEL", "Grautier"},            {"TAL", "Senke zwischen Bergen"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.frame.left << "," << c.frame.top << "," << c.frame.right << ","
+                                    << c.frame.bottom);
+    CDrawCrosswords crosswords(c.frame);
+    PrepareLikeTheTool(crosswords);
+    if (HasFatalFailure()) break;
+    const CRect grid = crosswords.GetHintsTable()->GetRect();
+    CRect inside;
+    inside.IntersectRect(grid, c.frame);
+    EXPECT_EQ(inside, grid) << "the grid leaves its frame";
+    int side = 0, high = 0;
+    crosswords.GetHintsTable()->GetColumnWidth(1, side);
+    crosswords.GetHintsTable()->GetRowHeight(1, high);
+    EXPECT_EQ(side, high) << "the grid's cells are not square";
+    const CRect list = crosswords.GetDefsTable()->GetRect();
+    if (c.beside) {
+      EXPECT_GT(list.left, grid.right);
+      EXPECT_EQ(list.top, c.frame.top);
+    } else {
+      EXPECT_EQ(list.top, grid.bottom + 1);
+    }
+    inside.IntersectRect(list, c.frame);
+    EXPECT_EQ(inside, list) << "the new list leaves the frame";
+    int line = 0;
+    ASSERT_TRUE(crosswords.GetDefsTable()->GetRowHeight(0, line));
+    if (c.roomForAll)
+      EXPECT_LE(list.top + 22 * line, c.frame.bottom) << "the frame has no room for every question line";
+    else
+      EXPECT_GE(grid.Height(), c.frame.Height() / 2 - 11);
+
+    // Eight words generated again: every line of the longer list lies in the frame.
+    auto generator = crosswords.GetGenerator()->Clone();
+    generator->GetItemList().RemoveAll();
+    for (const auto& word : words) generator->AddItem(word[0], word[1]);
+    int index = -1;
+    ASSERT_TRUE(generator->Generate(index));
+    generator->SetCurrentTable(index);
+    crosswords.SetGenerator(std::move(generator), true);
+    const CRect longer = crosswords.GetDefsTable()->GetRect();
+    int rows = 0;
+    crosswords.GetDefsTable()->GetRowCount(rows);
+    EXPECT_GT(rows, 6);
+    EXPECT_EQ(longer.TopLeft(), list.TopLeft());
+    if (c.roomForAll) EXPECT_LE(longer.bottom, c.frame.bottom);
+    EXPECT_EQ(crosswords.CountQuestionLinesOffPage(), 0);
+  }
+  kv::SetCurrentPageSizeProvider(nullptr);
+}
+
+// Generated again with many more rows, a list that no longer fits the page says how many
+// of its lines lie off the page; a crossword whose page is not known says none.
+TEST(DrawCrosswords, QuestionLinesOffThePageAreCounted) {
+  CDrawCrosswords crosswords(CRect(100, 2300, 1000, 2900));
+  crosswords.SetGenerator(HandMadeGenerator(10, 10), true);
+  EXPECT_EQ(crosswords.CountQuestionLinesOffPage(), 0);
+  kv::SetCurrentPageSizeProvider([](CSize& size) {
+    size = CSize(2100, 2970);
+    return true;
+  });
+  const CRect list = crosswords.GetDefsTable()->GetRect();
+  int line = 0, rows = 0;
+  crosswords.GetDefsTable()->GetRowHeight(0, line);
+  crosswords.GetDefsTable()->GetRowCount(rows);
+  int expected = 0;
+  for (int r = 0; r < rows; ++r) expected += list.top + (r + 1) * line > 2970 ? 1 : 0;
+  EXPECT_EQ(crosswords.CountQuestionLinesOffPage(), expected);
+  // Moved up onto the page, it fits again.
+  crosswords.GetDefsTable()->Offset(CSize(0, 2000 - list.top));
+  EXPECT_EQ(crosswords.CountQuestionLinesOffPage(), 0);
+  kv::SetCurrentPageSizeProvider(nullptr);
 }
 
 // ---- undo commands --------------------------------------------------------------------

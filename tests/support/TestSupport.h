@@ -58,6 +58,9 @@ void WriteFile(const fs::path& path, std::string_view bytes);
 // Runs a shell command and returns its standard output; `status` gets the exit code.
 std::string RunCommand(const std::string& command, int* status = nullptr);
 bool HaveCommand(const std::string& name);
+// How many letters must be inserted, removed or replaced to turn `a` into `b`: how far a
+// word that OCR read is from the one printed.
+size_t EditDistance(const std::string& a, const std::string& b);
 // Puts the source and target paths for the markers "SRC" and "DST" of a command recipe in
 // one pass, so a path that happens to contain a marker is never replaced again.
 std::string FillInPaths(std::string_view recipe, const std::string& src, const std::string& dst);

@@ -58,14 +58,19 @@ Ink PaintCell(const std::string& text, const CRect& rect, int vAlign, int effect
 
 }  // namespace
 
-TEST(CellPaint, LinesBreakBetweenLettersAndFollowTheAlignment) {
+TEST(CellPaint, LinesBreakBetweenWordsAndFollowTheAlignment) {
   const Ink one = PaintCell("W", CRect(10, 10, 60, 190), 0, 0, false);
   ASSERT_FALSE(one.box.IsRectEmpty());
   const int letter = one.box.Width();
-  // Two letters in a cell one letter wide make two lines.
-  const Ink two = PaintCell("WW", CRect(10, 10, 10 + letter + 4, 190), 0, 0, false);
+  // Two words of a letter each in a cell one letter wide make two lines.
+  const Ink two = PaintCell("W W", CRect(10, 10, 10 + letter + 4, 190), 0, 0, false);
   EXPECT_GT(two.box.Height(), one.box.Height() * 3 / 2);
   EXPECT_LE(two.box.right, 10 + letter + 4);
+  // A word of two letters there is not broken: it is set smaller on one line.
+  const Ink word = PaintCell("WW", CRect(10, 10, 10 + letter + 4, 190), 0, 0, false);
+  EXPECT_LT(word.box.Height(), one.box.Height());
+  EXPECT_GT(word.box.Width(), letter / 2);
+  EXPECT_LE(word.box.right, 10 + letter + 4);
   // Bottom alignment puts the line at the bottom edge.
   const Ink bottom = PaintCell("W", CRect(10, 10, 60, 190), 8, 0, false);
   EXPECT_GT(bottom.box.top, 100);
@@ -134,5 +139,96 @@ TEST(CellPaint, EffectCopiesLieOneUnitOffOrTwoOnATurnedTable) {
     if (c.angle != 0) continue;
     EXPECT_EQ(effect.box.left - plain.box.left, c.left);
     EXPECT_EQ(effect.box.right - plain.box.right, c.right);
+  }
+}
+
+namespace {
+
+// A table of three rows of one 500 × 100 column at (40, 40) whose row `row` holds `text`
+// in a 6 mm font, centred vertically; the other rows are empty and no cell has borders.
+std::unique_ptr<CDrawTable> TableWithTextInRow(const std::string& text, int row) {
+  auto table = std::make_unique<CDrawTable>(CRect(40, 40, 540, 340), 3, 1);
+  table->GetObjectInfo()->SetColumnWidth(0, 500);
+  for (int r = 0; r < 3; ++r) {
+    table->GetObjectInfo()->SetRowHeight(r, 100);
+    table->GetContent()->GetCell(r, 0)->SetText(r == row ? text : "");
+    CDrawTableCellInfo* format = table->GetObjectInfo()->GetCellInfo(r, 0);
+    format->SetHAlign(0);
+    format->SetVAlign(4);
+    format->GetLogFont()->lfHeight = -60;
+  }
+  return table;
+}
+
+// The box of the ink (every pixel that is not white) on the bitmap of `dc` (`width` ×
+// `height` pixels).
+void InkBox(CDC& dc, CBitmap& bitmap, int width, int height, CRect& box) {
+  dc.Flush();
+  box.SetRectEmpty();
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      if (bitmap.GetPixel(x, y) == 0xFFFFFF) continue;
+      const CRect dot(x, y, x + 1, y + 1);
+      if (box.IsRectEmpty())
+        box = dot;
+      else
+        box.UnionRect(box, dot);
+    }
+}
+
+}  // namespace
+
+// A long text and a word wider than its cell, each in the middle row of a table, drawn on
+// the screen and printed at 300 dpi: the ink stays inside the cell (nothing over the row
+// above, nothing cut at the cell's bottom: the text is set smaller until it fits), and the
+// long word is set smaller on one line instead of being broken inside.
+TEST(CellPaint, ALongTextAndALongWordStayWholeInsideTheirCell) {
+  struct Case {
+    const char* text;
+    bool oneLine;  // the ink must keep the proportions of the text set on one line
+  };
+  const Case cases[] = {
+      {"Mittwoch, 14. Juli 2027, 19:30 Uhr im großen Saal", false},
+      {"Überraschungsgäste", true},
+  };
+  for (const int dpi : {0, 300}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.text << (dpi ? " printed" : " on the screen"));
+      auto table = TableWithTextInRow(c.text, 1);
+      const int scale = dpi ? dpi : 254;  // device pixels per 254 units
+      const auto px = [&](int units) { return int(units * scale / 254.0 + 0.5); };
+      const int width = px(600), height = px(400);
+      CDC dc;
+      dc.AttachTarget(std::make_unique<kv::MemoryTarget>(dpi ? dpi : 96, dpi ? dpi : 96));
+      CBitmap bitmap;
+      bitmap.CreateCompatibleBitmap(&dc, width, height);
+      dc.SelectObject(&bitmap);
+      dc.FillSolidRect(0, 0, width, height, 0xFFFFFF);
+      if (dpi) {
+        const CRect target(px(40), px(40), px(540), px(340));
+        table->PrintContent(&dc, &target, 0, 0, 1, 1, CRect(), 0);
+      } else {
+        table->DrawContent(&dc, false, table->GetRect(), CRect(0, 0, width, height), false);
+      }
+      CRect ink;
+      InkBox(dc, bitmap, width, height, ink);
+      ASSERT_FALSE(ink.IsRectEmpty());
+      const CRect cell(px(40), px(140), px(540), px(240));
+      EXPECT_GE(ink.top, cell.top) << "ink over the row above";
+      EXPECT_LE(ink.bottom, cell.bottom);
+      EXPECT_GE(ink.left, cell.left);
+      EXPECT_LE(ink.right, cell.right);
+      // Nothing was cut off at the cell's edges: the text's ink keeps a margin to them.
+      EXPECT_GT(ink.top, cell.top) << "the text is cut at the cell's top";
+      EXPECT_LT(ink.bottom, cell.bottom) << "the text is cut at the cell's bottom";
+      EXPECT_LT(ink.right, cell.right) << "the text is cut at the cell's right edge";
+      if (!c.oneLine) continue;
+      // The same word on one line in a cell wide enough: its ink is as wide against its
+      // height as the word's ink in the narrow cell; a word broken in two is narrower.
+      const Ink alone = PaintCell(c.text, CRect(0, 0, 300, 200), 0, 0, false, -20);
+      ASSERT_FALSE(alone.box.IsRectEmpty());
+      const double expected = double(alone.box.Width()) / alone.box.Height();
+      EXPECT_NEAR(double(ink.Width()) / ink.Height(), expected, expected * 0.15) << "the word is broken inside";
+    }
   }
 }

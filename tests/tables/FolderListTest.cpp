@@ -18,6 +18,7 @@
 #include "tables/FolderListCommands.h"
 #include "tables/FolderObject.h"
 #include "tables/FolderScan.h"
+#include "tables/NewObjectFont.h"
 #include "tables/TableCellContent.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
@@ -140,6 +141,17 @@ std::unique_ptr<CFolderObject> DocsTree() {
 std::unique_ptr<CFolderObject> DeepTree() {
   return Folder("R", Kids(Folder("A", Kids(Folder("A1", Kids(Folder("A1a", {}))), Folder("A2", {}))), Folder("B", {})));
 }
+
+// The current page of the program, of the given size, for as long as it lives.
+struct CurrentPage {
+  explicit CurrentPage(CSize size) {
+    kv::SetCurrentPageSizeProvider([size](CSize& page) {
+      page = size;
+      return true;
+    });
+  }
+  ~CurrentPage() { kv::SetCurrentPageSizeProvider(nullptr); }
+};
 
 // A prepared-like folder list of the given tree, without icons.
 std::unique_ptr<CDrawFolderList> ListOf(std::unique_ptr<CFolderObject> tree, const CRect& frame = {0, 0, 1000, 600}) {
@@ -479,12 +491,22 @@ TEST(DrawFolderList, WidthsHeightsAndTheFrame) {
   list->GetColumnWidth(2, width);
   EXPECT_EQ(width, 60);
   // A frame too low for its rows: each row keeps the height of the smallest readable
-  // name (1.5 mm and its line's leading), and the frame can grow again.
-  auto flat = ListOf(DocsTree(), CRect(0, 0, 300, 2));
-  EXPECT_EQ(flat->GetRect().Height(), 4 * 18);
-  flat->SetRect(CRect(0, 0, 300, 400));
-  flat->FillCells();
-  EXPECT_EQ(flat->GetRect().Height(), 400);
+  // name (1.5 mm and its line's leading), and the frame grows on its page, and can grow
+  // again.
+  {
+    CurrentPage a4(CSize(2100, 2970));
+    auto flat = ListOf(DocsTree(), CRect(0, 0, 300, 2));
+    EXPECT_EQ(flat->GetRect().Height(), 4 * 18);
+    EXPECT_EQ(flat->GetEntriesNotShown(), 0);
+    flat->SetRect(CRect(0, 0, 300, 400));
+    flat->FillCells();
+    EXPECT_EQ(flat->GetRect().Height(), 400);
+  }
+  // Without a page known, the frame is all the room there is: one row, the others left out.
+  auto unplaced = ListOf(DocsTree(), CRect(0, 0, 300, 2));
+  EXPECT_EQ(Rows(*unplaced), 1);
+  EXPECT_EQ(unplaced->GetEntriesNotShown(), 3);
+  EXPECT_EQ(unplaced->GetRect().Height(), 18);
   // A root alone, hidden: no rows, the frame stays.
   auto lone = ListOf(Folder("R", {}), CRect(5, 5, 305, 205));
   lone->SetStyle(6);
@@ -494,14 +516,17 @@ TEST(DrawFolderList, WidthsHeightsAndTheFrame) {
 }
 
 TEST(DrawFolderList, AFolderOfManyFilesKeepsItsNamesInTheirRows) {
-  // 200 files in a page-high frame: a row is far lower than the list's 6.7 mm font.
+  // 200 files in a page-high frame on an A4 page: a row is far lower than the list's
+  // 6.7 mm font. The rows keep a readable height down to the page's bottom.
+  CurrentPage a4(CSize(2100, 2970));
   std::vector<std::unique_ptr<CFolderObject>> files;
   for (int i = 0; i < 200; ++i) files.push_back(File("Ägyptenreise " + std::to_string(i) + ".jpg"));
   auto list = ListOf(Folder("Bilder", std::move(files)), CRect(0, 0, 1900, 2700));
-  ASSERT_EQ(Rows(*list), 201);
+  ASSERT_EQ(Rows(*list), 2970 / 18);
+  EXPECT_EQ(list->GetEntriesNotShown(), 201 - 2970 / 18);
   kv::test::TableCanvas canvas(10, 10);
   int top = 0, previousHeight = -1;
-  for (int r = 0; r < 201; ++r) {
+  for (int r = 0; r < Rows(*list); ++r) {
     int height = 0;
     list->GetObjectInfo()->GetRowHeight(r, height);
     const int column = r == 0 ? 0 : 1;
@@ -517,8 +542,50 @@ TEST(DrawFolderList, AFolderOfManyFilesKeepsItsNamesInTheirRows) {
     previousHeight = height;
     top += height;
   }
-  // The rows that do not fit the frame make it grow.
+  // The rows that do not fit the frame make it grow, as far as the page goes.
   EXPECT_EQ(list->GetRect().Height(), top);
+  EXPECT_LE(list->GetRect().bottom, 2970);
+}
+
+// A folder of 200 sub-folders listed on a 12 cm CD cover: the list grows down to the
+// cover's bottom and no further, its rows a readable height; the entries that find no
+// row there are counted and left out at a whole row, and the printout holds every row it
+// keeps inside the cover. With room again (a larger page), every entry comes back.
+TEST(DrawFolderList, AListOfMoreFoldersThanThePageHoldsStopsAtThePageBottom) {
+  std::vector<std::unique_ptr<CFolderObject>> folders;
+  for (int i = 0; i < 200; ++i) folders.push_back(Folder("Ordner " + std::to_string(i), {}));
+  auto tree = Folder("Sicherung", std::move(folders));
+  const CRect frame(100, 300, 1100, 1100);
+  std::unique_ptr<CDrawFolderList> list;
+  {
+    CurrentPage cover(CSize(1200, 1200));
+    list = ListOf(tree->Clone(), frame);
+  }
+  const int kept = (1200 - 300) / 18;
+  EXPECT_EQ(Rows(*list), kept);
+  EXPECT_EQ(list->GetEntriesNotShown(), 201 - kept);
+  EXPECT_EQ(list->GetRect(), CRect(100, 300, 1100, 300 + kept * 18));
+  EXPECT_EQ(CellText(*list, kept - 1, 1), "Ordner " + std::to_string(kept - 2));
+
+  // Printed at 100 dpi on the cover: the last row kept has its ink on the cover.
+  kv::test::TableCanvas paper(473, 473, 100);
+  const auto px = [](int units) { return int(units * 100 / 254.0 + 0.5); };
+  const CRect target(px(list->GetRect().left), px(list->GetRect().top), px(list->GetRect().right),
+                     px(list->GetRect().bottom));
+  list->PrintContent(&paper.dc, &target, 0, 0, 1, 1, CRect(), 0);
+  const int lastRowTop = px(300 + (kept - 1) * 18);
+  EXPECT_GT(paper.Count(CRect(target.left, lastRowTop, target.right, target.bottom), 0xFFFFFF),
+            0);  // the canvas holds the whole row
+  EXPECT_LT(paper.Count(CRect(target.left, lastRowTop, target.right, target.bottom), 0xFFFFFF),
+            target.Width() * (target.bottom - lastRowTop));
+
+  // On a page with room for all, nothing is left out.
+  {
+    CurrentPage poster(CSize(4200, 5940));
+    list->FillCells();
+  }
+  EXPECT_EQ(Rows(*list), 201);
+  EXPECT_EQ(list->GetEntriesNotShown(), 0);
 }
 
 TEST(DrawFolderList, ANewListHasItsDefaultsAndOneEmptyRow) {

@@ -11,6 +11,7 @@
 #include "tables/CreateTableDialog.h"
 #include "tables/DrawTable.h"
 #include "tables/DrawTablePropertiesDlg.h"
+#include "tables/NewObjectFont.h"
 
 namespace {
 
@@ -109,6 +110,53 @@ TEST(TablePropertiesDlg, AnAppendedRowTakesTheShapeOfTheRowAboveAndTheFrameGrows
     measure.SelectObject(old);
   }
   EXPECT_EQ(table.GetRect().Height(), 160);
+}
+
+// A table near the bottom of an A4 page: "Hinzufügen" grows it down to the page's bottom;
+// further rows make all rows lower in proportion, so that the table ends there; once its
+// rows would get too low for a readable line (1.8 mm), a further row is refused with a
+// word, and the table stays as it was.
+TEST(TablePropertiesDlg, RowsAddedAtThePageBottomMakeTheRowsLowerUntilTheyWouldBeUnreadable) {
+  kv::SetCurrentPageSizeProvider([](CSize& size) {
+    size = CSize(2100, 2970);
+    return true;
+  });
+  CDrawTable table(CRect(0, 2700, 2310, 2901), 3, 3);
+  OpenDialog open(&table);
+  kv::MessageRecorder messages;
+  const auto add = [&] {
+    open.dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TABLE_ADD_ROW, BN_CLICKED),
+                            LPARAM(open.dialog.GetDlgItem(IDC_TABLE_ADD_ROW)->m_hWnd));
+    int rows = 0;
+    table.GetRowCount(rows);
+    return rows;
+  };
+  const auto heights = [&] {
+    std::vector<int> all;
+    for (int r = 0, height = 0; table.GetRowHeight(r, height); ++r) all.push_back(height);
+    return all;
+  };
+  EXPECT_EQ(add(), 4);
+  EXPECT_EQ(table.GetRect(), CRect(0, 2700, 2310, 2968));
+  EXPECT_EQ(heights(), std::vector<int>(4, 67));
+  EXPECT_EQ(add(), 5);
+  EXPECT_LE(table.GetRect().bottom, 2970);
+  EXPECT_GE(table.GetRect().bottom, 2965);
+  for (int height : heights()) EXPECT_NEAR(height, 270 / 5, 1);
+  EXPECT_TRUE(messages.Texts().empty());
+
+  int rows = 5;
+  for (int i = 0; i < 20 && messages.Texts().empty(); ++i) rows = add();
+  // Rows of one height would stop at 270 / 18 = 15; the added rows are copies of the last,
+  // whose height rounds a unit either way.
+  EXPECT_GE(rows, 270 / 18 - 1);
+  EXPECT_LE(rows, 270 / 18);
+  ASSERT_EQ(messages.Texts().size(), 1u);
+  EXPECT_NE(messages.Texts()[0].find("keinen Platz für eine weitere Zeile"), std::string::npos);
+  EXPECT_LE(table.GetRect().bottom, 2970);
+  for (int height : heights()) EXPECT_GE(height, 18);
+  EXPECT_EQ(open.dialog.GetGrid().GetRowCount(), rows + 2) << "the grid shows the refused row";
+  kv::SetCurrentPageSizeProvider(nullptr);
 }
 
 TEST(TablePropertiesDlg, EscapeWhileEditingACellEndsTheEditAndLeavesTheDialogOpen) {

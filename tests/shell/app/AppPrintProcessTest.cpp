@@ -39,7 +39,7 @@
 #include "tests/output/PrintTestSupport.h"
 #include "tests/output/PrivateScheduler.h"
 #include "tests/shell/support/AppProcessSupport.h"
-#include "tests/shell/support/ProgramWalkFixture.h"
+#include "tests/shell/support/PrintWalkFixture.h"
 #include "platform/ui/UiTest.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
@@ -48,161 +48,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace kv::apptest;
-
-constexpr int kPrintStartTimeoutMs = 90000;  // sanitizer builds start slowly
-constexpr COLORREF kPrintFill = RGB(0x21, 0xB4, 0x5C);
-
-// The box of the pixels of `colour` on the screen once it is at least 20 pixels each
-// way; empty after `timeoutMs`. The last picture stays in `file`.
-QRect WaitForColourOnScreen(const std::string& display, const fs::path& file, QRgb colour, int timeoutMs) {
-  const auto start = std::chrono::steady_clock::now();
-  do {
-    if (!GrabScreen(display, file)) continue;
-    const QImage image = QImage(QString::fromStdString(file.string())).convertToFormat(QImage::Format_RGB32);
-    QRect box;
-    for (int y = 0; y < image.height(); ++y) {
-      const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-      for (int x = 0; x < image.width(); ++x)
-        if ((row[x] & 0xFFFFFF) == (colour & 0xFFFFFF)) box |= QRect(x, y, 1, 1);
-    }
-    if (box.width() > 20 && box.height() > 20) return box;
-  } while (ElapsedMs(start) < timeoutMs);
-  return {};
-}
-
-class AppPrintProcess : public ProgramWalk {
- protected:
-  AppPrintProcess() : ProgramWalk({"import", "xdotool"}) {}
-  void SetUp() override {
-    ProgramWalk::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    // No viewer opens the printed PDF file.
-    kv::SettingsStore settings(dir_ / "home" / "config" / "Orlenhaus" / "registry.conf");
-    settings.SetInt(kv::ParseKeyPath("Software\\Orlenhaus\\Kolvane Lunavel 2008\\Settings"), "PdfOpenPrintout", 0);
-  }
-
-  // A one-sided A4 letter sheet with a green rectangle, saved as a project; its side as
-  // the picture the pages are compared with.
-  fs::path SaveProject() {
-    kv::test::ShippedTypes shipped;
-    CKVCategory* a4 = nullptr;
-    for (CKVCategory* category : shipped.Categories())
-      if (category->GetName() == "Briefbogen A4") a4 = category;
-    if (!a4) return {};
-    std::unique_ptr<CXmlProject> project = a4->CreateProject();
-    CXmlSheet* side = project->GetCurrentSheet();
-    auto rect = std::make_unique<CDrawRect>(CRect(300, 400, 1500, 1600));
-    rect->SetFill(true);
-    rect->SetFillColor(kPrintFill);
-    rect->SetBorderWidth(0);
-    side->AddObject(std::move(rect), true);
-    CSheetPreviewer previewer(nullptr, CSize(2100, 2970));
-    previewer.SetSheet(side);
-    previewer.Render(0xFFFFFF, false, true, false, false, false, true, true, false);
-    side_ = previewer.GetPicture();
-    const fs::path file = dir_ / "Brief.kvp";
-    return project->SaveAs(file.string(), false, false) ? file : fs::path();
-  }
-  // The place of the window titled `name` that the program's log tells shown (waited for
-  // up to `timeoutMs`), as the X server shows it.
-  std::optional<QRect> WindowOf(const std::string& name, int timeoutMs = 20000) {
-    const std::string id = WaitForReportedShown(log_, name, timeoutMs, [this] { return Alive(); });
-    const QRect rect = id.empty() ? QRect() : ShownWindowRect(x_->Display(), id);
-    if (rect.isEmpty()) return std::nullopt;
-    return rect;
-  }
-  // Whether the log tells every window named `name` hidden within `timeoutMs`: a dialog
-  // closes once the input on its button is handled.
-  bool WindowClosed(const std::string& name, int timeoutMs = 20000) {
-    return WaitForReportedGone(log_, name, timeoutMs, [this] { return Alive(); });
-  }
-  // The draw-tool window (88 × 200 pixels, no title), raised: the X server runs without a
-  // window manager, which would keep it above its main window.
-  std::optional<QRect> ToolWindow() {
-    const std::string id = WaitForUntitledWindowOfSize(x_->Display(), log_, 0, QSize(88, 200), kPrintStartTimeoutMs,
-                                                       [this] { return Alive(); });
-    if (id.empty()) return std::nullopt;
-    Xdo("windowraise " + id);
-    return ShownWindowRect(x_->Display(), id);
-  }
-  // The alignment window (115 × 171) and the draw-tool window (88 × 200), which project
-  // editing shows over the side, moved to the screen's right edge below the side, as a
-  // user drags them aside.
-  void MoveToolWindowsAside() {
-    const struct {
-      QSize size;
-      const char* to;
-    } windows[] = {{QSize(115, 171), "1160 813"}, {QSize(88, 200), "1180 590"}};
-    for (const auto& window : windows) {
-      const std::string id =
-          WaitForUntitledWindowOfSize(x_->Display(), log_, 0, window.size, 20000, [this] { return Alive(); });
-      EXPECT_FALSE(id.empty()) << "no tool window of " << window.size.width() << " x " << window.size.height();
-      if (!id.empty()) Xdo("windowmove --sync " + id + " " + window.to);
-    }
-  }
-  // A click, and the wait until the program reports it handled ("idle": all it set off is
-  // done, a dialog or menu it opened running, a file it writes written), so that the next
-  // input meets the state it set.
-  void ClickAt(int x, int y) {
-    const size_t mark = TextMark(log_);
-    kv::apptest::ClickAt(x_->Display(), x, y);
-    EXPECT_FALSE(WaitForWindowReport(log_, mark, "idle", "", kPrintStartTimeoutMs, [this] { return Alive(); }).empty())
-        << "the click at " << x << "," << y << " was never handled\n" << kv::test::ReadFile(log_);
-  }
-  // The question whether to print the placeholders too (a message of the program's name
-  // that the log tells after `from`), answered "Nein".
-  void AnswerPlaceholderQuestion(size_t from, const fs::path& picture) {
-    const std::string id =
-        WaitForWindowReport(log_, from, "exposed", "^Kolvane Lunavel 2008$", 30000, [this] { return Alive(); });
-    const QRect box = id.empty() ? QRect() : ShownWindowRect(x_->Display(), id);
-    if (box.isEmpty()) {
-      ADD_FAILURE() << "no question about the placeholders\n" << kv::test::ReadFile(log_);
-      return;
-    }
-    GrabScreen(x_->Display(), picture);
-    ClickAt(box.x() + 354, box.y() + 112);
-  }
-  // In the open "Drucken..." dialog: the PDF target, "Drucken", the file typed into its
-  // save dialog.
-  void PrintToThePdfTarget(const fs::path& typed, const fs::path& picture) {
-    ASSERT_TRUE(WaitForText(log_, "Print dialog: launched.", kPrintStartTimeoutMs, [this] { return ::kill(pid_, 0) == 0; }))
-        << kv::test::ReadFile(log_);
-    const auto dialog = WindowOf("^Drucken\\.\\.\\.$");
-    ASSERT_TRUE(dialog);
-    ASSERT_TRUE(ChoosePdfTarget(x_->Display(), dialog->topLeft(), picture)) << "the printer list stays open";
-    const size_t mark = TextMark(log_);
-    ClickAt(dialog->x() + 652, dialog->y() + 540);  // "Drucken"
-    // The save dialog takes the keys once it is active.
-    ASSERT_FALSE(
-        WaitForWindowReport(log_, mark, "activated", "^Speichern unter$", 60000, [this] { return Alive(); }).empty())
-        << kv::test::ReadFile(log_);
-    GrabScreen(x_->Display(), picture.parent_path() / (picture.stem().string() + "-save.png"));
-    AnswerActiveFileDialog(x_->Display(), typed);
-  }
-  // A file that exists and stopped growing; false after a minute.
-  static bool WaitForFile(const fs::path& file) { return WaitForFinishedFile(file, 60000); }
-  // The PDF file that the export wrote somewhere in the user's home; empty after a minute.
-  fs::path ExportedPdf() const {
-    const auto start = std::chrono::steady_clock::now();
-    do {
-      std::error_code ec;
-      for (const auto& entry : fs::recursive_directory_iterator(dir_ / "home", ec))
-        if (entry.path().extension() == ".pdf") return entry.path();
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    } while (ElapsedMs(start) < 60000);
-    return {};
-  }
-  void ExpectPdfLikeTheSide(const fs::path& pdf, double tolerance) {
-    const std::string info = kv::test::Tool("pdfinfo " + kv::test::Quote(pdf));
-    EXPECT_EQ(kv::test::PdfInfoField(info, "Pages"), "1") << info;
-    ASSERT_NE(side_, nullptr);
-    const double difference = kv::test::MeanDifferenceToSide(pdf, *side_, dir_.Path());
-    EXPECT_GE(difference, 0);
-    EXPECT_LT(difference, tolerance) << pdf;
-  }
-
-  std::unique_ptr<CPictureInfo> side_;
-};
+using kv::printwalk::AppPrintProcess;
+using kv::printwalk::kPrintStartTimeoutMs;
+using kv::printwalk::WaitForColourOnScreen;
+using kv::printwalk::kPrintFill;
 
 TEST_F(AppPrintProcess, DruckenToTheQueueAndToAPdfAndPdfDateiGiveThePageOfTheSide) {
   std::unique_ptr<kv::test::TestQueue> queue;

@@ -10,6 +10,8 @@
 #include "calendar/DrawMonth.h"
 #include "calendar/DrawYear.h"
 #include "calendar/HolidayManager.h"
+#include "media/DrawPlayList.h"
+#include "media/PlayListObject.h"
 #include "pageobjects/DrawOutline.h"
 #include "pageobjects/DrawPoly.h"
 #include "pageobjects/DrawRoundText.h"
@@ -36,6 +38,7 @@
 #include "document/XmlSheetDrawPrint.h"
 #include "shell/app/ProgramSideServices.h"
 #include "tables/CreateTableDialog.h"
+#include "tables/DrawFolderList.h"
 #include "tables/DrawTable.h"
 #include "tables/DrawTablePropertiesDlg.h"
 #include "tests/support/TestPaths.h"
@@ -208,8 +211,48 @@ TEST_F(DrawToolsTest, TheCrosswordToolMakesAOneWordCrosswordWithItsGridSelectedT
   ASSERT_NE(crosswords->GetDefsTable(), nullptr);
   EXPECT_EQ(grid->GetContent()->GetRowCount(), 11);
   EXPECT_EQ(grid->GetContent()->GetColumnCount(), 11);
-  EXPECT_EQ(grid->GetRect(), CRect(100, 100, 430, 430));
+  // The grid of square cells and the question list below it both lie in the frame.
+  int side = 0;
+  grid->GetColumnWidth(0, side);
+  EXPECT_GT(side, 0);
+  EXPECT_EQ(grid->GetRect(), CRect(100, 100, 100 + 11 * side, 100 + 11 * side));
+  const CRect list = crosswords->GetDefsTable()->GetRect();
+  EXPECT_EQ(list.top, grid->GetRect().bottom + 1);
+  EXPECT_LE(list.bottom, 430);
+  EXPECT_LE(list.right, 430);
   ExpectTheOnlyStepThatOneUndoTakesBack(grid);
+}
+
+// A track list and a folder list drawn on a dark page (as the CD cover templates' own)
+// get white text, which reads there; on a light page they keep their black.
+TEST_F(DrawToolsTest, ListsDrawnOnADarkPageGetTextThatReadsThere) {
+  struct Case {
+    COLORREF page;
+    COLORREF trackText, folderText;
+  };
+  const Case cases[] = {
+      {RGB(20, 20, 30), RGB(255, 255, 255), RGB(255, 255, 255)},
+      {RGB(255, 255, 255), 0, CTableBackground::kNoColor},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    Sheet()->SetBackgroundColor(c.page);
+    view_->OnToolPlayList();
+    CancelNextDialog();
+    Drag(At(100, 100), At(500, 300));
+    auto* tracks = dynamic_cast<CDrawPlayList*>(LastObject());
+    ASSERT_NE(tracks, nullptr);
+    ASSERT_NE(tracks->GetPlayList(), nullptr);
+    EXPECT_EQ(tracks->GetPlayList()->GetTextColor(), c.trackText);
+    EXPECT_EQ(tracks->GetObjectInfo()->GetCellInfo(0, 0)->GetFillColor(), c.trackText);
+    view_->OnToolFolderList();
+    CancelNextDialog();
+    Drag(At(100, 400), At(500, 600));
+    auto* folders = dynamic_cast<CDrawFolderList*>(LastObject());
+    ASSERT_NE(folders, nullptr);
+    EXPECT_EQ(folders->GetColor(), c.folderText);
+    EXPECT_EQ(folders->GetObjectInfo()->GetCellInfo(0, 0)->GetFillColor(), c.folderText);
+  }
 }
 
 TEST_F(DrawToolsTest, AClickWithAPuzzleToolLeavesTheSmallestPuzzleSelectedInOneUndoStep) {

@@ -244,6 +244,29 @@ TEST_F(CrosswordSheetTest, GridsKeepTheirLabelsUntilShownAgainAndApplyRefusesWit
   EXPECT_EQ(crossword->GetGenerator()->GetRows(), 10);
 }
 
+// A question list dragged to the bottom of its side and generated again with eight words:
+// OK tells how many of its lines no longer lie on the page.
+TEST_F(CrosswordSheetTest, AQuestionListGeneratedPastItsPageSaysHowManyLinesLieOff) {
+  CDrawCrosswords* crossword = AddCrossword();
+  const CRect list = crossword->GetDefsTable()->GetRect();
+  crossword->GetDefsTable()->Offset(CSize(0, 1470 - list.bottom));
+  ASSERT_EQ(crossword->CountQuestionLinesOffPage(), 0);
+  kv::MessageRecorder messages;
+  RunSheet(crossword, 1, [&](CDrawCrosswordsPropertySheet& sheet, CCrosswordsObject& generator) {
+    for (const char* answer : {"HAUS", "BAUM", "MOND", "ROSE", "SEE", "APFEL", "ESEL", "TAL"})
+      generator.AddItem(answer, std::string("Frage zu ") + answer);
+    Press(sheet.GetGeneratorPage(), IDC_CROSSWORD_NEW);
+  });
+  const int off = crossword->CountQuestionLinesOffPage();
+  ASSERT_GT(off, 0);
+  ASSERT_EQ(messages.Texts().size(), 1u);
+  const std::string told = messages.Texts()[0];
+  EXPECT_NE(told.find("Die Fragenliste des Kreuzworträtsels passt nicht auf die Seite: " + std::to_string(off) +
+                      " Zeilen liegen außerhalb"),
+            std::string::npos)
+      << told;
+}
+
 TEST_F(CrosswordSheetTest, TheQuestionListOpensItsFormatWhichKeepsAPictureUntilAColourIsPicked) {
   CDrawCrosswords* crossword = AddCrossword();
   crossword->GetGenerator()->AddItem("Zweite", "Noch eine Frage");

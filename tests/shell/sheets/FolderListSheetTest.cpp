@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QWidget>
 
+#include "platform/MessageBox.h"
 #include "platform/StringTable.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/TreeCtrl.h"
@@ -131,6 +132,34 @@ TEST_F(FolderListSheetTest, AScanAndTheLookAreAppliedAsOneUndoStep) {
   EXPECT_EQ(list_->GetFont().lfHeight, -42);
   list_->GetRowCount(rows);
   EXPECT_EQ(rows, 5);
+}
+
+// A folder of 200 sub-folders scanned into a list on a side 148 mm high: OK lays the list
+// out down to the side's bottom and says how many of the 201 entries it left out.
+TEST_F(FolderListSheetTest, AListLongerThanItsPageSaysHowManyEntriesFindNoRoom) {
+  const fs::path many = dir_.Path() / "Viele";
+  for (int i = 0; i < 200; ++i) fs::create_directories(many / ("Ordner " + std::to_string(i)));
+  kv::MessageRecorder messages;
+  std::unique_ptr<CDrawObj> clone = list_->Clone();
+  auto* copy = static_cast<CDrawFolderList*>(clone.get());
+  CDrawFolderListPropertySheet sheet(copy, list_, view_);
+  WhenModal([&] {
+    ASSERT_TRUE(sheet.GetFolderPage().ScanInto(many.string()));
+    sheet.PressButton(PSBTN_OK);
+  });
+  EXPECT_EQ(sheet.DoModal(), IDOK);
+  const int kept = (1480 - 100) / 18;
+  int rows = 0;
+  list_->GetRowCount(rows);
+  EXPECT_EQ(rows, kept);
+  EXPECT_LE(list_->GetRect().bottom, 1480);
+  ASSERT_EQ(messages.Texts().size(), 1u);
+  const std::string told = messages.Texts()[0];
+  EXPECT_NE(told.find("Von den 201 Einträgen der Ordner-Liste passen " + std::to_string(201 - kept) +
+                      " Einträge nicht mehr auf die Seite"),
+            std::string::npos)
+      << told;
+  EXPECT_NE(told.find("\"nur Ordner\""), std::string::npos) << told;
 }
 
 TEST_F(FolderListSheetTest, TheFormatPageKeepsWhatItDoesNotTouch) {
