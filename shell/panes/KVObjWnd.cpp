@@ -43,6 +43,7 @@
 #include "shell/panes/KVTextContainerWnd.h"
 #include "shell/app/MainWnd.h"
 #include "shell/editing/TemplatesView.h"
+#include "templates/selection/SelWizardGroupWnd.h"
 #include "ui/XMLProgressCtrl.h"
 #include "undo/AppearanceCommands.h"
 #include "undo/ItemCommands.h"
@@ -80,6 +81,16 @@ CMainWnd* ItemsMain() { return g_pInterfaceMgr ? g_pInterfaceMgr->GetMainWnd() :
 CEditTplProjGroupWnd* EditingGroup() {
   CMainWnd* main = ItemsMain();
   return main ? dynamic_cast<CEditTplProjGroupWnd*>(main->GetGroupWnd(CMainWnd::kGroupEditProject)) : nullptr;
+}
+
+// The wizard's view marks its target with a blinking outline once an item of the
+// wizard's own item pane is chosen.
+void StartWizardOutline(const CWnd* frame) {
+  CMainWnd* main = ItemsMain();
+  auto* wizard = main ? dynamic_cast<CSelWizardGroupWnd*>(main->GetGroupWnd(CMainWnd::kGroupSelWizard)) : nullptr;
+  if (!frame || !wizard || wizard->FindMember<CKVObjFrameWnd>() != frame) return;
+  if (CSelectWizardView* view = wizard->GetSelectView(); view && ::IsWindow(view->GetSafeHwnd()))
+    view->StartAnimation();
 }
 
 bool PaneAuthoringMode() {
@@ -484,6 +495,7 @@ void CKVObjContainerWnd::SelectObjWnd(CKVObjWnd* wnd) {
     each->SetSelected(mine);
     if (::IsWindow(each->GetSafeHwnd())) each->Invalidate(FALSE);
   }
+  if (wnd) StartWizardOutline(GetParent());
 }
 
 CKVObj* CKVObjContainerWnd::GetSelectedObj() const { return selected_ ? selected_->GetObj() : nullptr; }

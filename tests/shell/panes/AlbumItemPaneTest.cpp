@@ -42,6 +42,8 @@
 #include "shell/panes/ResourceAlbumImport.h"
 #include "shell/editing/SideCommands.h"
 #include "shell/editing/TemplatesView.h"
+#include "templates/selection/SelWizardGroupWnd.h"
+#include "templates/selection/SelectWizardView.h"
 #include "shell/photo/WiaAcquire.h"
 #include "tests/albums/PictureTestSupport.h"
 #include "tests/shell/support/MainWndFixture.h"
@@ -427,6 +429,49 @@ TEST_F(AlbumItemPaneTest, AHardDiskPhotoGoesOntoTheSideOrIntoTheSelectedPicture)
   EXPECT_EQ(side->GetObjectList().size(), before + 1);
   ASSERT_NE(placed->GetItem(), nullptr);
   EXPECT_EQ(placed->GetItem()->GetPixelSize(), CSize(160, 120));
+}
+
+// In the design generator, choosing an item of its own album pane starts the blinking
+// outline of the target on the master item; the main window stops it as the wizard is
+// left. The item pane of project editing starts nothing.
+TEST_F(AlbumItemPaneTest, AnItemChosenInTheWizardsPaneStartsTheTargetsOutlineUntilTheWizardIsLeft) {
+  kv::SettingsStore::Instance().WriteProfileInt("Settings", "wizard_warning", 1);
+  CKVAlbum* album = PhotoAlbum("Assistent", 2);
+  ASSERT_NE(album, nullptr);
+  CPrjType* cards = objects_->FindPrjType(1);
+  ASSERT_NE(cards, nullptr);
+  std::unique_ptr<CXmlProject> project = cards->GetCategories(true).GetAt(0)->CreateProject();
+  auto frame = std::make_unique<CDrawPicture>(CRect(200, 300, 900, 1000), nullptr);
+  CDrawPicture* target = frame.get();
+  project->GetCurrentSheet()->AddObject(std::move(frame), true);
+
+  Enter(APPMODE_WIZARD);
+  auto* wizard = dynamic_cast<CSelWizardGroupWnd*>(main_->GetGroupWnd(CMainWnd::kGroupSelWizard));
+  ASSERT_NE(wizard, nullptr);
+  CSelectWizardView* view = wizard->GetSelectView();
+  auto* items = wizard->FindMember<CKVObjFrameWnd>();
+  ASSERT_TRUE(view && items && items != Pane());
+  wizard->SetProject(std::move(project));
+  wizard->SetTarget({target, nullptr});
+  ASSERT_TRUE(view->ShowVariants(wizard->GetProject(), 0, wizard->GetTarget(), {}));
+  items->ShowAlbum(album);
+  CKVObjContainerWnd* grid = items->GetObjContainer();
+  ASSERT_TRUE(grid && grid->GetObjWnds().size() == 2);
+  EXPECT_FALSE(kv::uitest::TimerRunning(view, CSelectWizardView::kOutlineTimer));
+
+  grid->GetObjWnds()[1]->SendMessage(kLButtonDown, MK_LBUTTON, MAKELPARAM(10, 10));
+  kv::PumpUiEvents();
+  EXPECT_EQ(grid->GetSelectedObj(), album->GetObjList().back());
+  EXPECT_TRUE(kv::uitest::TimerRunning(view, CSelectWizardView::kOutlineTimer)) << "the outline does not blink";
+
+  Enter(APPMODE_SELECT_TEMPLATE);
+  EXPECT_FALSE(kv::uitest::TimerRunning(view, CSelectWizardView::kOutlineTimer)) << "leaving the wizard keeps it";
+
+  // Project editing's own pane leaves the wizard's view alone.
+  ASSERT_NE(EditCard(), nullptr);
+  Pane()->ShowAlbum(album);
+  ClickItem(0);
+  EXPECT_FALSE(kv::uitest::TimerRunning(view, CSelectWizardView::kOutlineTimer));
 }
 
 // With cameras reachable, "- von DigiCam (WIA) -" of the photo albums lists the folder
