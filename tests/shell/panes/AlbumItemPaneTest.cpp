@@ -21,6 +21,7 @@
 #include "albums/AlbumKinds.h"
 #include "albums/ImageItems.h"
 #include "albums/KVAlbum.h"
+#include "albums/LayoutAlbum.h"
 #include "albums/ResType.h"
 #include "document/KVCategory.h"
 #include "pageobjects/DrawText.h"
@@ -29,6 +30,7 @@
 #include "document/XmlSheet.h"
 #include "foundation/WIAMgr.h"
 #include "pageobjects/DrawPicture.h"
+#include "pageobjects/DrawRect.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/PaintDC.h"
@@ -47,6 +49,7 @@
 #include "shell/photo/WiaAcquire.h"
 #include "tests/albums/PictureTestSupport.h"
 #include "tests/shell/support/MainWndFixture.h"
+#include "undo/SheetCommands.h"
 #include "undo/UndoManager.h"
 
 namespace {
@@ -281,6 +284,64 @@ TEST_F(AlbumItemPaneTest, ClickedItemsGoOntoTheSideAsOneUndoStepEach) {
   undo_.Redo(1);
   EXPECT_FALSE(picture->IsPlaceholder());
   EXPECT_NE(picture->GetItem(), nullptr);
+}
+
+// The card's layouts show their pages as thumbnails; one clicked lays its page onto the
+// side in place of what it held, as one undo step. A layout whose template cannot be read
+// says so and leaves the side as it was.
+TEST_F(AlbumItemPaneTest, AClickedLayoutLaysItsPageOntoTheSideAndAnUnreadableOneChangesNothing) {
+  LoadPicturePlugins();
+  CXmlProject* project = EditCard();
+  ASSERT_NE(project, nullptr);
+  CXmlSheet* side = project->GetCurrentSheet();
+  side->AddObject(std::make_unique<CDrawRect>(CRect(100, 100, 400, 300)), true);
+  std::list<CKVAlbum*> built;
+  objects_->BuildLayoutAlbums(dynamic_cast<CKVCategory*>(project->GetCategory()),
+                              project->GetCurrentPage()->GetUnitId(), built);
+  std::vector<std::unique_ptr<CKVAlbum>> albums(built.begin(), built.end());
+  auto* layouts = albums.empty() ? nullptr : dynamic_cast<CKVLayoutAlbum*>(albums.front().get());
+  ASSERT_TRUE(layouts && layouts->GetObjCount() > 0) << "the card's category lists no templates";
+  Pane()->ShowAlbum(layouts);
+  auto* first = dynamic_cast<CKVLayout*>(layouts->GetFirstObj());
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(first->IsThumbnailLoaded()) << "the layout shows no thumbnail";
+
+  const int steps = undo_.GetUndoList().GetCount();
+  ClickItem(0);
+  CXmlSheet* page = first->GetLayoutSheet();
+  ASSERT_NE(page, nullptr) << first->GetTemplatePath();
+  ASSERT_FALSE(page->GetObjectList().empty());
+  EXPECT_EQ(side->GetObjectList().size(), page->GetObjectList().size());
+  for (const auto& object : side->GetObjectList())
+    EXPECT_NE(object->GetRect(), CRect(100, 100, 400, 300)) << "the rectangle stayed";
+  EXPECT_EQ(undo_.GetUndoList().GetCount(), steps + 1);
+  EXPECT_EQ(LastStep(), "Layout ändern");
+  undo_.Undo(1);
+  ASSERT_EQ(side->GetObjectList().size(), 1u);
+  EXPECT_NE(dynamic_cast<CDrawRect*>(side->GetObjectList().front().get()), nullptr);
+
+  // A template that is no template: the message, and the side keeps its rectangle.
+  kv::test::WriteFile(dir_ / "kaputt.kdt", "kein Archiv");
+  CKVLayoutAlbum broken;
+  auto* unreadable = new CKVLayout;
+  unreadable->SetTemplateName((dir_ / "kaputt.kdt").string());
+  unreadable->SetCategory(first->GetCategory());
+  broken.AppendObj(unreadable);
+  Pane()->ShowAlbum(&broken);
+  EXPECT_FALSE(unreadable->IsThumbnailLoaded());
+  kv::MessageRecorder messages;
+  ClickItem(0);
+  EXPECT_EQ(messages.Texts(),
+            std::vector<std::string>{"Die Vorlage " + (dir_ / "kaputt.kdt").string() + " kann nicht gelesen werden!"});
+  ASSERT_EQ(side->GetObjectList().size(), 1u);
+  EXPECT_NE(dynamic_cast<CDrawRect*>(side->GetObjectList().front().get()), nullptr);
+  EXPECT_EQ(undo_.GetUndoList().GetCount(), steps) << "the unreadable layout made an undo step";
+  // The side's command itself takes nothing out for a layout without a side.
+  EXPECT_FALSE(undo_.Execute(
+      std::make_unique<UndoRedo::CLayoutCommand>(side, static_cast<CKVLayout*>(unreadable->Clone()))));
+  EXPECT_EQ(side->GetObjectList().size(), 1u);
+  // The item windows let go of the items before their albums go.
+  Grid()->Clear();
 }
 
 TEST_F(AlbumItemPaneTest, TheSideButtonsSwitchSidesAsUndoSteps) {
