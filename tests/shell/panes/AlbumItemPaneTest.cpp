@@ -344,6 +344,22 @@ TEST_F(AlbumItemPaneTest, AClickedLayoutLaysItsPageOntoTheSideAndAnUnreadableOne
   Grid()->Clear();
 }
 
+// With the layouts chosen in the category window, the main window closes: its item pane
+// lets go of their items before their albums go, whichever of its windows goes first.
+TEST_F(AlbumItemPaneTest, TheMainWindowClosesWhileLayoutsAreShown) {
+  LoadPicturePlugins();
+  ASSERT_NE(EditCard(), nullptr);
+  CCategWnd* categ = CCategWnd::OfGroup(*main_, CMainWnd::kGroupEditProject);
+  CResType* layouts = objects_->FindResType(15);
+  ASSERT_TRUE(categ && layouts);
+  ASSERT_TRUE(categ->FillResourceTypes(layouts, nullptr));
+  kv::PumpUiEvents();
+  ASSERT_TRUE(Grid() && !Grid()->GetObjWnds().empty()) << "no layouts shown";
+  EXPECT_NE(dynamic_cast<CKVLayout*>(Grid()->GetObjWnds().front()->GetObj()), nullptr);
+  main_->DestroyWindow();
+  EXPECT_FALSE(IsWindow(hwnd_));
+}
+
 TEST_F(AlbumItemPaneTest, TheSideButtonsSwitchSidesAsUndoSteps) {
   // A folded card: a page of two sides.
   CXmlProject* project = nullptr;
