@@ -17,15 +17,9 @@ namespace {
 // Thumbnails drawn from a page are this many pixels on their longer edge.
 constexpr int kDrawnThumbnailPx = 120;
 
-// The template as the project files read it: the category the file names makes the
-// project, which loads the file without a message of its own.
+// The template as the project files read it, without a message of its own.
 std::unique_ptr<CXmlProject> ReadTemplateFile(const std::string& path) {
-  CPrjType* type = nullptr;
-  CKVCategory* category = nullptr;
-  if (!CXmlProject::ReadFileHeader(path, type, category) || !category) return nullptr;
-  std::unique_ptr<CXmlProject> project = category->CreateEmptyProject();
-  if (!project || !project->Load(path, false, true)) return nullptr;
-  return project;
+  return CXmlProject::LoadFile(path, false, true);
 }
 
 // The preview the template stores for the page; for a template without one, the page

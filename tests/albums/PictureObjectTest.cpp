@@ -66,6 +66,19 @@ std::unique_ptr<CDrawPicture> Prepared(const CRect& frame, std::unique_ptr<CPict
 class PictureObjectTest : public kv::test::AlbumObjectFixture {
  protected:
   PictureObjectTest() : AlbumObjectFixture({"Picture", "Stencil", "Frame"}) {}
+  // A mat of 20 x 20 pixels, red and opaque around its window (4, 4)-(16, 16), with its
+  // mask and frame file; the path of its picture.
+  std::string WriteRedMat() {
+    const auto inside = [](int x, int y) { return x >= 4 && x < 16 && y >= 4 && y < 16; };
+    const std::string frame = kv::test::WriteBmpFile(
+        dir_ / "rahmen.bmp",
+        *kv::test::PaintedPicture(20, 20, [&](int x, int y) { return inside(x, y) ? kWhite : kRed; }));
+    kv::test::WriteBmpFile(dir_ / "rahmen.msk", *kv::test::PaintedPicture(20, 20, [&](int x, int y) {
+      return inside(x, y) ? RGB(0, 0, 0) : kWhite;
+    }));
+    kv::test::WriteFile(dir_ / "rahmen.frm", "20\n20\n4\n4\n16\n16\nRechteck\n");
+    return frame;
+  }
 };
 
 TEST_F(PictureObjectTest, DisplayedPictureSizesFromTheItemAndHandedIn) {
@@ -410,14 +423,7 @@ TEST_F(PictureObjectTest, XmlFormWithOperationsStencilAndMatReadsBackEqual) {
 // A mat put on a frame that holds no photo yet is written, read back, loaded and drawn
 // over the frame's grey fill.
 TEST_F(PictureObjectTest, AnEmptyFrameKeepsAndDrawsItsMat) {
-  // A mat of 20 x 20 pixels: red and opaque around its window (4, 4)-(16, 16).
-  const auto inside = [](int x, int y) { return x >= 4 && x < 16 && y >= 4 && y < 16; };
-  const std::string frame = kv::test::WriteBmpFile(
-      dir_ / "rahmen.bmp", *kv::test::PaintedPicture(20, 20, [&](int x, int y) { return inside(x, y) ? kWhite : kRed; }));
-  kv::test::WriteBmpFile(dir_ / "rahmen.msk", *kv::test::PaintedPicture(20, 20, [&](int x, int y) {
-    return inside(x, y) ? RGB(0, 0, 0) : kWhite;
-  }));
-  kv::test::WriteFile(dir_ / "rahmen.frm", "20\n20\n4\n4\n16\n16\nRechteck\n");
+  const std::string frame = WriteRedMat();
   XmlScratch scratch;
   CDrawPicture empty(CRect(0, 0, 60, 60), nullptr);
   empty.ReadXml(XmlScratch::Parse("<object type=\"picture\"><properties><frame path=\"" + frame +
@@ -447,16 +453,8 @@ TEST_F(PictureObjectTest, AnEmptyFrameKeepsAndDrawsItsStencil) {
   const std::string stencil = kv::test::WriteBmpFile(
       dir_ / "form.bmp",
       *kv::test::PaintedPicture(20, 20, [&](int x, int y) { return middle(x, y) ? kWhite : RGB(0, 0, 0); }));
-  // The mat of the test above: red around its window (4, 4)-(16, 16), which maps onto
-  // (9, 9)-(48, 48) of a 60 x 60 frame.
-  const auto inside = [](int x, int y) { return x >= 4 && x < 16 && y >= 4 && y < 16; };
-  const std::string frame = kv::test::WriteBmpFile(
-      dir_ / "rahmen.bmp",
-      *kv::test::PaintedPicture(20, 20, [&](int x, int y) { return inside(x, y) ? kWhite : kRed; }));
-  kv::test::WriteBmpFile(dir_ / "rahmen.msk", *kv::test::PaintedPicture(20, 20, [&](int x, int y) {
-    return inside(x, y) ? RGB(0, 0, 0) : kWhite;
-  }));
-  kv::test::WriteFile(dir_ / "rahmen.frm", "20\n20\n4\n4\n16\n16\nRechteck\n");
+  // The red mat, whose window maps onto (9, 9)-(48, 48) of a 60 x 60 frame.
+  const std::string frame = WriteRedMat();
   const COLORREF grey = RGB(192, 192, 192);
   const std::string gone = (dir_ / "verschwunden.bmp").string();
   struct Case {

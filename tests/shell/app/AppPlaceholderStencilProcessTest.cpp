@@ -28,18 +28,6 @@ QPoint Share(const QRect& frame, double x, double y) {
   return QPoint(frame.left() + int(frame.width() * x), frame.top() + int(frame.height() * y));
 }
 
-// The bounding box of the pixels inside `area` of a picture file that `is` accepts.
-template <typename Is>
-QRect BoxWhere(const fs::path& picture, const QRect& area, Is is) {
-  const QImage image = QImage(QString::fromStdString(picture.string())).convertToFormat(QImage::Format_RGB32);
-  QRect box;
-  const QRect inside = area & image.rect();
-  for (int y = inside.top(); y <= inside.bottom(); ++y)
-    for (int x = inside.left(); x <= inside.right(); ++x)
-      if (is(image.pixel(x, y))) box |= QRect(x, y, 1, 1);
-  return box;
-}
-
 TEST_F(AppPlaceholderStencilProcess, AStencilOnTheEmptyPlaceholderIsShownSavedAndOpenedAgain) {
   const fs::path project = WriteCardProject();
   ASSERT_FALSE(project.empty()) << "the data are staged by the build target kv_data";

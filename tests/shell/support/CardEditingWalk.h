@@ -188,15 +188,21 @@ inline bool Near(QRgb a, QRgb b, int by = 3) {
          std::abs(qBlue(a) - qBlue(b)) <= by;
 }
 
-// The bounding box of the pixels of `colour` inside `area` of a picture file.
-inline QRect ColourBoxIn(const std::filesystem::path& picture, QRgb colour, const QRect& area) {
+// The bounding box of the pixels inside `area` of a picture file that `is` accepts.
+template <typename Is>
+QRect BoxWhere(const std::filesystem::path& picture, const QRect& area, Is is) {
   const QImage image = QImage(QString::fromStdString(picture.string())).convertToFormat(QImage::Format_RGB32);
   QRect box;
   const QRect inside = area & image.rect();
   for (int y = inside.top(); y <= inside.bottom(); ++y)
     for (int x = inside.left(); x <= inside.right(); ++x)
-      if ((image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF)) box |= QRect(x, y, 1, 1);
+      if (is(image.pixel(x, y))) box |= QRect(x, y, 1, 1);
   return box;
+}
+
+// The bounding box of the pixels of `colour` inside `area` of a picture file.
+inline QRect ColourBoxIn(const std::filesystem::path& picture, QRgb colour, const QRect& area) {
+  return BoxWhere(picture, area, [colour](QRgb c) { return (c & 0xFFFFFF) == (colour & 0xFFFFFF); });
 }
 
 }  // namespace kv::apptest
