@@ -22,8 +22,8 @@ std::unique_ptr<CXmlProject> ReadTemplateFile(const std::string& path) {
   return CXmlProject::LoadFile(path, false, true);
 }
 
-// The preview the template stores for the page; for a template without one, the page
-// drawn as a preview of its own is.
+// The preview the template stores for the page; a template that stores none gets its page
+// drawn instead.
 CPictureInfo* ReadPagePreview(const std::string& path, int pageIndex) {
   std::unique_ptr<CXmlProject> project = ReadTemplateFile(path);
   CXmlPage* page = project ? project->GetPage(pageIndex) : nullptr;
