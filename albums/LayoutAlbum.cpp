@@ -1,5 +1,6 @@
 #include "albums/LayoutAlbum.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "albums/KVObjMgr.h"
@@ -12,12 +13,42 @@ IMPLEMENT_SERIAL(CKVLayout, CKVObj, 0)
 
 namespace kv::albums {
 namespace {
+
+// Thumbnails drawn from a page are this many pixels on their longer edge.
+constexpr int kDrawnThumbnailPx = 120;
+
+// The template as the project files read it, without a message of its own.
+std::unique_ptr<CXmlProject> ReadTemplateFile(const std::string& path) {
+  return CXmlProject::LoadFile(path, false, true);
+}
+
+// The preview the template stores for the page; a template that stores none gets its page
+// drawn instead.
+CPictureInfo* ReadPagePreview(const std::string& path, int pageIndex) {
+  std::unique_ptr<CXmlProject> project = ReadTemplateFile(path);
+  CXmlPage* page = project ? project->GetPage(pageIndex) : nullptr;
+  if (!page) return nullptr;
+  if (std::unique_ptr<CPictureInfo> stored = project->LoadStoredPreview(pageIndex, 0)) return stored.release();
+  const CSize size = page->GetSize();
+  if (size.cx <= 0 || size.cy <= 0) return nullptr;
+  const double scale = double(kDrawnThumbnailPx) / std::max(size.cx, size.cy);
+  const CSize pixels(std::max(1, int(size.cx * scale)), std::max(1, int(size.cy * scale)));
+  return project->GetSheetBitmap(pageIndex, 0, pixels, false).release();
+}
+
+LayoutTemplateReader ProjectFileReader() { return {ReadTemplateFile, ReadPagePreview}; }
+
 LayoutTemplateReader& Reader() {
-  static LayoutTemplateReader reader;
+  static LayoutTemplateReader reader = ProjectFileReader();
   return reader;
 }
+
 }  // namespace
-void SetLayoutTemplateReader(LayoutTemplateReader reader) { Reader() = std::move(reader); }
+
+void SetLayoutTemplateReader(LayoutTemplateReader reader) {
+  Reader() = reader.loadProject && reader.loadPagePreview ? std::move(reader) : ProjectFileReader();
+}
+
 }  // namespace kv::albums
 
 CKVLayout::CKVLayout() { m_bRelativePath = true; }

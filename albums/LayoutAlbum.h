@@ -73,8 +73,9 @@ class CKVLayoutAlbum : public CKVAlbum {
 };
 
 namespace kv::albums {
-// Reading template project files belongs to the project files; they install the reader
-// here. Without one, layouts load neither data nor thumbnail.
+// How layouts read their templates. By default through the project files: the project as
+// the file's category loads it, and the preview the template stores for the page, or the
+// page drawn where it stores none. A reader missing either part puts that default back.
 struct LayoutTemplateReader {
   // The project of the file, or null when it cannot be read.
   std::function<std::unique_ptr<CXmlProject>(const std::string& path)> loadProject;

@@ -37,13 +37,8 @@ std::string CPrjMgr::DefaultListPath() { return (kv::UserDataFolder() / "prjmgr.
 std::unique_ptr<CXmlProject> CPrjMgr::OpenListedFile(const std::string& path) {
   std::error_code ec;
   if (path.empty() || !fs::is_regular_file(path, ec)) return nullptr;
-  CPrjType* type = nullptr;
-  CKVCategory* category = nullptr;
   // A file that names no project type leaves the category unset: it is no project here.
-  if (!CXmlProject::ReadFileHeader(path, type, category) || !category) return nullptr;
-  std::unique_ptr<CXmlProject> project = category->CreateEmptyProject();
-  if (!project || !project->Load(path, false, true)) return nullptr;
-  return project;
+  return CXmlProject::LoadFile(path, false, true);
 }
 
 void CPrjMgr::StartEmptyList() {

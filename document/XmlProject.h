@@ -86,6 +86,10 @@ class CXmlProject : public CBaseProject {
   // Project type and category a file names, without a project; both stay untouched for a
   // file that names no project type. No message.
   static bool ReadFileHeader(const std::string& path, CPrjType*& type, CKVCategory*& category);
+  // The project a file holds, made by the category the file names and loaded from it as
+  // Load does with `initialize` and `quiet`; null when the file names no category of
+  // this installation or does not load.
+  static std::unique_ptr<CXmlProject> LoadFile(const std::string& path, bool initialize, bool quiet);
   // Writes the whole archive to the path (or the second path) anew: it replaces the old
   // file only once it is complete. The user goes into the second path's file only. A
   // read-only target shows message 172; every failure shows a message and answers false,

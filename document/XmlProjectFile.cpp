@@ -284,6 +284,15 @@ bool CXmlProject::ReadFileHeader(const std::string& path, CPrjType*& type, CKVCa
   return true;
 }
 
+std::unique_ptr<CXmlProject> CXmlProject::LoadFile(const std::string& path, bool initialize, bool quiet) {
+  CPrjType* type = nullptr;
+  CKVCategory* category = nullptr;
+  if (!ReadFileHeader(path, type, category) || !category) return nullptr;
+  std::unique_ptr<CXmlProject> project = category->CreateEmptyProject();
+  if (!project || !project->Load(path, initialize, quiet)) return nullptr;
+  return project;
+}
+
 std::string CXmlProject::GetPreviewEntryName(int pageIndex) const {
   return kv::PreviewEntryName(m_previewFileName, m_previewExtension, pageIndex);
 }

@@ -163,12 +163,12 @@ void CDrawPicture::RemoveResourceReference() {
 
 bool CDrawPicture::PrepareContent() {
   if (!m_pItem) {
-    // An empty frame may carry a mat of its own.
-    if (!m_pMat || m_pMat->IsDataLoaded()) return true;
-    if (!m_pMat->LoadData()) return false;
+    // An empty frame may carry a mat and a stencil of its own.
+    const bool matLoaded = !m_pMat || m_pMat->IsDataLoaded() || m_pMat->LoadData();
+    const bool stencilLoaded = m_stencil.LoadItem();
     RebuildImage(false);
     MarkChanged();
-    return true;
+    return matLoaded && stencilLoaded;
   }
   if (m_pSheet && !m_bRegistered && m_pSheet->BelongsToProject()) RegisterItem();
   // Every step runs, whatever failed before.
@@ -307,9 +307,11 @@ CRect CDrawPicture::TargetRect() const {
 void CDrawPicture::RebuildImage(bool skipStencil) {
   if (m_pItem) {
     RebuildRotatedImage(m_displayed.GetPicture(), m_nAngle, skipStencil);
-  } else if (!skipStencil && MatLoaded()) {
+  } else if (!skipStencil) {
+    // An empty frame has no picture to turn: its mat and stencil follow its size and angle.
     const CRect content = Normalized(GetContentRect());
-    m_pMat->RotateImage(CSize(content.Width(), content.Height()), m_nAngle);
+    if (MatLoaded()) m_pMat->RotateImage(CSize(content.Width(), content.Height()), m_nAngle);
+    RebuildStencilMask();
   }
 }
 
@@ -318,15 +320,18 @@ bool CDrawPicture::RebuildRotatedImage(const CPictureInfo* picture, int angle, b
   m_rotated.Free();
   if (!skipStencil && MatLoaded()) m_pMat->RotateImage(CSize(content.Width(), content.Height()), angle);
   const CRect target = TargetRect();
+  bool turned = true;
   if (angle % 3600 != 0) {
-    if (!picture) return false;
-    if (target.Width() > 0 && target.Height() > 0 && kv::CacheSizeAllowed(target.Width(), target.Height())) {
+    if (!picture) {
+      turned = false;
+    } else if (target.Width() > 0 && target.Height() > 0 && kv::CacheSizeAllowed(target.Width(), target.Height())) {
       if (auto resized = picture->Resize(CSize(target.Width(), target.Height()), false))
         resized->RotateWithMask(angle, &m_rotated);
     }
   }
+  // The stencil follows the frame also while its photo is missing.
   if (!skipStencil) RebuildStencilMask();
-  return true;
+  return turned;
 }
 
 void CDrawPicture::RebuildStencilMask() {
@@ -348,15 +353,15 @@ CRect CDrawPicture::GetContentRectOf(const CRect& rect) const {
 
 // ---- drawing ----------------------------------------------------------------------
 
-bool CDrawPicture::DrawMasked(CDC* dc, const CRect& bounds, const CRect& visible, bool highQuality) {
+bool CDrawPicture::DrawMasked(CDC* dc, const CPictureInfo& source, const CRect& bounds, const CRect& visible,
+                              bool highQuality) {
   CRect part = visible;
   part.OffsetRect(-bounds.left, -bounds.top);
   const CSize size(bounds.Width(), bounds.Height());
   const unsigned flags = highQuality ? 4 : 0;
-  const CPictureInfo* source = m_rotated.IsValid() ? m_rotated.m_pImage.get() : m_displayed.GetPicture();
   const CPictureInfo* weights = m_stencil.GetPreparedMask();
-  if (!source || !weights || !kv::CacheSizeAllowed(size.cx, size.cy)) return false;
-  std::unique_ptr<CPictureInfo> picture = source->ScaleAndCrop(size, part, 24, flags);
+  if (!weights || !kv::CacheSizeAllowed(size.cx, size.cy)) return false;
+  std::unique_ptr<CPictureInfo> picture = source.ScaleAndCrop(size, part, 24, flags);
   if (!picture) return false;
   std::unique_ptr<CPictureInfo> mask = weights->ScaleAndCrop(size, part, 8, flags);
   // The blend reads what lies beneath, which only memory bitmaps can give back.
@@ -389,7 +394,8 @@ bool CDrawPicture::DrawImage(CDC* dc, const CRect& dest, const CRect& clip, int 
   if (IntersectRectInclusive(bounds, clip, meet) && !CRect(meet).IsRectEmpty()) {
     const CRect visible(meet);
     if (!bounds.IsRectEmpty() && (ellipse || IsStencilUsable()) && m_stencil.GetPreparedMask()) {
-      if (!DrawMasked(dc, bounds, visible, highQuality)) return false;
+      const CPictureInfo& source = m_rotated.IsValid() ? *m_rotated.m_pImage : *displayed;
+      if (!DrawMasked(dc, source, bounds, visible, highQuality)) return false;
     } else if (!m_rotated.IsValid()) {
       displayed->Draw(dc, destination, SRCCOPY, highQuality);
     } else {
@@ -412,10 +418,23 @@ void CDrawPicture::DrawMat(CDC* dc, const CRect& dest, const CRect& clip, int an
   if (IntersectRectInclusive(matBounds, clip, matVisible)) m_pMat->DrawMasked(dc, CRect(matVisible), matBounds, highQuality);
 }
 
+bool CDrawPicture::DrawFillThroughStencil(CDC* dc, const CRect& clip, bool highQuality) {
+  if (!IsStencilUsable() || !m_stencil.GetPreparedMask()) return false;
+  const CRect bounds = GetRotatedBoundingRect(TargetRect(), m_nAngle);
+  RECT meet;
+  if (bounds.IsRectEmpty() || !IntersectRectInclusive(bounds, Normalized(clip), meet) || CRect(meet).IsRectEmpty())
+    return true;
+  // The fill's colour stands for the photo to come; the stencil's map shapes it as it
+  // would shape the photo.
+  const std::unique_ptr<CPictureInfo> fill = CPictureInfo::CreateFilled(CSize(8, 8), m_logbrush.lbColor, 24);
+  if (fill) DrawMasked(dc, *fill, bounds, CRect(meet), highQuality);
+  return true;
+}
+
 void CDrawPicture::DrawWithoutShadow(CDC* dc, const CRect& clip, bool output) {
   if (!dc) return;
   if (!m_displayed.GetPicture()) {
-    DrawFilledRect(dc);
+    if (!DrawFillThroughStencil(dc, clip, output)) DrawFilledRect(dc);
     // The mat of an empty frame lies over its fill.
     if (MatLoaded()) DrawMat(dc, Normalized(GetContentRect()), clip, m_nAngle, output);
     return;
@@ -584,6 +603,8 @@ bool CDrawPicture::SetAngle(int angle) {
   if (changed && m_pItem) {
     RebuildRotatedImage(m_displayed.GetPicture(), m_nAngle, false);
     MarkChanged();
+  } else if (changed) {
+    RebuildImage(false);
   }
   return changed;
 }
@@ -592,6 +613,7 @@ void CDrawPicture::CommitTrackRect() {
   const bool sizeChanged = m_trackRect.Width() != m_rect.Width() || m_trackRect.Height() != m_rect.Height();
   CDrawObj::CommitTrackRect();
   if (m_nAngle != 0 && sizeChanged && m_pItem) RebuildRotatedImage(m_displayed.GetPicture(), m_nAngle, false);
+  if (sizeChanged && !m_pItem) RebuildImage(false);
   if (sizeChanged) MarkChanged();
 }
 
@@ -658,8 +680,9 @@ XmlElement CDrawPicture::WriteXml(const XmlDocument& doc) {
   XmlElement properties = CreateElement(doc, XMLELEMTYPE_ELEMENT, "properties");
   if (!properties) return element;
   AddChild(element, properties, -1);
-  // The stencil belongs to the photo; a mat stays on an empty frame as well.
+  // An empty frame keeps its stencil and its mat for the photo to come.
   if (!m_pItem) {
+    m_stencil.WriteXml(properties);
     if (m_pMat) AddChild(properties, kv::WriteItemReference(doc, "frame", *m_pMat), -1);
     return element;
   }

@@ -147,7 +147,12 @@ class CDrawPicture : public CDrawObj {
   void DropItem();
   // Hands the held item to the project and goes on with the shared instance.
   void RegisterItem();
-  bool DrawMasked(CDC* dc, const CRect& bounds, const CRect& visible, bool highQuality);
+  // `source` stretched over `bounds` and blended through the stencil's prepared map, for
+  // the part `visible` of it.
+  bool DrawMasked(CDC* dc, const CPictureInfo& source, const CRect& bounds, const CRect& visible, bool highQuality);
+  // An empty frame with a usable stencil shows its fill in the stencil's shape; false when
+  // it has none to show it through.
+  bool DrawFillThroughStencil(CDC* dc, const CRect& clip, bool highQuality);
   // The loaded mat over the frame rectangle `dest`, turned by `angle`.
   void DrawMat(CDC* dc, const CRect& dest, const CRect& clip, int angle, bool highQuality);
 

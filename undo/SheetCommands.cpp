@@ -52,8 +52,10 @@ CLayoutCommand::~CLayoutCommand() = default;
 std::string CLayoutCommand::GetInfoText() const { return AppliedToKindText(kSideName, {}); }
 
 bool CLayoutCommand::Exchange(std::unique_ptr<CKVLayout>& incoming, std::unique_ptr<CKVLayout>& outgoing) {
-  // Without a layout to put in, taking the content out would leave the side empty.
+  // Without a side to put in, taking the content out would leave the side empty.
   if (!m_pSheet || !incoming) return false;
+  if (!incoming->IsDataLoaded()) incoming->LoadData();
+  if (!incoming->GetLayoutSheet()) return false;
   std::unique_ptr<CKVLayout> taken(m_pSheet->TakeLayout());
   if (!taken) return false;
   m_pSheet->ApplyLayout(incoming.get());

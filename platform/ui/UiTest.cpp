@@ -252,6 +252,11 @@ bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
 
 void Pump() { kv::PumpUiEvents(); }
 
+bool TimerRunning(CWnd* wnd, UINT_PTR id) {
+  const WindowCore* core = wnd ? WindowCore::FromHandle(wnd->GetSafeHwnd()) : nullptr;
+  return core && core->timers.count(id) != 0;
+}
+
 namespace {
 QMenu* ShownMenu() {
   for (QWidget* w = QApplication::activePopupWidget(); w;)

@@ -37,6 +37,8 @@ void Type(const std::string& text);
 bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000);
 // Runs the events waiting now.
 void Pump();
+// Whether the window has a timer of that id running (set and not killed since).
+bool TimerRunning(CWnd* wnd, UINT_PTR id);
 // Runs `action` from inside the next modal loop (a dialog's DoModal, a menu).
 void WhenModal(std::function<void()> action);
 // Forgets the actions no modal loop took (a test whose dialog never came); answers how

@@ -131,6 +131,9 @@ class CMainWnd : public CXMLDibWnd {
   // project; false when the user cancels the question or the save dialog, or the save
   // fails (reported).
   bool AskToSaveCurrentProject(unsigned questionId = 0) { return SaveBeforeClosing(questionId); }
+  // Enters project editing with the current project: button 1012 selected and animated,
+  // then the move.
+  void EnterProjectEditing();
 
   // ---- navigation, project and edit commands (MainWndCommands.cpp)
   // The navigation buttons 1008 to 1012: each takes what the screen being left selected,
@@ -221,8 +224,6 @@ class CMainWnd : public CXMLDibWnd {
   // The common end of every move: layout of the mode left stored, the editor's
   // selection emptied, the mode set, the window laid out for it.
   void MoveToMode(int mode);
-  // Enters project editing: button 1012 selected and animated, then the move.
-  void EnterProjectEditing();
   // Hands the project to the wizard and moves to mode 5.
   void EnterWizard(std::unique_ptr<CXmlProject> project);
   // Anchors the navigation bar's animation at the centre of button 1049.

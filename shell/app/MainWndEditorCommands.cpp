@@ -180,7 +180,7 @@ bool HasSudoku(CBaseProject& project) {
 // (the back side only for a unit that has one, and in family selection only with a family
 // shown); turning the side where there is a back side or the back side is shown; the
 // product's information where its category names a file; new sudokus where the project
-// holds one; the master-page menu while the page-master window it serves is open.
+// holds one. The master-page menu always opens.
 bool IsEnabled(const CMainWnd& main, UINT id) {
   switch (id) {
     case kCmdCategoryInfo: {
@@ -188,7 +188,6 @@ bool IsEnabled(const CMainWnd& main, UINT id) {
       return category && !category->GetInfoFilePath().empty();
     }
     case kCmdNewSudokus: return CurrentProject() && HasSudoku(*CurrentProject());
-    case kCmdMasterPageMenu: return main.GetPageMasterWnd() != nullptr;
     case kCmdToggleSide: {
       CKVCategory* category = main.GetCurrentCategory();
       const CKVCategory::CUnit* unit = category ? category->GetCurrentUnit() : nullptr;

@@ -667,11 +667,8 @@ void CPavrinoApp::OpenCommandLineProject(const std::string& path) {
 }
 
 std::unique_ptr<CXmlProject> CPavrinoApp::LoadProjectFile(const std::string& path) {
-  CPrjType* type = nullptr;
-  CKVCategory* category = nullptr;
-  if (!CXmlProject::ReadFileHeader(path, type, category) || !category) return nullptr;
-  std::unique_ptr<CXmlProject> project = category->CreateEmptyProject();
-  if (!project || !project->Load(path, true, false)) return nullptr;
+  std::unique_ptr<CXmlProject> project = CXmlProject::LoadFile(path, true, false);
+  if (!project) return nullptr;
   project->SetSecondPathName(path);
   return project;
 }

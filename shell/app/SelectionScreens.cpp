@@ -132,6 +132,8 @@ namespace {
 
 constexpr int kCalendarPrjTypeId = 12;
 constexpr unsigned kIdsCalendarChoiceMissing = 553;
+// The question of opening another project over a modified one (its text: the pane's).
+constexpr unsigned kIdsOpenSaveQuestion = 31404;
 const kv::StringEntry kSelectionScreenStrings[] = {
     {kIdsCalendarChoiceMissing,
      "Wählen Sie bitte das für den Kalender benötigte Jahr, das Land und die Region/Kanton/Bundesland aus."},
@@ -223,6 +225,16 @@ void MailSelectedTemplate(CSelTplGroupWnd& templates, CMainWnd& main) {
   MailProjectWithSheet(*project, &main);
 }
 
+// "Bearbeiten" of the search: the file found goes into project editing, a project file as
+// it is and a template as a new project. The project in the editor is offered for saving
+// first, as opening a file does: the one opened takes its place.
+void EditSearchResult(CMainWnd& main, const std::string& path, bool projectFile) {
+  auto* editing = dynamic_cast<CEditTplProjGroupWnd*>(main.GetEditTplProjGroupWnd());
+  if (!editing || !main.AskToSaveCurrentProject(kIdsOpenSaveQuestion)) return;
+  const bool opened = projectFile ? editing->OpenProject(path) : editing->OpenTemplate(path);
+  if (opened) main.EnterProjectEditing();
+}
+
 }  // namespace
 
 bool MailProjectWithSheet(CXmlProject& project, CWnd* parent) {
@@ -277,6 +289,8 @@ bool RouteSelectionCommand(CMainWnd& main, UINT id, bool probe) {
     case kCmdSearch:
       if (!probe) {
         CSearchDialog dialog(main.GetCurrentPrjType(), &main);
+        dialog.SetOpenHandler(
+            [&main](const std::string& path, bool projectFile) { EditSearchResult(main, path, projectFile); });
         dialog.DoModal();
       }
       return true;

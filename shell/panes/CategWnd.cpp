@@ -578,14 +578,19 @@ bool CCategWnd::SelectWizardTarget(CObject* target) {
 
 void CCategWnd::ForgetLayoutAlbums() {
   if (layoutAlbums_.empty()) return;
-  // The item pane must not go on showing items of an album that goes.
-  if (auto* editing = CategGroupOf<CEditTplProjGroupWnd>(Main(), CMainWnd::kGroupEditProject)) {
-    if (auto* pane = editing->FindMember<CKVObjFrameWnd>(); pane && pane->GetObjContainer())
-      for (const auto& album : layoutAlbums_)
-        if (pane->GetObjContainer()->GetAlbum() == album.get()) pane->GetObjContainer()->Clear();
+  // The item pane must not go on showing items of an album that goes. It is looked for
+  // among the main window's windows alive now: while the main window is destroyed, the
+  // group's members may be gone already.
+  CMainWnd* main = Main();
+  for (CWnd* child : main ? main->GetChildren() : std::vector<CWnd*>()) {
+    auto* pane = dynamic_cast<CKVObjFrameWnd*>(child);
+    CKVObjContainerWnd* grid = pane ? pane->GetObjContainer() : nullptr;
+    for (const auto& album : layoutAlbums_)
+      if (grid && grid->GetAlbum() == album.get()) grid->Clear();
+  }
+  if (auto* editing = CategGroupOf<CEditTplProjGroupWnd>(main, CMainWnd::kGroupEditProject))
     for (const auto& album : layoutAlbums_)
       if (editing->GetCurrentAlbum() == album.get()) editing->SetCurrentAlbum(nullptr);
-  }
   layoutAlbums_.clear();
 }
 

@@ -43,6 +43,7 @@
 #include "shell/panes/KVTextContainerWnd.h"
 #include "shell/app/MainWnd.h"
 #include "shell/editing/TemplatesView.h"
+#include "templates/selection/SelWizardGroupWnd.h"
 #include "ui/XMLProgressCtrl.h"
 #include "undo/AppearanceCommands.h"
 #include "undo/ItemCommands.h"
@@ -54,7 +55,7 @@ IMPLEMENT_DYNAMIC(CKVObjFrameWnd, CXMLDibWnd)
 
 namespace {
 
-enum : unsigned { kStrDeleteItem = 62018, kStrDeleteFiles = 394, kStrBaseItem = 65520 };
+enum : unsigned { kStrDeleteItem = 62018, kStrDeleteFiles = 394, kStrBaseItem = 65520, kStrUnreadableTemplate = 22 };
 const kv::StringEntry kKVObjWndStrings[] = {
     {kStrDeleteItem, "Sie möchten das Objekt (die Objekte) %d aus dem Archiv '%s' löschen. Sind Sie sicher?"},
     {kStrDeleteFiles, "Möchten Sie die Datei(en) von Ihrer Festplatte löschen?"},
@@ -67,6 +68,7 @@ const kv::StringEntry kKVObjWndStrings[] = {
     {65530, "Zähler Buchstabe"},
     {20, "Für diese Ressource ist keine Detailinfo verfügbar."},
     {669, "Für dieses Layout sind keine weiteren Informationen vorhanden."},
+    {kStrUnreadableTemplate, "Die Vorlage %s kann nicht gelesen werden!"},
 };
 const kv::StringRegistrar kKVObjWndStringRegistrar(kKVObjWndStrings);
 
@@ -80,6 +82,16 @@ CMainWnd* ItemsMain() { return g_pInterfaceMgr ? g_pInterfaceMgr->GetMainWnd() :
 CEditTplProjGroupWnd* EditingGroup() {
   CMainWnd* main = ItemsMain();
   return main ? dynamic_cast<CEditTplProjGroupWnd*>(main->GetGroupWnd(CMainWnd::kGroupEditProject)) : nullptr;
+}
+
+// The wizard's view marks its target with a blinking outline once an item of the
+// wizard's own item pane is chosen.
+void StartWizardOutline(const CWnd* frame) {
+  CMainWnd* main = ItemsMain();
+  auto* wizard = main ? dynamic_cast<CSelWizardGroupWnd*>(main->GetGroupWnd(CMainWnd::kGroupSelWizard)) : nullptr;
+  if (!frame || !wizard || wizard->FindMember<CKVObjFrameWnd>() != frame) return;
+  if (CSelectWizardView* view = wizard->GetSelectView(); view && ::IsWindow(view->GetSafeHwnd()))
+    view->StartAnimation();
 }
 
 bool PaneAuthoringMode() {
@@ -348,6 +360,14 @@ void CKVObjWnd::ApplyToProject(CTemplatesView& view, bool persistentBackground) 
     }
     view.BeginDrag(7, outline->GetWidth() / 2, outline->GetHeight() / 2);
   } else if (auto* layout = dynamic_cast<CKVLayout*>(item_)) {
+    // A layout whose side cannot be read changes nothing: the side keeps what it holds.
+    if (!layout->GetLayoutSheet()) {
+      const std::string path = layout->GetTemplatePath();
+      const std::string name = path.empty() ? layout->GetTemplateName() : path;
+      kv::ShowMessage(kv::Format(kv::LoadString(kStrUnreadableTemplate).c_str(), name.c_str()),
+                      kv::MB_OK | kv::MB_ICONWARNING);
+      return;
+    }
     view.SetSheetLayout(CloneItem<CKVLayout>(layout));
   }
 }
@@ -484,6 +504,7 @@ void CKVObjContainerWnd::SelectObjWnd(CKVObjWnd* wnd) {
     each->SetSelected(mine);
     if (::IsWindow(each->GetSafeHwnd())) each->Invalidate(FALSE);
   }
+  if (wnd) StartWizardOutline(GetParent());
 }
 
 CKVObj* CKVObjContainerWnd::GetSelectedObj() const { return selected_ ? selected_->GetObj() : nullptr; }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -8,9 +10,11 @@
 #include "document/KVCategory.h"
 #include "document/XmlPage.h"
 #include "document/XmlProject.h"
+#include "document/XmlSheet.h"
 #include "foundation/PictureInfo.h"
 #include "platform/Archive.h"
 #include "platform/Settings.h"
+#include "tests/document/ProjectFileTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -155,6 +159,53 @@ TEST_F(LayoutAlbumTest, ManagerBuildsOneLayoutAlbumPerTemplateAlbum) {
   EXPECT_EQ(first->GetThumbnail()->GetWidth(), 12);
   EXPECT_EQ(reads_, 0);
   for (CKVAlbum* album : albums) delete album;
+}
+
+// Without a reader of its own a layout reads its template as the project files do: the
+// shipped birthday card's front with its objects, and as thumbnail that side drawn, as
+// the template stores no preview of it. A file that is no template gives neither.
+TEST(LayoutTemplateFileTest, ALayoutReadsItsTemplateFileAndDrawsThePageWithoutAStoredPreview) {
+  namespace fs = std::filesystem;
+  kv::test::ShippedTypes shipped;
+  const fs::path file = kv::test::BinDir() / "Drucksachen" / "karten" / "geburtstag" / "tpl0.kdt";
+  if (!fs::exists(file)) GTEST_SKIP() << "the data are staged by the build target kv_data";
+  CPrjType* type = nullptr;
+  CKVCategory* category = nullptr;
+  ASSERT_TRUE(CXmlProject::ReadFileHeader(file.string(), type, category) && category);
+
+  CKVLayout layout;
+  layout.SetTemplateName(file.string());
+  layout.SetCategory(category);
+  layout.SetPageIndex(0);
+  ASSERT_TRUE(layout.LoadData());
+  CXmlSheet* side = layout.GetLayoutSheet();
+  ASSERT_NE(side, nullptr);
+  EXPECT_EQ(side->GetObjectList().size(), 7u);
+
+  ASSERT_TRUE(layout.LoadThumbnail(nullptr));
+  ASSERT_TRUE(layout.IsThumbnailLoaded());
+  const CPictureInfo* thumbnail = layout.GetThumbnail();
+  // The card opened flat, 2970 x 2100: 120 pixels wide, its right half framed in red.
+  ASSERT_EQ(thumbnail->GetWidth(), 120);
+  EXPECT_EQ(std::abs(thumbnail->GetHeight()), 84);
+  int redRight = 0, redLeft = 0;
+  for (int y = 0; y < 84; ++y)
+    for (int x = 0; x < 120; ++x) {
+      const COLORREF c = thumbnail->GetPixel(CPoint(x, y));
+      if (GetRValue(c) > 150 && GetGValue(c) < 90 && GetBValue(c) < 110) ++(x < 60 ? redLeft : redRight);
+    }
+  EXPECT_GT(redRight, 500);
+  EXPECT_EQ(redLeft, 0);
+
+  kv::test::TempDir dir;
+  kv::test::WriteFile(dir / "kaputt.kdt", "kein Archiv");
+  CKVLayout broken;
+  broken.SetTemplateName((dir / "kaputt.kdt").string());
+  broken.SetCategory(category);
+  EXPECT_FALSE(broken.LoadData());
+  EXPECT_EQ(broken.GetLayoutSheet(), nullptr);
+  EXPECT_TRUE(broken.LoadThumbnail(nullptr));
+  EXPECT_FALSE(broken.IsThumbnailLoaded());
 }
 
 }  // namespace

@@ -66,6 +66,19 @@ std::unique_ptr<CDrawPicture> Prepared(const CRect& frame, std::unique_ptr<CPict
 class PictureObjectTest : public kv::test::AlbumObjectFixture {
  protected:
   PictureObjectTest() : AlbumObjectFixture({"Picture", "Stencil", "Frame"}) {}
+  // A mat of 20 x 20 pixels, red and opaque around its window (4, 4)-(16, 16), with its
+  // mask and frame file; the path of its picture.
+  std::string WriteRedMat() {
+    const auto inside = [](int x, int y) { return x >= 4 && x < 16 && y >= 4 && y < 16; };
+    const std::string frame = kv::test::WriteBmpFile(
+        dir_ / "rahmen.bmp",
+        *kv::test::PaintedPicture(20, 20, [&](int x, int y) { return inside(x, y) ? kWhite : kRed; }));
+    kv::test::WriteBmpFile(dir_ / "rahmen.msk", *kv::test::PaintedPicture(20, 20, [&](int x, int y) {
+      return inside(x, y) ? RGB(0, 0, 0) : kWhite;
+    }));
+    kv::test::WriteFile(dir_ / "rahmen.frm", "20\n20\n4\n4\n16\n16\nRechteck\n");
+    return frame;
+  }
 };
 
 TEST_F(PictureObjectTest, DisplayedPictureSizesFromTheItemAndHandedIn) {
@@ -410,14 +423,7 @@ TEST_F(PictureObjectTest, XmlFormWithOperationsStencilAndMatReadsBackEqual) {
 // A mat put on a frame that holds no photo yet is written, read back, loaded and drawn
 // over the frame's grey fill.
 TEST_F(PictureObjectTest, AnEmptyFrameKeepsAndDrawsItsMat) {
-  // A mat of 20 x 20 pixels: red and opaque around its window (4, 4)-(16, 16).
-  const auto inside = [](int x, int y) { return x >= 4 && x < 16 && y >= 4 && y < 16; };
-  const std::string frame = kv::test::WriteBmpFile(
-      dir_ / "rahmen.bmp", *kv::test::PaintedPicture(20, 20, [&](int x, int y) { return inside(x, y) ? kWhite : kRed; }));
-  kv::test::WriteBmpFile(dir_ / "rahmen.msk", *kv::test::PaintedPicture(20, 20, [&](int x, int y) {
-    return inside(x, y) ? RGB(0, 0, 0) : kWhite;
-  }));
-  kv::test::WriteFile(dir_ / "rahmen.frm", "20\n20\n4\n4\n16\n16\nRechteck\n");
+  const std::string frame = WriteRedMat();
   XmlScratch scratch;
   CDrawPicture empty(CRect(0, 0, 60, 60), nullptr);
   empty.ReadXml(XmlScratch::Parse("<object type=\"picture\"><properties><frame path=\"" + frame +
@@ -436,6 +442,61 @@ TEST_F(PictureObjectTest, AnEmptyFrameKeepsAndDrawsItsMat) {
   again.Draw(&canvas.dc, CRect(0, 0, 60, 60), false);
   EXPECT_EQ(canvas.Pixel(3, 30), kRed);                    // the mat's border
   EXPECT_EQ(canvas.Pixel(30, 30), RGB(192, 192, 192));     // the frame's fill in its window
+}
+
+// A stencil put on a frame that holds no photo yet, or whose photo is gone, is written,
+// read back, loaded and drawn: the frame's grey fill in the stencil's shape, inside the
+// window of the frame's mat when it has one.
+TEST_F(PictureObjectTest, AnEmptyFrameKeepsAndDrawsItsStencil) {
+  // A stencil of 20 x 20 pixels: the photo's place the white middle (5, 5)-(15, 15).
+  const auto middle = [](int x, int y) { return x >= 5 && x < 15 && y >= 5 && y < 15; };
+  const std::string stencil = kv::test::WriteBmpFile(
+      dir_ / "form.bmp",
+      *kv::test::PaintedPicture(20, 20, [&](int x, int y) { return middle(x, y) ? kWhite : RGB(0, 0, 0); }));
+  // The red mat, whose window maps onto (9, 9)-(48, 48) of a 60 x 60 frame.
+  const std::string frame = WriteRedMat();
+  const COLORREF grey = RGB(192, 192, 192);
+  const std::string gone = (dir_ / "verschwunden.bmp").string();
+  struct Case {
+    const char* what;
+    bool mat, photoGone;
+    CPoint outsideShape, border;  // where the background shows; where the mat is (or the background)
+    COLORREF borderColour;
+  };
+  const Case cases[] = {{"without mat", false, false, CPoint(8, 8), CPoint(3, 30), kBlue},
+                        {"with mat", true, false, CPoint(13, 30), CPoint(3, 30), kRed},
+                        {"photo gone", false, true, CPoint(8, 8), CPoint(3, 30), kBlue}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    XmlScratch scratch;
+    CDrawPicture empty(CRect(0, 0, 60, 60), nullptr);
+    empty.ReadXml(XmlScratch::Parse(
+        "<object type=\"picture\"><properties>" +
+        (c.photoGone ? "<picture path=\"" + gone + "\" relpath=\"false\"/>" : std::string()) + "<stencil path=\"" +
+        stencil + "\" relpath=\"false\"/>" +
+        (c.mat ? "<frame path=\"" + frame + "\" relpath=\"false\"/>" : std::string()) + "</properties></object>"));
+    ASSERT_TRUE(empty.HasStencilItem());
+    const std::string written = scratch.Text(empty.WriteXml(scratch.doc));
+    EXPECT_NE(written.find("form.bmp"), std::string::npos) << written;
+
+    CDrawPicture again(CRect(0, 0, 60, 60), nullptr);
+    again.SetPlaceholder(true);
+    again.ReadXml(XmlScratch::ParseElement(written));
+    ASSERT_TRUE(again.HasStencilItem());
+    EXPECT_EQ(again.HasMat(), c.mat);
+    // A frame whose photo is gone is not ready; its stencil is.
+    if (!again.PrepareContent() && !c.photoGone) GTEST_SKIP() << "no picture plug-in built";
+    EXPECT_TRUE(again.IsStencilUsable());
+    MemoryCanvas canvas(60, 60);
+    canvas.dc.FillSolidRect(0, 0, 60, 60, kBlue);
+    again.Draw(&canvas.dc, CRect(0, 0, 60, 60), false);
+    // The fill in the stencil's middle (the blend's weights may round a level away).
+    const COLORREF middle = canvas.Pixel(30, 30);
+    for (int shift : {0, 8, 16})
+      EXPECT_NEAR(int((middle >> shift) & 0xFF), int((grey >> shift) & 0xFF), 2) << std::hex << middle;
+    EXPECT_EQ(canvas.Pixel(c.outsideShape.x, c.outsideShape.y), kBlue);  // beside the shape
+    EXPECT_EQ(canvas.Pixel(c.border.x, c.border.y), c.borderColour);
+  }
 }
 
 // A photo from the disk that was renamed: opening the project names the missing file, the

@@ -32,11 +32,13 @@
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
 #include "platform/ui/EventLoop.h"
+#include "platform/ui/ListCtrl.h"
 #include "platform/ui/UiTest.h"
 #include "shell/panes/EditTplProjGroupWnd.h"
 #include "shell/app/InterfaceMgr.h"
 #include "shell/app/CommandButtons.h"
 #include "shell/app/MainWnd.h"
+#include "shell/app/SelectionScreens.h"
 #include "tests/support/TestPaths.h"
 #include "undo/PlacementCommands.h"
 #include "shell/commands/MultipagePrjCountDlg.h"
@@ -51,6 +53,7 @@
 #include "templates/catalogue/TplAlbum.h"
 #include "templates/catalogue/XmlTplFamily.h"
 #include "templates/selection/PreviewObj.h"
+#include "templates/selection/SearchDialog.h"
 #include "templates/selection/SelFamilyGroupWnd.h"
 #include "templates/selection/SelTplGroupWnd.h"
 #include "templates/selection/SelWizardGroupWnd.h"
@@ -331,6 +334,52 @@ TEST_F(MainWndCommandsTest, OpenFiltersAndOpeningByMode) {
   EXPECT_EQ(main_->GetCurrentCategory(), Current()->GetCategory());
   ASSERT_NE(main_->GetCurrentCategory(), nullptr);
   EXPECT_EQ(main_->GetCurrentPrjType(), main_->GetCurrentCategory()->GetPrjType());
+}
+
+// "Bearbeiten" of the search opens the template found as a new project in project
+// editing, the search staying open; a modified project in the editor is asked for first,
+// and "Abbrechen" keeps it.
+TEST_F(MainWndCommandsTest, BearbeitenOfTheSearchOpensTheFoundTemplateForEditing) {
+  LoadPicturePlugins();
+  CXmlProject* modified = ModifiedProjectInEditing();
+  ASSERT_NE(modified, nullptr);
+  ASSERT_NE(ShowCovers(), nullptr);
+  kv::MessageRecorder messages;
+  messages.QueueAnswer(IDCANCEL);
+  std::string found;
+  bool stillOpen = false;
+  kv::uitest::WhenModal([&] {
+    auto* dialog = WaitForActiveDialog<CSearchDialog>();
+    if (!dialog) return;
+    dialog->GetDlgItem(CSearchDialog::IDC_SEARCH_TEXT)->SetWindowText("Urlaub");
+    dialog->SendMessage(WM_COMMAND, MAKEWPARAM(CSearchDialog::IDC_START, BN_CLICKED), 0);
+    auto* results = dynamic_cast<CListCtrl*>(dialog->GetDlgItem(CSearchDialog::IDC_RESULTS));
+    if (!results || results->GetItemCount() == 0) {
+      ADD_FAILURE() << "the search finds no template";
+      dialog->EndDialog(IDCANCEL);
+      return;
+    }
+    found = results->GetItemText(0, 0);
+    // Cancelled at the question: the modified project stays.
+    dialog->SendMessage(WM_COMMAND, MAKEWPARAM(CSearchDialog::IDC_EDIT_RESULT, BN_CLICKED), 0);
+    EXPECT_EQ(Current(), modified);
+    EXPECT_EQ(Mode(), APPMODE_SELECT_TEMPLATE);
+    // Not saved: the template comes in its place.
+    messages.QueueAnswer(IDNO);
+    dialog->SendMessage(WM_COMMAND, MAKEWPARAM(CSearchDialog::IDC_EDIT_RESULT, BN_CLICKED), 0);
+    stillOpen = dialog->IsWindowVisible() != FALSE;
+    dialog->EndDialog(IDCANCEL);
+  });
+  Command(kv::shell::kCmdSearch);
+  ASSERT_FALSE(found.empty());
+  EXPECT_TRUE(stillOpen) << "the search closed";
+  EXPECT_EQ(messages.Texts().size(), 2u) << "the save question, asked each time";
+  EXPECT_EQ(Mode(), APPMODE_EDIT_PROJECT);
+  EXPECT_TRUE(Checked(CMainWnd::kNavProject));
+  ASSERT_NE(Current(), nullptr);
+  EXPECT_NE(Current(), modified);
+  EXPECT_EQ(Current()->GetOriginalPathName(), found);
+  EXPECT_TRUE(Current()->GetSecondPathName().empty()) << "a template opens as a new project";
 }
 
 TEST_F(MainWndCommandsTest, NewAsksForAModifiedProjectAndEntersEditing) {

@@ -241,8 +241,8 @@ TEST_F(MainWndEditorCommandsTest, MailShowsEnabledWhereThereIsSomethingToMail) {
   DropModalActions();
 }
 
-// "Neue Sudokus" shows enabled where the project holds a sudoku, the master-page menu
-// while the page-master window it serves is open.
+// "Neue Sudokus" shows enabled where the project holds a sudoku; the master-page menu
+// always, with or without a page-master window.
 TEST_F(MainWndEditorCommandsTest, NewSudokusAndTheMasterMenuShowEnabledWhereTheyAct) {
   CXmlProject* card = EditCard();
   ASSERT_NE(card, nullptr);
@@ -254,7 +254,7 @@ TEST_F(MainWndEditorCommandsTest, NewSudokusAndTheMasterMenuShowEnabledWhereThey
   side->AddObject(std::make_unique<CDrawSudoku>(CRect(100, 100, 460, 460)), true);
   EXPECT_TRUE(ShowsEnabled(kv::shell::kCmdNewSudokus)) << "a sudoku on the last side counts";
 
-  EXPECT_FALSE(ShowsEnabled(kv::shell::kCmdMasterPageMenu));
+  EXPECT_TRUE(ShowsEnabled(kv::shell::kCmdMasterPageMenu)) << "without a page-master window";
   main_->SetPageMasterWnd(main_);
   EXPECT_TRUE(ShowsEnabled(kv::shell::kCmdMasterPageMenu));
   main_->SetPageMasterWnd(nullptr);

@@ -21,6 +21,7 @@
 #include "albums/AlbumKinds.h"
 #include "albums/ImageItems.h"
 #include "albums/KVAlbum.h"
+#include "albums/LayoutAlbum.h"
 #include "albums/ResType.h"
 #include "document/KVCategory.h"
 #include "pageobjects/DrawText.h"
@@ -29,6 +30,7 @@
 #include "document/XmlSheet.h"
 #include "foundation/WIAMgr.h"
 #include "pageobjects/DrawPicture.h"
+#include "pageobjects/DrawRect.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/PaintDC.h"
@@ -42,9 +44,12 @@
 #include "shell/panes/ResourceAlbumImport.h"
 #include "shell/editing/SideCommands.h"
 #include "shell/editing/TemplatesView.h"
+#include "templates/selection/SelWizardGroupWnd.h"
+#include "templates/selection/SelectWizardView.h"
 #include "shell/photo/WiaAcquire.h"
 #include "tests/albums/PictureTestSupport.h"
 #include "tests/shell/support/MainWndFixture.h"
+#include "undo/SheetCommands.h"
 #include "undo/UndoManager.h"
 
 namespace {
@@ -281,6 +286,80 @@ TEST_F(AlbumItemPaneTest, ClickedItemsGoOntoTheSideAsOneUndoStepEach) {
   EXPECT_NE(picture->GetItem(), nullptr);
 }
 
+// The card's layouts show their pages as thumbnails; one clicked lays its page onto the
+// side in place of what it held, as one undo step. A layout whose template cannot be read
+// says so and leaves the side as it was.
+TEST_F(AlbumItemPaneTest, AClickedLayoutLaysItsPageOntoTheSideAndAnUnreadableOneChangesNothing) {
+  LoadPicturePlugins();
+  CXmlProject* project = EditCard();
+  ASSERT_NE(project, nullptr);
+  CXmlSheet* side = project->GetCurrentSheet();
+  side->AddObject(std::make_unique<CDrawRect>(CRect(100, 100, 400, 300)), true);
+  std::list<CKVAlbum*> built;
+  objects_->BuildLayoutAlbums(dynamic_cast<CKVCategory*>(project->GetCategory()),
+                              project->GetCurrentPage()->GetUnitId(), built);
+  std::vector<std::unique_ptr<CKVAlbum>> albums(built.begin(), built.end());
+  auto* layouts = albums.empty() ? nullptr : dynamic_cast<CKVLayoutAlbum*>(albums.front().get());
+  ASSERT_TRUE(layouts && layouts->GetObjCount() > 0) << "the card's category lists no templates";
+  Pane()->ShowAlbum(layouts);
+  auto* first = dynamic_cast<CKVLayout*>(layouts->GetFirstObj());
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(first->IsThumbnailLoaded()) << "the layout shows no thumbnail";
+
+  const int steps = undo_.GetUndoList().GetCount();
+  ClickItem(0);
+  CXmlSheet* page = first->GetLayoutSheet();
+  ASSERT_NE(page, nullptr) << first->GetTemplatePath();
+  ASSERT_FALSE(page->GetObjectList().empty());
+  EXPECT_EQ(side->GetObjectList().size(), page->GetObjectList().size());
+  for (const auto& object : side->GetObjectList())
+    EXPECT_NE(object->GetRect(), CRect(100, 100, 400, 300)) << "the rectangle stayed";
+  EXPECT_EQ(undo_.GetUndoList().GetCount(), steps + 1);
+  EXPECT_EQ(LastStep(), "Layout ändern");
+  undo_.Undo(1);
+  ASSERT_EQ(side->GetObjectList().size(), 1u);
+  EXPECT_NE(dynamic_cast<CDrawRect*>(side->GetObjectList().front().get()), nullptr);
+
+  // A template that is no template: the message, and the side keeps its rectangle.
+  kv::test::WriteFile(dir_ / "kaputt.kdt", "kein Archiv");
+  CKVLayoutAlbum broken;
+  auto* unreadable = new CKVLayout;
+  unreadable->SetTemplateName((dir_ / "kaputt.kdt").string());
+  unreadable->SetCategory(first->GetCategory());
+  broken.AppendObj(unreadable);
+  Pane()->ShowAlbum(&broken);
+  EXPECT_FALSE(unreadable->IsThumbnailLoaded());
+  kv::MessageRecorder messages;
+  ClickItem(0);
+  EXPECT_EQ(messages.Texts(),
+            std::vector<std::string>{"Die Vorlage " + (dir_ / "kaputt.kdt").string() + " kann nicht gelesen werden!"});
+  ASSERT_EQ(side->GetObjectList().size(), 1u);
+  EXPECT_NE(dynamic_cast<CDrawRect*>(side->GetObjectList().front().get()), nullptr);
+  EXPECT_EQ(undo_.GetUndoList().GetCount(), steps) << "the unreadable layout made an undo step";
+  // The side's command itself takes nothing out for a layout without a side.
+  EXPECT_FALSE(undo_.Execute(
+      std::make_unique<UndoRedo::CLayoutCommand>(side, static_cast<CKVLayout*>(unreadable->Clone()))));
+  EXPECT_EQ(side->GetObjectList().size(), 1u);
+  // The item windows let go of the items before their albums go.
+  Grid()->Clear();
+}
+
+// With the layouts chosen in the category window, the main window closes: its item pane
+// lets go of their items before their albums go, whichever of its windows goes first.
+TEST_F(AlbumItemPaneTest, TheMainWindowClosesWhileLayoutsAreShown) {
+  LoadPicturePlugins();
+  ASSERT_NE(EditCard(), nullptr);
+  CCategWnd* categ = CCategWnd::OfGroup(*main_, CMainWnd::kGroupEditProject);
+  CResType* layouts = objects_->FindResType(15);
+  ASSERT_TRUE(categ && layouts);
+  ASSERT_TRUE(categ->FillResourceTypes(layouts, nullptr));
+  kv::PumpUiEvents();
+  ASSERT_TRUE(Grid() && !Grid()->GetObjWnds().empty()) << "no layouts shown";
+  EXPECT_NE(dynamic_cast<CKVLayout*>(Grid()->GetObjWnds().front()->GetObj()), nullptr);
+  main_->DestroyWindow();
+  EXPECT_FALSE(IsWindow(hwnd_));
+}
+
 TEST_F(AlbumItemPaneTest, TheSideButtonsSwitchSidesAsUndoSteps) {
   // A folded card: a page of two sides.
   CXmlProject* project = nullptr;
@@ -427,6 +506,49 @@ TEST_F(AlbumItemPaneTest, AHardDiskPhotoGoesOntoTheSideOrIntoTheSelectedPicture)
   EXPECT_EQ(side->GetObjectList().size(), before + 1);
   ASSERT_NE(placed->GetItem(), nullptr);
   EXPECT_EQ(placed->GetItem()->GetPixelSize(), CSize(160, 120));
+}
+
+// In the design generator, choosing an item of its own album pane starts the blinking
+// outline of the target on the master item; the main window stops it as the wizard is
+// left. The item pane of project editing starts nothing.
+TEST_F(AlbumItemPaneTest, AnItemChosenInTheWizardsPaneStartsTheTargetsOutlineUntilTheWizardIsLeft) {
+  kv::SettingsStore::Instance().WriteProfileInt("Settings", "wizard_warning", 1);
+  CKVAlbum* album = PhotoAlbum("Assistent", 2);
+  ASSERT_NE(album, nullptr);
+  CPrjType* cards = objects_->FindPrjType(1);
+  ASSERT_NE(cards, nullptr);
+  std::unique_ptr<CXmlProject> project = cards->GetCategories(true).GetAt(0)->CreateProject();
+  auto frame = std::make_unique<CDrawPicture>(CRect(200, 300, 900, 1000), nullptr);
+  CDrawPicture* target = frame.get();
+  project->GetCurrentSheet()->AddObject(std::move(frame), true);
+
+  Enter(APPMODE_WIZARD);
+  auto* wizard = dynamic_cast<CSelWizardGroupWnd*>(main_->GetGroupWnd(CMainWnd::kGroupSelWizard));
+  ASSERT_NE(wizard, nullptr);
+  CSelectWizardView* view = wizard->GetSelectView();
+  auto* items = wizard->FindMember<CKVObjFrameWnd>();
+  ASSERT_TRUE(view && items && items != Pane());
+  wizard->SetProject(std::move(project));
+  wizard->SetTarget({target, nullptr});
+  ASSERT_TRUE(view->ShowVariants(wizard->GetProject(), 0, wizard->GetTarget(), {}));
+  items->ShowAlbum(album);
+  CKVObjContainerWnd* grid = items->GetObjContainer();
+  ASSERT_TRUE(grid && grid->GetObjWnds().size() == 2);
+  EXPECT_FALSE(kv::uitest::TimerRunning(view, CSelectWizardView::kOutlineTimer));
+
+  grid->GetObjWnds()[1]->SendMessage(kLButtonDown, MK_LBUTTON, MAKELPARAM(10, 10));
+  kv::PumpUiEvents();
+  EXPECT_EQ(grid->GetSelectedObj(), album->GetObjList().back());
+  EXPECT_TRUE(kv::uitest::TimerRunning(view, CSelectWizardView::kOutlineTimer)) << "the outline does not blink";
+
+  Enter(APPMODE_SELECT_TEMPLATE);
+  EXPECT_FALSE(kv::uitest::TimerRunning(view, CSelectWizardView::kOutlineTimer)) << "leaving the wizard keeps it";
+
+  // Project editing's own pane leaves the wizard's view alone.
+  ASSERT_NE(EditCard(), nullptr);
+  Pane()->ShowAlbum(album);
+  ClickItem(0);
+  EXPECT_FALSE(kv::uitest::TimerRunning(view, CSelectWizardView::kOutlineTimer));
 }
 
 // With cameras reachable, "- von DigiCam (WIA) -" of the photo albums lists the folder
