@@ -39,7 +39,7 @@ TEST_F(AppPlaceholderStencilProcess, AStencilOnTheEmptyPlaceholderIsShownSavedAn
   const QRect front = WaitForScreenColour(card, red, shown);
   ASSERT_TRUE(shown(front)) << "the card is not shown\n" << kv::test::ReadFile(log_);
   // The empty placeholder: its grey fill inside the card's red-framed front.
-  const QRect placeholder = ColourBoxIn(card, grey, front);
+  const QRect placeholder = ColourBox(card, grey, front);
   ASSERT_TRUE(shown(placeholder)) << "no placeholder on the front";
   const auto gold = [](QRgb c) { return qRed(c) > qBlue(c) + 40 && qGreen(c) > qBlue(c); };
   const auto white = [](QRgb c) { return Near(c, qRgb(255, 255, 255), 6); };

@@ -1077,19 +1077,6 @@ TEST_F(AppPrintProcess, MeineDatenGiveTheLetterItsTownAndSeriendruckPrintsOneLet
 
 // ---- paper formats and page mapping from the print dialog -----------------------------------
 
-// The box of the pixels of `colour` inside `area` of a screen picture; empty when none.
-QRect ColourBoxIn(const fs::path& file, QRgb colour, const QRect& area) {
-  const QImage image = QImage(QString::fromStdString(file.string())).convertToFormat(QImage::Format_RGB32);
-  QRect box;
-  const QRect within = area & image.rect();
-  for (int y = within.top(); y <= within.bottom(); ++y) {
-    const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-    for (int x = within.left(); x <= within.right(); ++x)
-      if ((row[x] & 0xFFFFFF) == (colour & 0xFFFFFF)) box |= QRect(x, y, 1, 1);
-  }
-  return box;
-}
-
 // A user prints round CD labels on the PDF target: "Druck-Format" opens the editor of the
 // product's paper formats, a larger top margin and OK move the labels down in the print
 // dialog's preview and stay for the next print dialog; "Seiten zuordnen" shows the
@@ -1125,7 +1112,7 @@ TEST_F(AppPrintProcess, DruckFormatMovesTheLabelsAndSeitenZuordnenTakesAnotherPa
   ASSERT_TRUE(main);
   // The labels' box in the preview (dialog units 12, 32, 297 x 240 at 1.5 pixels each).
   auto labelsIn = [&](const QRect& dialog, const std::string& picture) {
-    return ColourBoxIn(artefacts / picture, qRgb(0x21, 0xB4, 0x5C),
+    return ColourBox(artefacts / picture, qRgb(0x21, 0xB4, 0x5C),
                        QRect(dialog.x() + 18, dialog.y() + 48, 446, 360));
   };
   // Whether the X server shows a window titled `name` within `timeoutMs`: a title that the

@@ -314,6 +314,12 @@ inline QRect ColourBox(const QImage& image, QRgb colour, const QRect& area = {})
   return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
+// The smallest rectangle holding every pixel of `colour` in a screen picture; empty when
+// the picture cannot be read or has no such pixel. With `area`, only pixels inside it count.
+inline QRect ColourBox(const fs::path& picture, QRgb colour, const QRect& area = {}) {
+  return ColourBox(QImage(QString::fromStdString(picture.string())).convertToFormat(QImage::Format_RGB32), colour, area);
+}
+
 // Whether `file` is there and done: it has a size that stayed the same over a tenth of a
 // second; false when it is not within `timeoutMs`.
 inline bool WaitForFinishedFile(const fs::path& file, int timeoutMs) {

@@ -200,9 +200,4 @@ QRect BoxWhere(const std::filesystem::path& picture, const QRect& area, Is is) {
   return box;
 }
 
-// The bounding box of the pixels of `colour` inside `area` of a picture file.
-inline QRect ColourBoxIn(const std::filesystem::path& picture, QRgb colour, const QRect& area) {
-  return BoxWhere(picture, area, [colour](QRgb c) { return (c & 0xFFFFFF) == (colour & 0xFFFFFF); });
-}
-
 }  // namespace kv::apptest

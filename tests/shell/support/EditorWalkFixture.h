@@ -69,12 +69,6 @@ inline std::optional<SkinButton> FindSkinButton(int id) {
 
 inline std::optional<SkinButton> FindCloseButton() { return FindSkinButton(1001); }
 
-// The smallest rectangle holding every pixel of `colour` in a screen picture; empty when
-// the picture cannot be read or has no such pixel. With `area`, only pixels inside it count.
-inline QRect ColourBox(const fs::path& picture, QRgb colour, const QRect& area = {}) {
-  return ColourBox(QImage(QString::fromStdString(picture.string())).convertToFormat(QImage::Format_RGB32), colour, area);
-}
-
 // A picture of the whole screen once `ready` accepts what it shows; the last box seen.
 template <typename Ready>
 QRect WaitForColourBox(const std::string& display, const fs::path& file, QRgb colour, Ready ready, int timeoutMs) {
