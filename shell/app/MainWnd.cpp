@@ -14,6 +14,7 @@
 #include "platform/Settings.h"
 #include "platform/StringTable.h"
 #include "platform/Text.h"
+#include "platform/ui/CmdUI.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/DisplayWatch.h"
 #include "shell/app/FileTypeWords.h"
@@ -495,10 +496,12 @@ LRESULT CMainWnd::OnNcHitTest(CPoint screenPoint) {
 }
 
 void CMainWnd::OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu) {
-  if (popup && !sysMenu && MainWndAuthoringMode() && MainWndAppMode() == APPMODE_EDIT_PROJECT) {
-    MENUINFO info{sizeof(MENUINFO), MIM_MENUDATA, 0, 0, nullptr, 0, 0};
-    if (popup->GetMenuInfo(&info) && info.dwMenuData == kMenuButtonMaster)
+  MENUINFO info{sizeof(MENUINFO), MIM_MENUDATA, 0, 0, nullptr, 0, 0};
+  if (popup && !sysMenu && popup->GetMenuInfo(&info) && info.dwMenuData == kMenuButtonMaster) {
+    if (MainWndAuthoringMode() && MainWndAppMode() == APPMODE_EDIT_PROJECT)
       popup->AppendMenu(MF_STRING, kCmdCheckMonths, "Check months");
+    // An entry that nothing in the present mode carries out shows disabled.
+    UpdateMenuCommandUI(popup, this, TRUE);
   }
   CXMLDibWnd::OnInitMenuPopup(popup, index, sysMenu);
 }

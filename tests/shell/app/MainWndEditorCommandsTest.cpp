@@ -16,6 +16,7 @@
 #include "platform/ui/UiTest.h"
 #include "puzzles/DrawSudoku.h"
 #include "shell/app/Globals.h"
+#include "shell/app/MainMenus.h"
 #include "shell/app/MainWndEditorCommands.h"
 #include "shell/app/NavigationBarWnd.h"
 #include "shell/editing/DrawTool.h"
@@ -258,6 +259,22 @@ TEST_F(MainWndEditorCommandsTest, NewSudokusAndTheMasterMenuShowEnabledWhereThey
   main_->SetPageMasterWnd(main_);
   EXPECT_TRUE(ShowsEnabled(kv::shell::kCmdMasterPageMenu));
   main_->SetPageMasterWnd(nullptr);
+}
+
+// The master-page menu as it opens from "Master": in project editing nothing defines a
+// master, so its entry shows disabled rather than doing nothing.
+TEST_F(MainWndEditorCommandsTest, TheMasterMenuShowsItsEntryDisabledWhereNothingCarriesItOut) {
+  ASSERT_NE(EditCard(), nullptr);
+  CMenu menu;
+  ASSERT_TRUE(menu.LoadMenu(kv::MasterPageMenuId()));
+  CMenu* popup = menu.GetSubMenu(0);
+  ASSERT_NE(popup, nullptr);
+  MENUINFO info{sizeof(MENUINFO), MIM_MENUDATA, 0, 0, nullptr, 0, CMainWnd::kMenuButtonMaster};
+  popup->SetMenuInfo(&info);
+  main_->SendMessage(WM_INITMENUPOPUP, WPARAM(popup), 0);
+  const UINT state = popup->GetMenuState(kv::shell::kCmdDefineMaster, MF_BYCOMMAND);
+  ASSERT_NE(state, UINT(-1)) << "the menu lacks \"Als Master-Vorlage definieren\"";
+  EXPECT_TRUE(state & MF_GRAYED);
 }
 
 // The navigation bar keeps its place in the window as the window moves and grows, and
