@@ -146,6 +146,11 @@ class CXmlProject : public CBaseProject {
   // whether the file was written.
   bool ExportPdf(const std::string& path, int percent, bool includeEmpty,
                  const ProgressCallbackInfo* progress = nullptr);
+  // The dots per inch of a picture export at `percent` of one pixel per 0.1 mm.
+  static int ExportDpiForPercent(int percent) { return percent * 254 / 100; }
+  // The pixel size of every picture the exports below write at `dpi`: the first sheet's
+  // size, rounded to whole pixels. The dialogs show it as it is written.
+  CSize GetExportPixelSize(int dpi) const;
   // Every side as a picture file "<folder>/<base>_<page>_<side>.<extension>" (numbers from
   // 1) at `dpi`, on `background`, cut to the product's shape; the folder is created. Empty
   // sides are skipped (but step the progress) unless `includeEmpty`. A side that fails

@@ -50,14 +50,6 @@ const kv::StringEntry kExportTexts[] = {
 };
 const kv::StringRegistrar kExportTextRegistrar(kExportTexts);
 
-// The pixel size of the project's first sheet at `dpi`.
-CSize ExportPixelSize(const CXmlProject& project, int dpi) {
-  const CSize size = project.GetPageSize(0);
-  // Rounded to the nearest pixel.
-  const auto scale = [dpi](int tenths) { return int((int64_t(tenths) * dpi * 2 + 254) / (254 * 2)); };
-  return CSize(scale(size.cx), scale(size.cy));
-}
-
 std::string ExportFileName(const std::string& folder, const std::string& baseName, int page, int side,
                            const std::string& extension) {
   return folder + "/" + baseName + "_" + std::to_string(page) + "_" + std::to_string(side) + "." + extension;
@@ -138,6 +130,13 @@ std::string HtmlSource(const std::string& name) {
 }
 
 }  // namespace
+
+CSize CXmlProject::GetExportPixelSize(int dpi) const {
+  const CSize size = GetPageSize(0);
+  // Rounded to the nearest pixel.
+  const auto scale = [dpi](int tenths) { return int((int64_t(tenths) * dpi * 2 + 254) / (254 * 2)); };
+  return CSize(scale(size.cx), scale(size.cy));
+}
 
 bool CXmlProject::ExportPdf(const std::string& path, int percent, bool includeEmpty,
                             const ProgressCallbackInfo* progress) {
@@ -231,7 +230,7 @@ bool CXmlProject::ExportSheetImages(const std::string& folder, const std::string
   if (GetPageCount() == 0 || dpi <= 0) return false;
   if (!CreateFolderTree(folder + "/")) return false;
   return ExportSideFiles(
-      *this, ExportPixelSize(*this, dpi), dpi, background, includeEmpty,
+      *this, GetExportPixelSize(dpi), dpi, background, includeEmpty,
       [&](int page, int side) { return ExportFileName(folder, baseName, page, side, extension); }, files, progress);
 }
 
@@ -260,7 +259,7 @@ bool CXmlProject::ExportSheetImage(int pageIndex, int sheetIndex, const std::str
   Initialize(pageIndex, -1, nullptr);
   const std::string path = ExportFileName(folder, baseName, pageIndex + 1, sheetIndex + 1, extension);
   const std::unique_ptr<CPictureInfo> picture =
-      RenderExportPicture(side, ExportPixelSize(*this, dpi), dpi, 0xFFFFFF, false);
+      RenderExportPicture(side, GetExportPixelSize(dpi), dpi, 0xFFFFFF, false);
   if (!SaveExportPicture(picture.get(), path)) return false;
   kv::StepProgress(progress);
   fileName = path;
@@ -314,7 +313,7 @@ bool CXmlProject::ExportToFile(const std::string& path, int dpi) {
   if (!bitmap && !kv::EqualsNoCase(extension, "jpg")) return false;
   const std::string suffix = bitmap ? ".bmp" : ".jpg";
   return ExportSideFiles(
-      *this, ExportPixelSize(*this, dpi), 0, 0xFFFFFF, true,
+      *this, GetExportPixelSize(dpi), 0, 0xFFFFFF, true,
       [&](int page, int side) { return stem + "_" + std::to_string(page) + "_" + std::to_string(side) + suffix; },
       nullptr, nullptr);
 }

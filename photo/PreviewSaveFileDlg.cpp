@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "foundation/ExtMgr.h"
+#include "foundation/Dib.h"
 #include "platform/MessageBox.h"
+#include "platform/Settings.h"
 #include "platform/StringTable.h"
 #include "plugins/PluginInterface.h"
 
@@ -26,7 +28,11 @@ const kv::StringEntry kSaveStrings[] = {
 };
 const kv::StringRegistrar kSaveStringRegistrar(kSaveStrings);
 
-constexpr int kSizeLimit = 3000;
+constexpr int kPercentLimit = 3000;
+
+// Where the file type of the last saved picture is kept (its pattern's extension).
+constexpr std::string_view kSaveSection = "PictureSave";
+constexpr char kFileTypeEntry[] = "FileType";
 
 // 2 to the power of the bits, without overflow for deep pictures.
 double ColorsOf(int bits) { return std::ldexp(1.0, std::clamp(bits, 0, 62)); }
@@ -36,6 +42,10 @@ double ColorsOf(int bits) { return std::ldexp(1.0, std::clamp(bits, 0, 62)); }
 CPreviewSaveFileDlg::CPreviewSaveFileDlg(const std::string& filter, const std::string& defaultExt, CWnd* parent)
     : CFileDialog(FALSE, defaultExt.c_str(), nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter.c_str(), parent),
       m_strFilter(filter) {
+  const std::string lastType = kv::SettingsStore::Instance().GetProfileString(kSaveSection, kFileTypeEntry);
+  const auto pairs = ParseFilter(m_strFilter);
+  for (size_t i = 0; i < pairs.size() && !lastType.empty(); ++i)
+    if (PatternExtension(pairs[i].second) == lastType) SetFilterIndex(int(i) + 1);
   AddExtraControl(ExtraControl::kFrame, kPanel, "Neue Größe");
   AddExtraControl(ExtraControl::kRadio, kPercentMode, "Prozent vom Original");
   AddExtraControl(ExtraControl::kNumber, kPercent, "");
@@ -46,7 +56,8 @@ CPreviewSaveFileDlg::CPreviewSaveFileDlg(const std::string& filter, const std::s
   AddExtraControl(ExtraControl::kList, kMethod, "Berechnungsmethode");
   AddExtraControl(ExtraControl::kList, kQuality, "Qualität");
   AddExtraControl(ExtraControl::kList, kColorDepth, "Farbtiefe");
-  for (int id : {kPercent, kWidth, kHeight}) SetExtraNumberRange(id, 1, kSizeLimit);
+  SetExtraNumberRange(kPercent, 1, kPercentLimit);
+  for (int id : {kWidth, kHeight}) SetExtraNumberRange(id, 1, kv::kMaxPictureSide);
   SetExtraNumber(kPercent, 100);
   CheckExtraControl(kPercentMode, true);
   CheckExtraControl(kKeepProportions, true);
@@ -61,9 +72,31 @@ CPreviewSaveFileDlg::CPreviewSaveFileDlg(const std::string& filter, const std::s
   EnableSizeControls();
 }
 
-void CPreviewSaveFileDlg::SetWidth(int width) { SetExtraNumber(kWidth, width); }
+void CPreviewSaveFileDlg::SetWidth(int width) {
+  m_nPictureWidth = width;
+  SetExtraNumber(kWidth, width);
+  ShowPercentSize();
+}
 
-void CPreviewSaveFileDlg::SetHeight(int height) { SetExtraNumber(kHeight, height); }
+void CPreviewSaveFileDlg::SetHeight(int height) {
+  m_nPictureHeight = height;
+  SetExtraNumber(kHeight, height);
+  ShowPercentSize();
+}
+
+void CPreviewSaveFileDlg::ShowPercentSize() {
+  if (m_nSizeMode != 0 || m_nPictureWidth <= 0 || m_nPictureHeight <= 0) return;
+  const auto [width, height] = GetNewSize(m_nPictureWidth, m_nPictureHeight);
+  SetExtraNumber(kWidth, width);
+  SetExtraNumber(kHeight, height);
+}
+
+intptr_t CPreviewSaveFileDlg::DoModal() {
+  const intptr_t result = CFileDialog::DoModal();
+  if (result == IDOK)
+    kv::SettingsStore::Instance().WriteProfileString(kSaveSection, kFileTypeEntry, SelectedExtension());
+  return result;
+}
 
 std::string CPreviewSaveFileDlg::PatternExtension(const std::string& pattern) {
   const size_t dot = pattern.find('.');
@@ -140,7 +173,9 @@ void CPreviewSaveFileDlg::OnExtraCommand(int id) {
     case kPixelMode:
       m_nSizeMode = id == kPixelMode ? 1 : 0;
       EnableSizeControls();
+      ShowPercentSize();
       break;
+    case kPercent: ShowPercentSize(); break;
     case kKeepProportions:
     case kWidth:
     case kHeight: FollowProportions(id); break;

@@ -25,8 +25,12 @@ class CPreviewSaveFileDlg : public CFileDialog {
 
   CPreviewSaveFileDlg(const std::string& filter, const std::string& defaultExt, CWnd* parent = nullptr);
 
+  // The picture's size: the pixel edits show it, and in percent the size that percentage
+  // gives, as GetNewSize reckons it.
   void SetWidth(int width);
   void SetHeight(int height);
+  // Opens on the file type chosen the last time a picture was saved and keeps the choice.
+  intptr_t DoModal() override;
   void SetAspectRatio(double ratio) { m_dAspectRatio = ratio; }
   void SetColorCount(int count) { m_nColorCount = count; }
   // The size to save for a picture of w x h pixels.
@@ -53,6 +57,8 @@ class CPreviewSaveFileDlg : public CFileDialog {
   void FillColorDepths();
   void UpdateQuality();
   void EnableSizeControls();
+  // In percent: the pixel edits show the size the percentage gives.
+  void ShowPercentSize();
   // In pixels with kept proportions: the other edit follows the one just typed.
   void FollowProportions(int changed);
 
@@ -63,4 +69,6 @@ class CPreviewSaveFileDlg : public CFileDialog {
   int m_nSizeMode = 0;
   double m_dAspectRatio = 1.0;
   int m_nColorCount = 0;
+  int m_nPictureWidth = 0;
+  int m_nPictureHeight = 0;
 };

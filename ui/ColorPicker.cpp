@@ -1,5 +1,7 @@
 #include "ui/ColorPicker.h"
 
+#include <algorithm>
+
 #include "platform/gfx/DeviceContext.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/DrawHelpers.h"
@@ -57,6 +59,22 @@ void CColorPickerCtrl::SetWindowSize() {
   m_ArrowRect = CRect(rect.right - arrow - edge.cx, rect.top + edge.cy, rect.right - edge.cx, rect.bottom - edge.cy);
 }
 
+int CColorPickerCtrl::DefaultTextOverflowPx() {
+  if (m_strDefaultText.empty() || !GetSafeHwnd()) return 0;
+  const CSize edge(GetSystemMetrics(SM_CXEDGE), GetSystemMetrics(SM_CYEDGE));
+  CRect room;
+  GetClientRect(&room);
+  room.DeflateRect(edge.cx, edge.cy);
+  room.right -= m_ArrowRect.Width();
+  CDC* dc = GetDC();
+  if (!dc) return 0;
+  CFont* oldFont = GetFont() ? dc->SelectObject(GetFont()) : nullptr;
+  const CSize text = dc->GetTextExtent(m_strDefaultText);
+  if (oldFont) dc->SelectObject(oldFont);
+  ReleaseDC(dc);
+  return std::max(0, int(text.cx) - room.Width());
+}
+
 void CColorPickerCtrl::DrawItem(LPDRAWITEMSTRUCT draw) {
   CDC* dc = draw->hDC;
   CRect rect(draw->rcItem);
@@ -75,6 +93,8 @@ void CColorPickerCtrl::DrawItem(LPDRAWITEMSTRUCT draw) {
   if (m_crColourBk != CLR_NONE) {
     if (m_crColourBk == CLR_DEFAULT) {
       if (!m_strDefaultText.empty()) {
+        // In the dialog's font, as the other controls' texts.
+        CFont* oldFont = GetFont() ? dc->SelectObject(GetFont()) : nullptr;
         dc->SetBkMode(TRANSPARENT);
         if (state & ODS_DISABLED) {
           CRect shifted = rect;
@@ -86,6 +106,7 @@ void CColorPickerCtrl::DrawItem(LPDRAWITEMSTRUCT draw) {
           dc->SetTextColor(m_crColourText == CLR_DEFAULT ? RGB(0, 0, 0) : m_crColourText);
         }
         dc->DrawText(m_strDefaultText, &rect, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        if (oldFont) dc->SelectObject(oldFont);
       }
     } else {
       rect.DeflateRect(edge.cx, edge.cy);

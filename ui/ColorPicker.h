@@ -37,6 +37,9 @@ class CColorPickerCtrl : public CButton {
   CRect GetArrowRect() const { return m_ArrowRect; }
 
   void DrawItem(LPDRAWITEMSTRUCT draw) override;
+  // Pixels of the default entry's text that do not fit beside the arrow (0: it shows
+  // whole), measured in the font the picker draws it in.
+  int DefaultTextOverflowPx();
 
  protected:
   void PreSubclassWindow() override;

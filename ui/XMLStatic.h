@@ -20,7 +20,8 @@ class CXMLStatic : public CStatic, public CXMLWndData {
   std::string GetText() const { return text_; }
   // Moves the label to its layout function's rectangle; false without one.
   BOOL ApplyLayoutFunction(const CSize& parentSkinSize, const CSize& parentNewSize);
-  UINT GetDrawFlags() const { return horizontal_ | vertical_ | (multiline_ ? DT_WORDBREAK : 0); }
+  // A single line too long for the label shows its start and end with "..." between them.
+  UINT GetDrawFlags() const { return horizontal_ | vertical_ | (multiline_ ? DT_WORDBREAK : DT_PATH_ELLIPSIS); }
   COLORREF GetTextColor() const { return textColor_; }
 
  protected:

@@ -471,23 +471,52 @@ void MainForm::FormShow() {
   if (placeGone) ShowMessage(kChoosePlaceMessage, MB_OK | MB_ICONWARNING, kAttentionCaption);
 }
 
-void MainForm::DrawStarField() {
-  const int w = Panel1->width(), h = Panel1->height();
-  if (w <= 0 || h <= 0) return;
-  QImage image(w, h, QImage::Format_RGB32);
+namespace {
+
+// A blue field with 100 yellow stars of up to 4 pixels; no star touches a rectangle of
+// `keepFree` (a star that would is drawn elsewhere).
+QImage StarField(const QSize& size, const std::vector<QRect>& keepFree, QRandomGenerator& random) {
+  QImage image(size, QImage::Format_RGB32);
   image.fill(Qt::blue);
   QPainter painter(&image);
   painter.setPen(Qt::yellow);
   painter.setBrush(Qt::yellow);
-  QRandomGenerator random(static_cast<quint32>(QDateTime::currentMSecsSinceEpoch()));
+  const auto free = [&keepFree](const QRect& star) {
+    return std::none_of(keepFree.begin(), keepFree.end(), [&star](const QRect& r) { return r.intersects(star); });
+  };
   for (int i = 0; i < 100; ++i) {
-    const int x = static_cast<int>(random.bounded(w)), y = static_cast<int>(random.bounded(h));
-    const int s = static_cast<int>(random.bounded(5));
-    painter.drawEllipse(x, y, s, s);
+    for (int attempt = 0; attempt < 50; ++attempt) {
+      const int x = static_cast<int>(random.bounded(size.width())), y = static_cast<int>(random.bounded(size.height()));
+      const int s = static_cast<int>(random.bounded(5));
+      // The pen draws the box's right and bottom edge too.
+      if (!free(QRect(x, y, s + 1, s + 1))) continue;
+      painter.drawEllipse(x, y, s, s);
+      break;
+    }
   }
   painter.end();
-  Image1->setPixmap(QPixmap::fromImage(image));
-  Image2->setPixmap(QPixmap::fromImage(image));
+  return image;
+}
+
+}  // namespace
+
+void MainForm::DrawStarField() {
+  const int w = Panel1->width(), h = Panel1->height();
+  if (w <= 0 || h <= 0) return;
+  QRandomGenerator random(static_cast<quint32>(QDateTime::currentMSecsSinceEpoch()));
+  Image1->setPixmap(QPixmap::fromImage(StarField(QSize(w, h), {}, random)));
+  DrawInputStars(random);
+}
+
+void MainForm::DrawInputStars(QRandomGenerator& random) {
+  if (Panel2->width() <= 0 || Panel2->height() <= 0) return;
+  // The labels of the input side lie on the stars without a ground of their own: their
+  // texts stay free.
+  std::vector<QRect> labels;
+  for (QLabel* label : Panel2->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+    if (label != Image2 && !label->text().isEmpty())
+      labels.push_back(label->geometry().united(QRect(label->pos(), label->sizeHint())).adjusted(-1, -1, 1, 1));
+  Image2->setPixmap(QPixmap::fromImage(StarField(Panel2->size(), labels, random)));
 }
 
 void MainForm::UpdateInputButtons() {
@@ -1242,9 +1271,15 @@ bool MainForm::eventFilter(QObject* watched, QEvent* event) {
 void MainForm::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   // The input side keeps its width; the output side takes the rest.
+  const bool inputResized = Panel2->height() != height();
   Panel2->setGeometry(0, 0, 257, height());
   Image2->setGeometry(0, 0, 257, height());
   Panel1->setGeometry(257, 0, std::max(0, width() - 257), height());
+  // Stretched, the stars would slide under the labels.
+  if (inputResized && Image2->pixmap().width() > 0) {
+    QRandomGenerator random(static_cast<quint32>(QDateTime::currentMSecsSinceEpoch()));
+    DrawInputStars(random);
+  }
   for (QWidget* pane : {static_cast<QWidget*>(Image1), static_cast<QWidget*>(RichEdit1)})
     pane->setGeometry(0, 0, Panel1->width(), Panel1->height());
   if (state_.pictureMode == 1 && Image1->isVisible() && state_.HasChart()) ShowChartPicture();

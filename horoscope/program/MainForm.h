@@ -17,6 +17,7 @@
 
 class QComboBox;
 class QLabel;
+class QRandomGenerator;
 class QLineEdit;
 class QPushButton;
 class QTextEdit;
@@ -213,6 +214,8 @@ class MainForm : public QWidget {
   void BuildControls();
   void TakeBirthplace(bool withZone);
   void DrawStarField();
+  // The star field behind the input side, with the labels' texts kept free.
+  void DrawInputStars(QRandomGenerator& random);
   void ReleaseSymbolBitmaps();
   // The start date of a transit reading as offered, typed and checked; false when the answer
   // is no date (the caller tells the user).

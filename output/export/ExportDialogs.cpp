@@ -144,8 +144,10 @@ void BrowseExportFolder(CDialog& dialog, std::string& folder) {
   dialog.SetDlgItemText(IDC_EXPORT_TARGET, folder);
 }
 
-std::string PixelSizeLabel(const CSize& sheet, int dpi) {
-  return kv::Format("%d x %d pixels", sheet.cx * dpi / 254, sheet.cy * dpi / 254);
+// The size the export writes at `dpi`, reckoned as the export reckons it.
+std::string PixelSizeLabel(const CXmlProject& project, int dpi) {
+  const CSize pixels = project.GetExportPixelSize(dpi);
+  return kv::Format("%d x %d pixels", pixels.cx, pixels.cy);
 }
 
 }  // namespace
@@ -177,7 +179,7 @@ void CHtmlExportDlg::OnExport() {
   steps.callback = &StepExportProgress;
   steps.context = static_cast<CDialog*>(this);
   if (!m_pProject->ExportHtml(ExportBaseName(*m_pProject), m_strTarget, kHtmlFileName, kHtmlPictureName,
-                              m_nPercent * 254 / 100, m_bIncludeEmpty != 0, &steps))
+                              CXmlProject::ExportDpiForPercent(m_nPercent), m_bIncludeEmpty != 0, &steps))
     return;
   if (g_pExportMgr) {
     g_pExportMgr->SetHtmlExportFolder(m_strTarget);
@@ -210,10 +212,9 @@ BOOL CImageExportDlg::OnInitDialog() {
     EndDialog(IDCANCEL);
     return TRUE;
   }
-  const CSize sheet = m_pProject->GetPageSize(0);
-  SetDlgItemText(IDC_EXPORT_72DPI_SIZE, PixelSizeLabel(sheet, 72));
-  SetDlgItemText(IDC_EXPORT_150DPI_SIZE, PixelSizeLabel(sheet, 150));
-  SetDlgItemText(IDC_EXPORT_300DPI_SIZE, PixelSizeLabel(sheet, 300));
+  SetDlgItemText(IDC_EXPORT_72DPI_SIZE, PixelSizeLabel(*m_pProject, 72));
+  SetDlgItemText(IDC_EXPORT_150DPI_SIZE, PixelSizeLabel(*m_pProject, 150));
+  SetDlgItemText(IDC_EXPORT_300DPI_SIZE, PixelSizeLabel(*m_pProject, 300));
   CheckRadioButton(IDC_EXPORT_72DPI, IDC_EXPORT_300DPI, IDC_EXPORT_72DPI);
   CheckRadioButton(IDC_EXPORT_BMP, IDC_EXPORT_WMF, IDC_EXPORT_BMP);
   GetDlgItem(IDC_EXPORT_OPEN_FOLDER)->EnableWindow(FALSE);

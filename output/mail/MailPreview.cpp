@@ -43,8 +43,11 @@ constexpr int kZoomPlaceWidth = 100;
 
 namespace kv::mail {
 
-std::string PictureSizeText(const CSize& size, int percent) {
-  return std::to_string(MulDiv(size.cx, percent, 100)) + " x " + std::to_string(MulDiv(size.cy, percent, 100));
+int PictureDpi(int percent) { return CXmlProject::ExportDpiForPercent(percent); }
+
+std::string PictureSizeText(const CXmlProject& project, int percent) {
+  const CSize pixels = project.GetExportPixelSize(PictureDpi(percent));
+  return std::to_string(pixels.cx) + " x " + std::to_string(pixels.cy);
 }
 
 bool EndSheetWithoutProject(CPropertyPage& page, const CXmlProject* project) {
@@ -67,9 +70,12 @@ void CMailPreviewDocument::SetImagePercent(int percent) {
 }
 
 std::unique_ptr<CPictureInfo> CMailPreviewDocument::RenderSide(CXmlPage& sheet, CXmlSheet& side) {
-  const CSize paper = sheet.GetSize();
   const int percent = m_nImagePercent > 0 ? m_nImagePercent : 100;
-  CSheetPreviewer previewer(nullptr, CSize(MulDiv(paper.cx, percent, 100), MulDiv(paper.cy, percent, 100)));
+  // The size the mail sends.
+  const CXmlProject* project = GetProject();
+  const CSize paper = sheet.GetSize();
+  CSheetPreviewer previewer(nullptr, project ? project->GetExportPixelSize(kv::mail::PictureDpi(percent))
+                                             : CSize(MulDiv(paper.cx, percent, 100), MulDiv(paper.cy, percent, 100)));
   previewer.SetSheet(&side);
   // Cut to the product's shape, as the picture that is sent.
   previewer.SetCutToShape(true);
@@ -259,9 +265,7 @@ bool CMailPreviewPropertyPage::CreatePreview() {
 }
 
 void CMailPreviewPropertyPage::UpdateSizeText() {
-  const CMailPreviewDocument* document = m_pPreviewFrame ? m_pPreviewFrame->GetMailDocument() : nullptr;
-  const int page = document ? std::max(0, document->GetCurrentPage()) : 0;
-  m_strSize = m_pProject ? kv::mail::PictureSizeText(m_pProject->GetPageSize(page), m_nPercent) : std::string();
+  m_strSize = m_pProject ? kv::mail::PictureSizeText(*m_pProject, m_nPercent) : std::string();
   SetDlgItemText(IDC_MAIL_SIZE, m_strSize);
 }
 

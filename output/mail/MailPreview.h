@@ -111,9 +111,11 @@ class CMailPreviewPropertyPage : public CPropertyPage {
 };
 
 namespace kv::mail {
-// "%d x %d": the picture size in pixels of a sheet of `size` tenths of a millimetre at
-// `percent`.
-std::string PictureSizeText(const CSize& size, int percent);
+// "%d x %d": the pixel size of the pictures the mail sends of `project` at `percent`,
+// reckoned by the export that writes them.
+std::string PictureSizeText(const CXmlProject& project, int percent);
+// The dots per inch at which the mail's pictures are written at `percent`.
+int PictureDpi(int percent);
 // A page of the sheet opened without a project ends the sheet with the cancel code.
 bool EndSheetWithoutProject(CPropertyPage& page, const CXmlProject* project);
 }  // namespace kv::mail

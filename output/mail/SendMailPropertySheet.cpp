@@ -220,7 +220,7 @@ BOOL CSendMailPropertyPage::OnInitDialog() {
 
 void CSendMailPropertyPage::ShowSizeText(int scale) {
   if (!m_pProject) return;
-  m_strSize = kv::mail::PictureSizeText(m_pProject->GetPageSize(0), scale);
+  m_strSize = kv::mail::PictureSizeText(*m_pProject, scale);
   SetDlgItemText(IDC_MAIL_SIZE, m_strSize);
 }
 
@@ -297,7 +297,7 @@ void CSendMailPropertyPage::OnSend() {
   std::vector<std::string> files;
   if (!ids.empty()) {
     if (folder.Path().empty() ||
-        !m_pProject->ExportSheetImages(folder.Path(), "img", "jpg", m_nScale * 254 / 100, false, &files, 0xFFFFFF) ||
+        !m_pProject->ExportSheetImages(folder.Path(), "img", "jpg", kv::mail::PictureDpi(m_nScale), false, &files, 0xFFFFFF) ||
         files.size() != ids.size()) {
       kv::ShowMessage(kPicturesFailed, kv::MB_OK | kv::MB_ICONERROR);
       return;

@@ -1560,7 +1560,7 @@ int CDC::DrawText(std::string_view rawText, RECT* rect, unsigned format) {
   int maxWidth = 0;
   std::vector<std::vector<Glyph>> laid;
   // A measure without cut lines needs the widths alone.
-  const bool widthsOnly = (format & DT_CALCRECT) && !(format & DT_END_ELLIPSIS);
+  const bool widthsOnly = (format & DT_CALCRECT) && !(format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS));
   for (size_t k = 0; k < lines.size(); ++k) {
     if (widthsOnly && knownWidths[k] >= 0) {
       maxWidth = std::max(maxWidth, knownWidths[k]);
@@ -1574,6 +1574,13 @@ int CDC::DrawText(std::string_view rawText, RECT* rect, unsigned format) {
       const int dotsWidth = Impl::Width(dots);
       while (!g.empty() && Impl::Width(g) + dotsWidth > box.width()) g.pop_back();
       for (Glyph& dg : dots) g.push_back(dg);
+    } else if ((format & DT_PATH_ELLIPSIS) && Impl::Width(g) > box.width()) {
+      // Whole characters out of the middle until the start and the end with "..." between
+      // them fit.
+      std::vector<Glyph> dots = d_->Layout(rf, "...");
+      const int dotsWidth = Impl::Width(dots);
+      while (!g.empty() && Impl::Width(g) + dotsWidth > box.width()) g.erase(g.begin() + std::ptrdiff_t(g.size() / 2));
+      g.insert(g.begin() + std::ptrdiff_t(g.size() / 2), dots.begin(), dots.end());
     }
     maxWidth = std::max(maxWidth, Impl::Width(g));
     laid.push_back(std::move(g));

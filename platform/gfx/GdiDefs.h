@@ -337,6 +337,7 @@ enum : unsigned {
   DT_EXTERNALLEADING = 0x200,
   DT_CALCRECT = 0x400,
   DT_NOPREFIX = 0x800,
+  DT_PATH_ELLIPSIS = 0x4000,
   DT_END_ELLIPSIS = 0x8000,
   // text alignment of TextOut
   TA_NOUPDATECP = 0,

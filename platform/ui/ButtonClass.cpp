@@ -83,7 +83,18 @@ class ButtonWidget : public QAbstractButton {
     else opt.state |= QStyle::State_Off;
     if (buttonCore->style & BS_LEFTTEXT || buttonCore->exStyle & WS_EX_RIGHT) opt.direction = Qt::RightToLeft;
     if (type == BS_DEFPUSHBUTTON) opt.features |= QStyleOptionButton::DefaultButton;
-    if (IsCheck(type) && !(buttonCore->style & BS_PUSHLIKE))
+    const bool box = (IsCheck(type) || IsRadio(type)) && !(buttonCore->style & BS_PUSHLIKE);
+    if (box && (buttonCore->style & BS_MULTILINE)) {
+      // The style sets a box's text on one line: a text of several lines is set here,
+      // broken at the blanks within the room beside the box.
+      opt.text.clear();
+      p.drawControl(IsCheck(type) ? QStyle::CE_CheckBox : QStyle::CE_RadioButton, opt);
+      const QRect room = style()->subElementRect(
+          IsCheck(type) ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents, &opt, this);
+      const Qt::Alignment align = opt.direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
+      style()->drawItemText(&p, room, int(align | Qt::AlignVCenter | Qt::TextWordWrap | Qt::TextShowMnemonic),
+                            opt.palette, isEnabled(), text(), QPalette::WindowText);
+    } else if (IsCheck(type) && !(buttonCore->style & BS_PUSHLIKE))
       p.drawControl(QStyle::CE_CheckBox, opt);
     else if (IsRadio(type) && !(buttonCore->style & BS_PUSHLIKE))
       p.drawControl(QStyle::CE_RadioButton, opt);

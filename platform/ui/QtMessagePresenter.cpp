@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QPushButton>
@@ -112,6 +114,14 @@ int RunBox(const MessageRequest& request) {
     box.addButton(info.button)->setText(QString::fromUtf8(info.text));
   }
   box.setDefaultButton(InfoOf(DefaultAnswer(request.type)).button);
+  // A box sized to a short text would cut its own title: it is at least as wide as the
+  // title with the title bar's icon and buttons beside it.
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+    const int titleRoom = QFontMetrics(QApplication::font()).horizontalAdvance(box.windowTitle()) +
+                          kMessageTitleBarExtraPx;
+    grid->addItem(new QSpacerItem(titleRoom, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+  }
   ui::ExecToolkitModal(box);
 
   if (QAbstractButton* clicked = box.clickedButton()) {

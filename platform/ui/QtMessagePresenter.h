@@ -6,6 +6,9 @@
 
 namespace kv {
 
+// What a title bar needs beside its text: the window's icon and its buttons.
+constexpr int kMessageTitleBarExtraPx = 120;
+
 class QtMessagePresenter : public MessagePresenter {
  public:
   int Show(const MessageRequest& request) override;

@@ -198,7 +198,7 @@ bool BatchJob::ConvertItem(const BatchItem& item, const LogLine& log, const std:
   std::string target = BatchTargetPath(m_outputFolder, item.path, extension, m_overwritePolicy);
   std::error_code ec;
   if (m_overwritePolicy == kPolicyAsk && fs::exists(target, ec) &&
-      ShowMessage(IDS_BATCH_OVERWRITE, MB_OKCANCEL) != IDOK) {
+      ShowMessage(target + "\n\n" + LoadString(IDS_BATCH_OVERWRITE), MB_OKCANCEL | MB_ICONQUESTION) != IDOK) {
     line(IDS_LOG_SKIPPED);
     return done(false);
   }
@@ -247,8 +247,18 @@ bool PrepareOutputFolder(const std::string& folder, std::string& why) {
   // A missing folder (the documents folder of a fresh account, say) is made.
   fs::create_directories(folder, ec);
   if (!ec && fs::is_directory(folder, ec)) return true;
-  why = "Der Ausgabe-Ordner " + folder + " fehlt und kann nicht angelegt werden. " +
-        FileErrorText(folder, ec.value()) + " Bitte wählen Sie einen anderen Ordner.";
+  // A file where one of the folders above should be is named as the reason.
+  std::string reason = FileErrorText(folder, ec.value());
+  for (fs::path above = fs::path(folder).parent_path(); !above.empty() && above != above.root_path();
+       above = above.parent_path()) {
+    std::error_code kind;
+    if (fs::exists(above, kind) && !fs::is_directory(above, kind)) {
+      reason = "Die Datei " + above.string() + " steht im Weg: dort müsste ein Ordner sein.";
+      break;
+    }
+  }
+  why = "Der Ausgabe-Ordner " + folder + " fehlt und kann nicht angelegt werden. " + reason +
+        " Bitte wählen Sie einen anderen Ordner.";
   return false;
 }
 

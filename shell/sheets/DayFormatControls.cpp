@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "editor/TextFormat.h"
+#include "platform/gfx/FontResolver.h"
 #include "platform/ui/ComboBox.h"
 #include "shell/properties/TextFormatShared.h"
 #include "ui/TextFormatControls.h"
@@ -61,7 +62,17 @@ void ShowFont(CDialog& page, const LOGFONT& font, int effect) {
     sizes->SetCurSel(sizeRow);
     if (sizeRow < 0) sizes->SetWindowText(sizeText);
   }
-  if (CComboBox* faces = Combo(page, IDC_DAYFMT_FACE)) faces->SetCurSel(faces->FindStringExact(-1, font.lfFaceName));
+  if (CComboBox* faces = Combo(page, IDC_DAYFMT_FACE)) {
+    int row = faces->FindStringExact(-1, font.lfFaceName);
+    // A face the list does not offer (not installed, say): the one the text is drawn in,
+    // offered from now on.
+    if (row < 0 && font.lfFaceName[0]) {
+      const std::string used = kv::ResolveFontFamily(font.lfFaceName, font.lfPitchAndFamily);
+      row = faces->FindStringExact(-1, used);
+      if (row < 0 && !used.empty()) row = faces->AddString(used);
+    }
+    faces->SetCurSel(row);
+  }
   page.CheckDlgButton(IDC_DAYFMT_BOLD, font.lfWeight == 700 ? BST_CHECKED : BST_UNCHECKED);
   page.CheckDlgButton(IDC_DAYFMT_ITALIC, font.lfItalic ? BST_CHECKED : BST_UNCHECKED);
   page.CheckDlgButton(IDC_DAYFMT_UNDERLINE, font.lfUnderline ? BST_CHECKED : BST_UNCHECKED);

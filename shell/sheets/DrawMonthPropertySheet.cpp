@@ -84,7 +84,7 @@ const DialogTemplate kMonthObjectTemplate{
         {0xFFFF, "STATIC", "Stil:", 159, 157, 30, 8, kLabel},
         {IDC_MONTH_BORDER, "STATIC", "", 190, 155, 96, 44, SS_NOTIFY | WS_BORDER | WS_VISIBLE},
         {0xFFFF, "STATIC", "Farbe:", 159, 205, 30, 8, kLabel},
-        {IDC_MONTH_BORDER_COLOR, "BUTTON", "", 190, 202, 40, 13, BS_OWNERDRAW | WS_VISIBLE | WS_TABSTOP},
+        {IDC_MONTH_BORDER_COLOR, "BUTTON", "", 190, 202, 96, 13, BS_OWNERDRAW | WS_VISIBLE | WS_TABSTOP},
     }};
 const kv::DialogTemplateRegistration kMonthObjectRegistration(IDD_MONTH_OBJECT_PAGE, kMonthObjectTemplate);
 

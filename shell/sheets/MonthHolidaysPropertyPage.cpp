@@ -25,7 +25,7 @@ DialogTemplate HolidaysPageTemplate() {
       {IDC_DAYFMT_TYPES, "LISTBOX", "", 13, 15, 98, 114, LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_VISIBLE | WS_TABSTOP},
       {IDC_DAYFMT_SHOWNAMES, "BUTTON", "Namen der Sonder-Tage anzeigen", 13, 133, 98, 18, kCheck | BS_MULTILINE},
       {0xFFFF, "STATIC", "Farbe", 123, 48, 40, 8, kLabel},
-      {IDC_DAYFMT_COLOR, "BUTTON", "", 165, 46, 40, 13, BS_OWNERDRAW | WS_VISIBLE | WS_TABSTOP},
+      {IDC_DAYFMT_COLOR, "BUTTON", "", 165, 46, 60, 13, BS_OWNERDRAW | WS_VISIBLE | WS_TABSTOP},
       {0xFFFF, "STATIC", "Vertikal ausrichten", 211, 64, 82, 8, kLabel},
       {IDC_DAYFMT_VALIGN, "COMBOBOX", "", 211, 74, 82, 60, CBS_DROPDOWNLIST | WS_VSCROLL | WS_VISIBLE | WS_TABSTOP},
       {IDC_DAYFMT_GENERAL, "BUTTON", "persönliche Einstellungen verwenden", 123, 162, 170, 10, kCheck},

@@ -25,7 +25,7 @@ const DialogTemplate kSpellCheckTemplate{
     0,
     0,
     293,
-    174,
+    181,
     "Rechtschreibprüfung",
     "MS Shell Dlg",
     8,
@@ -48,7 +48,7 @@ const DialogTemplate kSpellCheckTemplate{
         {IDC_SPELL_UNDO, "BUTTON", "Rückgängig", 206, 109, 80, 14, kButton},
         {IDC_SPELL_OPTIONS, "BUTTON", "&Optionen...", 206, 126, 80, 14, kButton},
         {IDC_SPELL_LEXICONS, "BUTTON", "Wörterbücher...", 206, 143, 80, 14, kButton},
-        {IDCANCEL, "BUTTON", "Abbrechen", 206, 156, 80, 14, kButton},
+        {IDCANCEL, "BUTTON", "Abbrechen", 206, 160, 80, 14, kButton},
         {1055, "BUTTON", "Hilfe", 0, 0, 10, 10, BS_PUSHBUTTON},
     }};
 

@@ -1516,6 +1516,40 @@ TEST_F(RorevuveForm, ReadingsGoToTheWordProcessorWhileItsSwitchIsOn) {
   EXPECT_TRUE(quiet.Texts().empty());
 }
 
+// The stars behind the input side leave the labels' texts free, at the start and after the
+// window was made taller or shorter many times (each time new stars).
+TEST_F(RorevuveForm, TheStarsLeaveTheLabelsFree) {
+  MakeData();
+  auto form = OpenForm();
+  std::vector<QLabel*> labels;
+  for (QLabel* label : form->Panel2->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+    if (label != form->Image2 && !label->text().isEmpty()) labels.push_back(label);
+  ASSERT_GE(labels.size(), 7u);
+  std::vector<std::string> covered;
+  for (int round = 0; round < 40; ++round) {
+    if (round > 0) {
+      form->resize(form->width(), 424 + (round % 2 ? 40 + round : 0));
+      QApplication::processEvents();
+    }
+    // The picture as the label behind the input side shows it.
+    const QImage shown = form->Image2->pixmap().toImage().scaled(form->Image2->size());
+    ASSERT_FALSE(shown.isNull());
+    for (QLabel* label : labels) {
+      const QRect text(label->pos(), label->sizeHint());
+      for (int y = text.top(); y <= text.bottom(); ++y)
+        for (int x = text.left(); x <= text.right(); ++x)
+          if (shown.valid(x, y) && shown.pixelColor(x, y) == QColor(Qt::yellow)) {
+            covered.push_back(label->text().toStdString() + " in round " + std::to_string(round));
+            y = text.bottom() + 1;
+            break;
+          }
+    }
+  }
+  std::string text;
+  for (const std::string& line : covered) text += line + "\n";
+  EXPECT_TRUE(covered.empty()) << "stars on labels:\n" << text;
+}
+
 // Every window of the program shows each label, button and group caption whole in its font.
 TEST_F(RorevuveForm, EveryControlShowsItsTextWhole) {
   MakeData();

@@ -272,9 +272,10 @@ TEST_F(PictureExportTest, PictureDialogShowsThePixelSizesAndWritesTheChosenForma
   CImageExportDlg dialog(&project);
   WithDialog([&](CDialog& shown) {
     EXPECT_EQ(shown.GetWindowText(), "Grafik Export");
-    EXPECT_EQ(shown.GetDlgItemText(IDC_EXPORT_72DPI_SIZE), "595 x 841 pixels");
-    EXPECT_EQ(shown.GetDlgItemText(IDC_EXPORT_150DPI_SIZE), "1240 x 1753 pixels");
-    EXPECT_EQ(shown.GetDlgItemText(IDC_EXPORT_300DPI_SIZE), "2480 x 3507 pixels");
+    // The sizes of the files written (841.9 and 3507.9 pixels are whole pixels rounded).
+    EXPECT_EQ(shown.GetDlgItemText(IDC_EXPORT_72DPI_SIZE), "595 x 842 pixels");
+    EXPECT_EQ(shown.GetDlgItemText(IDC_EXPORT_150DPI_SIZE), "1240 x 1754 pixels");
+    EXPECT_EQ(shown.GetDlgItemText(IDC_EXPORT_300DPI_SIZE), "2480 x 3508 pixels");
     EXPECT_TRUE(shown.IsDlgButtonChecked(IDC_EXPORT_72DPI));
     EXPECT_TRUE(shown.IsDlgButtonChecked(IDC_EXPORT_BMP));
     EXPECT_FALSE(shown.GetDlgItem(IDC_EXPORT_OPEN_FOLDER)->IsWindowEnabled());
@@ -311,6 +312,40 @@ TEST_F(PictureExportTest, PictureDialogShowsThePixelSizesAndWritesTheChosenForma
 
   CImageExportDlg none(nullptr);
   EXPECT_EQ(none.DoModal(), IDCANCEL);
+}
+
+// Each resolution's label names the size of the file the dialog then writes, upright and
+// across.
+TEST_F(PictureExportTest, PictureDialogNamesTheSizesOfTheFilesItWrites) {
+  kv::test::ShellRecorder shell;
+  CExportMgr exports;
+  const std::pair<UINT, UINT> resolutions[] = {{IDC_EXPORT_72DPI, IDC_EXPORT_72DPI_SIZE},
+                                               {IDC_EXPORT_150DPI, IDC_EXPORT_150DPI_SIZE},
+                                               {IDC_EXPORT_300DPI, IDC_EXPORT_300DPI_SIZE}};
+  for (const CSize sheet : {CSize(2970, 2100), CSize(1480, 2100)})
+    for (const auto& resolution : resolutions) {
+      const UINT button = resolution.first, label = resolution.second;
+      SCOPED_TRACE(std::to_string(sheet.cx) + " x " + std::to_string(sheet.cy) + " at button " +
+                   std::to_string(button));
+      PictureExportCategory category(sheet, {100}, false);
+      CXmlProject project(&category);
+      PaintSide(project.GetPage(0)->GetSheet(0));
+      const fs::path folder = dir_ / ("groesse" + std::to_string(sheet.cx) + "_" + std::to_string(button));
+      std::string shownSize;
+      CImageExportDlg dialog(&project);
+      WithDialog([&](CDialog& shown) {
+        shownSize = shown.GetDlgItemText(int(label));
+        shown.SetDlgItemText(IDC_EXPORT_TARGET, folder.string());
+        shown.CheckRadioButton(IDC_EXPORT_72DPI, IDC_EXPORT_300DPI, int(button));
+        messages_.QueueAnswer(IDNO);
+        Press(shown, IDC_EXPORT_START);
+      });
+      dialog.DoModal();
+      const std::string bitmap = kv::test::ReadFile(folder / "_1_1.bmp");
+      ASSERT_GT(bitmap.size(), 26u);
+      EXPECT_EQ(shownSize, std::to_string(LittleEndian32(bitmap, 18)) + " x " +
+                               std::to_string(std::abs(LittleEndian32(bitmap, 22))) + " pixels");
+    }
 }
 
 // The project of an open export dialog may go under it (the user left the editor): the

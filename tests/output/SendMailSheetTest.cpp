@@ -160,7 +160,8 @@ TEST_F(SendMailSheetTest, SendingTextAndHtmlMailsOfACard) {
     page.SetDlgItemText(IDC_MAIL_SCALE, "5");
     Press(page, IDC_MAIL_SEND);
     EXPECT_EQ(page.GetDlgItemText(IDC_MAIL_SCALE), "10");
-    EXPECT_EQ(page.GetDlgItemText(IDC_MAIL_SIZE), "40 x 30");
+    // The size the mail sends (see below).
+    EXPECT_EQ(page.GetDlgItemText(IDC_MAIL_SIZE), "39 x 30");
     EXPECT_EQ(messages_.Texts(), std::vector<std::string>{"Die E-Mail wurde erfolgreich versandt!"});
     messages_.Clear();
 
@@ -302,12 +303,14 @@ TEST_F(SendMailSheetTest, ThePreviewShowsThePicturesAtTheChosenSize) {
     ASSERT_EQ(document->GetCurrentPage(), 2);
     const int renders = document->GetRenderCount();
     page.SetDlgItemText(IDC_MAIL_SCALE, "10");
-    EXPECT_EQ(page.GetDlgItemText(IDC_MAIL_SIZE), "210 x 297");
+    // 25 dots per inch: the size the mail sends.
+    EXPECT_EQ(page.GetDlgItemText(IDC_MAIL_SIZE), "207 x 292");
     EXPECT_EQ(document->GetPicture()->GetWidth(), 1050) << "typing rendered the preview";
     page.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_MAIL_SCALE, EN_KILLFOCUS), 0);
     EXPECT_EQ(document->GetRenderCount(), renders + 1);
     EXPECT_EQ(document->GetCurrentPage(), 2);
-    EXPECT_EQ(document->GetPicture()->GetWidth(), 210);
+    EXPECT_EQ(document->GetPicture()->GetWidth(), 207);
+    EXPECT_EQ(document->GetPicture()->GetHeight(), 292);
 
     Press(page, IDC_MAIL_OTHER_PAGE);
     EXPECT_EQ(sheet->GetActivePage(), &sheet->GetSendPage());

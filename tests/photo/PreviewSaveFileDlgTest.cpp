@@ -2,7 +2,13 @@
 // typed width or height, the preselected colour depth and a file type's extension.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "photo/PreviewSaveFileDlg.h"
+#include "platform/Settings.h"
+#include "platform/ui/UiTest.h"
+#include "platform/ui/Wnd.h"
+#include "tests/support/TestSupport.h"
 
 namespace preview_save_test {
 
@@ -64,6 +70,61 @@ TEST(PreviewSaveFileDlg, TheDepthWithTheFewestColoursAboveTheCountIsPreselected)
   EXPECT_EQ(CPreviewSaveFileDlg::PatternExtension("*.jpg"), "jpg");
   EXPECT_EQ(CPreviewSaveFileDlg::PatternExtension("bmp"), "bmp");
   EXPECT_EQ(CPreviewSaveFileDlg::PatternExtension("*.jpg;*.png"), "jpg;*.png");
+}
+
+// The pixel edits show the size that is saved: the picture's own, whatever its size, and
+// in percent the size the percentage gives.
+TEST(PreviewSaveFileDlg, ThePixelEditsShowTheSizeThatIsSaved) {
+  PanelDriven dialog;
+  dialog.SetWidth(5000);
+  dialog.SetHeight(3140);
+  dialog.SetAspectRatio(5000.0 / 3140.0);
+  EXPECT_EQ(dialog.Shown(CPreviewSaveFileDlg::kWidth), 5000);
+  EXPECT_EQ(dialog.Shown(CPreviewSaveFileDlg::kHeight), 3140);
+  for (const int percent : {50, 33, 100, 250}) {
+    dialog.Type(CPreviewSaveFileDlg::kPercent, percent);
+    const auto saved = dialog.GetNewSize(5000, 3140);
+    EXPECT_EQ(std::make_pair(dialog.Shown(CPreviewSaveFileDlg::kWidth), dialog.Shown(CPreviewSaveFileDlg::kHeight)),
+              saved)
+        << percent << " %";
+  }
+  // In pixels the edits start from the size shown and keep the proportions.
+  dialog.Type(CPreviewSaveFileDlg::kPercent, 50);
+  dialog.Click(CPreviewSaveFileDlg::kPixelMode);
+  EXPECT_EQ(dialog.GetNewSize(5000, 3140), std::make_pair(2500, 1570));
+  dialog.Type(CPreviewSaveFileDlg::kWidth, 4000);
+  EXPECT_EQ(dialog.GetNewSize(5000, 3140), std::make_pair(4000, 2512));
+}
+
+// The file type chosen for one picture is the one the dialog offers for the next.
+TEST(PreviewSaveFileDlg, TheNextSaveOffersTheFileTypeChosenBefore) {
+  kv::EnsureUiApplication();
+  kv::SettingsStore::Instance().WriteProfileString("PictureSave", "FileType", "");
+  kv::test::TempDir dir;
+  const char* filter = "bitmap Dateien (*.bmp)|*.bmp|PNG Dateien (*.png)|*.png|JPEG Dateien (*.jpg)|*.jpg||";
+  CPreviewSaveFileDlg first(filter, "bmp");
+  EXPECT_EQ(first.GetFilterIndex(), 1);
+  kv::uitest::WhenModal([&] {
+    kv::uitest::ChooseFileDialogType(2);
+    kv::uitest::AnswerFileDialog(true, (dir / "erstes").string());
+  });
+  ASSERT_EQ(first.DoModal(), IDOK);
+  EXPECT_EQ(first.GetPathName(), (dir / "erstes.png").string());
+
+  CPreviewSaveFileDlg next(filter, "bmp");
+  EXPECT_EQ(next.GetFilterIndex(), 2);
+  kv::uitest::WhenModal([&] { kv::uitest::AnswerFileDialog(true, (dir / "zweites").string()); });
+  ASSERT_EQ(next.DoModal(), IDOK);
+  EXPECT_EQ(next.GetPathName(), (dir / "zweites.png").string());
+  EXPECT_EQ(next.GetFilterIndex(), 2);
+  // Cancelled, the choice is not kept.
+  CPreviewSaveFileDlg cancelled(filter, "bmp");
+  kv::uitest::WhenModal([&] {
+    kv::uitest::ChooseFileDialogType(3);
+    kv::uitest::AnswerFileDialog(false);
+  });
+  EXPECT_EQ(cancelled.DoModal(), IDCANCEL);
+  EXPECT_EQ(CPreviewSaveFileDlg(filter, "bmp").GetFilterIndex(), 2);
 }
 
 }  // namespace preview_save_test

@@ -137,6 +137,34 @@ TEST_F(ControlsTest, ButtonsClickCheckAndGroupTheirRadios) {
   SavePng(Grab(&parent), ArtefactFolder() / "buttons.png");
 }
 
+// A check box or radio button of several lines breaks its text at the blanks within its
+// room: the text's ink reaches over two lines, where one line would be cut at the edge.
+TEST_F(ControlsTest, ButtonsOfSeveralLinesBreakTheirText) {
+  for (const DWORD kind : {DWORD(BS_AUTOCHECKBOX), DWORD(BS_AUTORADIOBUTTON)}) {
+    CButton button;
+    ASSERT_TRUE(button.Create("Namen der Sonder-Tage anzeigen", WS_CHILD | WS_VISIBLE | kind | BS_MULTILINE,
+                              CRect(10, 10, 130, 70), &parent, 20));
+    button.UpdateWindow();
+    const Picture picture = Grab(&button);
+    ASSERT_TRUE(picture.Valid());
+    // Dark ink right of the box, row by row.
+    int top = picture.height, bottom = -1;
+    for (int y = 0; y < picture.height; ++y)
+      for (int x = 24; x < picture.width; ++x) {
+        const COLORREF c = picture.At(x, y);
+        if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 100) {
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+      }
+    // One line sits in the middle third; broken, the text reaches into the outer thirds.
+    EXPECT_LT(top, picture.height / 3) << "kind " << kind << ": ink from row " << top << " to " << bottom;
+    EXPECT_GT(bottom, picture.height * 2 / 3) << "kind " << kind << ": ink from row " << top << " to " << bottom;
+    SavePng(Grab(&button), ArtefactFolder() / ("multiline_" + std::to_string(kind) + ".png"));
+    button.DestroyWindow();
+  }
+}
+
 TEST_F(ControlsTest, OwnerDrawnButtonIsDrawnByItsParentWithItsPressedState) {
   CButton odb;
   ASSERT_TRUE(odb.Create("", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(10, 10, 50, 40), &parent, 9));

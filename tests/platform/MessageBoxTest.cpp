@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEventLoop>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QThread>
@@ -98,6 +99,7 @@ struct SeenBox {
   QStringList buttons;
   QString defaultButton;
   bool onUiThread = false;
+  int width = 0;
 };
 
 class QtMessageBox : public testing::Test {
@@ -129,6 +131,7 @@ class QtMessageBox : public testing::Test {
       seen_.format = box->textFormat();
       seen_.icon = box->icon();
       seen_.onUiThread = QThread::currentThread() == qApp->thread();
+      seen_.width = box->width();
       seen_.buttons.clear();
       QAbstractButton* target = nullptr;
       for (QAbstractButton* button : box->buttons()) {
@@ -186,6 +189,18 @@ TEST_F(QtMessageBox, ShowsTextIconCaptionAndDefaultButton) {
   ShowMessage("Fehler", MB_OK | MB_ICONERROR, "Eigener Titel");
   EXPECT_EQ(seen_.title, "Eigener Titel");
   EXPECT_EQ(seen_.icon, QMessageBox::Critical);
+}
+
+// A short text under a long title: the box is wide enough for the whole title beside the
+// title bar's icon and buttons.
+TEST_F(QtMessageBox, AShortTextLeavesTheTitleWhole) {
+  for (const char* title : {"Kolvane Kartenstudio – Persönliche Daten der Empfänger", "Kurz"}) {
+    ClickWhenShown("Nein");
+    EXPECT_EQ(ShowMessage("Wollen sie speichern!", MB_YESNO | MB_ICONQUESTION, title), IDNO);
+    EXPECT_GE(seen_.width, QFontMetrics(QApplication::font()).horizontalAdvance(QString::fromUtf8(title)) +
+                               kMessageTitleBarExtraPx)
+        << title;
+  }
 }
 
 // The window report names a box's text with its controls as the box is mapped, so that

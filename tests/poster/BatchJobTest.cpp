@@ -175,6 +175,10 @@ TEST_F(BatchJobTest, AskPolicyCancelSkipsAndTooLargeIsNotCounted) {
   int steps = 0;
   EXPECT_EQ(job_.ConvertAll((folder_ / "out").string(), 2, kPolicyAsk, Logger(), [&] { ++steps; }), 0);
   EXPECT_EQ(Log().back(), "     Dateien werden übersprungen...");
+  // The question names the file it is about.
+  EXPECT_EQ(messages_.Texts(), std::vector<std::string>{(folder_ / "out" / "bild.png").string() +
+                                                        "\n\nDiese Datei ist bereits vorhanden. Soll sie "
+                                                        "überschrieben werden?"});
   EXPECT_EQ(steps, 1);
   EXPECT_EQ(kv::test::ReadFile(folder_ / "out" / "bild.png"), "alt");
 
@@ -184,6 +188,24 @@ TEST_F(BatchJobTest, AskPolicyCancelSkipsAndTooLargeIsNotCounted) {
   EXPECT_TRUE(Log().empty());
   EXPECT_EQ(steps, 1);
   EXPECT_EQ(messages_.Texts().back(), "Bild zu groß...");
+}
+
+// An output folder that cannot be made because a file lies where one of its folders should
+// be: the warning names that file as the reason.
+TEST_F(BatchJobTest, AFileWhereTheOutputFolderShouldGoIsNamedAsTheReason) {
+  SaveBatchPicture(folder_ / "bild.png", 40, 30, 72);
+  ASSERT_TRUE(job_.AddPicture((folder_ / "bild.png").string()));
+  kv::test::WriteFile(folder_ / "ablage", "keine Ablage");
+  for (const fs::path& out : {folder_ / "ablage" / "neu", folder_ / "ablage" / "neu" / "tiefer"}) {
+    messages_.Clear();
+    EXPECT_EQ(job_.ConvertAll(out.string(), 2, kPolicyOverwrite, Logger()), -1);
+    ASSERT_EQ(messages_.Texts().size(), 1u);
+    const std::string warning = messages_.Texts()[0];
+    EXPECT_NE(warning.find("Die Datei " + (folder_ / "ablage").string() + " steht im Weg"), std::string::npos)
+        << warning;
+    EXPECT_EQ(warning.find("nicht gefunden"), std::string::npos) << warning;
+  }
+  EXPECT_EQ(kv::test::ReadFile(folder_ / "ablage"), "keine Ablage");
 }
 
 }  // namespace

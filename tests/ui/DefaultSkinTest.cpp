@@ -241,6 +241,36 @@ TEST_F(DefaultSkinTest, EverythingTheDescriptionNamesIsThere) {
   }
 }
 
+// A radio button draws zone 2 when checked and zone 3 when checked under the mouse: the
+// button just clicked stays under the mouse, so neither of its checked looks may be one
+// of the unchecked looks (zones 0 and 1), or no button of its group shows selected.
+TEST_F(DefaultSkinTest, ACheckedRadioButtonUnderTheMouseStillLooksChecked) {
+  int radios = 0;
+  std::function<void(const XmlElement&)> walk = [&](const XmlElement& e) {
+    const std::string tag = kv::ToLower(GetTagName(e));
+    if (tag == "radiobutton" || tag == "textradiobutton") {
+      std::vector<std::string> looks;
+      for (const XmlElement& zone : Children(ChildByTag(e, "ZONES"))) {
+        std::string look;
+        for (const XmlElement& unit : Children(zone)) look += Attr(unit, "type") + ":" + Attr(unit, "src") + ";";
+        looks.push_back(look);
+      }
+      if (looks.size() >= 4) {
+        ++radios;
+        for (size_t checked : {2u, 3u})
+          for (size_t unchecked : {0u, 1u})
+            EXPECT_NE(looks[checked], looks[unchecked])
+                << tag << " " << Attr(e, "id") << " \"" << Attr(e, "title") << "\": zone " << checked << " looks like zone "
+                << unchecked;
+      }
+      return;
+    }
+    for (const XmlElement& child : Children(e)) walk(child);
+  };
+  walk(root_);
+  EXPECT_GT(radios, 8);
+}
+
 // The sizes start-up and the main window rely on.
 TEST_F(DefaultSkinTest, WindowSizesAndCaptionButtons) {
   EXPECT_EQ(Attr(main_, "class"), "mainwnd");

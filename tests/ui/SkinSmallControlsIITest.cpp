@@ -120,6 +120,41 @@ TEST_F(SkinSmallControlsIITest, StaticRedrawsOnlyForANewText) {
   EXPECT_EQ(label->GetText(), "Neu");
 }
 
+// A single line longer than its label (a project's file name beside the next button)
+// shows its start and its end with "..." between them, and no ink at the label's edge.
+TEST_F(SkinSmallControlsIITest, ATooLongLineShowsItsStartAndEndWithDotsBetween) {
+  ScrollRecordingWnd* wnd = MakeWindow("<window>" + FillZone(16777215) +
+                                       R"(<text id="61" left="20" top="20" width="120" height="20" textcolor="0"
+                                          fontsize="-12" text="Kurz"/></window>)");
+  auto* label = dynamic_cast<CXMLStatic*>(wnd->FindChildById(61));
+  ASSERT_NE(label, nullptr);
+  const auto inkColumns = [&]() {
+    wnd->Invalidate(TRUE);
+    Pump();
+    const kv::uitest::Picture pic = kv::uitest::Grab(wnd);
+    std::pair<int, int> ink{1 << 20, -1};
+    for (int y = 20; y < 40; ++y)
+      for (int x = 20; x < 140; ++x)
+        if (pic.At(x, y) != 0xFFFFFF) ink = {std::min(ink.first, x), std::max(ink.second, x)};
+    return ink;
+  };
+  const auto shortInk = inkColumns();
+  EXPECT_LT(shortInk.second, 80) << "a short text shows as it is";
+  label->SetText("Geburtstagskarte für die ganze Familie Müller-Lüdenscheid.kdp");
+  const auto longInk = inkColumns();
+  SavePicture(wnd, "skin_static_long_line");
+  EXPECT_NEAR(longInk.first, shortInk.first, 2) << "the start shows";
+  EXPECT_GT(longInk.second, 125) << "the end shows at the right";
+  // As the label lays it out: the line with its dots fits the label.
+  CDC* dc = label->GetDC();
+  ASSERT_NE(dc, nullptr);
+  CRect laid(0, 0, 120, 20);
+  dc->DrawText(label->GetText(), &laid, label->GetDrawFlags() | DT_CALCRECT);
+  label->ReleaseDC(dc);
+  EXPECT_LE(laid.Width(), 120);
+  EXPECT_GT(laid.Width(), 100);
+}
+
 TEST_F(SkinSmallControlsIITest, CentredMultiLineStaticWrapsAndCentresEachLine) {
   ScrollRecordingWnd* wnd = MakeWindow("<window>" + FillZone(16777215) +
                                        R"(<text id="61" left="20" top="20" width="90" height="80" halign="1" valign="0"

@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/ui/Button.h"
 #include "platform/ui/ControlTextRoom.h"
 #include "platform/ui/Dialog.h"
 #include "tables/TableExportImportDialog.h"
@@ -88,6 +89,46 @@ TEST(DialogTemplates, EveryControlShowsItsTextWhole) {
   std::string report;
   for (const std::string& line : cut) report += line + "\n";
   EXPECT_TRUE(cut.empty()) << cut.size() << " cut texts:\n" << report;
+}
+
+// Every dialog template in its own font: no push button lies over another button of its
+// dialog (the one below would lose pixels of its text and its frame).
+TEST(DialogTemplates, NoButtonCoversAnother) {
+  CPavrinoApp app({});
+  CWnd owner;
+  ASSERT_TRUE(owner.CreateEx(0, "#32770", "", WS_POPUP, CRect(0, 0, 800, 600), nullptr, 0));
+  const auto isButton = [](CWnd* control, bool pushOnly) {
+    if (!dynamic_cast<CButton*>(control) || !(control->GetStyle() & WS_VISIBLE)) return false;
+    const DWORD type = control->GetStyle() & BS_TYPEMASK;
+    if (type == BS_GROUPBOX) return false;
+    return !pushOnly || type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
+  };
+  std::vector<std::string> covered;
+  for (UINT id : kv::RegisteredDialogTemplateIds()) {
+    CDialog dialog(kv::FindDialogTemplate(id), &owner);
+    ASSERT_TRUE(dialog.CreateIndirect(kv::FindDialogTemplate(id), &owner)) << "dialog " << id;
+    std::vector<CWnd*> controls;
+    for (CWnd* control = dialog.GetWindow(GW_CHILD); control; control = control->GetWindow(GW_HWNDNEXT))
+      controls.push_back(control);
+    for (size_t a = 0; a < controls.size(); ++a)
+      for (size_t b = a + 1; b < controls.size(); ++b) {
+        CWnd* first = controls[a];
+        CWnd* second = controls[b];
+        if (!(isButton(first, true) && isButton(second, false)) && !(isButton(second, true) && isButton(first, false)))
+          continue;
+        CRect one, two, both;
+        first->GetWindowRect(&one);
+        second->GetWindowRect(&two);
+        if (both.IntersectRect(one, two))
+          covered.push_back("dialog " + std::to_string(id) + ": \"" + first->GetWindowText() + "\" and \"" +
+                            second->GetWindowText() + "\" share " + std::to_string(both.Width()) + " x " +
+                            std::to_string(both.Height()) + " px");
+      }
+    dialog.DestroyWindow();
+  }
+  std::string report;
+  for (const std::string& line : covered) report += line + "\n";
+  EXPECT_TRUE(covered.empty()) << covered.size() << " covered buttons:\n" << report;
 }
 
 }  // namespace

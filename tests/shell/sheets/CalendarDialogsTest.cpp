@@ -13,9 +13,11 @@
 #include "calendar/DrawYear.h"
 #include "calendar/HolidayManager.h"
 #include "editor/TextFormat.h"
+#include "platform/gfx/FontResolver.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/ListBox.h"
 #include "tables/TableLayoutInfo.h"
+#include "ui/ColorPicker.h"
 #include "shell/sheets/DrawMonthPropertySheet.h"
 #include "shell/properties/YearPropertiesDlg.h"
 #include "tests/shell/support/EditingViewFixture.h"
@@ -295,6 +297,60 @@ TEST_F(CalendarDialogsTest, TheMonthPageWritesItsControlsIntoTheWorkingCopy) {
   });
   EXPECT_EQ(sheet.DoModal(), IDCANCEL);
   EXPECT_EQ(month->GetOrientation(), 0);
+}
+
+// A format whose face is not installed shows the face its text is drawn in, not an empty
+// "Schriftname" box; an installed face shows itself.
+TEST_F(CalendarDialogsTest, TheCellsPageNamesTheFaceTheTextIsDrawnIn) {
+  CDrawMonth* month = AddMonth();
+  std::unique_ptr<CDrawObj> clone = month->Clone();
+  auto* copy = static_cast<CDrawMonth*>(clone.get());
+  CDrawMonthPropertySheet sheet(copy, month, view_, IDS_MONTH_PROPERTIES);
+  WhenModal([&] {
+    ASSERT_TRUE(sheet.SetActivePage(1));
+    CMonthCellsPropertyPage& page = sheet.GetCellsPage();
+    auto* types = static_cast<CListBox*>(page.GetDlgItem(IDC_CELLS_TYPES));
+    ASSERT_NE(types, nullptr);
+    ASSERT_GT(types->GetCount(), 0);
+    auto* format = static_cast<CTextFormat*>(types->GetItemDataPtr(0));
+    ASSERT_NE(format, nullptr);
+    for (const std::string face : {"Gibtsnicht Grotesk", "DejaVu Sans"}) {
+      format->SetFaceName(face);
+      types->SetCurSel(0);
+      page.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CELLS_TYPES, LBN_SELCHANGE), LPARAM(types->m_hWnd));
+      const std::string shown = Selected(page, IDC_CELLS_FACE);
+      EXPECT_FALSE(shown.empty()) << face;
+      EXPECT_EQ(shown, kv::ResolveFontFamily(face)) << face;
+    }
+    sheet.PressButton(PSBTN_CANCEL);
+  });
+  EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+}
+
+// The colour boxes of the month sheet show their "Keine Füllung" or "Automatisch" whole
+// beside their arrows.
+TEST_F(CalendarDialogsTest, TheColourBoxesOfTheMonthSheetShowTheirTextsWhole) {
+  CDrawMonth* month = AddMonth();
+  std::unique_ptr<CDrawObj> clone = month->Clone();
+  auto* copy = static_cast<CDrawMonth*>(clone.get());
+  CDrawMonthPropertySheet sheet(copy, month, view_, IDS_MONTH_PROPERTIES);
+  WhenModal([&] {
+    int pickers = 0;
+    for (int index = 0; index < sheet.GetPageCount(); ++index) {
+      ASSERT_TRUE(sheet.SetActivePage(index));
+      CWnd* page = sheet.GetActivePage();
+      ASSERT_NE(page, nullptr);
+      for (CWnd* child = page->GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT))
+        if (auto* picker = dynamic_cast<CColorPickerCtrl*>(child)) {
+          ++pickers;
+          EXPECT_EQ(picker->DefaultTextOverflowPx(), 0)
+              << "page " << page->GetWindowText() << " control " << picker->GetDlgCtrlID();
+        }
+    }
+    EXPECT_GE(pickers, 2);
+    sheet.PressButton(PSBTN_CANCEL);
+  });
+  EXPECT_EQ(sheet.DoModal(), IDCANCEL);
 }
 
 TEST_F(CalendarDialogsTest, TheCellsPageKeepsOnlyFormatsThatDifferFromTheDayTypes) {
