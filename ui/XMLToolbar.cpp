@@ -6,6 +6,13 @@
 IMPLEMENT_DYNAMIC(CXMLToolbar, CXMLDibWnd)
 
 BOOL CXMLToolbar::OnCommand(WPARAM wParam, LPARAM lParam) {
+  // A combo box of the bar (the zoom box) tells the window it is bound to what the user
+  // chose; its notifications (focus, typing, choosing) are no commands. Handed on they
+  // would run the parent's command of the box's id: the main window's minimise for the
+  // zoom box.
+  if (auto* combo = dynamic_cast<CComboBox*>(CWnd::FromHandle(reinterpret_cast<HWND>(lParam)));
+      combo && combo->GetParent() == this)
+    return CXMLDibWnd::OnCommand(wParam, lParam);
   if (CToolWnd::ForwardCommand(this, wParam, lParam)) return TRUE;
   return CXMLDibWnd::OnCommand(wParam, lParam);
 }

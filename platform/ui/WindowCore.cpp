@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTimer>
 #include <QTimerEvent>
 #include <QWheelEvent>
 #include <QWindow>
@@ -936,6 +937,41 @@ QRect UsableWindowRect(const MINMAXINFO& mmi, const QRect& rect) {
   return rect;
 }
 
+namespace {
+
+// The window notes that it is minimised and tells its size as none.
+void NoteMinimized(WindowCore& core) {
+  if (!core.maximized) core.restoreRect = QRect(core.widget->pos(), core.widget->size());
+  core.minimized = true;
+  core.style |= WS_MINIMIZE;
+  core.lastSize = QSize(0, 0);
+  core.Send(WM_SIZE, SIZE_MINIMIZED, 0);
+}
+
+// The window tells the size it has again, so that it lays its controls out anew.
+void ResendSize(WindowCore& core) {
+  core.lastSize = QSize(-1, -1);
+  core.SendSizeMove();
+}
+
+// A window manager minimises a window and brings it back of its own accord (its buttons,
+// a task bar, an activation): the window follows as it does the program's own SW_MINIMIZE
+// and SW_RESTORE, and lays its controls out again for the size it has when it comes back.
+void FollowWindowState(WindowCore& core) {
+  if (core.IsChild() || !core.widget || core.destroyed) return;
+  const bool iconic = core.widget->windowState() & Qt::WindowMinimized;
+  if (iconic == core.minimized) return;
+  if (iconic) {
+    NoteMinimized(core);
+    return;
+  }
+  core.minimized = false;
+  core.style &= ~WS_MINIMIZE;
+  ResendSize(core);
+}
+
+}  // namespace
+
 void ApplyShowState(WindowCore& core, int command) {
   if (core.IsChild() || !core.widget || !core.wnd) return;
   const HWND hwnd = core.Handle();
@@ -946,10 +982,7 @@ void ApplyShowState(WindowCore& core, int command) {
     core.style &= ~WS_MINIMIZE;
     if (!OffscreenPlatform()) core.widget->showNormal();
   };
-  auto resend = [&] {
-    core.lastSize = QSize(-1, -1);
-    core.SendSizeMove();
-  };
+  auto resend = [&] { ResendSize(core); };
   switch (command) {
     case SW_SHOWMAXIMIZED: {
       if (core.maximized) {
@@ -974,12 +1007,8 @@ void ApplyShowState(WindowCore& core, int command) {
     case SW_SHOWMINIMIZED:
     case SW_SHOWMINNOACTIVE: {
       if (core.minimized) return;
-      if (!core.maximized) core.restoreRect = windowRect;
-      core.minimized = true;
-      core.style |= WS_MINIMIZE;
-      if (!OffscreenPlatform()) core.widget->showMinimized();
-      core.lastSize = QSize(0, 0);
-      core.Send(WM_SIZE, SIZE_MINIMIZED, 0);
+      NoteMinimized(core);
+      if (WindowCore::FromHandle(hwnd) && !OffscreenPlatform()) core.widget->showMinimized();
       return;
     }
     case SW_RESTORE:
@@ -1182,6 +1211,27 @@ bool DeferredPastEndedDialog(QWidget* receiver, QEvent* e) {
   return true;
 }
 
+// A top-level window under a running modal dialog that the window system has activated
+// anyway (a window manager activates, and raises, the window the user clicks) hands the
+// activation on to the dialog, which comes up above everything it covered: the keys typed
+// next are the dialog's, as they are where a disabled window cannot be activated. True
+// when a dialog takes it.
+bool HandActivationToModalDialog(const WindowCore& core) {
+  if (core.IsChild() || !IgnoresKeys(core)) return false;
+  // A toolkit dialog (a file dialog) runs above the layer's dialogs when there is one.
+  QWidget* modal = QApplication::activeModalWidget();
+  QPointer<QWidget> dialog = modal ? modal : InnermostModalDialogAbove(0);
+  if (!dialog || dialog == core.widget) return false;
+  // After the activation in hand has been handled: the window manager may still be busy
+  // with the click that brought it.
+  QTimer::singleShot(0, dialog, [dialog] {
+    if (!dialog || !dialog->isVisible() || !dialog->isEnabled()) return;
+    dialog->raise();
+    dialog->activateWindow();
+  });
+  return true;
+}
+
 WindowCore* ModalKeyTarget() {
   for (auto it = RunningModalDialogs().rbegin(); it != RunningModalDialogs().rend(); ++it) {
     WindowCore* dialog = WindowCore::FromHandle(*it);
@@ -1242,6 +1292,12 @@ bool HandleHostEvent(WindowCore& core, QWidget* receiver, QEvent* e) {
       else if (CaptureCore() && CaptureCore() != &core &&
                WindowCore::FromHandle(CaptureCore()->Handle()))
         target = CaptureCore();
+      // Under a modal dialog the windows below do not even see the mouse pass: no button
+      // lights up, no tooltip comes.
+      if (e->type() == QEvent::MouseMove && IgnoresKeys(*target)) {
+        e->accept();
+        return true;
+      }
       if (e->type() != QEvent::MouseMove && TakesNoClicks(*target)) {
         if (DeferredPastEndedDialog(receiver, e)) return true;
         e->accept();
@@ -1348,9 +1404,15 @@ bool HandleHostEvent(WindowCore& core, QWidget* receiver, QEvent* e) {
       if (receiver == core.widget.data()) core.SendSizeMove();
       return r;
     }
+    case QEvent::WindowStateChange: {
+      const bool r = core.host->BaseEvent(e);
+      if (receiver == core.widget.data()) FollowWindowState(core);
+      return r;
+    }
     case QEvent::WindowActivate:
     case QEvent::WindowDeactivate: {
       const bool r = core.host->BaseEvent(e);
+      if (e->type() == QEvent::WindowActivate && HandActivationToModalDialog(core)) return r;
       if (!core.IsChild())
         core.Send(WM_ACTIVATE, e->type() == QEvent::WindowActivate ? WA_ACTIVE : WA_INACTIVE, 0, e);
       return r;

@@ -21,6 +21,7 @@
 #include "shell/panes/CategWnd.h"
 #include "shell/editing/DrawTool.h"
 #include "shell/editing/DrawToolWnd.h"
+#include "shell/editing/HistoryWnd.h"
 #include "shell/panes/EditTplProjGroupWnd.h"
 #include "shell/app/Globals.h"
 #include "shell/app/InterfaceMgr.h"
@@ -40,6 +41,8 @@
 #include "shell/commands/PrintWizardCommand.h"
 #include "shell/commands/ExportCommands.h"
 #include "shell/commands/BookViewerCommand.h"
+#include "shell/photo/EditPictureGroupWnd.h"
+#include "shell/photo/PictureOpHistoryDlg.h"
 #include "shell/photo/PhotoEditMode.h"
 #include "photo/PictureView.h"
 #include "shell/commands/ProjectManagerCommand.h"
@@ -649,6 +652,44 @@ void CMainWnd::OnMove(int x, int y) {
   CXMLDibWnd::OnMove(x, y);
   RememberPlacement();
   PlaceNavigationBar();
+  KeepToolWindowsWithWindow();
+}
+
+std::vector<CWnd*> CMainWnd::ShownToolWindows() const {
+  std::vector<CWnd*> tools;
+  const auto add = [&tools](CWnd* wnd) {
+    if (wnd && IsWindow(wnd->GetSafeHwnd()) && wnd->IsWindowVisible()) tools.push_back(wnd);
+  };
+  if (auto* editor = dynamic_cast<CEditTplProjGroupWnd*>(GetEditTplProjGroupWnd())) {
+    add(editor->GetDrawToolWnd());
+    add(editor->GetAlignToolWnd());
+    add(editor->GetPageLayoutWnd());
+    add(editor->GetHistoryWnd());
+  }
+  if (auto* pictures = dynamic_cast<CEditPictureGroupWnd*>(GetEditPictureGroupWnd())) {
+    add(pictures->GetDrawToolWnd());
+    add(pictures->GetHistoryDlg());
+  }
+  return tools;
+}
+
+void CMainWnd::KeepToolWindowsWithWindow() {
+  if (!GetSafeHwnd() || IsIconic()) return;
+  CRect window;
+  GetWindowRect(&window);
+  const CPoint shift = toolWindowsOrigin_ ? window.TopLeft() - *toolWindowsOrigin_ : CPoint(0, 0);
+  toolWindowsOrigin_ = window.TopLeft();
+  const CRect area = kv::shell::ToolWindowArea(this);
+  for (CWnd* tool : ShownToolWindows()) {
+    CRect rect;
+    tool->GetWindowRect(&rect);
+    rect.OffsetRect(shift);
+    const CRect placed = kv::shell::MovedInside(rect, area);
+    CRect now;
+    tool->GetWindowRect(&now);
+    if (placed.TopLeft() != now.TopLeft())
+      tool->SetWindowPos(nullptr, placed.left, placed.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
 }
 
 void CMainWnd::PlaceNavigationBar() {
@@ -665,6 +706,7 @@ void CMainWnd::OnSize(UINT type, int cx, int cy) {
   CXMLDibWnd::OnSize(type, cx, cy);
   PlaceNavigationBar();
   if (type != SIZE_RESTORED && type != SIZE_MAXIMIZED) return;
+  KeepToolWindowsWithWindow();
   // Restore takes the place of maximise while the window is maximised.
   const bool maximized = type == SIZE_MAXIMIZED;
   if (CWnd* restore = FindChildById(int(kCmdRestore))) restore->ShowWindow(maximized ? SW_SHOW : SW_HIDE);

@@ -7,6 +7,8 @@
 // it ends the program's event loop.
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 #include <string>
 
 #include "platform/ui/CmdUI.h"
@@ -230,6 +232,11 @@ class CMainWnd : public CXMLDibWnd {
   void AnchorNavigationBar(CNavigationBarWnd* bar);
   // Puts the navigation bar at its skin place in the window (window coordinates).
   void PlaceNavigationBar();
+  // The editors' tool windows that show (the drawing tools, the alignment, the history).
+  std::vector<CWnd*> ShownToolWindows() const;
+  // The tool windows go with the window when it moves, and stay inside it and on the
+  // screen when it changes its size.
+  void KeepToolWindowsWithWindow();
   // Asks to save a modified current project; false when the window must stay open.
   bool SaveBeforeClosing(unsigned questionId = 0);
   // The screen changed (bits per pixel, size in device pixels): -1 when the window
@@ -262,4 +269,6 @@ class CMainWnd : public CXMLDibWnd {
   std::function<void()> destroyed_;
   CWnd* pageMasterWnd_ = nullptr;
   CPoint navBarOffset_{0, 0};
+  // The window's top left corner when the tool windows last went with it.
+  std::optional<CPoint> toolWindowsOrigin_;
 };

@@ -203,12 +203,18 @@ LRESULT CTemplatesView::OnSetZoomMsg(WPARAM index, LPARAM percent) {
   int zoom = ZoomFromRequest(index, percent);
   CXmlPage* page = GetCurrentPage();
   if (zoom == 0 || !page) return 0;
-  if (zoom == kFitPageZoom) {
+  const bool whole = zoom == kFitPageZoom;
+  if (whole) {
     CRect window;
     GetWindowRect(&window);
     zoom = FitPageZoom(window.Size(), page->GetSize());
   }
   ApplyZoom(zoom);
+  // The page shown whole (a project opened, the window's size changed): the tool windows
+  // leave it free.
+  if (CEditTplProjGroupWnd* group = CEditTplProjGroupWnd::GetCurrent();
+      whole && group && group->GetTemplatesView() == this)
+    group->KeepToolWindowsOffTheSheet();
   return 0;
 }
 

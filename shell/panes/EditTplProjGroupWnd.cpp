@@ -132,7 +132,8 @@ CXMLDibWnd* CreateToolWindow(const char* className, const CPoint& clientPos) {
   CPoint screen = clientPos;
   main->ClientToScreen(&screen);
   const CSize size = wnd->GetSize();
-  const CRect rect(screen.x, screen.y, screen.x + size.cx, screen.y + size.cy);
+  // A place saved for a larger window or another screen is brought inside the window.
+  const CRect rect = MovedInside(CRect(screen.x, screen.y, screen.x + size.cx, screen.y + size.cy), ToolWindowArea(main));
   // A click in a tool window leaves the keys with the editing view.
   if (!wnd->CreateEx(WS_EX_NOACTIVATE, AfxRegisterWndClass(0), "", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, rect, main,
                      0)) {
@@ -160,6 +161,93 @@ void FillZoomEntries(CXMLComboBox* combo, int count) {
   combo->ResetContent();
   count = std::min(count, int(std::size(kZoomTexts)));
   for (int i = 0; i < count; ++i) combo->SetItemData(combo->AddString(kZoomTexts[i]), uintptr_t(i));
+}
+
+CRect ToolWindowArea(CWnd* main) {
+  CRect area;
+  main->GetWindowRect(&area);
+  const CRect screen(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+  if (!area.IntersectRect(area, screen)) return screen;
+  return area;
+}
+
+CRect MovedInside(const CRect& rect, const CRect& area) {
+  CRect moved = rect;
+  moved.OffsetRect(std::min(0, int(area.right - moved.right)), std::min(0, int(area.bottom - moved.bottom)));
+  moved.OffsetRect(std::max(0, int(area.left - moved.left)), std::max(0, int(area.top - moved.top)));
+  return moved;
+}
+
+std::vector<CRect> PlacesBesideSheet(const std::vector<CRect>& preferred, const CRect& sheet, const CRect& view,
+                                    std::vector<CRect> occupied) {
+  constexpr int kGap = 4;
+  // The free margins: right of the sheet, left of it, below and above it.
+  const CRect margins[] = {CRect(sheet.right, view.top, view.right, view.bottom),
+                           CRect(view.left, view.top, sheet.left, view.bottom),
+                           CRect(view.left, sheet.bottom, view.right, view.bottom),
+                           CRect(view.left, view.top, view.right, sheet.top)};
+  const auto takenBy = [&occupied](const CRect& place) {
+    return std::any_of(occupied.begin(), occupied.end(), [&place](const CRect& o) {
+      CRect both;
+      return both.IntersectRect(place, o) != FALSE;
+    });
+  };
+  std::vector<CRect> places;
+  for (const CRect& want : preferred) {
+    const int w = want.Width(), h = want.Height();
+    CRect place;
+    for (const CRect& margin : margins) {
+      CRect room = margin;
+      room.DeflateRect(kGap, kGap);
+      if (room.Width() < w || room.Height() < h) continue;
+      // Nearest the wanted place first, then past each window already there.
+      const CPoint at(std::clamp(int(want.left), int(room.left), int(room.right) - w),
+                      std::clamp(int(want.top), int(room.top), int(room.bottom) - h));
+      std::vector<CPoint> tries = {at, CPoint(at.x, room.top), CPoint(room.left, at.y)};
+      for (const CRect& o : occupied) {
+        tries.emplace_back(at.x, o.bottom + kGap);
+        tries.emplace_back(o.right + kGap, at.y);
+      }
+      for (const CPoint& p : tries) {
+        const CRect candidate(p.x, p.y, p.x + w, p.y + h);
+        CRect inside;
+        inside.IntersectRect(candidate, room);
+        if (inside == candidate && !takenBy(candidate)) {
+          place = candidate;
+          break;
+        }
+      }
+      if (!place.IsRectEmpty()) break;
+    }
+    if (!place.IsRectEmpty()) occupied.push_back(place);
+    places.push_back(place);
+  }
+  return places;
+}
+
+void MoveToolWindowsBeside(const std::vector<CWnd*>& tools, const CRect& work, CRect view, bool keepInView) {
+  // Only the part of the view inside the main window and on the screen has room.
+  if (CMainWnd* main = EditProjMainWnd(); main && IsLiveWindow(main))
+    view.IntersectRect(view, ToolWindowArea(main));
+  std::vector<CWnd*> astray;
+  std::vector<CRect> places, staying;
+  for (CWnd* tool : tools) {
+    if (!IsShownToolWindow(tool)) continue;
+    CRect rect, both;
+    tool->GetWindowRect(&rect);
+    both.IntersectRect(rect, view);
+    if ((both == rect || !keepInView) && !both.IntersectRect(rect, work)) {
+      staying.push_back(rect);
+      continue;
+    }
+    astray.push_back(tool);
+    places.push_back(rect);
+  }
+  if (astray.empty()) return;
+  places = PlacesBesideSheet(places, work, view, staying);
+  for (size_t i = 0; i < astray.size(); ++i)
+    if (!places[i].IsRectEmpty())
+      astray[i]->SetWindowPos(nullptr, places[i].left, places[i].top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 CPoint ToolWindowClientPos(CWnd* wnd) {
@@ -336,6 +424,7 @@ void CEditTplProjGroupWnd::ShowDrawToolWnd() {
       drawToolWnd_->ShowWindow(SW_SHOW);
       drawToolWnd_->SelectZone(1, true);
       drawToolWnd_->UpdateButtons();
+      KeepToolWindowsOffTheSheet();
     }
   }
   if (IsLiveWindow(drawToolWnd_)) drawToolWnd_->ShowWindow(wanted ? SW_SHOW : SW_HIDE);
@@ -345,8 +434,10 @@ void CEditTplProjGroupWnd::ShowDrawToolWnd() {
 void CEditTplProjGroupWnd::ShowAlignToolWnd() {
   CEditProjModuleSettings* settings = EditProjSettings();
   const bool wanted = settings && settings->IsAlignToolWndShown();
-  if (!alignToolWnd_ && wanted && settings)
+  if (!alignToolWnd_ && wanted && settings) {
     alignToolWnd_ = kv::shell::CreateToolWindowOf<CAlignToolWnd>("aligntoolwnd", settings->GetAlignToolPos());
+    KeepToolWindowsOffTheSheet();
+  }
   if (IsLiveWindow(alignToolWnd_)) {
     alignToolWnd_->ShowWindow(wanted ? SW_SHOW : SW_HIDE);
     if (wanted) alignToolWnd_->BringWindowToTop();
@@ -427,6 +518,20 @@ void CEditTplProjGroupWnd::SaveToolWindowPositions() {
   if (IsLiveWindow(alignToolWnd_)) settings->SetAlignToolPos(kv::shell::ToolWindowClientPos(alignToolWnd_));
   if (IsLiveWindow(drawToolWnd_)) settings->SetDrawToolPos(kv::shell::ToolWindowClientPos(drawToolWnd_));
   if (IsLiveWindow(pageLayoutWnd_)) settings->SetPageLayoutPos(kv::shell::ToolWindowClientPos(pageLayoutWnd_));
+}
+
+void CEditTplProjGroupWnd::KeepToolWindowsOffTheSheet() {
+  CTemplatesView* view = GetTemplatesView();
+  CXmlPage* page = CTemplatesView::GetCurrentPage();
+  if (!IsShownToolWindow(view) || !page) return;
+  CRect client;
+  view->GetClientRect(&client);
+  CRect sheet(view->GetPageOrigin(), page->GetSize());
+  view->DocToClientRect(sheet);
+  if (!sheet.IntersectRect(sheet, client)) return;
+  view->ClientToScreen(&sheet);
+  view->ClientToScreen(&client);
+  kv::shell::MoveToolWindowsBeside({drawToolWnd_, alignToolWnd_, pageLayoutWnd_, historyWnd_}, sheet, client, false);
 }
 
 void CEditTplProjGroupWnd::ApplyWorkspacePositions(const CWorkspace& workspace) {

@@ -9,6 +9,7 @@
 // windows clear their own pointers here when they are destroyed.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ui/XMLGroupWnd.h"
 
@@ -117,6 +118,9 @@ class CEditTplProjGroupWnd : public CXMLGroupWnd {
   // The commands of the pane's tool windows (2009, 2017); true when taken.
   bool OnToolWindowCommand(UINT id, int code, CCmdUI* cmdUI, bool probe);
   void SaveToolWindowPositions();
+  // The tool windows that cover the page's sheet where the view shows it move beside it,
+  // into a free margin of the view, one below the other; those clear of it stay.
+  void KeepToolWindowsOffTheSheet();
   void ApplyWorkspacePositions(const CWorkspace& workspace);
   void EnableToolWindows(bool enable);
 
@@ -217,4 +221,20 @@ void SetButtonPressed(CWnd* control, bool pressed);
 void FillZoomEntries(CXMLComboBox* combo, int count);
 // A tool window's top-left corner in the main window's client coordinates.
 CPoint ToolWindowClientPos(CWnd* wnd);
+// Where the main window's tool windows may stand: inside the main window and on the
+// screen (screen coordinates).
+CRect ToolWindowArea(CWnd* main);
+// `rect` moved (not resized) as little as needed to lie inside `area`; one larger than the
+// area keeps its top left corner at the area's.
+CRect MovedInside(const CRect& rect, const CRect& area);
+// Places for windows now at `preferred`, in order, beside `sheet` inside `view` (all in
+// screen coordinates): in the margin right of the sheet, else left of it, else below or
+// above it, as close to where they are as the margin allows and clear of `occupied` and of
+// each other; an empty rectangle for a window no margin has room for.
+std::vector<CRect> PlacesBesideSheet(const std::vector<CRect>& preferred, const CRect& sheet, const CRect& view,
+                                    std::vector<CRect> occupied = {});
+// The shown windows of `tools` that cover `work` (with `keepInView` also those that stand
+// outside `view`) move beside it into a free margin of `view`, the part of it inside the
+// main window and on the screen (screen coordinates); the others stay where they are.
+void MoveToolWindowsBeside(const std::vector<CWnd*>& tools, const CRect& work, CRect view, bool keepInView);
 }  // namespace kv::shell

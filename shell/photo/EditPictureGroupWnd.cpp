@@ -88,6 +88,7 @@ void CEditPictureGroupWnd::Show(bool show) {
   if (show) {
     ShowHistoryDlg();
     ToggleDrawToolWnd();
+    KeepToolWindowsOffThePicture();
     const CRect whole = WholePicture(kv::photo::CurrentPictureProject());
     region->SetPictureBounds(whole);
     region->SetSelectionRect(whole);
@@ -124,6 +125,20 @@ void CEditPictureGroupWnd::ShowHistoryDlg() {
     historyDlg_->GetList().MoveWindow(&client);
   }
   historyDlg_->ShowWindow(SW_SHOWNOACTIVATE);
+}
+
+void CEditPictureGroupWnd::KeepToolWindowsOffThePicture() {
+  CPictureView* view = GetPictureView();
+  if (!view || !IsWindow(view->GetSafeHwnd()) || !view->IsWindowVisible()) return;
+  CRect client;
+  view->GetClientRect(&client);
+  const CRect placed = view->PictureRectToView(WholePicture(kv::photo::CurrentPictureProject()));
+  const CPoint from = view->ViewToClient(placed.TopLeft()), to = view->ViewToClient(placed.BottomRight());
+  CRect photo(from.x, from.y, to.x, to.y);
+  if (!photo.IntersectRect(photo, client)) return;
+  view->ClientToScreen(&photo);
+  view->ClientToScreen(&client);
+  kv::shell::MoveToolWindowsBeside({drawToolWnd_, historyDlg_.get()}, photo, client, true);
 }
 
 void CEditPictureGroupWnd::ToggleDrawToolWnd() {

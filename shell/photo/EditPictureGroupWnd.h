@@ -98,6 +98,9 @@ class CEditPictureGroupWnd : public CXMLGroupWnd {
 
  private:
   void ShowHistoryDlg();
+  // The tool window and "Historie" move into a free margin of the picture view beside the
+  // photo when they cover the photo or stand outside the view (on the effect list).
+  void KeepToolWindowsOffThePicture();
 
   CDrawToolPictureWnd* drawToolWnd_ = nullptr;
   std::unique_ptr<CPictureOpHistoryDlg> historyDlg_;

@@ -644,6 +644,146 @@ TEST(OnXModal, AMessageBoxWithoutOwnerAnsweredGivesTheKeyboardToTheDialogThatRun
   EXPECT_EQ(failure, "");
 }
 
+// A control that counts the mouse moves it sees, as a skinned button that lights up and
+// shows its tooltip under the mouse.
+class MoveCounter : public CWnd {
+ public:
+  int moves = 0;
+  LRESULT WindowProc(UINT m, WPARAM w, LPARAM l) override {
+    if (m == WM_MOUSEMOVE) ++moves;
+    return CWnd::WindowProc(m, w, l);
+  }
+};
+
+// Under a running modal dialog with its field chosen, the user clicks the main window or a
+// button of the window floating over it (as the navigation bar does) and types on: the
+// window manager activates and raises the window clicked, which hands the keyboard back to
+// the dialog at once. The keys typed next arrive in the dialog's field, the dialog stands
+// above both windows again, and the button below never saw the mouse. Many times.
+TEST(OnXManaged, AClickUnderAModalDialogGivesTheKeyboardBackToTheDialog) {
+  if (!OnX()) GTEST_SKIP() << "runs on an X server only";
+  kv::EnsureUiApplication();
+  PressCounter frame;
+  ASSERT_TRUE(frame.CreateEx(WS_EX_APPWINDOW, nullptr, "Hauptfenster", WS_POPUP | WS_VISIBLE, CRect(40, 40, 640, 540),
+                             nullptr, 0));
+  CWnd bar;
+  ASSERT_TRUE(bar.CreateEx(0, nullptr, "", WS_POPUP | WS_VISIBLE, CRect(660, 40, 760, 240), &frame, 0));
+  MoveCounter button;
+  ASSERT_TRUE(button.CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE, CRect(10, 10, 90, 60), &bar, 1008));
+  ASSERT_TRUE(kv::PumpUiEventsUntil([&] { return ShownAndActive(&frame) && Shown(&bar); }, 10000))
+      << "the windows never came";
+
+  constexpr int kRounds = 50;
+  CDialog dialog(&kNameQuestion, &frame);
+  std::string failure = "the dialog never ran";
+  kv::uitest::WhenModal([&] {
+    if (!kv::PumpUiEventsUntil([&] { return HasTheKeyboard(&dialog); }, 10000)) {
+      failure = "the dialog was never shown with the keyboard";
+      dialog.EndDialog(IDCANCEL);
+      return;
+    }
+    failure.clear();
+    // The main window's corner away from the dialog, and the button on the floating window.
+    const QPoint targets[] = {QPoint(80, 500), Centre(&button)};
+    for (int round = 0; round < kRounds && failure.empty(); ++round) {
+      dialog.SetDlgItemText(1001, "");
+      Xdotool("mousemove " + At(targets[round % 2]) + " click 1 type --delay 5 300");
+      // The keys arrive once the window manager has handled the click; the dialog stands
+      // above the windows once it has handled the dialog's raise.
+      const auto above = [&] {
+        const std::vector<unsigned long> order = StackingOrder();
+        const size_t place = StackPlace(order, XId(&dialog));
+        return place < order.size() && place > StackPlace(order, XId(&frame)) && place > StackPlace(order, XId(&bar));
+      };
+      const std::string where = round % 2 ? "the floating window's button" : "the main window";
+      if (!kv::PumpUiEventsUntil([&] { return dialog.GetDlgItemText(1001) == "300"; }, 10000))
+        failure = "round " + std::to_string(round) + ", a click on " + where + ": the field holds \"" +
+                  dialog.GetDlgItemText(1001) + "\"";
+      else if (!kv::PumpUiEventsUntil([&] { return HasTheKeyboard(&dialog) && above(); }, 10000))
+        failure = "round " + std::to_string(round) + ", a click on " + where + ": the dialog " +
+                  (HasTheKeyboard(&dialog) ? "stands below the window clicked" : "lost the keyboard");
+    }
+    dialog.EndDialog(IDOK);
+  });
+  dialog.DoModal();
+  EXPECT_EQ(failure, "");
+  EXPECT_EQ(frame.presses, 0) << "the main window took a click under the dialog";
+  EXPECT_EQ(button.moves, 0) << "the button under the dialog saw the mouse";
+  kv::uitest::DropModalActions();
+  frame.DestroyWindow();
+}
+
+// A main window that lays its controls out for its size, as the program's does: a page
+// above a bottom bar, a toolbar on the right.
+class LaidOutFrame : public CWnd {
+ public:
+  CWnd page, bottom, toolbar;
+  bool Make() {
+    if (!CreateEx(WS_EX_APPWINDOW, nullptr, "Hauptfenster", WS_POPUP | WS_VISIBLE, CRect(60, 60, 660, 520), nullptr, 0))
+      return false;
+    for (CWnd* child : {&page, &bottom, &toolbar})
+      if (!child->CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), this, 0)) return false;
+    Place();
+    return true;
+  }
+  // Each control's place in the window.
+  std::vector<QRect> Places() {
+    std::vector<QRect> places;
+    for (CWnd* child : {&page, &bottom, &toolbar}) {
+      CRect r;
+      child->GetWindowRect(&r);
+      ScreenToClient(&r);
+      places.emplace_back(r.left, r.top, r.Width(), r.Height());
+    }
+    return places;
+  }
+  LRESULT WindowProc(UINT m, WPARAM w, LPARAM l) override {
+    const LRESULT r = CWnd::WindowProc(m, w, l);
+    if (m == WM_SIZE) Place();
+    return r;
+  }
+
+ private:
+  void Place() {
+    if (!page.GetSafeHwnd() || !toolbar.GetSafeHwnd() || !bottom.GetSafeHwnd()) return;
+    CRect client;
+    GetClientRect(&client);
+    page.MoveWindow(0, 0, client.Width() - 40, client.Height() - 30);
+    toolbar.MoveWindow(client.Width() - 40, 0, 40, client.Height() - 30);
+    bottom.MoveWindow(0, client.Height() - 30, client.Width(), 30);
+  }
+};
+
+// A window minimised by the program (its own minimise button) or by the window manager
+// comes back with every control where it was when the window manager brings it back, as a
+// task bar does by activating it; meanwhile the window knows itself minimised.
+TEST(OnXManaged, AMinimisedWindowComesBackLaidOutAsBefore) {
+  if (!OnX()) GTEST_SKIP() << "runs on an X server only";
+  kv::EnsureUiApplication();
+  LaidOutFrame frame;
+  ASSERT_TRUE(frame.Make());
+  ASSERT_TRUE(kv::PumpUiEventsUntil([&] { return ShownAndActive(&frame); }, 10000)) << "the window never came";
+  const std::vector<QRect> before = frame.Places();
+  const std::string id = std::to_string(XId(&frame));
+  const auto iconic = [&] { return WindowOf(&frame)->windowStates() & Qt::WindowMinimized; };
+  for (const bool byProgram : {true, false}) {
+    SCOPED_TRACE(byProgram ? "minimised by the program" : "minimised by the window manager");
+    if (byProgram)
+      frame.ShowWindow(SW_MINIMIZE);
+    else
+      Xdotool("windowminimize " + id);
+    ASSERT_TRUE(kv::PumpUiEventsUntil([&] { return iconic() && !Shown(&frame); }, 10000))
+        << "the window manager never took the window away";
+    EXPECT_TRUE(frame.IsIconic());
+    Xdotool("windowactivate " + id);
+    ASSERT_TRUE(kv::PumpUiEventsUntil([&] { return !iconic() && Shown(&frame); }, 10000))
+        << "the window manager never brought the window back";
+    EXPECT_FALSE(frame.IsIconic());
+    EXPECT_EQ(frame.Places(), before);
+  }
+  frame.DestroyWindow();
+}
+
 // Once a folder dialog shows: the path `typed` typed into its name field, which opens the
 // list of folders that complete it, and one click on the dialog's choose button. What went
 // wrong goes to `failure` (empty when the click closed the dialog).
@@ -888,5 +1028,9 @@ TEST(XServer, UnderAWindowManagerModalDialogsStayAboveAndModal) {
       "OnXModal.OwnedWindowsStandAboveAMainWindowThatCoversTheScreen",
       120000, true);
 }
+
+// What a window manager does to the program's windows of its own accord: activate the
+// window the user clicks under a modal dialog, minimise a window and bring it back.
+TEST(XServer, UnderAWindowManagerWindowsFollowWhatItDoes) { RunOnX("OnXManaged.*", 170000, true); }
 
 }  // namespace

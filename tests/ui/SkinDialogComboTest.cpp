@@ -16,6 +16,7 @@
 #include "ui/XMLEdit.h"
 #include "ui/XMLListCtrl.h"
 #include "ui/XMLSpinButton.h"
+#include "ui/XMLToolbar.h"
 #include "ui/ZoomComboBox.h"
 
 namespace {
@@ -273,6 +274,31 @@ TEST_F(ZoomBoxTest, TypedZoomIsSentWhenItLiesBetween1And1000) {
   kv::uitest::Pump();
   EXPECT_EQ(zoom_->GetWindowText(), "x5");
   EXPECT_EQ(Requests().size(), 1u);
+}
+
+// The zoom box on a toolbar, as the main window's: the focus, the typing and Return in it
+// ask the bound window for the zoom and reach the toolbar's parent as no command of the
+// box's id (the main window's minimise shares it).
+TEST_F(SkinDialogComboTest, AToolbarsZoomBoxSendsItsParentNoCommand) {
+  auto* bar = new CXMLToolbar;
+  bar->SetSkinNode(kv::test::SkinWindowClass(doc_, "class", "viewwnd"));
+  bar->SetSize(320, 240);
+  ASSERT_TRUE(bar->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 320, 240), &parent_, 78));
+  kv::uitest::Pump();
+  auto* zoom = dynamic_cast<CZoomComboBox*>(bar->FindChildById(410));
+  ASSERT_NE(zoom, nullptr);
+  zoom->SetNotifyWnd(&parent_);
+  zoom->SetFocus();
+  kv::uitest::Key('A', kv::uitest::kCtrl);
+  kv::uitest::Type("100");
+  kv::uitest::Key(VK_RETURN);
+  kv::uitest::Pump();
+  EXPECT_EQ(parent_.Only(WM_ZOOM_REQUEST).size(), 1u);
+  EXPECT_TRUE(parent_.Only(WM_COMMAND).empty());
+  // The bar's buttons still hand their clicks on.
+  bar->SendMessage(WM_COMMAND, 5000, 0);
+  EXPECT_EQ(parent_.Only(WM_COMMAND).size(), 1u);
+  bar->DestroyWindow();
 }
 
 }  // namespace

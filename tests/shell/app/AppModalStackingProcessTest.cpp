@@ -4,7 +4,8 @@
 // navigation bar floating over the main window takes no click while one of them runs, so
 // the mode stays; Home clicked under "Grafik Export" leaves the project to the dialog,
 // whose export then runs and closes without a crash. Picture editing's "Historie" opens
-// above the main window and stays above it when the user clicks the main window.
+// above the main window and stays above it when the user clicks the main window. A zoom
+// typed into the zoom box leaves the main window shown.
 //
 // The walks wait for what the program reports in its log ("Window shown|exposed|
 // activated|hidden|idle") and act once on each report.
@@ -310,6 +311,41 @@ TEST_F(AppModalStacking, ExportDialogsAndHistoryStandAboveTheMainWindowAndTheBar
   ClickAt(display_, origin_.center().x(), origin_.bottom() - 8);
   ASSERT_TRUE(ReportOf(mark, "activated", main_)) << Log();
   EXPECT_TRUE(StackedAboveMain(history)) << "\"Historie\" after a click on the main window";
+
+  const auto code = Quit();
+  ASSERT_TRUE(code.has_value()) << Log();
+  EXPECT_EQ(*code, 0);
+}
+
+// A card opened from the command line: a click into the zoom box, Ctrl+A, "100" and Return
+// set the zoom, and the main window stays shown: the window manager holds it neither hidden
+// nor minimised.
+TEST_F(AppModalStacking, AZoomTypedIntoTheZoomBoxLeavesTheMainWindowShown) {
+  const fs::path card = dir_ / "Fotokarte.kvp";
+  ASSERT_TRUE(SaveCardWithPhoto(card, dir_ / "foto.png", QSize(240, 180), kCardPhoto))
+      << "the data are staged by the build target kv_data";
+  StartAndAwait({"-log", card.string()}, "Edit template group: show group");
+  if (HasFatalFailure()) return;
+  const auto alive = [this] { return Alive(); };
+  // A click on the status bar, which does nothing: the log then names the controls of the
+  // main window, the zoom box among them.
+  size_t mark = TextMark(log_);
+  ClickAt(display_, origin_.center().x(), origin_.bottom() - 8);
+  ASSERT_FALSE(WaitForWindowReport(log_, mark, "idle", "", kDialogTimeoutMs, alive).empty()) << Log();
+  const auto box = WaitForControlReport(log_, 0, main_, "COMBOBOX 1003", ".*", kDialogTimeoutMs, alive);
+  ASSERT_TRUE(box) << "no zoom box\n" << Log();
+  mark = TextMark(log_);
+  const QPoint into = box->rect.translated(origin_.topLeft()).center();
+  ClickAt(display_, into.x(), into.y());
+  ASSERT_FALSE(WaitForWindowReport(log_, mark, "idle", "", kDialogTimeoutMs, alive).empty()) << Log();
+  EXPECT_TRUE(PressKeysHandled(display_, log_, "ctrl+a", kDialogTimeoutMs, alive)) << Log();
+  EXPECT_TRUE(TypeTextHandled(display_, log_, "100", kDialogTimeoutMs, alive)) << Log();
+  EXPECT_TRUE(PressKeysHandled(display_, log_, "Return", kDialogTimeoutMs, alive)) << Log();
+  GrabScreen(display_, kv::uitest::ArtefactFolder() / "modal-stacking-zoom.png");
+  const std::string shown = OutputOf("DISPLAY=" + display_ + " xwininfo -id " + main_ + " 2>&1");
+  EXPECT_NE(shown.find("Map State: IsViewable"), std::string::npos) << shown;
+  const std::string state = OutputOf("DISPLAY=" + display_ + " xprop -id " + main_ + " _NET_WM_STATE 2>&1");
+  EXPECT_EQ(state.find("_NET_WM_STATE_HIDDEN"), std::string::npos) << state;
 
   const auto code = Quit();
   ASSERT_TRUE(code.has_value()) << Log();

@@ -1186,6 +1186,69 @@ TEST_F(MainWndCommandsTest, TheDrawToolWindowShowsTheCurrentToolAndTheBucketsCol
 
 namespace {
 
+// The tool windows of project editing on a card: placed where an earlier, larger window had
+// them (beyond this window's right edge) and on the card, they come up inside the main
+// window and beside the card's sheet where the view shows it; so too after the window was
+// maximised and restored; and they go with the window when it moves.
+TEST_F(MainWndCommandsTest, ToolWindowsLieInsideTheWindowAndBesideTheSheet) {
+  CEditProjModuleSettings* settings = intf_->GetEditProjModuleSettings();
+  ASSERT_NE(settings, nullptr);
+  settings->SetDrawToolPos(CPoint(1200, 120));
+  settings->SetAlignToolPos(CPoint(500, 300));
+  ASSERT_NE(EditCard(), nullptr);
+  auto* group = dynamic_cast<CEditTplProjGroupWnd*>(main_->GetEditTplProjGroupWnd());
+  ASSERT_NE(group, nullptr);
+  group->ShowDrawToolWnd();
+  group->ShowAlignToolWnd();
+  kv::PumpUiEvents();
+  const auto toolWindows = [&] { return std::vector<CWnd*>{group->GetDrawToolWnd(), group->GetAlignToolWnd()}; };
+  const auto lieWell = [&](const char* when) {
+    SCOPED_TRACE(when);
+    CRect window;
+    main_->GetWindowRect(&window);
+    const CRect screen(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    CTemplatesView* view = group->GetTemplatesView();
+    ASSERT_TRUE(view && CTemplatesView::GetCurrentPage());
+    CRect client;
+    view->GetClientRect(&client);
+    CRect sheet(view->GetPageOrigin(), CTemplatesView::GetCurrentPage()->GetSize());
+    view->DocToClientRect(sheet);
+    ASSERT_TRUE(sheet.IntersectRect(sheet, client));
+    view->ClientToScreen(&sheet);
+    for (CWnd* tool : toolWindows()) {
+      ASSERT_TRUE(tool && tool->IsWindowVisible());
+      CRect rect, both;
+      tool->GetWindowRect(&rect);
+      both.IntersectRect(rect, window);
+      EXPECT_EQ(both, rect) << "outside the main window";
+      both.IntersectRect(rect, screen);
+      EXPECT_EQ(both, rect) << "outside the screen";
+      EXPECT_FALSE(both.IntersectRect(rect, sheet)) << "on the sheet";
+    }
+  };
+  lieWell("opened");
+  Command(CMainWnd::kCmdMaximize);
+  lieWell("maximised");
+  Command(CMainWnd::kCmdRestore);
+  lieWell("restored");
+
+  std::vector<CPoint> before;
+  for (CWnd* tool : toolWindows()) {
+    CRect rect;
+    tool->GetWindowRect(&rect);
+    before.push_back(rect.TopLeft());
+  }
+  CRect window;
+  main_->GetWindowRect(&window);
+  main_->SetWindowPos(nullptr, window.left - 10, window.top - 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  kv::PumpUiEvents();
+  for (size_t i = 0; i < before.size(); ++i) {
+    CRect rect;
+    toolWindows()[i]->GetWindowRect(&rect);
+    EXPECT_EQ(rect.TopLeft(), before[i] + CPoint(-10, -10)) << i;
+  }
+}
+
 // "Speichern" on the toolbar of project editing shows disabled while the card is unchanged,
 // and a click on it then does nothing; once the card changed, the same click saves (the
 // new card asks where).

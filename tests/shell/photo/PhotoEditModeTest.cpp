@@ -17,6 +17,7 @@
 #include "pageobjects/DrawPicture.h"
 #include "pageobjects/PictureOperation.h"
 #include "photo/EffTools.h"
+#include "photo/PhotoEditHost.h"
 #include "photo/PictureProject.h"
 #include "photo/PictureView.h"
 #include "platform/MessageBox.h"
@@ -386,6 +387,39 @@ TEST_F(PhotoEditModeTest, GridAndRulersSwitchThePictureViewFromTheToolbarAndTheM
 
 // The buttons of the tool window choose the photo tools in picture editing only; the
 // window shows the current tool, the region's shape and the paint colour.
+// Picture editing opens its tool window and "Historie" beside the work: neither covers the
+// photo where the view shows it, nor the effect list.
+TEST_F(PhotoEditModeTest, TheToolWindowAndTheHistoryLeaveThePhotoAndTheEffectListFree) {
+  ASSERT_NE(CardWithPhoto(), nullptr);
+  Command(2031);
+  ASSERT_EQ(Mode(), APPMODE_EDIT_PICTURE);
+  CEditPictureGroupWnd* pane = Pane();
+  ASSERT_NE(pane, nullptr);
+  CPictureView* view = pane->GetPictureView();
+  CCategWnd* list = pane->GetCategWnd();
+  ASSERT_TRUE(view && list && list->GetTypeListBox());
+  const CPictureInfo* picture = kv::photo::CurrentPictureProject()->GetCurrentPicture();
+  ASSERT_NE(picture, nullptr);
+  CRect client;
+  view->GetClientRect(&client);
+  const CRect placed = view->PictureRectToView(CRect(0, 0, picture->GetWidth(), std::abs(picture->GetHeight())));
+  const CPoint from = view->ViewToClient(placed.TopLeft()), to = view->ViewToClient(placed.BottomRight());
+  CRect photo(from.x, from.y, to.x, to.y);
+  ASSERT_TRUE(photo.IntersectRect(photo, client));
+  view->ClientToScreen(&photo);
+  CRect effects;
+  list->GetTypeListBox()->GetWindowRect(&effects);
+  CWnd* tools[] = {pane->GetDrawToolWnd(), pane->GetHistoryDlg()};
+  for (CWnd* tool : tools) {
+    ASSERT_TRUE(tool && tool->IsWindowVisible());
+    CRect rect, both;
+    tool->GetWindowRect(&rect);
+    EXPECT_FALSE(both.IntersectRect(rect, photo)) << (tool == tools[0] ? "the tool window" : "Historie") << " on the photo";
+    EXPECT_FALSE(both.IntersectRect(rect, effects)) << (tool == tools[0] ? "the tool window" : "Historie")
+                                                    << " on the effect list";
+  }
+}
+
 TEST_F(PhotoEditModeTest, TheToolWindowChoosesThePhotoToolsAndShowsTheCurrentOne) {
   CDrawPicture* picture = CardWithPhoto();
   ASSERT_NE(picture, nullptr);
