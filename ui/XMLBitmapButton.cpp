@@ -65,7 +65,17 @@ CXMLBitmapButton* CXMLBitmapButton::CreateFromNode(CWnd* parent, const XmlElemen
   return button;
 }
 
-void CXMLBitmapButton::DrawZoneIndex(LPDRAWITEMSTRUCT draw, int index, bool clip) {
+namespace {
+
+// Every other pixel of the rectangle light grey: the look of a control that cannot act.
+void WashDisabled(CDC* dc, const CRect& rect) {
+  for (int y = rect.top; y < rect.bottom; ++y)
+    for (int x = rect.left + (y - rect.top) % 2; x < rect.right; x += 2) dc->SetPixel(x, y, RGB(0xD4, 0xD0, 0xC8));
+}
+
+}  // namespace
+
+void CXMLBitmapButton::DrawZoneIndex(LPDRAWITEMSTRUCT draw, int index, bool clip, bool washed) {
   const int count = int(GetZoneCount());
   if (count == 0) {
     current_ = -1;
@@ -80,9 +90,11 @@ void CXMLBitmapButton::DrawZoneIndex(LPDRAWITEMSTRUCT draw, int index, bool clip
   if (region) {
     dc->SelectClipRgn(region);
     DrawZone(dc, item);
+    if (washed) WashDisabled(dc, item);
     dc->SelectClipRgn(nullptr);
   } else {
     DrawZone(dc, item);
+    if (washed) WashDisabled(dc, item);
   }
 }
 
@@ -223,8 +235,13 @@ void CXMLRadioButton::Select() {
 void CXMLRadioButton::DrawItem(LPDRAWITEMSTRUCT draw) {
   int index = 0;
   const UINT state = GetState();
-  if (!IsWindowEnabled() && GetZoneCount() >= 5) {
+  const bool disabled = !IsWindowEnabled();
+  if (disabled && GetZoneCount() >= 5) {
     index = 4;
+  } else if (disabled) {
+    // A skin without a zone for the disabled state: the normal zone, greyed over.
+    DrawZoneIndex(draw, 0, true, true);
+    return;
   } else if (checked_) {
     index = hover_ ? 3 : 2;
   } else if (state == 0) {

@@ -40,7 +40,9 @@ class CXMLBitmapButton : public CButton, public CXMLWndData {
                            DWORD style);
   // Makes `index` the drawn zone (the nearest existing one when the skin lacks it) and
   // draws it, clipped to its region.
-  void DrawZoneIndex(LPDRAWITEMSTRUCT draw, int index, bool clip);
+  // `washed`: the zone greyed over, for a disabled button whose skin has no zone of its own
+  // for that state.
+  void DrawZoneIndex(LPDRAWITEMSTRUCT draw, int index, bool clip, bool washed = false);
   void PostCommand(WPARAM wParam);
 
   int OnCreate(LPCREATESTRUCT cs) override;

@@ -1303,7 +1303,9 @@ bool HandleHostEvent(WindowCore& core, QWidget* receiver, QEvent* e) {
         e->accept();
         return true;
       }
-      const bool r = DispatchMouse(*target, target == &core ? receiver : target->host->InputWidget(), me);
+      // The event's own position is the receiver's: a window that has the capture while the
+      // toolkit hands the event to the one that was pressed takes the point from the screen.
+      const bool r = DispatchMouse(*target, receiver, me);
       if (r) e->accept();
       return r;
     }

@@ -17,6 +17,7 @@
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/DisplayWatch.h"
+#include "shell/app/CommandButtons.h"
 #include "shell/app/FileTypeWords.h"
 #include "shell/panes/CategWnd.h"
 #include "shell/editing/DrawTool.h"
@@ -272,6 +273,11 @@ void CMainWnd::OnPaintBucketColor() {
 }
 
 void CMainWnd::UpdateDrawToolWnd() { CDrawToolWnd::UpdateShown(); }
+
+void CMainWnd::SetCurrentPrjType(CPrjType* type) {
+  currentPrjType_ = type;
+  UpdateDrawToolWnd();
+}
 
 CNavigationBarWnd* CMainWnd::GetNavigationBar() const {
   for (CWnd* child : GetChildList())
@@ -546,6 +552,11 @@ bool IsEditingKey(UINT vk) {
   return ctrl && !alt && (vk == 'Z' || vk == 'Y' || vk == 'X' || vk == 'C' || vk == 'V');
 }
 
+// Ctrl+S without Alt.
+bool IsSaveKey(UINT vk) {
+  return vk == 'S' && (GetKeyState(VK_CONTROL) & 0x8000) != 0 && (GetKeyState(VK_MENU) & 0x8000) == 0;
+}
+
 // Whether the window takes typed text: an edit field, or a combo box with one.
 bool TakesText(CWnd* wnd) {
   if (wnd->SendMessage(WM_GETDLGCODE) & DLGC_HASSETSEL) return true;
@@ -563,6 +574,12 @@ void CMainWnd::OnKeyDown(UINT vk, UINT repeat, UINT flags) {
 
 BOOL CMainWnd::PreTranslateMessage(MSG* msg) {
   const int mode = MainWndAppMode();
+  // Ctrl+S is the key of "&Sichern": it saves from the page and from every pane, as the
+  // command's own update handler allows.
+  if (mode == APPMODE_EDIT_PROJECT && msg->message == WM_KEYDOWN && IsSaveKey(UINT(msg->wParam))) {
+    if (kv::shell::IsCommandEnabled(*this, kCmdFileSave)) SendMessage(WM_COMMAND, kCmdFileSave, 0);
+    return TRUE;
+  }
   if (ViewTakesKeys(mode) && msg->message == WM_KEYDOWN && msg->hwnd != GetSafeHwnd() &&
       IsEditingKey(UINT(msg->wParam))) {
     CWnd* target = CWnd::FromHandle(msg->hwnd);

@@ -42,6 +42,8 @@ class CMainWnd : public CXMLDibWnd {
   enum : UINT { kCmdFirstDrawTool = 2501, kCmdPaintBucketColor = 2514, kCmdLastDrawTool = 2521 };
   // The output commands taken in every mode.
   enum : UINT { kCmdExportPdf = 923 };
+  // "&Sichern\tCtrl+S" of the editing view.
+  enum : UINT { kCmdFileSave = 57603 };
   // The navigation buttons: project type, template, family, wizard, project editing.
   enum : int { kNavType = 1008, kNavTemplate = 1009, kNavFamily = 1010, kNavWizard = 1011, kNavProject = 1012 };
   // The skin ids of the group windows, in application-mode order (modes 2 to 7).
@@ -111,7 +113,8 @@ class CMainWnd : public CXMLDibWnd {
 
   // The choices made on the selection screens; the main window owns none of them.
   CPrjType* GetCurrentPrjType() const { return currentPrjType_; }
-  void SetCurrentPrjType(CPrjType* type) { currentPrjType_ = type; }
+  // The drawing tools shown follow the type (the tools of track and folder lists).
+  void SetCurrentPrjType(CPrjType* type);
   COccasion* GetCategorySelection() const { return categorySelection_; }
   void SetCategorySelection(COccasion* occasion) { categorySelection_ = occasion; }
   CKVCategory* GetCurrentCategory() const { return currentCategory_; }
@@ -165,9 +168,11 @@ class CMainWnd : public CXMLDibWnd {
   void OnMakeMasterTemplate();
   // Authoring, "Sichern als" with the template type: a copy of `project` becomes a new
   // template of the family the family pane shows, written into the user's data and listed
-  // in the user's copy of the family file, so that template selection offers it. False,
-  // said, without a family of the project's category or when the files cannot be written.
-  bool SaveProjectAsTemplate(const CXmlProject& project);
+  // in the user's copy of the family file, so that template selection offers it, titled
+  // `title` (the name the user typed; empty keeps the made-up title); the user is told
+  // where it went. False, said, without a family of the project's category or when the
+  // files cannot be written.
+  bool SaveProjectAsTemplate(const CXmlProject& project, const std::string& title = {});
   // The filter of the open dialog in the mode (2 to 5).
   std::string BuildOpenFilter(int mode) const;
   // The title manager (790, ProjectManagerCommand.cpp): the chosen project is opened for

@@ -68,6 +68,8 @@ enum : unsigned {
   kStrMainSaveFailed = 61523,
   // Our own: saving a project as a template needs a family to list it in.
   kStrNoFamilyForTemplate = 31997,
+  // Our own: where a template saved from a project went.
+  kStrTemplateSavedWhere = 31998,
 };
 
 // The commands of this file.
@@ -99,6 +101,7 @@ const kv::StringEntry kMainWndCommandStrings[] = {
     {kStrNoFamilyForTemplate,
      "Die Vorlage kann nicht gespeichert werden: Es ist keine Vorlagen-Familie dieser Kategorie gewählt. Bitte "
      "wählen Sie zuerst in der Familienauswahl die Familie, in die die Vorlage gehört."},
+    {kStrTemplateSavedWhere, "Die Vorlage \"%s\" ist in der Familie \"%s\" gespeichert:\n%s"},
 };
 const kv::StringRegistrar kMainWndCommandStringRegistrar(kMainWndCommandStrings);
 
@@ -270,7 +273,8 @@ void GiveNewTemplateProperties(CXmlProject& project, const CTplAlbum& album) {
 // Saves the project, with previews, as a new template of the family (in the user's data)
 // and answers its template path; empty when the family has no place for one or the save
 // failed (the project reported that).
-std::string SaveAsNewTemplate(CXmlProject& project, const CXmlTplFamily& family) {
+// `written`, when given, receives the file written.
+std::string SaveAsNewTemplate(CXmlProject& project, const CXmlTplFamily& family, std::string* written = nullptr) {
   const CPrjType* type = family.GetPrjType();
   const std::string path = family.MakeNewTemplatePath();
   if (!type || path.empty()) return {};
@@ -278,7 +282,9 @@ std::string SaveAsNewTemplate(CXmlProject& project, const CXmlTplFamily& family)
       kv::DataFileForWriting(kv::GetPrjTypeFolder(type) + path + "." + type->GetTemplateExtension());
   if (file.empty()) return {};
   project.SetOriginalPathName(path);
-  return project.SaveAs(file.string(), false, true) ? path : std::string();
+  if (!project.SaveAs(file.string(), false, true)) return {};
+  if (written) *written = file.string();
+  return path;
 }
 
 // The new family of the template view's "new family" item: its name and folder asked
@@ -929,7 +935,7 @@ void CMainWnd::OnDuplicateTemplate() {
   kv::shell::OnSelectionModeEntered(*this, APPMODE_SELECT_FAMILY);
 }
 
-bool CMainWnd::SaveProjectAsTemplate(const CXmlProject& project) {
+bool CMainWnd::SaveProjectAsTemplate(const CXmlProject& project, const std::string& title) {
   auto* pane = CommandsPane<CSelFamilyGroupWnd>(*this, kGroupSelFamily);
   CXmlTplFamily* family = pane ? pane->GetCurrentTplFamily() : nullptr;
   CTplAlbum* album = family ? family->GetAlbum() : nullptr;
@@ -941,7 +947,10 @@ bool CMainWnd::SaveProjectAsTemplate(const CXmlProject& project) {
   std::unique_ptr<CXmlProject> copy = CopyProject(project, -1, nullptr);
   if (!copy) return false;
   GiveNewTemplateProperties(*copy, *album);
-  const std::string path = SaveAsNewTemplate(*copy, *family);
+  // The name the user typed is the template's title, what the lists show of it.
+  if (!title.empty()) copy->SetTitle(title);
+  std::string file;
+  const std::string path = SaveAsNewTemplate(*copy, *family, &file);
   if (path.empty()) return false;
   if (!family->AddTemplate(path, true)) {
     // Listed nowhere, the file would only take the name of the next new template.
@@ -949,6 +958,9 @@ bool CMainWnd::SaveProjectAsTemplate(const CXmlProject& project) {
     kv::ShowMessage(kStrMainSaveFailed, kv::MB_OK | kv::MB_ICONWARNING);
     return false;
   }
+  kv::ShowMessage(kv::Format(kv::LoadString(kStrTemplateSavedWhere).c_str(), copy->GetTitle().c_str(),
+                             family->GetName().c_str(), file.c_str()),
+                  kv::MB_OK | kv::MB_ICONINFORMATION);
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "shell/commands/PrjMgrDlg.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "document/KVCategory.h"
 #include "document/PrjMgr.h"
@@ -157,7 +158,8 @@ void CPrjMgrDlg::AddRow(CXmlProject* project, const std::string& path) {
   auto row = std::make_unique<Row>();
   row->project = project;
   row->path = path;
-  const int index = list->InsertItem(list->GetItemCount(), path);
+  // The file's name, whole: its folders would push it out of the column.
+  const int index = list->InsertItem(list->GetItemCount(), std::filesystem::path(path).filename().string());
   list->SetItemData(index, uintptr_t(row.get()));
   const auto* category = project ? dynamic_cast<const CKVCategory*>(project->GetCategory()) : nullptr;
   const CPrjType* type = category ? category->GetPrjType() : nullptr;

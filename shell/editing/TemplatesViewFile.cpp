@@ -1,6 +1,7 @@
 // The editing view's file commands: save, save as (a project file, a PDF file or, in
 // authoring, a new template of the family) and a new empty document of the chosen
 // category.
+#include <filesystem>
 #include <string>
 
 #include "albums/KVObjMgr.h"
@@ -116,7 +117,8 @@ void CTemplatesView::OnFileSaveAs() {
   } else if (ViewAuthoringMode() && type && kv::EqualsNoCase(chosenExt, type->GetTemplateExtension())) {
     // A template belongs in the catalogue, where template selection finds it, not at the
     // typed place; the project itself stays as it is.
-    if (CMainWnd* main = ViewMainWnd()) main->SaveProjectAsTemplate(*project);
+    if (CMainWnd* main = ViewMainWnd())
+      main->SaveProjectAsTemplate(*project, std::filesystem::path(path).stem().string());
   }
   // Any other name writes nothing.
 }

@@ -119,8 +119,9 @@ bool InsertObject(std::unique_ptr<CDrawObj> object) {
 }
 
 // A photo item into the selected picture (unless `intoSelection` is false), or as a new
-// picture object; false when its picture cannot be loaded.
-bool PlacePhoto(std::unique_ptr<CPictureKVObj> item, bool checkLoad = true, bool intoSelection = true) {
+// picture object; false when its picture cannot be loaded. `order` counts the photos
+// placed together before this one: each lands a step further right and down.
+bool PlacePhoto(std::unique_ptr<CPictureKVObj> item, bool checkLoad = true, bool intoSelection = true, int order = 0) {
   CTemplatesView* view = ImportView();
   if (!view || !item) return false;
   if (intoSelection && view->IsSelectionKindOf(RUNTIME_CLASS(CDrawPicture)))
@@ -129,7 +130,8 @@ bool PlacePhoto(std::unique_ptr<CPictureKVObj> item, bool checkLoad = true, bool
   CXmlPage* page = CTemplatesView::GetCurrentPage();
   const CSize size = kv::shell::ImportedPhotoSize(CSize(item->GetWidth(), item->GetHeight()),
                                                   page ? page->GetSize() : CSize(0, 0));
-  const CPoint at(100 + RandomOffset(), 100 + RandomOffset());
+  const int step = order * kv::shell::kImportedPhotoStep;
+  const CPoint at(100 + step + RandomOffset(), 100 + step + RandomOffset());
   auto picture = std::make_unique<CDrawPicture>(CRect(at, size), std::move(item));
   if (!picture->ReloadImage(false) && checkLoad) return false;
   WriteLog("new photo object is initialized\n");
@@ -321,7 +323,7 @@ void ImportFromCamera(CResType& type) {
     kv::ShowMessage(kCameraReadFailed, kv::MB_OK | kv::MB_ICONERROR);
     return;
   }
-  bool first = true;
+  int placed = 0;
   for (const std::string& stream : streams) {
     if (stream.empty()) continue;
     const WiaWrap::WiaFormat own = WiaWrap::FormatOfStream(stream);
@@ -336,8 +338,8 @@ void ImportFromCamera(CResType& type) {
     if (type.GetId() == kImportPhoto) {
       auto item = std::make_unique<CPictureKVObj>(path.string());
       item->SetPersistent(false);
-      PlacePhoto(std::move(item), true, first);
-      first = false;
+      // The first may go into the selected picture; the others land side by side in steps.
+      if (PlacePhoto(std::move(item), true, placed == 0, placed)) ++placed;
     } else {
       PlaceBackground(path.string(), true);
     }
@@ -355,7 +357,9 @@ void ArmSourceAlbumTimer() {
 
 namespace kv::shell {
 
-bool PlaceImportedPhoto(std::unique_ptr<CPictureKVObj> item) { return PlacePhoto(std::move(item)); }
+bool PlaceImportedPhoto(std::unique_ptr<CPictureKVObj> item, int order) {
+  return PlacePhoto(std::move(item), true, order == 0, order);
+}
 
 bool& SuppressSourceAlbum() {
   static bool suppress = false;

@@ -22,7 +22,11 @@ void OnResourceAlbumSelected(CKVAlbum* album);
 
 // A photo item from a source into the selected picture object, else as a new picture
 // object on the current side; one undo step. False when its picture cannot be loaded.
-bool PlaceImportedPhoto(std::unique_ptr<CPictureKVObj> item);
+// `order`: how many photos of the same import were placed before it; a later one never
+// goes into the selection and lands `order` steps right of and below the first.
+bool PlaceImportedPhoto(std::unique_ptr<CPictureKVObj> item, int order = 0);
+// The step between photos placed together, in tenths of a millimetre.
+constexpr int kImportedPhotoStep = 100;
 
 // The size of a picture object made for a photo of `picture` pixels on a page of `page`
 // tenths of a millimetre: half the largest size that fits, truncated.

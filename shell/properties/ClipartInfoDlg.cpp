@@ -1,6 +1,7 @@
 #include "shell/properties/ClipartInfoDlg.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "albums/ClipartItems.h"
 #include "albums/KVObjMgr.h"
@@ -64,12 +65,12 @@ BOOL CClipartInfoDlg::OnInitDialog() {
     const CKVObjMgr* manager = CKVObjMgr::Instance();
     SetDlgItemText(IDC_CLIPINFO_TITLE, m_pItem->GetTitle());
     SetDlgItemText(IDC_CLIPINFO_CATEGORY, m_pItem->GetInfoText());
-    // The file the clipart comes from as this system names it, not the album's stored
-    // reference with its backslashes; a reference that resolves to no folder keeps its
-    // name with our separators.
+    // The name of the file the clipart comes from, whole and without its folders (the
+    // program's folder would leave no room for it): the album's stored reference may
+    // separate them with backslashes.
     std::string file = manager ? manager->GetObjFilePath(m_pItem) : m_pItem->GetFilePath();
-    if (!file.empty() && file.front() != '/') std::replace(file.begin(), file.end(), '\\', '/');
-    SetDlgItemText(IDC_CLIPINFO_FILE, file);
+    std::replace(file.begin(), file.end(), '\\', '/');
+    SetDlgItemText(IDC_CLIPINFO_FILE, std::filesystem::path(file).filename().string());
   }
   kv::textformat::InitRotationField(this, IDC_CLIPINFO_ROTATION, IDC_CLIPINFO_ROTATION_SPIN, m_bPositionFixed);
   UpdateData(FALSE);

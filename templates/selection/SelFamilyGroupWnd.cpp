@@ -78,8 +78,10 @@ void CSelFamilyGroupWnd::ShowSelectionText(CPreviewObj* item, bool selected) {
   if (!selected) {
     SetSelectionLabel({});
   } else if (project) {
-    // The file the template was loaded from: name and extension.
-    SetSelectionLabel(std::filesystem::path(project->GetPathName()).filename().string());
+    // The title the template was given; without one the file it was loaded from, name and
+    // extension.
+    const std::string title = project->GetTitle();
+    SetSelectionLabel(!title.empty() ? title : std::filesystem::path(project->GetPathName()).filename().string());
   }
 }
 

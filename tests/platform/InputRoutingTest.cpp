@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <vector>
 
 #include "platform/ui/Edit.h"
@@ -18,10 +19,12 @@ using namespace kv::uitest;
 class InputLog : public CWnd {
  public:
   std::vector<UINT> keys;  // WM_KEYDOWN keys
+  std::vector<CPoint> releases;  // WM_LBUTTONUP points
 
  protected:
   LRESULT WindowProc(UINT m, WPARAM w, LPARAM l) override {
     if (m == WM_KEYDOWN) keys.push_back(UINT(w));
+    if (m == WM_LBUTTONUP) releases.emplace_back(short(LOWORD(l)), short(HIWORD(l)));
     return CWnd::WindowProc(m, w, l);
   }
 };
@@ -47,6 +50,30 @@ TEST_F(InputRoutingTest, KeysAnEditIgnoresStayWithIt) {
   Key('A');
   EXPECT_TRUE(top.keys.empty());
   EXPECT_EQ(edit.GetWindowText(), "a");
+}
+
+// The window system hands the release of a press to the window that was pressed, also when
+// another window took the capture meanwhile (a drag from an album panel onto the page):
+// the capturing window gets the release at the point under the mouse, in its own client
+// coordinates, not at the pressed window's.
+TEST_F(InputRoutingTest, AReleaseHandedToThePressedWindowReachesTheCaptureWhereTheMouseIs) {
+  InputLog top;
+  ASSERT_TRUE(top.CreateEx(0, nullptr, "Oben", WS_POPUP | WS_VISIBLE, CRect(100, 100, 700, 500), nullptr, 0));
+  InputLog panel, page;
+  ASSERT_TRUE(panel.CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 150, 400), &top, 3));
+  ASSERT_TRUE(page.CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE, CRect(200, 50, 600, 350), &top, 4));
+  Pump();
+  page.SetCapture();
+  const CPoint drop(170, 120);  // in the page
+  const CPoint screen = ToScreen(&page, drop);
+  QWidget* pressed = panel.Core()->widget;
+  const QPointF local = pressed->mapFromGlobal(QPointF(screen.x, screen.y));
+  QMouseEvent release(QEvent::MouseButtonRelease, local, local, QPointF(screen.x, screen.y), Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(pressed, &release);
+  Pump();
+  EXPECT_TRUE(panel.releases.empty());
+  EXPECT_EQ(page.releases, std::vector<CPoint>{drop});
 }
 
 // The window system may hand a key to the window under a modal dialog (its keyboard

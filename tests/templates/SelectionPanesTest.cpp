@@ -321,6 +321,29 @@ TEST_F(SelectionPanesTest, ATemplateThatDoesNotLoadIsToldApart) {
   EXPECT_TRUE(loaded);
 }
 
+// The family pane names the selected template by the title it was given, and only a
+// template without a title by its file name (without the folders).
+TEST_F(SelectionPanesTest, TheFamilyPaneNamesATemplateByItsTitle) {
+  MakeTemplate("\\k\\tpl0", "Gruß", "Mein Brief");
+  MakeTemplate("\\k\\tpl1", "Gruß", "");
+  CXmlTplFamily* family = Album()->AddFamily("\\k\\fam", false);
+  ASSERT_NE(family, nullptr);
+  family->GetTemplateList() = {"\\k\\tpl0", "\\k\\tpl1"};
+  CSelFamilyGroupWnd pane(&host_);
+  ASSERT_NO_FATAL_FAILURE(ShowPane(pane, CSelectionPane::kFamilyUnitList, "selectfamily"));
+  CSelectFamilyView* view = pane.GetSelectView();
+  ASSERT_NE(view, nullptr);
+  view->StopFilling();
+  ASSERT_TRUE(view->ShowFamily(family, 0, false));
+  ASSERT_EQ(view->GetItems().size(), 2u);
+  auto* label = dynamic_cast<CXMLStatic*>(Control(pane, 1047, 3085));
+  ASSERT_NE(label, nullptr);
+  view->SelectItem(view->GetItems()[0].get());
+  EXPECT_EQ(label->GetText(), "Mein Brief");
+  view->SelectItem(view->GetItems()[1].get());
+  EXPECT_EQ(label->GetText(), "tpl1." + InstalledTemplate("\\k\\tpl1").extension().string().substr(1));
+}
+
 TEST_F(SelectionPanesTest, AnEmptyTemplateIsMailedOnlyWhenTheUserWantsIt) {
   MakeTemplate("\\k\\leer", "Gruß", "Leer");
   CXmlTplFamily* family = Album()->AddFamily("\\k\\fam", false);

@@ -199,6 +199,11 @@ TEST_F(AppTemplateSavedFromProjectProcess, ATemplateSavedFromADesignShowsInItsFa
       WaitForWindowReport(log_, beforeSave, "hidden", "^Speichern unter$", kStartTimeoutMs, [this] { return Alive(); })
           .empty())
       << "the save dialog stays open";
+  // The program says where the template went; the message is closed.
+  const std::string told =
+      WaitForWindowReport(log_, beforeSave, "idle", "^Kolvane Lunavel 2008$", kStartTimeoutMs, [this] { return Alive(); });
+  ASSERT_FALSE(told.empty()) << "nothing says where the template went\n" << kv::test::ReadFile(log_);
+  PressIn(display_, told, "Return");
   // Saving runs before the program takes its end.
   const auto code = Quit();
   ASSERT_TRUE(code.has_value()) << "the program did not end";

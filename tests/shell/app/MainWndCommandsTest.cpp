@@ -28,6 +28,9 @@
 #include "pageobjects/DrawBackground.h"
 #include "pageobjects/DrawObj.h"
 #include "pageobjects/DrawRect.h"
+#include "tables/DrawFolderList.h"
+#include "media/DrawPlayList.h"
+#include "platform/ui/PropertySheet.h"
 #include "pageobjects/PictureOperation.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
@@ -66,6 +69,7 @@
 #include "ui/SkinControls.h"
 #include "ui/XMLAniButton.h"
 #include "ui/XMLBitmapButton.h"
+#include "ui/XMLComboBox.h"
 #include "ui/XMLListCtrl.h"
 #include "ui/XMLToolbar.h"
 #include "undo/AppearanceCommands.h"
@@ -789,8 +793,9 @@ TEST_F(MainWndCommandsTest, TheFamilyMenuDuplicatesATemplateAndMakesItTheMaster)
 
 // Authoring: a template edited from its family and saved with "Sichern als" as the
 // template type under a bare name becomes a new template of that family, in the user's
-// data and in the user's family file, which a fresh catalogue reads. The typed place gets
-// nothing and the edited project keeps its own template.
+// data and in the user's family file, which a fresh catalogue reads. The typed name is the
+// new template's title and the user is told where it went. The typed place gets nothing
+// and the edited project keeps its own template.
 TEST_F(MainWndCommandsTest, SavingAsTheTemplateTypeAddsATemplateToTheFamily) {
   ASSERT_NO_FATAL_FAILURE(UseAuthoring());
   CXmlTplFamily* family = AddFamilyThroughDialog("Winter");
@@ -817,11 +822,20 @@ TEST_F(MainWndCommandsTest, SavingAsTheTemplateTypeAddsATemplateToTheFamily) {
     kv::uitest::AnswerFileDialog(true, (typed / "vorlage").string());
   });
   editing->OnFileSaveAs();
-  EXPECT_TRUE(messages.Texts().empty()) << testing::PrintToString(messages.Texts());
   ASSERT_EQ(family->GetTemplateList().size(), 2u);
   const std::string added = family->GetTemplateList()[1];
   EXPECT_EQ(added, "\\neue karten\\tpl1");
-  EXPECT_TRUE(fs::exists(UserTemplateFile(*family, added)));
+  const fs::path written = UserTemplateFile(*family, added);
+  EXPECT_TRUE(fs::exists(written));
+  EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Die Vorlage \"vorlage\" ist in der Familie \"Winter\" gespeichert:\n" +
+                                                       written.string()});
+  {
+    CKVCategory* category = family->GetCategory();
+    ASSERT_NE(category, nullptr);
+    std::unique_ptr<CXmlProject> saved = category->CreateEmptyProject();
+    ASSERT_TRUE(saved->Load(written.string(), true, false));
+    EXPECT_EQ(saved->GetTitle(), "vorlage");
+  }
   EXPECT_TRUE(fs::is_empty(typed));
   EXPECT_EQ(edited->GetOriginalPathName(), master);
   CXmlTplFamily onDisk(family->GetPath(), family->GetAlbum(), false);
@@ -845,8 +859,8 @@ TEST_F(MainWndCommandsTest, SavingAsTheTemplateTypeAddsATemplateToTheFamily) {
     kv::uitest::AnswerFileDialog(true, (typed / "karte").string());
   });
   editing->OnFileSaveAs();
-  ASSERT_EQ(messages.Texts().size(), 1u);
-  EXPECT_EQ(messages.Texts()[0].rfind("Die Vorlage kann nicht gespeichert werden", 0), 0u) << messages.Texts()[0];
+  ASSERT_EQ(messages.Texts().size(), 2u);
+  EXPECT_EQ(messages.Texts()[1].rfind("Die Vorlage kann nicht gespeichert werden", 0), 0u) << messages.Texts()[1];
   EXPECT_EQ(family->GetTemplateList().size(), 2u);
   EXPECT_EQ(std::distance(fs::directory_iterator(typed), fs::directory_iterator()), 1);
   fs::remove_all(typed);
@@ -1140,6 +1154,129 @@ TEST_F(MainWndCommandsTest, TheDetailsOfAPhotoOpenItsFullScreenView) {
 }  // namespace
 
 namespace {
+
+// Ctrl+S, the key that "&Sichern" names, saves the changed card to its file wherever the
+// keyboard is: on the page, in the zoom box of the toolbar, on the main window; an
+// unchanged card is not written again.
+TEST_F(MainWndCommandsTest, CtrlSSavesTheChangedProjectFromThePageAndFromThePanes) {
+  CXmlProject* card = EditCard();
+  ASSERT_NE(card, nullptr);
+  auto* group = dynamic_cast<CEditTplProjGroupWnd*>(main_->GetEditTplProjGroupWnd());
+  ASSERT_NE(group, nullptr);
+  const fs::path file = dir_ / "Karte.kkp";
+  card->SetSecondPathName(file.string());
+  const struct {
+    const char* where;
+    CWnd* focus;
+  } places[] = {{"page", group->GetTemplatesView()}, {"zoom box", group->GetZoomCombo()}, {"main window", main_}};
+  for (const auto& place : places) {
+    SCOPED_TRACE(place.where);
+    ASSERT_NE(place.focus, nullptr);
+    fs::remove(file);
+    card->SetModified(true);
+    place.focus->SetFocus();
+    kv::PumpUiEvents();
+    kv::uitest::Key('S', kv::uitest::kCtrl);
+    kv::PumpUiEvents();
+    EXPECT_TRUE(fs::exists(file)) << "Ctrl+S wrote nothing";
+    EXPECT_FALSE(card->IsModified());
+  }
+  // Unchanged: the command is disabled and nothing is written.
+  fs::remove(file);
+  group->GetTemplatesView()->SetFocus();
+  kv::uitest::Key('S', kv::uitest::kCtrl);
+  kv::PumpUiEvents();
+  EXPECT_FALSE(fs::exists(file));
+}
+
+// The list tools follow the project type through a run: a calendar edited first shows the
+// buttons of track list and folder list disabled (greyed, as the skin has no picture of
+// its own for that), and a CD cover edited next offers them again: a click makes the
+// tool current and a drag over the side makes a track list and a folder list.
+TEST_F(MainWndCommandsTest, TheListToolsFollowTheProjectTypeThroughARun) {
+  auto edit = [&](int typeId) -> CXmlProject* {
+    CPrjType* type = objects_->FindPrjType(typeId);
+    if (!type) return nullptr;
+    CKVCategory* category = nullptr;
+    for (bool blank : {true, false})
+      for (CKVCategory* each : type->GetCategories(blank))
+        if (!category) category = each;
+    if (!category) return nullptr;
+    // As the type screen and the category window choose them.
+    main_->SetCurrentPrjType(type);
+    main_->SetCurrentCategory(category);
+    std::unique_ptr<CXmlProject> project = category->CreateProject();
+    CXmlProject* raw = project.get();
+    app_.SetCurrentProject(project.release());
+    Enter(APPMODE_EDIT_PROJECT);
+    return raw;
+  };
+  ASSERT_NE(edit(12), nullptr) << "the calendar type is shipped";
+  auto* group = dynamic_cast<CEditTplProjGroupWnd*>(main_->GetEditTplProjGroupWnd());
+  ASSERT_NE(group, nullptr);
+  group->ShowDrawToolWnd();
+  CDrawToolWnd* tools = group->GetDrawToolWnd();
+  ASSERT_NE(tools, nullptr);
+  CWnd* tracks = tools->FindChildById(CDrawToolWnd::kBtnTypeFirst);
+  CWnd* folders = tools->FindChildById(CDrawToolWnd::kBtnTypeSecond);
+  ASSERT_TRUE(tracks && folders);
+  kv::PumpUiEvents();
+  EXPECT_FALSE(tracks->IsWindowEnabled());
+  EXPECT_FALSE(folders->IsWindowEnabled());
+  const kv::uitest::Picture disabledLook = kv::uitest::Grab(tracks);
+
+  Command(CMainWnd::kNavType);
+  CXmlProject* cover = edit(4);
+  ASSERT_NE(cover, nullptr);
+  kv::PumpUiEvents();
+  ASSERT_EQ(group->GetDrawToolWnd(), tools) << "the tool window of the run stays";
+  EXPECT_TRUE(tracks->IsWindowEnabled());
+  EXPECT_TRUE(folders->IsWindowEnabled());
+  const kv::uitest::Picture enabledLook = kv::uitest::Grab(tracks);
+  ASSERT_TRUE(disabledLook.Valid() && enabledLook.Valid());
+  EXPECT_NE(disabledLook.pixels, enabledLook.pixels) << "a disabled list tool looks like an enabled one";
+
+  CTemplatesView* view = group->GetTemplatesView();
+  ASSERT_NE(view, nullptr);
+  CRect client;
+  view->GetClientRect(&client);
+  const struct {
+    CWnd* button;
+    int tool;
+    const CRuntimeClass* made;
+  } lists[] = {{tracks, CDrawTool::kPlayListTool, RUNTIME_CLASS(CDrawPlayList)},
+               {folders, CDrawTool::kFolderListTool, RUNTIME_CLASS(CDrawFolderList)}};
+  for (const auto& list : lists) {
+    SCOPED_TRACE(list.tool);
+    CRect inside;
+    list.button->GetClientRect(&inside);
+    kv::uitest::Click(list.button, inside.CenterPoint());
+    kv::PumpUiEvents();
+    ASSERT_EQ(CDrawTool::GetCurrentToolId(), list.tool);
+    // The new list's sheet opens at once; OK keeps the list.
+    bool sheetShown = false;
+    kv::uitest::WhenModal([&] {
+      CPropertySheet* sheet = nullptr;
+      for (CWnd* w = main_->GetWindow(GW_HWNDFIRST); w && !sheet; w = w->GetWindow(GW_HWNDNEXT))
+        if (auto* shown = dynamic_cast<CPropertySheet*>(w); shown && shown->IsModal() && shown->IsWindowVisible())
+          sheet = shown;
+      sheetShown = sheet != nullptr;
+      if (sheet) sheet->PressButton(PSBTN_OK);
+    });
+    const CPoint from = client.CenterPoint() - CPoint(60, 60), to = client.CenterPoint() + CPoint(60, 60);
+    kv::uitest::MouseDown(kv::uitest::ToScreen(view, from));
+    kv::uitest::MouseMove(kv::uitest::ToScreen(view, from + CPoint(10, 10)), kv::uitest::kLeft);
+    kv::uitest::MouseMove(kv::uitest::ToScreen(view, to), kv::uitest::kLeft);
+    kv::uitest::MouseUp(kv::uitest::ToScreen(view, to));
+    kv::PumpUiEvents();
+    kv::uitest::DropModalActions();
+    EXPECT_TRUE(sheetShown);
+    bool made = false;
+    for (const auto& object : cover->GetCurrentSheet()->GetObjectList()) made = made || object->IsKindOf(list.made);
+    EXPECT_TRUE(made) << "no list on the cover";
+    Command(2501);
+  }
+}
 
 // The draw-tool window follows the tools: after the eye dropper took a colour, the paint
 // bucket's button is the pressed one and "Füllfarbe" shows the colour; a colour chosen

@@ -100,7 +100,7 @@ TEST_F(ProjectManagerTest, SearchesPreviewsAndRemovesWithoutTouchingFilesOrTheSt
     EXPECT_EQ(shown->GetCheckedRadioButton(CPrjMgrDlg::IDC_SHOW_ALL, CPrjMgrDlg::IDC_FILTER),
               CPrjMgrDlg::IDC_SHOW_ALL);
     ASSERT_EQ(List(shown)->GetItemCount(), 2);
-    EXPECT_EQ(List(shown)->GetItemText(0, 0), apples.string());
+    EXPECT_EQ(List(shown)->GetItemText(0, 0), apples.filename().string());
     ASSERT_NE(shown->GetSelectedProject(), nullptr);
     EXPECT_EQ(shown->GetSelectedProject()->GetPathName(), apples.string());
     EXPECT_TRUE(Enabled(shown, IDOK));
@@ -111,7 +111,7 @@ TEST_F(ProjectManagerTest, SearchesPreviewsAndRemovesWithoutTouchingFilesOrTheSt
     shown->GetDlgItem(CPrjMgrDlg::IDC_SEARCH_TEXT)->SetWindowText("ÄPFEL");
     shown->OnSearch();
     ASSERT_EQ(List(shown)->GetItemCount(), 1);
-    EXPECT_EQ(List(shown)->GetItemText(0, 0), apples.string());
+    EXPECT_EQ(List(shown)->GetItemText(0, 0), apples.filename().string());
     EXPECT_EQ(List(shown)->GetItemText(0, 1), Cards()->GetPrjType()->GetName());
     EXPECT_EQ(List(shown)->GetItemText(0, 2), Cards()->GetName());
     ASSERT_NE(shown->GetSelectedProject(), nullptr);
@@ -138,7 +138,7 @@ TEST_F(ProjectManagerTest, SearchesPreviewsAndRemovesWithoutTouchingFilesOrTheSt
     shown->GetDlgItem(CPrjMgrDlg::IDC_SEARCH_TEXT)->SetWindowText("Herz, Baum");
     shown->OnSearch();
     EXPECT_EQ(List(shown)->GetItemCount(), 1);
-    EXPECT_EQ(List(shown)->GetItemText(0, 0), tree.string());
+    EXPECT_EQ(List(shown)->GetItemText(0, 0), tree.filename().string());
 
     // Removing the shown project clears the preview; the file stays.
     messages.QueueAnswer(IDYES);

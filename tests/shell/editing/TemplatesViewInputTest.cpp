@@ -4,6 +4,9 @@
 
 #include <memory>
 
+#include <QApplication>
+#include <QMouseEvent>
+
 #include "albums/ClipartItems.h"
 #include "albums/CounterType.h"
 #include "albums/ImageItems.h"
@@ -24,6 +27,7 @@
 #include "pageobjects/DrawUserData.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/UiTest.h"
+#include "platform/ui/WindowCore.h"
 #include "shell/editing/DrawTool.h"
 #include "shell/app/InterfaceMgr.h"
 #include "shell/app/PavrinoApp.h"
@@ -288,6 +292,39 @@ TEST_F(TemplatesViewInputTest, ADropReleasedOutsideLeavesNoOutlineAndCreatesNoth
   EXPECT_TRUE(CTemplatesView::GetCurrentSheet()->GetObjectList().empty());
   const kv::uitest::Picture after = kv::uitest::Grab(view_);
   EXPECT_EQ(after.pixels, before.pixels);
+}
+
+// On the screen the release of a drag from an album panel goes to the panel that was
+// pressed, though the page has the capture: the clipart still lands centred on the point
+// under the mouse.
+TEST_F(TemplatesViewInputTest, AClipartDraggedFromAPanelLandsCentredOnTheDropPoint) {
+  auto clipart = std::make_unique<CClipartKVObj>();
+  clipart->SetPersistent(false);
+  clipart->GetPicture().m_pImage = kv::test::FilledPicture(40, 20, RGB(200, 0, 0));
+  clipart->GetPicture().m_pMask = kv::test::FilledPicture(40, 20, RGB(255, 255, 255));
+  CTemplatesView::SetDropItemLookup([&] { return clipart.get(); });
+  // The panel the drag started in: a window beside the page.
+  CWnd panelWnd;
+  ASSERT_TRUE(panelWnd.CreateEx(0, nullptr, "", WS_POPUP | WS_VISIBLE, CRect(820, 0, 1000, 400), nullptr, 0));
+  CWnd* panel = &panelWnd;
+  ASSERT_TRUE(panel->Core() && panel->Core()->widget);
+  view_->BeginDrag(3, 130, 40);
+  kv::uitest::MouseMove(Screen(At(270, 170)), kv::uitest::kLeft);
+  kv::uitest::MouseMove(Screen(At(300, 200)), kv::uitest::kLeft);
+  const CPoint screen = Screen(At(300, 200));
+  QWidget* pressed = panel->Core()->widget;
+  const QPointF local = pressed->mapFromGlobal(QPointF(screen.x, screen.y));
+  QMouseEvent release(QEvent::MouseButtonRelease, local, local, QPointF(screen.x, screen.y), Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(pressed, &release);
+  kv::uitest::Pump();
+  CTemplatesView::SetDropItemLookup({});
+  panelWnd.DestroyWindow();
+  EXPECT_EQ(view_->GetDragKind(), 0);
+  const auto& objects = CTemplatesView::GetCurrentSheet()->GetObjectList();
+  ASSERT_EQ(objects.size(), 1u);
+  EXPECT_TRUE(objects.front()->IsKindOf(RUNTIME_CLASS(CDrawClipart)));
+  EXPECT_EQ(objects.front()->GetRect(), CRect(170, 160, 430, 240));
 }
 
 // Dropping album items: each kind makes its object centred on the release point, alone

@@ -506,6 +506,24 @@ TEST_F(AlbumItemPaneTest, AHardDiskPhotoGoesOntoTheSideOrIntoTheSelectedPicture)
   EXPECT_EQ(side->GetObjectList().size(), before + 1);
   ASSERT_NE(placed->GetItem(), nullptr);
   EXPECT_EQ(placed->GetItem()->GetPixelSize(), CSize(160, 120));
+
+  // Three photos of one import (a camera's) land stepped, each right of and below the one
+  // before; the later ones never go into the selected picture.
+  const size_t single = side->GetObjectList().size();
+  std::vector<CRect> frames;
+  for (int order = 0; order < 3; ++order) {
+    auto photo = std::make_unique<CPictureKVObj>(file);
+    photo->SetPersistent(false);
+    view->DeselectAll(true);
+    if (order > 0) view->SelectDrawObj(placed, false);
+    ASSERT_TRUE(kv::shell::PlaceImportedPhoto(std::move(photo), order));
+    frames.push_back(side->GetObjectList().back()->GetRect());
+  }
+  EXPECT_EQ(side->GetObjectList().size(), single + 3);
+  for (size_t i = 1; i < frames.size(); ++i) {
+    EXPECT_GE(frames[i].left - frames[i - 1].left, kv::shell::kImportedPhotoStep - 19) << i;
+    EXPECT_GE(frames[i].top - frames[i - 1].top, kv::shell::kImportedPhotoStep - 19) << i;
+  }
 }
 
 // In the design generator, choosing an item of its own album pane starts the blinking

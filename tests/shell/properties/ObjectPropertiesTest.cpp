@@ -381,7 +381,7 @@ TEST_F(ObjectPropertiesTest, TheClipartDialogInTheUsersUnitAndAFixedPositionKeep
   WhenModal([] {
     auto* dialog = ShownPropertiesDlg<CClipartInfoDlg>();
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->GetDlgItemText(IDC_CLIPINFO_FILE), "/daten/Clipart/bilder/album4/eheringe.png");
+    EXPECT_EQ(dialog->GetDlgItemText(IDC_CLIPINFO_FILE), "eheringe.png");
     EXPECT_EQ(dialog->GetDlgItemText(IDC_CLIPINFO_ROTATION), "45");
     EXPECT_EQ(dialog->GetDlgItemText(1580), "( 1 Einheit = 1° )");
     int lower = -1;
