@@ -93,6 +93,16 @@ class AppCardReopenProcess : public ProgramWalk {
     CXmlSheet* sheet = card ? card->GetCurrentSheet() : nullptr;
     return sheet && sheet->AddObject(place(sheet->GetSize()), true) && card->SaveAs(project_.string(), false, false);
   }
+  // A card named `name` with a photo in its upper left quarter: a plain green picture
+  // saved as `photo`.
+  bool SavePhotoCard(const std::string& name, const fs::path& photo) {
+    QImage picture(240, 180, QImage::Format_RGB32);
+    picture.fill(kPhoto);
+    return picture.save(QString::fromStdString(photo.string())) && SaveCard(name, [&](const CSize& side) {
+             return std::make_unique<CDrawPicture>(CRect(side.cx / 5, side.cy / 5, side.cx / 2, side.cy / 2),
+                                                   std::make_unique<CPictureKVObj>(photo.string()));
+           });
+  }
   // The toolbar's button at `button` in the main window clicked, the name of `project_`
   // typed into the save dialog's name field, which has the focus, and Return: whether the
   // project was written.
@@ -140,13 +150,7 @@ class AppCardReopenProcess : public ProgramWalk {
 TEST_F(AppCardReopenProcess, ARenamedPhotoIsNamedItsFrameStaysAndItComesBack) {
   const fs::path photo = dir_ / "Urlaubsfoto.png";
   const fs::path renamed = dir_ / "Urlaubsfoto-alt.png";
-  QImage picture(240, 180, QImage::Format_RGB32);
-  picture.fill(kPhoto);
-  ASSERT_TRUE(picture.save(QString::fromStdString(photo.string())));
-  ASSERT_TRUE(SaveCard("Fotokarte", [&](const CSize& side) {
-    return std::make_unique<CDrawPicture>(CRect(side.cx / 5, side.cy / 5, side.cx / 2, side.cy / 2),
-                                          std::make_unique<CPictureKVObj>(photo.string()));
-  }));
+  ASSERT_TRUE(SavePhotoCard("Fotokarte", photo));
   fs::rename(photo, renamed);
 
   // Opening asks whether to open the card anyway and names the photo.
@@ -190,13 +194,7 @@ TEST_F(AppCardReopenProcess, ARenamedPhotoIsNamedItsFrameStaysAndItComesBack) {
 // signal while the question waits ends the program in order.
 TEST_F(AppCardReopenProcess, APhotoThatIsANamedPipeIsPassedOverAndASignalEndsTheLoad) {
   const fs::path photo = dir_ / "Pipe.png";
-  QImage picture(240, 180, QImage::Format_RGB32);
-  picture.fill(kPhoto);
-  ASSERT_TRUE(picture.save(QString::fromStdString(photo.string())));
-  ASSERT_TRUE(SaveCard("Pipekarte", [&](const CSize& side) {
-    return std::make_unique<CDrawPicture>(CRect(side.cx / 5, side.cy / 5, side.cx / 2, side.cy / 2),
-                                          std::make_unique<CPictureKVObj>(photo.string()));
-  }));
+  ASSERT_TRUE(SavePhotoCard("Pipekarte", photo));
   fs::remove(photo);
   ASSERT_EQ(::mkfifo(photo.c_str(), 0600), 0);
 
