@@ -8,6 +8,7 @@
 #include <taglib/tfilestream.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/RegularFile.h"
 
@@ -130,23 +131,26 @@ void ReadId3v2(TagLib::IOStream& stream, AudioTags& tags, unsigned long& tagEnd,
   static const Wanted kNew[] = {{"TIT2", &AudioTags::title}, {"TPE1", &AudioTags::artist}, {"TALB", &AudioTags::album}};
   const Wanted* wanted = header.major == 2 ? kOld : kNew;
   bool found[3] = {};
-  while (pos + frameHeader <= body.size() && !(found[0] && found[1] && found[2]) && !Cancelled(cancel)) {
-    const TagLib::ByteVector id = body.mid(pos, idLength);
+  // Indexing a TagLib vector costs a call each; the frames are walked over its bytes.
+  const auto* bytes = reinterpret_cast<const unsigned char*>(body.data());
+  const unsigned long length = body.size();
+  while (pos + frameHeader <= length && !(found[0] && found[1] && found[2]) && !Cancelled(cancel)) {
+    const unsigned char* frame = bytes + pos;
     // Padding, or something that is no frame: the frames end here.
-    if (!std::all_of(id.begin(), id.end(), [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }))
+    if (!std::all_of(frame, frame + idLength, [](unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }))
       break;
-    const unsigned long size = header.major == 2   ? BigEndian(body, pos + 3, 3)
-                               : header.major == 3 ? BigEndian(body, pos + 4, 4)
-                                                   : SyncSafe(body, pos + 4);
-    const unsigned char flags = header.major == 2 ? 0 : static_cast<unsigned char>(body[pos + 9]);
+    unsigned long size = 0;
+    for (unsigned i = idLength; i < (header.major == 2 ? 6u : 8u); ++i)
+      size = header.major == 4 ? (size << 7) | (frame[i] & 0x7F) : (size << 8) | frame[i];
+    const unsigned char flags = header.major == 2 ? 0 : frame[9];
     pos += frameHeader;
     // A frame that reaches past what was read is not read.
-    if (size > body.size() - pos) break;
+    if (size > length - pos) break;
     const unsigned long start = pos;
     pos += size;
     int index = -1;
     for (int i = 0; i < 3; ++i)
-      if (id == TagLib::ByteVector(wanted[i].id)) index = i;
+      if (std::memcmp(frame, wanted[i].id, idLength) == 0) index = i;
     if (index < 0 || found[index]) continue;
     unsigned long skip = 0;
     bool unsynchronised = false;
