@@ -115,8 +115,7 @@ void ReadId3v2(TagLib::IOStream& stream, AudioTags& tags, unsigned long& tagEnd,
   if (header.major == 2 && (header.flags & 0x40)) return;
   const TagLib::ByteVector read = ReadPieces(stream, std::min(header.bodySize, kMaxTagBytes), cancel);
   // Const: a changeable vector copies itself on every indexing while a part of it is shared.
-  const TagLib::ByteVector body =
-      header.major < 4 && (header.flags & 0x80) ? WithoutUnsynchronisation(read) : read;
+  const TagLib::ByteVector body = header.major < 4 && (header.flags & 0x80) ? WithoutUnsynchronisation(read) : read;
 
   unsigned long pos = 0;
   if (header.major >= 3 && (header.flags & 0x40) && body.size() >= 4)
@@ -137,7 +136,8 @@ void ReadId3v2(TagLib::IOStream& stream, AudioTags& tags, unsigned long& tagEnd,
   while (pos + frameHeader <= length && !(found[0] && found[1] && found[2]) && !Cancelled(cancel)) {
     const unsigned char* frame = bytes + pos;
     // Padding, or something that is no frame: the frames end here.
-    if (!std::all_of(frame, frame + idLength, [](unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }))
+    if (!std::all_of(frame, frame + idLength,
+                     [](unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }))
       break;
     unsigned long size = 0;
     for (unsigned i = idLength; i < (header.major == 2 ? 6u : 8u); ++i)
@@ -158,7 +158,7 @@ void ReadId3v2(TagLib::IOStream& stream, AudioTags& tags, unsigned long& tagEnd,
       if (flags & 0xC0) continue;  // compressed or encrypted
       if (flags & 0x20) skip = 1;  // group
     } else if (header.major == 4) {
-      if (flags & 0x0C) continue;  // compressed or encrypted
+      if (flags & 0x0C) continue;   // compressed or encrypted
       if (flags & 0x40) skip += 1;  // group
       if (flags & 0x01) skip += 4;  // data length
       unsynchronised = (flags & 0x02) || (header.flags & 0x80);

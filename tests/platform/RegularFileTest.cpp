@@ -29,7 +29,7 @@ TEST(RegularFile, OnlyRegularFilesOpenAndNothingElseBlocks) {
   const Case cases[] = {
       {dir / "bild.png", 0},
       {dir / "pipe.png", kNotARegularFile},  // would wait for a writer for ever
-      {"/dev/zero", kNotARegularFile},        // never ends
+      {"/dev/zero", kNotARegularFile},       // never ends
       {dir.Path(), EISDIR},
       {dir / "fehlt.png", ENOENT},
   };
