@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <string_view>
 
 #include "albums/AlbumKinds.h"
@@ -30,6 +29,7 @@
 #include "foundation/Ini.h"
 #include "platform/Paths.h"
 #include "platform/ParseNumber.h"
+#include "platform/RegularFile.h"
 #include "platform/Text.h"
 #include "platform/Settings.h"
 #include "platform/StringTable.h"
@@ -443,7 +443,7 @@ std::string ReadTextFile(const std::string& path) {
   std::error_code ec;
   const auto size = std::filesystem::file_size(path, ec);
   if (ec || size > kv::albums::kMaxItemXmlBytes) return {};
-  std::ifstream in(path, std::ios::binary);
+  kv::RegularFileStream in(path);
   std::string bytes(size_t(size), '\0');
   if (!in.read(bytes.data(), std::streamsize(bytes.size()))) return {};
   bytes = kv::TextFileToUtf8(bytes);

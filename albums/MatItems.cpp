@@ -2,13 +2,13 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include "albums/ImageItems.h"
 #include "albums/KVObjMgr.h"
 #include "albums/ItemData.h"
 #include "foundation/ExtMgr.h"
 #include "foundation/PictureInfo.h"
+#include "platform/RegularFile.h"
 #include "platform/Text.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/GdiDefs.h"
@@ -108,7 +108,7 @@ bool CMatKVObj::ReadFrameFile() {
   // A missing or short frame file leaves the window unknown. Url and title stay: they are
   // the reference the next save writes, and a file that comes back makes the mat whole.
   m_rcWindow = CRect(-1, -1, -1, -1);
-  std::ifstream in(kv::albums::SiblingFilePath(ResourcePath(), "frm"));
+  kv::RegularFileStream in(kv::albums::SiblingFilePath(ResourcePath(), "frm"));
   if (!in) {
     m_strShape.clear();
     return false;

@@ -1,7 +1,8 @@
 // How fast, and with how much memory, the loaders users reach refuse hostile files: a
 // project, an album and a skin whose index holds an entity declaration (2 GB once
-// expanded), 200,000 attributes on one element, or 50 MB. Each refusal runs in a child
-// process; "peak_MB" is how far the child's resident memory grew while it ran.
+// expanded), 200,000 attributes on one element, or 50 MB; an MP3 file whose tag holds
+// 60 MB of small frames. Each refusal runs in a child process; "peak_MB" is how far the
+// child's resident memory grew while it ran.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -16,12 +17,15 @@
 #include "albums/KVObjMgr.h"
 #include "albums/TextAlbum.h"
 #include "document/XmlProject.h"
+#include "media/MP3Info.h"
 #include "foundation/ZipArchive.h"
+#include "platform/AtomicFile.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "platform/ui/Wnd.h"
 #include "shell/app/InterfaceMgr.h"
+#include "tests/media/Id3Fixtures.h"
 #include "tests/support/HostileXml.h"
 #include "ui/Skin.h"
 
@@ -153,6 +157,21 @@ void BM_SkinThroughInterfaceManager(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_SkinThroughInterfaceManager)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The track list's reading of an MP3 file whose tag is 60 MB of small comment frames: the
+// artist at its start is read, the title behind the frames is not.
+void BM_Mp3WithAHugeTag(benchmark::State& state) {
+  const fs::path path = Folder() / "notizen.mp3";
+  const std::string tag = kv::test::Id3Tag({kv::test::Id3TextFrame("TPE1", "Künstlerin"), kv::test::SmallFrames(2'700'000),
+                                            kv::test::Id3TextFrame("TIT2", "Ganz hinten")});
+  kv::WriteFileAtomically(path, tag + kv::test::SilentStream(300));
+  state.SetLabel(std::to_string(tag.size() >> 20) + " MB of tag");
+  Run(state, [&] {
+    CMP3Info info;
+    return info.Read(path.string()) && info.GetArtist() == "Künstlerin" && info.GetTitle().empty();
+  });
+}
+BENCHMARK(BM_Mp3WithAHugeTag)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -249,7 +249,8 @@ std::vector<std::string> CXmlProject::MissingFiles() const {
     for (const std::string& file : files) {
       std::error_code ec;
       const fs::path path(file);
-      if (file.empty() || !path.is_absolute() || fs::exists(path, ec)) continue;
+      // A path that names no regular file (a named pipe, a folder) was not read either.
+      if (file.empty() || !path.is_absolute() || fs::is_regular_file(path, ec)) continue;
       if (std::find(missing.begin(), missing.end(), file) == missing.end()) missing.push_back(file);
     }
   }

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/RegularFile.h"
+
 namespace {
 
 constexpr uint32_t kErrorCrc = 23;         // a read failed
@@ -51,20 +53,15 @@ uint32_t ErrorFromErrno(int error) {
   }
 }
 
-// Opens a file for checksumming; a folder is refused as the stored data expects.
+// Opens a file for checksumming; a folder is refused as the stored data expects, and so
+// is anything else that is no regular file (a named pipe, a device).
 int OpenForReading(const std::string& fileName, uint32_t& result) {
-  // Non-blocking so that a named pipe cannot hang the caller; regular files ignore it.
-  int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) {
-    result = ErrorFromErrno(errno);
+  kv::RegularFile file(fileName);
+  if (!file.IsOpen()) {
+    result = ErrorFromErrno(file.Error());
     return -1;
   }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    result = S_ISDIR(st.st_mode) ? 5 : ErrorFromErrno(errno);
-    ::close(fd);
-    return -1;
-  }
+  const int fd = file.Release();
   ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   result = 0;
   return fd;

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "foundation/CurlLibrary.h"
+#include "platform/RegularFile.h"
 
 namespace {
 
@@ -248,7 +249,7 @@ int CUT_FTPClient::SendFile(const std::string& localPath, const std::string& rem
   if (!IsSafeText(remotePath) || NormalPath(remotePath) == "/") return kBadName;
   std::error_code ec;
   const auto size = std::filesystem::file_size(localPath, ec);
-  FILE* file = ec ? nullptr : std::fopen(localPath.c_str(), "rb");
+  FILE* file = ec ? nullptr : kv::OpenRegularFileStream(localPath);
   if (!file) return kLocalFile;
   CURL* h = Easy(handle_);
   kv::Curl()->easy_reset(h);

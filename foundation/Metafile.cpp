@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
 #include "foundation/DrawSurface.h"
 #include "foundation/MetafilePlayer.h"
 #include "foundation/PictureInfo.h"
+#include "platform/RegularFile.h"
 #include "platform/Text.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/LittleEndian.h"
@@ -120,7 +120,7 @@ bool CMetafile::LoadFile(const std::string& path) {
     else if (!kv::EqualsNoCase(extension, "wmf"))
       return false;
   }
-  std::ifstream file(path, std::ios::binary);
+  kv::RegularFileStream file(path);
   if (!file) return false;
   bool ok = false;
   if (asEnhanced) {

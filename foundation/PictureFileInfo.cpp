@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 
 #include "foundation/BmpFile.h"
 #include "foundation/PlaceableMetafile.h"
 #include "platform/LittleEndian.h"
+#include "platform/RegularFile.h"
 
 namespace kv {
 
@@ -39,7 +39,7 @@ class MemorySource : public Source {
 
 class FileSource : public Source {
  public:
-  explicit FileSource(const std::filesystem::path& path) : in_(path, std::ios::binary) {}
+  explicit FileSource(const std::filesystem::path& path) : in_(path) {}
   bool IsOpen() const { return bool(in_); }
   bool Read(uint64_t offset, void* out, size_t count) override {
     in_.clear();
@@ -48,7 +48,7 @@ class FileSource : public Source {
   }
 
  private:
-  std::ifstream in_;
+  kv::RegularFileStream in_;
 };
 
 uint16_t Be16(const uint8_t* p) { return uint16_t((p[0] << 8) | p[1]); }

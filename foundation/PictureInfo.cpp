@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <fstream>
 #include <string_view>
 #include <system_error>
 
@@ -14,6 +13,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
+#include "platform/RegularFile.h"
 
 namespace {
 
@@ -172,7 +172,7 @@ bool CPictureInfo::LoadBmpFile(const std::filesystem::path& path) {
 uint8_t* CPictureInfo::GetDib(const std::filesystem::path& path) {
   if (m_pBlock) return m_pBlock.get();
   if (m_nSize < int(sizeof(BITMAPINFOHEADER))) return nullptr;
-  std::ifstream in(path, std::ios::binary);
+  kv::RegularFileStream in(path);
   if (!in) return nullptr;
   char header[kFileHeaderSize];
   if (!in.read(header, kFileHeaderSize)) return nullptr;

@@ -3,11 +3,13 @@
 #include <libexif/exif-data.h>
 #include <libexif/exif-loader.h>
 #include <libexif/exif-utils.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <memory>
 
 #include "foundation/StringHelpers.h"
+#include "platform/RegularFile.h"
 #include "platform/Text.h"
 
 namespace kv {
@@ -99,8 +101,12 @@ std::vector<PictureTag> ReadTags(ExifLoader* loader) {
 
 std::vector<PictureTag> ReadPictureTags(const std::filesystem::path& path) {
   std::unique_ptr<ExifLoader, LoaderDeleter> loader(exif_loader_new());
-  if (!loader) return {};
-  exif_loader_write_file(loader.get(), path.c_str());
+  kv::RegularFile file(path);
+  if (!loader || !file.IsOpen()) return {};
+  // The loader takes its input in pieces and says when it has seen enough.
+  unsigned char piece[65536];
+  for (ssize_t n; (n = ::read(file.Descriptor(), piece, sizeof piece)) > 0;)
+    if (!exif_loader_write(loader.get(), piece, unsigned(n))) break;
   return ReadTags(loader.get());
 }
 

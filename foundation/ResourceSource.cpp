@@ -4,10 +4,10 @@
 #include <zip.h>
 
 #include <algorithm>
-#include <fstream>
 #include <system_error>
 
 #include "platform/Paths.h"
+#include "platform/RegularFile.h"
 
 namespace kv {
 
@@ -32,7 +32,7 @@ bool FolderResourceSource::ReadEntry(const std::string& name, std::string& bytes
   if (!std::filesystem::is_regular_file(path, ec)) return false;
   const auto size = std::filesystem::file_size(path, ec);
   if (ec || size > kMaxEntrySize) return false;
-  std::ifstream in(path, std::ios::binary);
+  kv::RegularFileStream in(path);
   if (!in) return false;
   bytes.resize(size_t(size));
   if (!in.read(bytes.data(), std::streamsize(size))) {

@@ -20,12 +20,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <chrono>
-#include <fstream>
 #include <limits>
 #include <mutex>
 
 #include "foundation/ZipArchive.h"
 #include "platform/AtomicFile.h"
+#include "platform/RegularFile.h"
 #include "platform/Text.h"
 
 // Present only in programs built with a sanitizer.
@@ -524,7 +524,7 @@ void TrimSheet(WorkSheet& sheet) {
 }  // namespace
 
 WorkbookKind WorkbookKindOf(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
+  RegularFileStream in(path);
   unsigned char head[8] = {};
   if (!in || !in.read(reinterpret_cast<char*>(head), sizeof head)) return WorkbookKind::None;
   static const unsigned char kCompound[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
@@ -551,10 +551,18 @@ bool ReadWorkbook(const std::filesystem::path& path, std::vector<WorkSheet>& she
     error = "Die Excel-Datei wurde nicht gefunden.";
     return false;
   }
+  // The readers open the file by name: they get the name of the descriptor checked here, so
+  // that nothing else can take the file's place in between.
+  const RegularFile file(path);
+  if (!file.IsOpen()) {
+    error = kNotAWorkbook;
+    return false;
+  }
+  const std::filesystem::path checked = "/proc/self/fd/" + std::to_string(file.Descriptor());
   bool ok = false;
-  switch (WorkbookKindOf(path)) {
-    case WorkbookKind::Binary: ok = ReadBinary(path, sheets, error); break;
-    case WorkbookKind::OpenXml: ok = ReadOpenXml(path, sheets, error); break;
+  switch (WorkbookKindOf(checked)) {
+    case WorkbookKind::Binary: ok = ReadBinary(checked, sheets, error); break;
+    case WorkbookKind::OpenXml: ok = ReadOpenXml(checked, sheets, error); break;
     default: error = kNotAWorkbook; break;
   }
   if (!ok) {

@@ -2,8 +2,11 @@
 
 #include <zip.h>
 
+#include <cstdio>
+
 #include "foundation/ZipEntry.h"
 #include "platform/AtomicFile.h"
+#include "platform/RegularFile.h"
 #include "platform/Text.h"
 
 namespace kv {
@@ -59,8 +62,18 @@ bool AddEntry(zip_t* archive, const ZipEntryData& entry) {
 }  // namespace
 
 ZipReader::ZipReader(const fs::path& path) {
-  int code = 0;
-  archive_ = zip_open(path.c_str(), ZIP_RDONLY, &code);
+  std::FILE* stream = OpenRegularFileStream(path);
+  if (!stream) return;
+  zip_error_t error;
+  zip_error_init(&error);
+  // The source closes the stream when it is freed, by the archive or here.
+  zip_source_t* source = zip_source_filep_create(stream, 0, -1, &error);
+  if (!source) {
+    std::fclose(stream);
+  } else if (!(archive_ = zip_open_from_source(source, ZIP_RDONLY, &error))) {
+    zip_source_free(source);
+  }
+  zip_error_fini(&error);
 }
 
 ZipReader::~ZipReader() {

@@ -15,10 +15,10 @@ void CMP3Info::Reset() {
   m_nDuration = 0;
 }
 
-bool CMP3Info::Read(const std::string& path) {
+bool CMP3Info::Read(const std::string& path, const std::atomic<bool>* cancel) {
   Reset();
   kv::AudioTags tags;
-  if (!kv::ReadMp3Tags(path, tags)) return false;
+  if (!kv::ReadMp3Tags(path, tags, cancel)) return false;
   m_strTitle = tags.title;
   m_strArtist = tags.artist;
   m_strAlbum = tags.album;

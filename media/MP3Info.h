@@ -1,5 +1,6 @@
 #pragma once
 // Title, artist, album and playing time of an MP3 file.
+#include <atomic>
 #include <string>
 
 class CMP3Info {
@@ -9,8 +10,8 @@ class CMP3Info {
   explicit CMP3Info(const std::string& path);
 
   // False when the file cannot be opened; true otherwise, also without a stream or tag
-  // (the values then stay empty and 0).
-  bool Read(const std::string& path);
+  // (the values then stay empty and 0). Once `cancel` is set the reading stops soon.
+  bool Read(const std::string& path, const std::atomic<bool>* cancel = nullptr);
   // Reads the bytes of a file.
   void ReadMemory(const void* data, size_t size);
 

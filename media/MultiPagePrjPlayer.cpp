@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <fstream>
 #include <thread>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "media/WaveOut.h"
 #include "pageobjects/OutputRendering.h"
 #include "platform/Paths.h"
+#include "platform/RegularFile.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/GdiObjects.h"
@@ -48,7 +48,7 @@ bool ReadSoundFile(std::vector<uint8_t>& bytes) {
   const std::filesystem::path path = kv::DataPathForReading("res/flip.wav");
   const std::uintmax_t size = std::filesystem::file_size(path, error);
   if (error || size == 0 || size > kMaxSoundFileBytes) return false;
-  std::ifstream in(path, std::ios::binary);
+  kv::RegularFileStream in(path);
   bytes.resize(size_t(size));
   return bool(in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size)));
 }

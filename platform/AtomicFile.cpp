@@ -9,6 +9,7 @@
 #include <ctime>
 #include <random>
 
+#include "platform/RegularFile.h"
 #include "platform/Text.h"
 
 namespace kv {
@@ -154,26 +155,17 @@ bool WriteFileAtomically(const fs::path& target, std::string_view data, std::str
 }
 
 bool ReadWholeFile(const fs::path& path, std::string& out) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return false;
-  }
+  RegularFile file(path);
+  if (!file.IsOpen()) return false;
   std::string data;
   char buf[65536];
   for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
+    ssize_t n = ::read(file.Descriptor(), buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      ::close(fd);
-      return false;
-    }
+    if (n < 0) return false;
     if (n == 0) break;
     data.append(buf, static_cast<size_t>(n));
   }
-  ::close(fd);
   out = std::move(data);
   return true;
 }

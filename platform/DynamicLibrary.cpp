@@ -4,9 +4,10 @@
 #include <elf.h>
 
 #include <cstring>
-#include <fstream>
 #include <utility>
 #include <vector>
+
+#include "platform/RegularFile.h"
 
 namespace kv {
 
@@ -49,7 +50,7 @@ constexpr unsigned char kElfData = ELFDATA2MSB;
 // the loader when it is a shared object of this machine whose every loadable segment lies
 // within the file. Empty text means the file may be loaded.
 std::string IncompleteElfReason(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
+  RegularFileStream in(path);
   if (!in) return "not found";
   in.seekg(0, std::ios::end);
   const auto end = in.tellg();

@@ -19,6 +19,8 @@ std::string FileErrorText(const std::string& path, int errorNumber) {
       return Format("Der Zugriff auf %s wurde verweigert.", name);
     case EISDIR:
       return Format("%s ist ein Ordner und keine Datei.", name);
+    case ENODEV:
+      return Format("%s ist keine gewöhnliche Datei und kann nicht gelesen werden.", name);
     case ENOSPC:
     case EDQUOT:
       return Format("Der Datenträger ist voll; %s konnte nicht geschrieben werden.", name);

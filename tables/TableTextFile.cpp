@@ -9,6 +9,7 @@
 
 #include "platform/FileError.h"
 #include "platform/MessageBox.h"
+#include "platform/RegularFile.h"
 #include "platform/StringTable.h"
 #include "platform/Text.h"
 #include "tables/TableContent.h"
@@ -136,7 +137,7 @@ bool CTableContent::ExportText(const std::string& path, char separator, const ch
 }
 
 bool CTableContent::ImportText(const std::string& path, char separator, const char* qualifier) {
-  std::ifstream file(path, std::ios::binary);
+  kv::RegularFileStream file(path);
   if (!file) {
     kv::ReportFileError(path, errno);
     return false;

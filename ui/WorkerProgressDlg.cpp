@@ -45,9 +45,15 @@ BOOL CWorkerProgressDlg::OnInitDialog() {
 }
 
 void CWorkerProgressDlg::OnCancel() {
+  // The window keeps answering while the work comes to its end: the next look after it
+  // ended closes the dialog. Without a running work there is nothing to wait for.
   m_cancel = true;
-  Join();
-  CDialog::OnCancel();
+  if (CWnd* button = GetDlgItem(IDCANCEL)) button->EnableWindow(FALSE);
+  if (!m_worker.joinable() || m_done) {
+    KillTimer(kDoneTimer);
+    Join();
+    CDialog::OnCancel();
+  }
 }
 
 BOOL CWorkerProgressDlg::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
@@ -56,8 +62,9 @@ BOOL CWorkerProgressDlg::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LR
     if (m_tick) m_tick();
     if (done) {
       KillTimer(kDoneTimer);
+      // The work has returned: the join does not wait.
       Join();
-      EndDialog(IDOK);
+      EndDialog(m_cancel ? IDCANCEL : IDOK);
     }
     return TRUE;
   }

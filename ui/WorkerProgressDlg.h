@@ -1,7 +1,8 @@
 #pragma once
 // A small modal window that shows while a piece of work runs on a worker thread: the
-// window keeps painting, and its "Abbrechen" button asks the work to stop and waits for
-// it. The dialog ends with IDOK when the work finished, IDCANCEL when it was cancelled.
+// window keeps painting, and its "Abbrechen" button asks the work to stop; the window
+// goes on answering until the work has returned and closes then. The dialog ends with
+// IDOK when the work finished, IDCANCEL when it was cancelled.
 #include <atomic>
 #include <functional>
 #include <thread>

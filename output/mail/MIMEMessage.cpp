@@ -1,11 +1,11 @@
 #include "output/mail/MIMEMessage.h"
 
 #include <cstring>
-#include <fstream>
 #include <iterator>
 
 #include "foundation/Base64.h"
 #include "output/mail/TextPlain.h"
+#include "platform/RegularFile.h"
 
 namespace {
 
@@ -144,7 +144,7 @@ std::string CAppOctetStreamImage::BuildPartHeader(const std::string& content, co
 
 bool CAppOctetStream::WritePart(const std::string& content, const std::string& parameters, int encoding,
                                 bool isPath, std::string& destination) {
-  std::ifstream file(content, std::ios::binary);
+  kv::RegularFileStream file(content);
   if (!file) return false;
   const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   if (file.bad()) return false;

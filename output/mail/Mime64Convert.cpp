@@ -9,6 +9,7 @@
 
 #include "foundation/Base64.h"
 #include "platform/MessageBox.h"
+#include "platform/RegularFile.h"
 #include "platform/StringTable.h"
 #include "platform/Text.h"
 
@@ -288,7 +289,7 @@ int Mime64Convert(int argc, const char* const* argv) {
   if (files.size() < 2) return 0;
   const std::string inputName = files[1];
   const std::string outputArg = files.size() > 2 ? files[2] : std::string();
-  std::FILE* input = std::fopen(inputName.c_str(), encode ? "rb" : "r");
+  std::FILE* input = kv::OpenRegularFileStream(inputName);
   if (!input) {
     kv::ShowMessage(kv::Format("%s %s\n", inputName.c_str(), kv::LoadString(kStrFileNotFound).c_str()), kv::MB_OK);
     return 1;

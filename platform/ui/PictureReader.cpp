@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include "platform/RegularFile.h"
+
 namespace kv::ui {
 
 void ReadOnlyFormat(QImageReader& reader, const char* format) {
@@ -10,8 +12,10 @@ void ReadOnlyFormat(QImageReader& reader, const char* format) {
 }
 
 QImage ReadPictureFile(const QString& path, const char* format) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return QImage();
+  RegularFile regular(path.toStdString());
+  QFile file;
+  if (!regular.IsOpen() || !file.open(regular.Release(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+    return QImage();
   QImageReader reader(&file);
   ReadOnlyFormat(reader, format);
   QImage image;

@@ -8,13 +8,13 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <vector>
 
 #include "platform/DibFormat.h"
 #include "platform/Paths.h"
+#include "platform/RegularFile.h"
 #include "platform/gfx/GdiObjects.h"
 #include "platform/ui/PictureReader.h"
 #include "platform/ui/WindowCore.h"
@@ -66,7 +66,7 @@ bool ReadResourceFile(const std::string& name, const char* ext, size_t maxSize, 
                       const char* folder = "res") {
   if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos) return false;
   const fs::path path = DataPathForReading(fs::path(folder) / (name + ext));
-  std::ifstream in(path, std::ios::binary);
+  RegularFileStream in(path);
   if (!in) return false;
   in.seekg(0, std::ios::end);
   const auto size = in.tellg();

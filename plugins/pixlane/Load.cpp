@@ -2,10 +2,10 @@
 // under it, and the requested depth.
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
 #include "foundation/PictureFileInfo.h"
+#include "platform/RegularFile.h"
 #include "plugins/pixlane/Pixlane.h"
 
 namespace kv::pixlane {
@@ -150,7 +150,7 @@ std::unique_ptr<CPictureInfo> MaskFromPalette(Raster& r) {
 bool ReadPictureFile(const std::string& path, FileBytes& bytes) {
   constexpr size_t kProbe = 16;
   constexpr std::streamoff kMaxFile = std::streamoff(1) << 31;
-  std::ifstream in(path, std::ios::binary);
+  kv::RegularFileStream in(path);
   if (!in) return false;
   in.seekg(0, std::ios::end);
   const std::streamoff size = in.tellg();

@@ -22,11 +22,11 @@
 
 #include <atomic>
 #include <filesystem>
-#include <fstream>
 #include <thread>
 
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
+#include "platform/RegularFile.h"
 #include "platform/ui/FileDialogClicks.h"
 #include "platform/ShellRun.h"
 #include "platform/StringTable.h"
@@ -74,7 +74,7 @@ std::string ApplicationName() { return std::string(kProductTitle) + " " + kVersi
 bool CanReadStartPicture(const std::string& path) {
   std::error_code ec;
   if (path.empty() || fs::is_directory(path, ec)) return false;
-  std::ifstream probe(path, std::ios::binary);
+  kv::RegularFileStream probe(path);
   return bool(probe);
 }
 

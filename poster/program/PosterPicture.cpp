@@ -16,6 +16,7 @@
 #include "foundation/Resampling.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileError.h"
+#include "platform/RegularFile.h"
 #include "plugins/pixlane/Codecs.h"
 #include "plugins/pixlane/Pixlane.h"
 #include "poster/Units.h"
@@ -156,12 +157,15 @@ PictureRead ReadPictureFile(const std::string& path, QImage& out) {
   out = QImage();
   pixlane::FileBytes bytes;
   if (pixlane::ReadPictureFile(path, bytes)) return ReadWithOwnReaders(bytes.View(), out, kMaxPictureBytes);
-  QImageReader reader(QString::fromStdString(path));
+  kv::RegularFile regular(path);
+  QFile file;
+  if (!regular.IsOpen() || !file.open(regular.Release(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+    return PictureRead::NotAPicture;
   // A file that starts like a format of the own readers but could not be read whole.
   char head[16] = {};
-  QFile file(QString::fromStdString(path));
-  if (file.open(QIODevice::ReadOnly) && OwnReadersKnow(head, size_t(file.read(head, sizeof head))))
-    return PictureRead::Damaged;
+  if (OwnReadersKnow(head, size_t(file.read(head, sizeof head)))) return PictureRead::Damaged;
+  file.seek(0);
+  QImageReader reader(&file);
   return ReadWithLimit(reader, out, kMaxPictureBytes);
 }
 

@@ -1,5 +1,6 @@
 #include "shell/app/PavrinoApp.h"
 #include "shell/editing/TemplatesView.h"
+#include "platform/RegularFile.h"
 #include "shell/photo/TwainMgr.h"
 
 #include <unistd.h>
@@ -114,7 +115,7 @@ const DialogTemplate kWrongDataCD = CdDialog(
     "Durch einen Klick auf >Abbrechen< wird das Programm beendet.");
 
 bool LabelFileOpens(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
+  kv::RegularFileStream file(path);
   return file.is_open();
 }
 
@@ -435,7 +436,11 @@ bool CPavrinoApp::InitInstance() {
 
   // 27. A project file named on the command line opens in project editing. One that
   // cannot be read is reported and the program starts without it.
-  if (const std::string file = CommandLineFile(m_arguments); !file.empty()) OpenCommandLineProject(file);
+  if (const std::string file = CommandLineFile(m_arguments); !file.empty()) {
+    OpenCommandLineProject(file);
+    // A signal during the load (its question ended unanswered) ends the start here.
+    if (kv::SessionEndPending()) return EndStartUp(0, kSessionEnded);
+  }
 
   // 28. Maximised or restored as the user left it.
   m_pMainWnd->ShowWindow(m_pInterfaceMgr->IsMaximized() ? SW_SHOWMAXIMIZED : SW_RESTORE);

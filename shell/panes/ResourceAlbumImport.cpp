@@ -27,6 +27,7 @@
 #include "pageobjects/DrawPicture.h"
 #include "pageobjects/DrawText.h"
 #include "platform/MessageBox.h"
+#include "platform/RegularFile.h"
 #include "platform/StringTable.h"
 #include "platform/Text.h"
 #include "platform/gfx/DeviceContext.h"
@@ -159,7 +160,7 @@ bool PlaceBackground(const std::string& path, bool askTiling) {
 
 // The bit depth a BMP file's header names; 0 for no BMP.
 int BmpBitCount(const std::string& path) {
-  std::ifstream file(std::filesystem::u8path(path), std::ios::binary);
+  kv::RegularFileStream file(std::filesystem::u8path(path));
   unsigned char header[30] = {};
   if (!file.read(reinterpret_cast<char*>(header), sizeof header) || header[0] != 'B' || header[1] != 'M') return 0;
   return header[28] | (header[29] << 8);
@@ -374,7 +375,7 @@ CSize ImportedPhotoSize(const CSize& picture, const CSize& page) {
 }
 
 bool ReadTextFileLines(const std::string& path, std::string& text) {
-  std::ifstream file(std::filesystem::u8path(path), std::ios::binary);
+  kv::RegularFileStream file(std::filesystem::u8path(path));
   if (!file) return false;
   std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   if (!kv::IsValidUtf8(bytes)) bytes = kv::Cp1252ToUtf8(bytes);

@@ -82,7 +82,8 @@ bool CFFTextPropertiesDlg::OnOwnCommand(UINT id, UINT code) {
   if (id == IDC_TEXTFMT_TEXT && code == EN_CHANGE) {
     UpdateData(TRUE);
     int pos = 0;
-    m_pObject->SetText(kv::textformat::TextFromEdit(m_strText, pos));
+    // A round text is drawn on one line.
+    m_pObject->SetText(kv::textformat::TextFromEdit(m_strText, pos, true));
     RepaintIfPreview(*this);
     return true;
   }

@@ -86,7 +86,7 @@ std::string TextForEdit(const std::string& text, int& pos) {
   return out;
 }
 
-std::string TextFromEdit(const std::string& text, int& pos) {
+std::string TextFromEdit(const std::string& text, int& pos, bool oneLine) {
   std::string out;
   int chars = 0;
   const int original = pos;
@@ -96,6 +96,9 @@ std::string TextFromEdit(const std::string& text, int& pos) {
     const bool pairStart = c == U'\r' && i < text.size() && text[i] == '\n';
     if (pairStart) {
       if (chars < original) --pos;
+    } else if (c == U'\v' || c == U'\f') {
+      // A word processor's manual line break and page break.
+      out += oneLine ? ' ' : '\n';
     } else {
       out.append(text, first, i - first);
     }

@@ -33,9 +33,10 @@ int PointsOfHeight(int fontHeight);
 int RotationToUser(int tenths);
 int RotationFromUser(int value);
 // The edit shows line breaks as CR LF, the objects keep a line feed alone; `pos` (a
-// character position) moves along.
+// character position) moves along. A vertical tab or a form feed (pasted from a word
+// processor) becomes a line break, or a blank for a text of one line.
 std::string TextForEdit(const std::string& text, int& pos);
-std::string TextFromEdit(const std::string& text, int& pos);
+std::string TextFromEdit(const std::string& text, int& pos, bool oneLine = false);
 // The note of the rotation unit: "( 1 Einheit = 1° )".
 std::string RotationUnitNote();
 

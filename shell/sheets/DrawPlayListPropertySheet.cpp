@@ -199,7 +199,7 @@ void CollectTracks(const std::string& folder, bool subfolders, std::vector<std::
     if (const auto& probe = ReadProbe()) probe(cancel);
     TrackFile track;
     track.fileTitle = entry.path().stem().string();
-    track.read = track.info.Read(entry.path().string());
+    track.read = track.info.Read(entry.path().string(), &cancel);
     tracks.push_back(std::move(track));
   }
   if (subfolders)

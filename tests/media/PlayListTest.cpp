@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +16,7 @@
 #include "media/MP3Info.h"
 #include "media/PlayListCommands.h"
 #include "media/PlayListObject.h"
+#include "tests/media/Id3Fixtures.h"
 #include "tests/media/Mp3Fixtures.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
@@ -399,6 +402,40 @@ TEST(MP3Info, AHugeFileOfZerosIsReadOnlyAsFarAsTheBound) {
   EXPECT_LT(BytesReadByThisProcess() - again, uint64_t(8) << 20);
   EXPECT_EQ(padded.GetTitle(), "Bild");
   EXPECT_EQ(padded.GetArtist(), "Künstlerin");
+}
+
+// A tag of 60 MB of small frames (anyone can make one): artist and album at its start are
+// read, the title behind the frames lies beyond what is read of a tag and counts as absent;
+// the duration comes from the stream behind the tag. The reading takes a few megabytes.
+TEST(MP3Info, OfAHugeTagOnlyTheStartIsRead) {
+  kv::test::TempDir dir;
+  const fs::path file = dir.Path() / "notizen.mp3";
+  const std::string junk = kv::test::SmallFrames(2'700'000);
+  ASSERT_GT(junk.size(), size_t(60) << 20);
+  kv::test::WriteFile(file, kv::test::Id3Tag({kv::test::Id3TextFrame("TPE1", "Künstlerin"),
+                                              kv::test::Id3TextFrame("TALB", "Äpfel"), junk,
+                                              kv::test::Id3TextFrame("TIT2", "Ganz hinten")}) +
+                                kv::test::SilentStream(300));
+  const uint64_t before = BytesReadByThisProcess();
+  CMP3Info info;
+  ASSERT_TRUE(info.Read(file.string()));
+  EXPECT_LT(BytesReadByThisProcess() - before, uint64_t(8) << 20);
+  EXPECT_EQ(info.GetArtist(), "Künstlerin");
+  EXPECT_EQ(info.GetAlbum(), "Äpfel");
+  EXPECT_EQ(info.GetTitle(), "");
+  EXPECT_EQ(info.GetDuration(), 7);  // 300 frames of 417 bytes at 128 kbit/s
+
+  // Cancelled, the reading stops before the tag.
+  const std::atomic<bool> cancel{true};
+  const uint64_t again = BytesReadByThisProcess();
+  CMP3Info cancelled;
+  cancelled.Read(file.string(), &cancel);
+  EXPECT_LT(BytesReadByThisProcess() - again, uint64_t(1) << 20);
+  EXPECT_EQ(cancelled.GetArtist(), "");
+
+  // A named pipe in the folder is no file to read, and it does not make the reading wait.
+  ASSERT_EQ(::mkfifo((dir.Path() / "pipe.mp3").c_str(), 0600), 0);
+  EXPECT_FALSE(CMP3Info().Read((dir.Path() / "pipe.mp3").string()));
 }
 
 TEST(MP3Info, TagsAndTimesOfFilesMadeByLame) {

@@ -1,6 +1,7 @@
 // The plug-in host: finding and binding plug-ins, routing by extension, the dialog
 // filters, and plug-ins that cannot be used.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <sstream>
 
@@ -141,6 +142,20 @@ TEST(PluginHost, UnknownExtensionsAreServedByNobody) {
   std::vector<CColorDepth> depths;
   host.GetColorDepthsForExtension(depths, "xyz");
   EXPECT_TRUE(depths.empty());
+}
+
+// A picture path that names a named pipe (a card sent to the user can hold one): both
+// plug-ins answer at once that there is no picture, as for a missing file.
+TEST(PluginHost, ANamedPipeIsNoPictureForEitherPlugin) {
+  CExtMgr& host = kv::test::BuildHost();
+  TempDir dir;
+  for (const char* name : {"foto.png", "foto.jpg", "bild.wmf"}) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(::mkfifo((dir / name).c_str(), 0600), 0);
+    std::unique_ptr<CPictureInfo> mask;
+    EXPECT_EQ(host.LoadFile((dir / name).string(), mask), nullptr);
+    EXPECT_EQ(host.CreateThumbnail((dir / name).string(), CSize(10, 10), 0, 0, 0), nullptr);
+  }
 }
 
 TEST(PluginHost, FileExtensionIsTheTextAfterTheLastDot) {

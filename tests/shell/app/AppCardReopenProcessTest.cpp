@@ -2,8 +2,9 @@
 // was renamed on the disk: the question on opening names the missing file, and the card
 // shows the photo's frame where the photo was; saved so and the photo renamed back, the
 // card opens with the photo again. A card whose text got a vertical tab pasted from the
-// clipboard: saved, it opens again with its text.
+// clipboard: saved, it opens again with the tab as a line break of its text.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -92,6 +93,16 @@ class AppCardReopenProcess : public ProgramWalk {
     CXmlSheet* sheet = card ? card->GetCurrentSheet() : nullptr;
     return sheet && sheet->AddObject(place(sheet->GetSize()), true) && card->SaveAs(project_.string(), false, false);
   }
+  // A card named `name` with a photo in its upper left quarter: a plain green picture
+  // saved as `photo`.
+  bool SavePhotoCard(const std::string& name, const fs::path& photo) {
+    QImage picture(240, 180, QImage::Format_RGB32);
+    picture.fill(kPhoto);
+    return picture.save(QString::fromStdString(photo.string())) && SaveCard(name, [&](const CSize& side) {
+             return std::make_unique<CDrawPicture>(CRect(side.cx / 5, side.cy / 5, side.cx / 2, side.cy / 2),
+                                                   std::make_unique<CPictureKVObj>(photo.string()));
+           });
+  }
   // The toolbar's button at `button` in the main window clicked, the name of `project_`
   // typed into the save dialog's name field, which has the focus, and Return: whether the
   // project was written.
@@ -139,13 +150,7 @@ class AppCardReopenProcess : public ProgramWalk {
 TEST_F(AppCardReopenProcess, ARenamedPhotoIsNamedItsFrameStaysAndItComesBack) {
   const fs::path photo = dir_ / "Urlaubsfoto.png";
   const fs::path renamed = dir_ / "Urlaubsfoto-alt.png";
-  QImage picture(240, 180, QImage::Format_RGB32);
-  picture.fill(kPhoto);
-  ASSERT_TRUE(picture.save(QString::fromStdString(photo.string())));
-  ASSERT_TRUE(SaveCard("Fotokarte", [&](const CSize& side) {
-    return std::make_unique<CDrawPicture>(CRect(side.cx / 5, side.cy / 5, side.cx / 2, side.cy / 2),
-                                          std::make_unique<CPictureKVObj>(photo.string()));
-  }));
+  ASSERT_TRUE(SavePhotoCard("Fotokarte", photo));
   fs::rename(photo, renamed);
 
   // Opening asks whether to open the card anyway and names the photo.
@@ -184,9 +189,30 @@ TEST_F(AppCardReopenProcess, ARenamedPhotoIsNamedItsFrameStaysAndItComesBack) {
   Quit();
 }
 
+// A card whose photo is a named pipe (anyone can send such a card): the program does not
+// wait for the pipe, opens the card without the photo and asks as for a missing one; a
+// signal while the question waits ends the program in order.
+TEST_F(AppCardReopenProcess, APhotoThatIsANamedPipeIsPassedOverAndASignalEndsTheLoad) {
+  const fs::path photo = dir_ / "Pipe.png";
+  ASSERT_TRUE(SavePhotoCard("Pipekarte", photo));
+  fs::remove(photo);
+  ASSERT_EQ(::mkfifo(photo.c_str(), 0600), 0);
+
+  Start();
+  ASSERT_FALSE(MessageBox().empty()) << "no question on opening\n" << kv::test::ReadFile(log_);
+  ::kill(pid_, SIGTERM);
+  const auto code = WaitExit(pid_, kStartMs);
+  ASSERT_TRUE(code.has_value()) << "the program did not end";
+  pid_ = -1;
+  EXPECT_EQ(*code, 0);
+  const std::string log = kv::test::ReadFile(log_);
+  EXPECT_NE(log.find("Start-up ends: the session ended"), std::string::npos) << log;
+  EXPECT_NE(log.find("Shut-down done, exit code 0"), std::string::npos) << log;
+}
+
 // A text with a vertical tab (a word processor's manual line break) pasted into a card's
-// text in "Text-Eigenschaften" and saved: the card opens again, with its text.
-TEST_F(AppCardReopenProcess, APastedVerticalTabOpensAgain) {
+// text in "Text-Eigenschaften" and saved: the card opens again, with the line broken there.
+TEST_F(AppCardReopenProcess, APastedVerticalTabBreaksTheLineAndOpensAgain) {
   ASSERT_TRUE(SaveCard("Textkarte", [](const CSize& side) {
     return std::make_unique<CDrawText>(CRect(side.cx / 5, side.cy / 5, side.cx * 4 / 5, side.cy * 2 / 5), "Hallo");
   }));
@@ -227,7 +253,7 @@ TEST_F(AppCardReopenProcess, APastedVerticalTabOpensAgain) {
   ASSERT_TRUE(SaveAs(window, QPoint(223, 62)));
   Quit();
 
-  // Opened again without a question; the text is what was pasted, less the vertical tab.
+  // Opened again without a question; the vertical tab is a line break of the text.
   Start();
   ASSERT_TRUE(CardWindow().isValid()) << kv::test::ReadFile(log_);
   Quit();
@@ -237,7 +263,7 @@ TEST_F(AppCardReopenProcess, APastedVerticalTabOpensAgain) {
   std::vector<std::string> texts;
   for (const auto& object : opened.GetPage(0)->GetSheet(0)->GetObjectList())
     if (auto* drawn = dynamic_cast<CDrawText*>(object.get())) drawn->GetPlainText(texts.emplace_back());
-  EXPECT_EQ(texts, std::vector<std::string>{"Erste Zeilezweite Zeile"});
+  EXPECT_EQ(texts, std::vector<std::string>{"Erste Zeile\nzweite Zeile"});
 }
 
 }  // namespace app_card_reopen_test

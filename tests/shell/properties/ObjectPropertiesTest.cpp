@@ -189,6 +189,36 @@ TEST_F(ObjectPropertiesTest, OnlyACountersFontGivesOneFontCommand) {
   EXPECT_EQ(raw->IsBold(), wasBold);
 }
 
+// A text pasted from a word processor carries its manual line breaks as vertical tabs and
+// its page breaks as form feeds: they break the line of a text frame and become blanks in
+// a round text, which has one line.
+TEST_F(ObjectPropertiesTest, PastedVerticalTabsAndFormFeedsBreakTheLine) {
+  CDrawText* text = AddText("Hier");
+  auto round = std::make_unique<CDrawRoundText>(CRect(500, 100, 700, 300), "Rund");
+  CDrawRoundText* roundText = round.get();
+  Sheet()->AddObject(std::move(round), true);
+  const auto pasteInto = [](CWnd* dialog) {
+    ASSERT_NE(dialog, nullptr);
+    auto* edit = static_cast<CEdit*>(dialog->GetDlgItem(IDC_TEXTFMT_TEXT));
+    edit->SetFocus();
+    edit->SetSel(0, -1);
+    SetClipboardText("Herzlichen\vGlückwunsch\fzum Fest");
+    Key('V', kCtrl);
+    static_cast<CDialog*>(dialog)->EndDialog(IDOK);
+  };
+  SelectOnly(text);
+  WhenModal([&] { pasteInto(ShownPropertiesDlg<CFontPropertiesDlg>()); });
+  view_->OnObjectProperties();
+  SelectOnly(roundText);
+  WhenModal([&] { pasteInto(ShownPropertiesDlg<CFFTextPropertiesDlg>()); });
+  view_->OnObjectProperties();
+  std::string frame, circle;
+  text->GetPlainText(frame);
+  roundText->GetPlainText(circle);
+  EXPECT_EQ(frame, "Herzlichen\nGlückwunsch\nzum Fest");
+  EXPECT_EQ(circle, "Herzlichen Glückwunsch zum Fest");
+}
+
 TEST_F(ObjectPropertiesTest, ARoundTextOpensItsOwnDialogAndAltEnterWorksOnTheHead) {
   auto round = std::make_unique<CDrawRoundText>(CRect(100, 100, 300, 300), "Rund");
   CDrawRoundText* raw = round.get();
