@@ -1,7 +1,9 @@
 #pragma once
 // Safe replacement of files: the new content goes to a temporary file in the target's
 // folder, is flushed to disk and then renamed over the target, so a failed or
-// interrupted write leaves the old file as it was.
+// interrupted write leaves the old file as it was. A target that is a symbolic link
+// stays a link: the file it points to (followed when the write begins, through any
+// number of links) is the one replaced, by a temporary file in that file's folder.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -47,7 +49,8 @@ class AtomicFileWriter {
  private:
   bool Fail(const char* what, std::string* error);
 
-  std::filesystem::path target_;
+  std::filesystem::path named_;   // as the caller named it, for messages
+  std::filesystem::path target_;  // the file replaced: `named_` with its links followed
   std::string temp_;
   int fd_ = -1;
   uint64_t position_ = 0;

@@ -395,6 +395,33 @@ TEST(ProjectFile, FailedSavesReportAndKeepTheOldFile) {
   EXPECT_EQ(files, 1);
 }
 
+// A project saved through a symbolic link (links/karte.kdp names ../real/karte.kdp):
+// the link stays, the file it names takes the new content and opens with it.
+TEST(ProjectFile, ASaveThroughASymbolicLinkKeepsTheLinkAndChangesItsFile) {
+  TestCategory category(1, false);
+  kv::MessageRecorder messages;
+  TempDir dir;
+  fs::create_directories(dir / "real");
+  fs::create_directories(dir / "links");
+  CXmlProject project(&category);
+  project.SetTitle("Alt");
+  ASSERT_TRUE(project.SaveAs((dir / "real" / "karte.kdp").string(), false, false));
+  fs::create_symlink("../real/karte.kdp", dir / "links" / "karte.kdp");
+
+  CXmlProject opened(&category);
+  ASSERT_TRUE(opened.Load((dir / "links" / "karte.kdp").string(), false, true));
+  opened.SetTitle("Neu");
+  ASSERT_TRUE(opened.Save(false, false));
+  EXPECT_TRUE(fs::is_symlink(dir / "links" / "karte.kdp"));
+  EXPECT_EQ(fs::read_symlink(dir / "links" / "karte.kdp"), "../real/karte.kdp");
+  CXmlProject again(&category);
+  ASSERT_TRUE(again.Load((dir / "real" / "karte.kdp").string(), false, true));
+  EXPECT_EQ(again.GetTitle(), "Neu");
+  EXPECT_TRUE(messages.Messages().empty());
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "links"), fs::directory_iterator()), 1)
+      << "only the link is left in its folder";
+}
+
 TEST(ProjectFile, ThumbnailsAndListsNeverWriteTheFile) {
   ShippedTypes shipped;
   CKVCategory* category = shipped.Categories().front();
