@@ -7,8 +7,11 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 #include <random>
+#include <set>
 
+#include "platform/MessageBox.h"
 #include "platform/Text.h"
 
 namespace kv {
@@ -179,6 +182,37 @@ void AtomicFileWriter::Discard() {
 bool WriteFileAtomically(const fs::path& target, std::string_view data, std::string* error) {
   AtomicFileWriter writer;
   return writer.Open(target, error) && writer.Write(data, error) && writer.Commit(error);
+}
+
+namespace {
+
+// The cause of a failed write in the user's words.
+std::string WriteFailureCause(int error) {
+  switch (error) {
+    case EACCES:
+    case EPERM: return " Es fehlt die Berechtigung, dort zu schreiben.";
+    case EROFS: return " Der Ordner liegt auf einem schreibgeschützten Datenträger.";
+    case ENOSPC:
+    case EDQUOT: return " Auf dem Datenträger ist nicht genug Platz.";
+    case ENOTDIR:
+    case ENOENT: return " Der Ordner dafür fehlt und kann nicht angelegt werden.";
+    default: return {};
+  }
+}
+
+}  // namespace
+
+void ReportUnsavedUserFile(const fs::path& file, int error) {
+  static std::mutex lock;
+  static std::set<std::string> told;
+  {
+    std::lock_guard guard(lock);
+    if (!told.insert(file.lexically_normal().string()).second) return;
+  }
+  ShowMessage(Format("Die Datei \"%s\" konnte nicht gespeichert werden.%s Ihre Änderungen gelten nur, bis das "
+                     "Programm beendet wird.",
+                     file.string().c_str(), WriteFailureCause(error).c_str()),
+              MB_OK | MB_ICONWARNING);
 }
 
 bool ReadWholeFile(const fs::path& path, std::string& out) {

@@ -67,6 +67,12 @@ constexpr long kLeftoverTemporaryAge = 60;
 // before it begins; a writer that holds a lock no other writer passes may take all (0).
 void RemoveLeftoverTemporaries(const std::filesystem::path& target, long minimumAge = kLeftoverTemporaryAge);
 
+// Tells the user in German that a file of their own data or settings could not be
+// written (naming the file, and the cause when `error` is a system error number), so
+// that a failed save never passes for a good one. Each file is told once per run: the
+// program goes on with what it holds, and the next writes of the same file stay quiet.
+void ReportUnsavedUserFile(const std::filesystem::path& file, int error);
+
 // Reads a whole file; false when it cannot be opened or read.
 bool ReadWholeFile(const std::filesystem::path& path, std::string& out);
 
