@@ -615,9 +615,11 @@ void CXmlSheet::ReadXml(const XmlElement& element) {
     }
   }
 
+  bool colorRead = false;
   if (XmlElement background = GetChildItemByName(children, "background")) {
     int color = 0;
-    if (GetAttributeInt(background, "color", color)) m_backgroundColor = COLORREF(uint32_t(color));
+    colorRead = GetAttributeInt(background, "color", color);
+    if (colorRead) m_backgroundColor = COLORREF(uint32_t(color));
     std::string path;
     GetAttribute(background, "path", path);
     if (!path.empty()) {
@@ -633,6 +635,10 @@ void CXmlSheet::ReadXml(const XmlElement& element) {
   }
 
   if (XmlElement designPaper = GetChildItemByName(children, "dpbackground")) {
+    // A side with a design paper keeps its colour here, as the writer puts it nowhere
+    // else; a plain background's colour beside it comes first.
+    int color = 0;
+    if (!colorRead && GetAttributeInt(designPaper, "color", color)) m_backgroundColor = COLORREF(uint32_t(color));
     std::string path;
     GetAttribute(designPaper, "path", path);
     if (!path.empty()) {
