@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/MessageBox.h"
 #include "tests/support/HostileXml.h"
 #include "tests/support/TestSupport.h"
@@ -99,6 +102,53 @@ TEST(Xml, ListEntriesKeepTheirPositionsAndZeroInsertsAtTheFront) {
   }
   EXPECT_EQ(order, "front,0,1,2,");
   EXPECT_EQ(GetTagName(GetChildItemByName(children, "PROPS")), "props");
+}
+
+// Appends, inserts, moves and removals in turn on two lists, against a plain model of
+// each list: every child lands where its position says, whatever came before.
+TEST(Xml, MixedChangesOfTwoListsKeepEveryPosition) {
+  XmlDocument doc = NewDoc("R");
+  XmlElement root = GetRootElement(doc);
+  XmlElement lists[2] = {AddNew(doc, root, "A", 0), AddNew(doc, root, "B", 1)};
+  std::vector<XmlElement> model[2];
+  uint32_t seed = 12345;
+  const auto next = [&seed](uint32_t range) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % range;
+  };
+  for (int step = 0; step < 600; ++step) {
+    const int which = int(next(5) == 0);  // mostly the first list, so runs of appends happen
+    std::vector<XmlElement>& list = model[which];
+    const long size = long(list.size());
+    const uint32_t kind = next(10);
+    if (kind < 6 || list.empty()) {
+      // New child: at the end (the writers' way), past it, at -1 or somewhere inside.
+      const long choices[] = {size, size + 3, -1, long(next(uint32_t(size + 1)))};
+      const long position = choices[next(4)];
+      XmlElement e = CreateElement(doc, XMLELEMTYPE_ELEMENT, "E");
+      SetAttribute(e, "n", std::to_string(step));
+      ASSERT_TRUE(AddChild(lists[which], e, position));
+      list.insert(position >= 0 && position < size ? list.begin() + position : list.end(), e);
+    } else if (kind < 8) {
+      // A child placed again in its own list: positions count the others.
+      const size_t from = next(uint32_t(size));
+      XmlElement e = list[from];
+      list.erase(list.begin() + long(from));
+      const long position = long(next(uint32_t(size + 1)));
+      ASSERT_TRUE(AddChild(lists[which], e, position));
+      list.insert(position < size - 1 ? list.begin() + position : list.end(), e);
+    } else {
+      const size_t at = next(uint32_t(size));
+      ASSERT_TRUE(RemoveChild(lists[which], list[at]));
+      list.erase(list.begin() + long(at));
+    }
+    for (int l = 0; l < 2; ++l) {
+      XmlCollection children = GetChildren(lists[l]);
+      ASSERT_EQ(GetChildCount(children), long(model[l].size())) << "step " << step;
+      for (size_t i = 0; i < model[l].size(); ++i)
+        ASSERT_TRUE(GetChildItem(children, long(i)) == model[l][i]) << "step " << step << ", list " << l << ", " << i;
+    }
+  }
 }
 
 TEST(Xml, RemovedChildStaysUsableAndCanBeAddedAgain) {
