@@ -333,6 +333,21 @@ int CXmlSheet::CountObjectsOfClass(const CRuntimeClass* cls) const {
                            [cls](const auto& object) { return object && object->IsKindOf(cls); }));
 }
 
+int CXmlSheet::CountWithMembers(const CDrawObj& object) {
+  int count = 1;
+  if (const auto* group = dynamic_cast<const CDrawGroup*>(&object))
+    for (const auto& member : group->GetObjectList())
+      if (member) count += CountWithMembers(*member);
+  return count;
+}
+
+int CXmlSheet::CountPageObjects() const {
+  int count = int(m_keptObjects.size());
+  for (const auto& object : m_objects)
+    if (object) count += CountWithMembers(*object);
+  return count;
+}
+
 int CXmlSheet::CountPlaceholdersOfClass(const CRuntimeClass* cls) const {
   if (!cls) return 0;
   return int(std::count_if(m_objects.begin(), m_objects.end(), [cls](const auto& object) {

@@ -304,9 +304,10 @@ bool InitXmlDocument(XmlDocument& doc, const std::string& rootName, const std::s
   return true;
 }
 
-// No XML file the program reads is larger (the index of a project archive has the same cap);
-// a bigger one is refused as damaged before it is read.
-constexpr uint64_t kMaxXmlFileBytes = uint64_t{8} << 20;
+// No XML file the program reads is larger (the index of a project archive has the same cap,
+// which a project at its limit of page objects stays well below); a bigger one is refused
+// as damaged before it is read.
+constexpr uint64_t kMaxXmlFileBytes = uint64_t{32} << 20;
 
 XmlDocument LoadXmlDocument(const std::string& path) {
   std::error_code ec;

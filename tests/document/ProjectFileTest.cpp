@@ -422,6 +422,52 @@ TEST(ProjectFile, ASaveThroughASymbolicLinkKeepsTheLinkAndChangesItsFile) {
       << "only the link is left in its folder";
 }
 
+// A project with as many objects as one can hold saves and opens again; a file with one
+// more (the member of a group counts as one) is refused when it is opened, in German, and
+// leaves the project as it was.
+TEST(ProjectFile, AProjectAtTheObjectLimitSavesAndOpensAndOneMoreIsRefused) {
+  TestCategory category(1, false);
+  kv::MessageRecorder messages;
+  TempDir dir;
+  const int limit = CBaseProject::kMaxPageObjects;
+  std::string objects;
+  for (int i = 0; i < limit; ++i) {
+    const int x = i % 200 * 10, y = i / 200 * 10;
+    objects += kv::Format("<object type=\"rectangle\"><position left=\"%d\" top=\"%d\" right=\"%d\" bottom=\"%d\"/>"
+                          "</object>",
+                          x, y, x + 5, y + 5);
+  }
+  CXmlProject full(&category);
+  {
+    const std::string side = "<page><objects>" + objects + "</objects></page>";
+    const kv::GlobalMemory block = kv::GlobalMemory::CopyOf(side);
+    XmlDocument doc = LoadXmlDocumentFromMemory(block, block.Size());
+    full.GetPage(0)->GetSheet(0)->ReadXml(GetRootElement(doc));
+  }
+  ASSERT_EQ(full.CountPageObjects(), limit);
+  const fs::path saved = dir / "voll.kvp", over = dir / "zuviel.kvp";
+  ASSERT_TRUE(full.SaveAs(saved.string(), false, false));
+  CXmlProject opened(&category);
+  ASSERT_TRUE(opened.Load(saved.string(), false, false));
+  EXPECT_EQ(opened.CountPageObjects(), limit);
+  EXPECT_TRUE(messages.Messages().empty());
+
+  // The last object becomes a group with one member.
+  const std::string last = objects.substr(objects.rfind("<object "));
+  objects.resize(objects.size() - last.size());
+  objects += "<object type=\"group\"><properties><objects>" + last + "</objects></properties></object>";
+  WriteProjectFile(over, Index("<SHEETS><SHEET unitId=\"0\"><PAGES><page><objects>" + objects +
+                               "</objects></page></PAGES></SHEET></SHEETS>"));
+  CXmlProject refused(&category);
+  refused.SetTitle("Unberührt");
+  EXPECT_FALSE(refused.Load(over.string(), false, false));
+  EXPECT_EQ(refused.GetTitle(), "Unberührt");
+  EXPECT_EQ(refused.CountPageObjects(), 0);
+  EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Das Projekt \"" + over.string() +
+                                                       "\" kann nicht geöffnet werden: es enthält 20.001 Objekte, "
+                                                       "ein Projekt höchstens 20.000."});
+}
+
 TEST(ProjectFile, ThumbnailsAndListsNeverWriteTheFile) {
   ShippedTypes shipped;
   CKVCategory* category = shipped.Categories().front();

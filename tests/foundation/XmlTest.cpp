@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/XmlScreen.h"
 #include "platform/MessageBox.h"
 #include "tests/support/HostileXml.h"
 #include "tests/support/TestSupport.h"
@@ -268,7 +269,7 @@ TEST(Xml, LoadingMissingFileIsQuiet) {
 TEST(Xml, OversizedFilesAreRefusedWithAMessage) {
   kv::MessageRecorder messages;
   TempDir dir;
-  constexpr size_t kCap = size_t{8} << 20;
+  constexpr size_t kCap = size_t{32} << 20;
   const auto padded = [](size_t size) { return "<R>" + std::string(size - 7, ' ') + "</R>"; };
   WriteFile(dir / "gross.xml", padded(kCap + 1));
   WriteFile(dir / "grenze.xml", padded(kCap));
@@ -356,7 +357,7 @@ TEST(Xml, HostileMarkupIsRefusedBeforeParsing) {
       {"attribute flood", ElementWithAttributeCount(200000)},
       {"one attribute too many", ElementWithAttributeCount(257)},
       {"deep nesting", NestedElements(129)},
-      {"half a million elements", "<R>" + RepeatText("<e/>", 500000) + "</R>"},
+      {"two million elements", "<R>" + RepeatText("<e/>", kv::xml::kMaxElementsAndAttributes) + "</R>"},
       {"UTF-16, which would hide its markup from the check", Utf16FromAscii(ElementWithAttributeCount(300))},
       {"EBCDIC declared", "<?xml version=\"1.0\" encoding=\"IBM037\"?>\x4C\xD9\x61\x6E"},
       {"UTF-7 declared", "<?xml version=\"1.0\" encoding=\"UTF-7\"?><R/>"},

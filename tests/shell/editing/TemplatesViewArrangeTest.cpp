@@ -11,6 +11,7 @@
 
 #include "albums/ImageItems.h"
 #include "albums/PageItemSource.h"
+#include "document/BaseProject.h"
 #include "document/PdfExport.h"
 #include "document/XmlPage.h"
 #include "output/PDFExportDlg.h"
@@ -311,6 +312,41 @@ TEST_F(TemplatesViewArrangeTest, TenThousandSelectedObjectsCopiedAndPastedComeBa
   EXPECT_EQ(view_->GetSelection(), pasted);
   view_->OnEditUndo();
   EXPECT_EQ(view_->GetSelection(), selected);
+}
+
+// More objects than a project can hold and still be saved are refused as a whole when
+// they are pasted, with a word why; a paste that fits goes in.
+TEST_F(TemplatesViewArrangeTest, APasteBeyondTheProjectsObjectLimitIsRefusedWhole) {
+  const auto offer = [](int count) {
+    std::vector<std::unique_ptr<CDrawRect>> copies;
+    std::vector<CDrawObj*> written;
+    for (int i = 0; i < count; ++i) {
+      copies.push_back(std::make_unique<CDrawRect>(CRect(i % 250 * 8, i / 250 * 8, i % 250 * 8 + 6, i / 250 * 8 + 6)));
+      written.push_back(copies.back().get());
+    }
+    std::string bytes;
+    ASSERT_TRUE(kv::shell::WritePageObjects(written, bytes));
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    SetClipboardData(CTemplatesView::GetClipboardFormat(), kv::GlobalMemory::CopyOf(bytes));
+    CloseClipboard();
+  };
+  AddShape(CRect(0, 0, 10, 10));
+  kv::MessageRecorder messages;
+  offer(65000);
+  view_->OnEditPaste();
+  EXPECT_EQ(ObjectCount(), 1u);
+  EXPECT_EQ(undo_.GetUndoCount(), 0u);
+  EXPECT_FALSE(undo_.IsGroupOpen());
+  EXPECT_EQ(messages.Texts(),
+            std::vector<std::string>{"Ein Projekt kann höchstens 20.000 Objekte enthalten, damit es sich speichern und "
+                                     "wieder öffnen lässt. Es enthält schon 1; die 65.000 neuen Objekte werden nicht "
+                                     "eingefügt."});
+  messages.Clear();
+  offer(CBaseProject::kMaxPageObjects - 1);
+  view_->OnEditPaste();
+  EXPECT_EQ(ObjectCount(), size_t(CBaseProject::kMaxPageObjects));
+  EXPECT_TRUE(messages.Texts().empty());
 }
 
 TEST_F(TemplatesViewArrangeTest, DamagedClipboardDataPastesNothingAndClosesItsStep) {
