@@ -72,6 +72,23 @@ class TemplatesViewArrangeTest : public kv::test::EditingViewFixture {
     undo_.ClearAll();
   }
   size_t ObjectCount() const { return Sheet()->GetObjectList().size(); }
+  // Puts `count` small rectangles, `across` a row `step` apart, on the clipboard as the
+  // program's own objects.
+  static void OfferRectangles(int count, int across, int step) {
+    std::vector<std::unique_ptr<CDrawRect>> copies;
+    std::vector<CDrawObj*> written;
+    for (int i = 0; i < count; ++i) {
+      const int x = (i % across) * step, y = (i / across) * step;
+      copies.push_back(std::make_unique<CDrawRect>(CRect(x, y, x + step * 3 / 4, y + step * 3 / 4)));
+      written.push_back(copies.back().get());
+    }
+    std::string bytes;
+    ASSERT_TRUE(kv::shell::WritePageObjects(written, bytes));
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    SetClipboardData(CTemplatesView::GetClipboardFormat(), kv::GlobalMemory::CopyOf(bytes));
+    CloseClipboard();
+  }
 
   CInterfaceMgr intf_;
 };
@@ -247,19 +264,7 @@ TEST_F(TemplatesViewArrangeTest, CopyReplacesTheClipboardAndPasteAddsMovedCopies
 
 TEST_F(TemplatesViewArrangeTest, TenThousandObjectsPasteIntoASelectionAsOneStepThatUndoes) {
   // Each object added to a selection that is already large: the paste keeps to linear time.
-  std::vector<std::unique_ptr<CDrawRect>> copies;
-  std::vector<CDrawObj*> written;
-  for (int i = 0; i < 10000; ++i) {
-    const int x = (i % 100) * 20, y = (i / 100) * 20;
-    copies.push_back(std::make_unique<CDrawRect>(CRect(x, y, x + 15, y + 15)));
-    written.push_back(copies.back().get());
-  }
-  std::string bytes;
-  ASSERT_TRUE(kv::shell::WritePageObjects(written, bytes));
-  ASSERT_TRUE(OpenClipboard(nullptr));
-  EmptyClipboard();
-  SetClipboardData(CTemplatesView::GetClipboardFormat(), kv::GlobalMemory::CopyOf(bytes));
-  CloseClipboard();
+  OfferRectangles(10000, 100, 20);
   CDrawRect* before = AddShape(CRect(0, 0, 10, 10));
   Select({before});
 
@@ -317,23 +322,9 @@ TEST_F(TemplatesViewArrangeTest, TenThousandSelectedObjectsCopiedAndPastedComeBa
 // More objects than a project can hold and still be saved are refused as a whole when
 // they are pasted, with a word why; a paste that fits goes in.
 TEST_F(TemplatesViewArrangeTest, APasteBeyondTheProjectsObjectLimitIsRefusedWhole) {
-  const auto offer = [](int count) {
-    std::vector<std::unique_ptr<CDrawRect>> copies;
-    std::vector<CDrawObj*> written;
-    for (int i = 0; i < count; ++i) {
-      copies.push_back(std::make_unique<CDrawRect>(CRect(i % 250 * 8, i / 250 * 8, i % 250 * 8 + 6, i / 250 * 8 + 6)));
-      written.push_back(copies.back().get());
-    }
-    std::string bytes;
-    ASSERT_TRUE(kv::shell::WritePageObjects(written, bytes));
-    ASSERT_TRUE(OpenClipboard(nullptr));
-    EmptyClipboard();
-    SetClipboardData(CTemplatesView::GetClipboardFormat(), kv::GlobalMemory::CopyOf(bytes));
-    CloseClipboard();
-  };
   AddShape(CRect(0, 0, 10, 10));
   kv::MessageRecorder messages;
-  offer(65000);
+  OfferRectangles(65000, 250, 8);
   view_->OnEditPaste();
   EXPECT_EQ(ObjectCount(), 1u);
   EXPECT_EQ(undo_.GetUndoCount(), 0u);
@@ -343,7 +334,7 @@ TEST_F(TemplatesViewArrangeTest, APasteBeyondTheProjectsObjectLimitIsRefusedWhol
                                      "wieder öffnen lässt. Es enthält schon 1; die 65.000 neuen Objekte werden nicht "
                                      "eingefügt."});
   messages.Clear();
-  offer(CBaseProject::kMaxPageObjects - 1);
+  OfferRectangles(CBaseProject::kMaxPageObjects - 1, 250, 8);
   view_->OnEditPaste();
   EXPECT_EQ(ObjectCount(), size_t(CBaseProject::kMaxPageObjects));
   EXPECT_TRUE(messages.Texts().empty());
