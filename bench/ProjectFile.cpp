@@ -120,18 +120,11 @@ void LoadProject(benchmark::State& state) {
 }
 BENCHMARK(LoadProject)->Unit(benchmark::kMillisecond);
 
-// The twenty shapes of SideText again and again, up to the project's limit.
-struct FullFixture {
-  BenchCategory category;
-  CXmlProject project{&category};
-  fs::path dir;
-  std::string path;
-  kv::MessageRecorder messages;
-
-  FullFixture() {
-    dir = fs::temp_directory_path() / ("kv-bench-full-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    path = (dir / "voll.kvp").string();
+// The twenty shapes of SideText again and again, up to the project's limit, in the folder
+// of the shared fixture.
+CXmlProject& FullProject(Fixture& f) {
+  static CXmlProject project(&f.category);
+  static const bool filled = [&] {
     const std::string side = SideText();
     const size_t begin = side.find("<objects>") + 9, end = side.find("</objects>");
     const std::string twenty = side.substr(begin, end - begin);
@@ -141,24 +134,25 @@ struct FullFixture {
     const kv::GlobalMemory block = kv::GlobalMemory::CopyOf(text);
     XmlDocument doc = LoadXmlDocumentFromMemory(block, text.size());
     project.GetPage(0)->GetSheet(0)->ReadXml(GetRootElement(doc));
-  }
-  ~FullFixture() {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
-};
+    return true;
+  }();
+  (void)filled;
+  return project;
+}
 
 void SaveAndOpenAFullProject(benchmark::State& state) {
-  static FullFixture f;
+  Fixture& f = Shared();
+  CXmlProject& full = FullProject(f);
+  const std::string path = (f.dir / "voll.kvp").string();
   for (auto _ : state) {
-    if (!f.project.SaveAs(f.path, false, false)) state.SkipWithError("not saved");
+    if (!full.SaveAs(path, false, false)) state.SkipWithError("not saved");
     CXmlProject loaded;
     loaded.SetCategory(&f.category);
-    if (!loaded.Load(f.path, false, true) || loaded.CountPageObjects() != CBaseProject::kMaxPageObjects)
+    if (!loaded.Load(path, false, true) || loaded.CountPageObjects() != CBaseProject::kMaxPageObjects)
       state.SkipWithError("not opened again");
   }
-  state.counters["objects"] = double(f.project.CountPageObjects());
-  state.counters["bytes"] = double(fs::file_size(f.path));
+  state.counters["objects"] = double(full.CountPageObjects());
+  state.counters["bytes"] = double(fs::file_size(path));
 }
 BENCHMARK(SaveAndOpenAFullProject)->Unit(benchmark::kMillisecond)->Iterations(3);
 
