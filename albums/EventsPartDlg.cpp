@@ -63,7 +63,7 @@ bool CEventsPartDlg::SaveEvents() {
     if (!kv::WriteFileAtomically(backup, *m_damagedFile)) return false;
     m_damagedFile.reset();
   }
-  return CArchive::StoreToFile(target, [&](CArchive& ar) { Serialize(ar); });
+  return CArchive::StoreUserFile(target, [&](CArchive& ar) { Serialize(ar); });
 }
 
 // ---- the dialog -------------------------------------------------------------------------

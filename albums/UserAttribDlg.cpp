@@ -253,6 +253,9 @@ void CUserAttribDlg::OnSave() {
   m_bUnsavedTyping = false;
   m_pShownUser = user.get();
   users->InsertAt(at, user.release());
+  // "Sichern" stores the list at once, so that a file that cannot be written is told
+  // while the user is still at it; closing writes it again with the chosen user.
+  m_pUsers->SaveUsers();
 }
 
 void CUserAttribDlg::OnNewClicked() {
@@ -365,7 +368,7 @@ void CUserAttribDlg::Serialize(CArchive& ar) {
 }
 
 bool CUserAttribDlg::WriteUsersFile() {
-  return CArchive::StoreToFile(CUserMgr::UsersFileForWriting(), [&](CArchive& ar) { Serialize(ar); });
+  return CArchive::StoreUserFile(CUserMgr::UsersFileForWriting(), [&](CArchive& ar) { Serialize(ar); });
 }
 
 BOOL CUserAttribDlg::OnCommand(WPARAM wParam, LPARAM lParam) {

@@ -202,7 +202,7 @@ bool CUserMgr::LoadUsers() {
 }
 
 bool CUserMgr::SaveUsers() {
-  return CArchive::StoreToFile(UsersFileForWriting(), [&](CArchive& ar) {
+  return CArchive::StoreUserFile(UsersFileForWriting(), [&](CArchive& ar) {
     ar.WriteString8(kUsersFileVersion);
     ar << int32_t(m_nCurrentIndex) << int32_t(0);
     m_users.Serialize(ar);

@@ -1,6 +1,6 @@
-// Pasting the largest clipboard the editing view accepts close to its limit: 65,000
-// rectangles (about 11 MB) into a side while one object is selected, so that each copy is
-// moved and added to a selection that keeps growing. Target: under 2 s.
+// Pasting the largest clipboard a project takes: rectangles up to the project's limit of
+// page objects (about 3.5 MB) into a side while one object is selected, so that each copy
+// is moved and added to a selection that keeps growing. Target: under a second.
 //
 // Build optimised and run from the build tree (offscreen, no display needed):
 //   QT_QPA_PLATFORM=offscreen build-rel/bench/bench_PasteBench
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "document/BaseProject.h"
 #include "document/XmlSheet.h"
 #include "pageobjects/DrawRect.h"
 #include "platform/ui/Clipboard.h"
@@ -24,9 +25,10 @@
 
 namespace {
 
-constexpr int kObjects = 65000;
+// With the selected object the side then holds as many objects as a project can.
+constexpr int kObjects = CBaseProject::kMaxPageObjects - 1;
 
-void BM_PasteSixtyFiveThousandObjects(benchmark::State& state) {
+void BM_PasteUpToTheObjectLimit(benchmark::State& state) {
   kv::EnsureUiApplication();
   CPavrinoApp app;
   CInterfaceMgr intf;
@@ -73,7 +75,7 @@ void BM_PasteSixtyFiveThousandObjects(benchmark::State& state) {
   undo.ClearAll();
   app.SetCurrentProject(nullptr);
 }
-BENCHMARK(BM_PasteSixtyFiveThousandObjects)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PasteUpToTheObjectLimit)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -1,6 +1,8 @@
 // Saving and loading a project of 24 sheets of paper with 20 page objects each, beside
 // the command-line zip and unzip of the same entries: the archive work is the floor that
 // the project file's own work (building and parsing "index.xml", the objects) adds to.
+// Then the fullest project: one side with as many objects as a project can hold, saved and
+// opened again (the save grows linearly with the objects; target: a few seconds).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -117,6 +119,42 @@ void LoadProject(benchmark::State& state) {
   }
 }
 BENCHMARK(LoadProject)->Unit(benchmark::kMillisecond);
+
+// The twenty shapes of SideText again and again, up to the project's limit, in the folder
+// of the shared fixture.
+CXmlProject& FullProject(Fixture& f) {
+  static CXmlProject project(&f.category);
+  static const bool filled = [&] {
+    const std::string side = SideText();
+    const size_t begin = side.find("<objects>") + 9, end = side.find("</objects>");
+    const std::string twenty = side.substr(begin, end - begin);
+    std::string objects;
+    for (int i = 0; i < CBaseProject::kMaxPageObjects / 20; ++i) objects += twenty;
+    const std::string text = side.substr(0, begin) + objects + side.substr(end);
+    const kv::GlobalMemory block = kv::GlobalMemory::CopyOf(text);
+    XmlDocument doc = LoadXmlDocumentFromMemory(block, text.size());
+    project.GetPage(0)->GetSheet(0)->ReadXml(GetRootElement(doc));
+    return true;
+  }();
+  (void)filled;
+  return project;
+}
+
+void SaveAndOpenAFullProject(benchmark::State& state) {
+  Fixture& f = Shared();
+  CXmlProject& full = FullProject(f);
+  const std::string path = (f.dir / "voll.kvp").string();
+  for (auto _ : state) {
+    if (!full.SaveAs(path, false, false)) state.SkipWithError("not saved");
+    CXmlProject loaded;
+    loaded.SetCategory(&f.category);
+    if (!loaded.Load(path, false, true) || loaded.CountPageObjects() != CBaseProject::kMaxPageObjects)
+      state.SkipWithError("not opened again");
+  }
+  state.counters["objects"] = double(full.CountPageObjects());
+  state.counters["bytes"] = double(fs::file_size(path));
+}
+BENCHMARK(SaveAndOpenAFullProject)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void ZipCommandOfTheSameFiles(benchmark::State& state) {
   Fixture& f = Shared();

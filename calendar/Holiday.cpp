@@ -221,7 +221,10 @@ bool CHoliday::BindDll() {
   if (path.empty() || !library->Open(path)) {
     CHolidayManager* manager = CHolidayManager::Instance();
     if (!manager || manager->FirstReportOfMissingLibrary(m_dll))
-      kv::ShowMessage(kv::Format("holiday - module  %s not found", m_dll.c_str()), kv::MB_OK);
+      kv::ShowMessage(kv::Format("Das Feiertagsmodul \"%s\" fehlt oder ist beschädigt. Dieser Feiertag wird "
+                                 "nicht angezeigt.",
+                                 m_dll.c_str()),
+                      kv::MB_OK);
     return false;
   }
   m_library = library;

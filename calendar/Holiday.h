@@ -53,7 +53,7 @@ class CHoliday {
   void ReadXml(const XmlElement& element);
 
   // Loads the holiday's library from the holiday folder and checks that it is one;
-  // shows "holiday - module  %s not found" when it cannot be loaded.
+  // says in German that the library is absent or damaged when it cannot be loaded.
   bool BindDll();
   bool GetStartMonthFromDll(int year, int* value) const;
   bool GetStartDayFromDll(int year, int* value) const;

@@ -6,6 +6,7 @@
 #include "document/ProgressCallbackInfo.h"
 #include "document/ProjectCategory.h"
 #include "foundation/Log.h"
+#include "platform/MessageBox.h"
 #include "platform/Text.h"
 
 IMPLEMENT_DYNAMIC(CBaseProject, CObject)
@@ -267,6 +268,41 @@ void CBaseProject::ForgetPageInitialized(CXmlPage* page) { std::erase(m_initiali
 
 bool CBaseProject::NeedsInitialize(const CXmlPage* page) const {
   return std::find(m_initializedPages.begin(), m_initializedPages.end(), page) == m_initializedPages.end();
+}
+
+namespace {
+
+// A count as German text shows it: "10.000".
+std::string GroupedNumber(int number) {
+  std::string digits = std::to_string(number < 0 ? -number : number);
+  for (int at = int(digits.size()) - 3; at > 0; at -= 3) digits.insert(size_t(at), ".");
+  return number < 0 ? "-" + digits : digits;
+}
+
+}  // namespace
+
+int CBaseProject::CountPageObjects() const {
+  int count = 0;
+  for (const auto& page : m_pages) count += page->CountPageObjects();
+  return count;
+}
+
+bool CBaseProject::HasRoomForObjects(int adding, int removing) const {
+  const int present = CountPageObjects();
+  if (adding <= removing || present - removing + adding <= kMaxPageObjects) return true;
+  kv::ShowMessage(kv::Format("Ein Projekt kann höchstens %s Objekte enthalten, damit es sich speichern und wieder "
+                             "öffnen lässt. Es enthält schon %s; die %s neuen Objekte werden nicht eingefügt.",
+                             GroupedNumber(kMaxPageObjects).c_str(), GroupedNumber(present).c_str(),
+                             GroupedNumber(adding).c_str()),
+                  kv::MB_OK | kv::MB_ICONWARNING);
+  return false;
+}
+
+void CBaseProject::ShowTooManyObjectsIn(const std::string& path, int count) {
+  kv::ShowMessage(kv::Format("Das Projekt \"%s\" kann nicht geöffnet werden: es enthält %s Objekte, ein Projekt "
+                             "höchstens %s.",
+                             path.c_str(), GroupedNumber(count).c_str(), GroupedNumber(kMaxPageObjects).c_str()),
+                  kv::MB_OK | kv::MB_ICONERROR);
 }
 
 int CBaseProject::GetObjectCount() const {

@@ -92,6 +92,17 @@ class CBaseProject : public CObject, public kv::SharedPictureHost {
   void ForgetPageInitialized(CXmlPage* page);
   bool NeedsInitialize(const CXmlPage* page) const;
   const std::vector<CXmlPage*>& GetInitializedPages() const { return m_initializedPages; }
+  // The most page objects one project holds, members of groups included. A project of
+  // that many objects of the usual kinds still fits into its file and opens again, so
+  // every way objects come in (paste, imports, layouts, templates, loading) keeps to it.
+  static constexpr int kMaxPageObjects = 20000;
+  // The page objects of all pages, as CXmlSheet::CountPageObjects counts them.
+  int CountPageObjects() const;
+  // True when `adding` more page objects (`removing` leave at the same time) stay within
+  // kMaxPageObjects; otherwise tells the user in German and answers false.
+  bool HasRoomForObjects(int adding, int removing = 0) const;
+  // Tells the user that the project file holds more objects than a project can.
+  static void ShowTooManyObjectsIn(const std::string& path, int count);
   // The steps of a full preparation.
   int GetObjectCount() const;
   uint64_t GetDataSize() const;

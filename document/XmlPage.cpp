@@ -203,6 +203,13 @@ bool CXmlPage::GetText(std::string& text) const {
   return any;
 }
 
+int CXmlPage::CountPageObjects() const {
+  int count = 0;
+  for (const auto& sheet : m_sheets)
+    if (sheet) count += sheet->CountPageObjects();
+  return count;
+}
+
 int CXmlPage::CountObjectsOfClass(const CRuntimeClass* cls) const {
   int count = 0;
   for (const auto& sheet : m_sheets)

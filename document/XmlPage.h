@@ -79,6 +79,8 @@ class CXmlPage : public CObject {
   bool GetText(std::string& text) const;
   int CountObjectsOfClass(const CRuntimeClass* cls) const;
   int CountPlaceholdersOfClass(const CRuntimeClass* cls) const;
+  // The page objects of all sides, as CXmlSheet::CountPageObjects counts them.
+  int CountPageObjects() const;
   // The object's rank among the objects of its class over the sides up to its own.
   int GetClassRank(const CDrawObj* object) const;
   CDrawObj* FindObjectById(int id) const;

@@ -1,5 +1,9 @@
 #include "document/XmlProject.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
 #include "document/ProgressCallbackInfo.h"
 #include "document/ProjectCategory.h"
 #include "document/User.h"
@@ -52,7 +56,8 @@ void CXmlProject::InsertPageBefore(std::unique_ptr<CXmlPage> page, const CXmlPag
 
 void CXmlProject::DuplicatePage(int index, uint32_t count, const ProgressCallbackInfo* progress) {
   const CXmlPage* page = GetPage(index);
-  if (!page) return;
+  if (!page || count < 2) return;
+  if (!HasRoomForObjects(int(std::min<uint64_t>(uint64_t(page->CountPageObjects()) * (count - 1), INT_MAX)))) return;
   const CXmlPage* next = GetPage(index + 1);
   for (uint32_t i = 1; i < count; ++i) {
     InsertPageBefore(page->Clone(this, nullptr), next);

@@ -31,7 +31,8 @@ class CXmlProject : public CBaseProject {
   // In front of `before`; appended without it, first when it is not in the project.
   virtual void InsertPageBefore(std::unique_ptr<CXmlPage> page, const CXmlPage* before);
   virtual std::unique_ptr<CXmlPage> CreatePage() const { return std::make_unique<CXmlPage>(); }
-  // The page at the index is followed by count - 1 copies of it.
+  // The page at the index is followed by count - 1 copies of it; none when the copies
+  // would hold more objects than a project can (the user is told).
   virtual void DuplicatePage(int index, uint32_t count, const ProgressCallbackInfo* progress);
   // Swaps out one page (or every page with -1); pages that succeed are no longer prepared.
   virtual bool SwapOutPages(int pageIndex, int sheetIndex);

@@ -43,8 +43,9 @@ const kv::StringRegistrar kProjectFileTextsRegistrar(kProjectFileTexts);
 
 constexpr char kIndexName[] = "index.xml";
 // Larger entries are taken for damage: the description of a book of hundreds of pages
-// stays far below this, and a tree of this size still parses in a fraction of a second.
-constexpr uint64_t kMaxProjectIndexSize = uint64_t{8} << 20;
+// stays far below this, a project at its limit of page objects below, and a tree of this
+// size still parses within a second or two.
+constexpr uint64_t kMaxProjectIndexSize = uint64_t{32} << 20;
 constexpr uint64_t kMaxPreviewSize = uint64_t{64} << 20;
 // Entries of an old archive are carried over up to this size; larger ones count as damage.
 constexpr uint64_t kMaxKeptEntry = uint64_t{512} << 20;
@@ -124,6 +125,23 @@ bool ResolveProjectKind(const XmlElement& root, const ProductServices& services,
   return true;
 }
 
+namespace {
+
+// The page objects an index holds: its "object" elements, members of groups included.
+int CountObjectElements(const XmlElement& element) {
+  int count = 0;
+  const XmlCollection children = GetChildren(element);
+  const long size = GetChildCount(children);
+  for (long i = 0; i < size; ++i) {
+    const XmlElement child = GetChildItem(children, i);
+    if (GetTagName(child) == "object") ++count;
+    count += CountObjectElements(child);
+  }
+  return count;
+}
+
+}  // namespace
+
 bool ReadProjectIndex(const std::string& path, std::unique_ptr<ZipReader>& archive, XmlDocument& doc,
                       XmlElement& root) {
   if (path.empty()) return false;
@@ -185,6 +203,11 @@ bool CXmlProject::Load(const std::string& path, bool initialize, bool quiet) {
   bool named = false;
   if (!kv::ResolveProjectKind(root, kv::ServicesOf(m_pCategory), type, category, named)) {
     if (!quiet) ShowUnknownKind(path);
+    return false;
+  }
+  // A project with more objects than one can hold could not be saved again.
+  if (const int objects = kv::CountObjectElements(root); objects > kMaxPageObjects) {
+    if (!quiet) ShowTooManyObjectsIn(path, objects);
     return false;
   }
   archive.reset();
@@ -448,7 +471,8 @@ bool BuildProjectIndex(const CXmlProject& project, bool withUser, std::string& t
   if (!AddChild(root, sheets, 0)) return false;
   size_t size = 0;
   const GlobalMemory memory = SaveXmlDocumentToMemory(doc, size);
-  if (!memory || size == 0) return false;
+  // An index the reader would refuse is never written.
+  if (!memory || size == 0 || size > kMaxProjectIndexSize) return false;
   text.assign(memory.View().substr(0, size));
   return true;
 }

@@ -333,6 +333,21 @@ int CXmlSheet::CountObjectsOfClass(const CRuntimeClass* cls) const {
                            [cls](const auto& object) { return object && object->IsKindOf(cls); }));
 }
 
+int CXmlSheet::CountWithMembers(const CDrawObj& object) {
+  int count = 1;
+  if (const auto* group = dynamic_cast<const CDrawGroup*>(&object))
+    for (const auto& member : group->GetObjectList())
+      if (member) count += CountWithMembers(*member);
+  return count;
+}
+
+int CXmlSheet::CountPageObjects() const {
+  int count = int(m_keptObjects.size());
+  for (const auto& object : m_objects)
+    if (object) count += CountWithMembers(*object);
+  return count;
+}
+
 int CXmlSheet::CountPlaceholdersOfClass(const CRuntimeClass* cls) const {
   if (!cls) return 0;
   return int(std::count_if(m_objects.begin(), m_objects.end(), [cls](const auto& object) {
@@ -615,9 +630,11 @@ void CXmlSheet::ReadXml(const XmlElement& element) {
     }
   }
 
+  bool colorRead = false;
   if (XmlElement background = GetChildItemByName(children, "background")) {
     int color = 0;
-    if (GetAttributeInt(background, "color", color)) m_backgroundColor = COLORREF(uint32_t(color));
+    colorRead = GetAttributeInt(background, "color", color);
+    if (colorRead) m_backgroundColor = COLORREF(uint32_t(color));
     std::string path;
     GetAttribute(background, "path", path);
     if (!path.empty()) {
@@ -633,6 +650,10 @@ void CXmlSheet::ReadXml(const XmlElement& element) {
   }
 
   if (XmlElement designPaper = GetChildItemByName(children, "dpbackground")) {
+    // A side with a design paper keeps its colour here, as the writer puts it nowhere
+    // else; a plain background's colour beside it comes first.
+    int color = 0;
+    if (!colorRead && GetAttributeInt(designPaper, "color", color)) m_backgroundColor = COLORREF(uint32_t(color));
     std::string path;
     GetAttribute(designPaper, "path", path);
     if (!path.empty()) {

@@ -126,6 +126,11 @@ class CXmlSheet : public CObject, public kv::DrawObjSheet {
   bool HasObjectOfClass(const CRuntimeClass* cls) const;
   int CountObjectsOfClass(const CRuntimeClass* cls) const;
   int CountPlaceholdersOfClass(const CRuntimeClass* cls) const;
+  // Every page object the side writes into its file: its objects with the members of
+  // their groups, and the objects of kinds this program does not make.
+  int CountPageObjects() const;
+  // The object with the members of its groups.
+  static int CountWithMembers(const CDrawObj& object);
   // Bottom to top.
   void CollectObjectsOfClass(const CRuntimeClass* cls, std::vector<CDrawObj*>& list) const;
   virtual bool HasGroup() const;

@@ -261,6 +261,9 @@ void CXmlSheet::ApplyLayout(CKVLayout* layout) {
   std::string name;
   CXmlSheet* source = resources->GetLayoutSheet(*layout, name);
   if (!source) return;
+  // The layout's objects take the place of the side's own.
+  const CBaseProject* project = m_pPage ? m_pPage->GetProject() : nullptr;
+  if (project && !project->HasRoomForObjects(source->CountPageObjects(), CountPageObjects())) return;
   Clear();
   MoveContentFrom(*source);
   m_layoutName = name;

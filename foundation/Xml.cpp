@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -30,6 +31,11 @@ struct DocumentData {
   std::vector<xmlDocPtr> retired;  // trees replaced by InitXmlDocument
   std::unordered_set<xmlNodePtr> detached;
   unsigned long generation = 0;  // bumped on every change of any child list
+  // The number of element children of parents that AddChild counted on a walk, kept up
+  // to date by every change of a child list, so that a writer that appends child after
+  // child (while it builds each child's own content) never walks the list again. Nodes
+  // are freed only with the document, so a node in here never dangles.
+  std::unordered_map<xmlNodePtr, long> elementCounts;
 
   ~DocumentData() {
     for (xmlNodePtr n : detached) xmlFreeNode(n);
@@ -206,33 +212,33 @@ std::string XmlCarriable(const std::string& utf8) {
   return out;
 }
 
+// The serialiser's output goes straight into a string, which grows by doubling: a buffer
+// of the library grown to the exact size each time would copy a large document over and
+// over.
+int AppendToString(void* context, const char* bytes, int length) {
+  if (length > 0) static_cast<std::string*>(context)->append(bytes, static_cast<size_t>(length));
+  return length;
+}
+
 std::string Serialize(const DocumentData& data, bool& ok) {
   ok = false;
   std::string out;
   const char* encoding = data.doc->encoding ? reinterpret_cast<const char*>(data.doc->encoding) : nullptr;
   int options = XML_SAVE_FORMAT;
   if (!encoding) options |= XML_SAVE_NO_DECL;
-  xmlBufferPtr buffer = xmlBufferCreate();
-  if (!buffer) return out;
-  xmlSaveCtxtPtr ctxt = xmlSaveToBuffer(buffer, encoding, options);
+  xmlSaveCtxtPtr ctxt = xmlSaveToIO(AppendToString, nullptr, &out, encoding, options);
   if (!ctxt && encoding) {
     // An encoding the converter does not know: write UTF-8 and say so.
     xmlFree(const_cast<xmlChar*>(data.doc->encoding));
     data.doc->encoding = xmlStrdup(BAD_CAST "UTF-8");
     encoding = "UTF-8";
-    ctxt = xmlSaveToBuffer(buffer, encoding, options);
+    ctxt = xmlSaveToIO(AppendToString, nullptr, &out, encoding, options);
   }
-  if (!ctxt) {
-    xmlBufferFree(buffer);
-    return out;
-  }
+  if (!ctxt) return {};
   long written = xmlSaveDoc(ctxt, data.doc);
   int closed = xmlSaveClose(ctxt);
-  if (written >= 0 && closed >= 0) {
-    out.assign(reinterpret_cast<const char*>(xmlBufferContent(buffer)), static_cast<size_t>(xmlBufferLength(buffer)));
-    ok = true;
-  }
-  xmlBufferFree(buffer);
+  if (written < 0 || closed < 0) return {};
+  ok = true;
   return out;
 }
 
@@ -253,6 +259,12 @@ bool SerializeReadable(const DocumentData& data, std::string& bytes, std::string
     return false;
   }
   return true;
+}
+
+// A parent loses one element child: its count, when known, goes down with it.
+void ForgetOneElementChild(DocumentData& data, xmlNodePtr parent) {
+  const auto known = data.elementCounts.find(parent);
+  if (known != data.elementCounts.end() && known->second > 0) --known->second;
 }
 
 }  // namespace
@@ -287,13 +299,15 @@ bool InitXmlDocument(XmlDocument& doc, const std::string& rootName, const std::s
   if (data.doc) data.retired.push_back(data.doc);
   data.doc = nullptr;
   ++data.generation;
+  data.elementCounts.clear();
   if (parsed) std::swap(data.doc, parsed->doc);
   return true;
 }
 
-// No XML file the program reads is larger (the index of a project archive has the same cap);
-// a bigger one is refused as damaged before it is read.
-constexpr uint64_t kMaxXmlFileBytes = uint64_t{8} << 20;
+// No XML file the program reads is larger (the index of a project archive has the same cap,
+// which a project at its limit of page objects stays well below); a bigger one is refused
+// as damaged before it is read.
+constexpr uint64_t kMaxXmlFileBytes = uint64_t{32} << 20;
 
 XmlDocument LoadXmlDocument(const std::string& path) {
   std::error_code ec;
@@ -434,9 +448,14 @@ bool AddChild(const XmlElement& parent, const XmlElement& child, long position) 
     if (a == c) return false;  // would make the child its own ancestor
   DocumentData& data = *parent.Doc();
   if (c->doc != p->doc) return false;
-  // Position among the element children as they are before the insertion.
+  // Position among the element children as they are before the insertion. The count of
+  // the parent's element children, when known, spares the walk of an append; a walk that
+  // runs to the end counts them.
+  const bool moving = c->parent == p;
+  const auto known = data.elementCounts.find(p);
+  long count = known == data.elementCounts.end() ? -1 : known->second;
   xmlNodePtr before = nullptr;
-  if (position >= 0) {
+  if (position >= 0 && (moving || count < 0 || position < count)) {
     long i = 0;
     for (xmlNodePtr n = p->children; n; n = n->next) {
       if (n->type != XML_ELEMENT_NODE || n == c) continue;
@@ -445,15 +464,20 @@ bool AddChild(const XmlElement& parent, const XmlElement& child, long position) 
         break;
       }
     }
+    // The walk skipped the child itself, which stays among them when it only moves.
+    if (!before) count = moving ? i + 1 : i;
   }
+  if (!moving && c->parent) ForgetOneElementChild(data, c->parent);
   xmlUnlinkNode(c);
   data.detached.erase(c);
   xmlNodePtr added = before ? xmlAddPrevSibling(before, c) : xmlAddChild(p, c);
   ++data.generation;
   if (!added) {
     data.detached.insert(c);
+    if (moving) ForgetOneElementChild(data, p);
     return false;
   }
+  if (count >= 0) data.elementCounts[p] = moving ? count : count + 1;
   return true;
 }
 
@@ -461,6 +485,7 @@ bool RemoveChild(const XmlElement& parent, const XmlElement& child) {
   if (!parent || !child || parent.Doc() != child.Doc()) return false;
   xmlNodePtr c = NodeOf(child);
   if (c->parent != NodeOf(parent)) return false;
+  ForgetOneElementChild(*parent.Doc(), c->parent);
   xmlUnlinkNode(c);
   parent.Doc()->detached.insert(c);
   ++parent.Doc()->generation;

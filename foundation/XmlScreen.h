@@ -14,8 +14,9 @@ namespace kv::xml {
 constexpr int kMaxAttributesPerElement = 256;
 constexpr int kMaxElementDepth = 128;
 // Bounds the memory of the tree: the parser spends some 150 to 250 bytes on each. Real
-// files stay far below (the index of an album of 100,000 items has 200,000).
-constexpr int kMaxElementsAndAttributes = 500000;
+// files stay below (the index of an album of 100,000 items has 200,000; a project at its
+// limit of page objects some 800,000, with room for objects that write more).
+constexpr int kMaxElementsAndAttributes = 2000000;
 
 struct ScreenFailure {
   int line = 0;             // 1-based line of the offending markup

@@ -1,6 +1,7 @@
 #include "platform/Archive.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -542,6 +543,13 @@ bool CArchive::StoreToFile(const std::filesystem::path& path, const std::functio
     return false;
   }
   return kv::WriteFileAtomically(path, bytes, error);
+}
+
+bool CArchive::StoreUserFile(const std::filesystem::path& path, const std::function<void(CArchive&)>& write) {
+  errno = 0;
+  if (StoreToFile(path, write)) return true;
+  kv::ReportUnsavedUserFile(path, errno);
+  return false;
 }
 
 bool CArchive::LoadFromFile(const std::filesystem::path& path, const std::function<void(CArchive&)>& read,

@@ -185,6 +185,9 @@ class CArchive {
                           std::string* error = nullptr);
   static bool LoadFromFile(const std::filesystem::path& path, const std::function<void(CArchive&)>& read,
                            std::string* error = nullptr);
+  // StoreToFile for a file of the user's own data: a failure is also told to the user
+  // (kv::ReportUnsavedUserFile).
+  static bool StoreUserFile(const std::filesystem::path& path, const std::function<void(CArchive&)>& write);
 
  private:
   void Need(size_t count) const;

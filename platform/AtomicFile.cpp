@@ -7,8 +7,11 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 #include <random>
+#include <set>
 
+#include "platform/MessageBox.h"
 #include "platform/RegularFile.h"
 #include "platform/Text.h"
 
@@ -24,6 +27,28 @@ bool IsTemporarySuffix(std::string_view suffix) {
   for (char c : suffix)
     if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
   return true;
+}
+
+// The file a write of `target` replaces: `target` itself, or when it is a symbolic link
+// the file the chain of links ends at (which need not exist yet). False (errno set) for
+// a loop of links or a link that cannot be read.
+bool ResolveWriteTarget(const fs::path& target, fs::path& resolved) {
+  // As many links in a row as the kernel follows itself.
+  constexpr int kMaxLinks = 40;
+  resolved = target;
+  for (int hops = 0; hops <= kMaxLinks; ++hops) {
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(resolved, ec);
+    if (ec || !fs::is_symlink(status)) return true;
+    const fs::path link = fs::read_symlink(resolved, ec);
+    if (ec) {
+      errno = ec.value();
+      return false;
+    }
+    resolved = link.is_absolute() ? link : resolved.parent_path() / link;
+  }
+  errno = ELOOP;
+  return false;
 }
 
 }  // namespace
@@ -51,19 +76,25 @@ AtomicFileWriter::~AtomicFileWriter() { Discard(); }
 
 bool AtomicFileWriter::Fail(const char* what, std::string* error) {
   lastError_ = errno;
-  if (error) *error = Format("%s \"%s\": %s", what, target_.string().c_str(), std::strerror(lastError_));
+  if (error) *error = Format("%s \"%s\": %s", what, named_.string().c_str(), std::strerror(lastError_));
   errno = lastError_;
   return false;
 }
 
 bool AtomicFileWriter::Open(const fs::path& target, std::string* error) {
   Discard();
-  target_ = target;
+  named_ = target;
   position_ = 0;
   lastError_ = 0;
-  fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+  // Through a symbolic link the file it points to is written, beside that file, and the
+  // link stays; the link is followed now, when the write begins.
+  if (!ResolveWriteTarget(target, target_)) {
+    if (errno == 0) errno = EINVAL;
+    return Fail("Die Datei kann nicht geschrieben werden", error);
+  }
+  fs::path folder = target_.parent_path().empty() ? fs::path(".") : target_.parent_path();
   // A write killed half-way left its temporary file; the next write of the file clears it.
-  RemoveLeftoverTemporaries(target);
+  RemoveLeftoverTemporaries(target_);
   // A new file gets the usual 0666 under the umask, which the kernel applies when it
   // creates the temporary file; the process-wide umask is never touched, since another
   // thread may be creating files at the same moment.
@@ -74,7 +105,7 @@ bool AtomicFileWriter::Open(const fs::path& target, std::string* error) {
   for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
     std::string suffix(6, ' ');
     for (char& c : suffix) c = kLetters[random() % (sizeof kLetters - 1)];
-    temp_ = (folder / ("." + target.filename().string() + "." + suffix)).string();
+    temp_ = (folder / ("." + target_.filename().string() + "." + suffix)).string();
     fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd_ < 0 && errno != EEXIST) break;
   }
@@ -84,7 +115,7 @@ bool AtomicFileWriter::Open(const fs::path& target, std::string* error) {
   }
   // Keep the old file's permissions (without its read-only state).
   struct stat st {};
-  if (::stat(target.c_str(), &st) == 0) ::fchmod(fd_, (st.st_mode & 07777) | S_IWUSR);
+  if (::stat(target_.c_str(), &st) == 0) ::fchmod(fd_, (st.st_mode & 07777) | S_IWUSR);
   return true;
 }
 
@@ -152,6 +183,37 @@ void AtomicFileWriter::Discard() {
 bool WriteFileAtomically(const fs::path& target, std::string_view data, std::string* error) {
   AtomicFileWriter writer;
   return writer.Open(target, error) && writer.Write(data, error) && writer.Commit(error);
+}
+
+namespace {
+
+// The cause of a failed write in the user's words.
+std::string WriteFailureCause(int error) {
+  switch (error) {
+    case EACCES:
+    case EPERM: return " Es fehlt die Berechtigung, dort zu schreiben.";
+    case EROFS: return " Der Ordner liegt auf einem schreibgeschützten Datenträger.";
+    case ENOSPC:
+    case EDQUOT: return " Auf dem Datenträger ist nicht genug Platz.";
+    case ENOTDIR:
+    case ENOENT: return " Der Ordner dafür fehlt und kann nicht angelegt werden.";
+    default: return {};
+  }
+}
+
+}  // namespace
+
+void ReportUnsavedUserFile(const fs::path& file, int error) {
+  static std::mutex lock;
+  static std::set<std::string> told;
+  {
+    std::lock_guard guard(lock);
+    if (!told.insert(file.lexically_normal().string()).second) return;
+  }
+  ShowMessage(Format("Die Datei \"%s\" konnte nicht gespeichert werden.%s Ihre Änderungen gelten nur, bis das "
+                     "Programm beendet wird.",
+                     file.string().c_str(), WriteFailureCause(error).c_str()),
+              MB_OK | MB_ICONWARNING);
 }
 
 bool ReadWholeFile(const fs::path& path, std::string& out) {

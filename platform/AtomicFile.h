@@ -1,7 +1,9 @@
 #pragma once
 // Safe replacement of files: the new content goes to a temporary file in the target's
 // folder, is flushed to disk and then renamed over the target, so a failed or
-// interrupted write leaves the old file as it was.
+// interrupted write leaves the old file as it was. A target that is a symbolic link
+// stays a link: the file it points to (followed when the write begins, through any
+// number of links) is the one replaced, by a temporary file in that file's folder.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -47,7 +49,8 @@ class AtomicFileWriter {
  private:
   bool Fail(const char* what, std::string* error);
 
-  std::filesystem::path target_;
+  std::filesystem::path named_;   // as the caller named it, for messages
+  std::filesystem::path target_;  // the file replaced: `named_` with its links followed
   std::string temp_;
   int fd_ = -1;
   uint64_t position_ = 0;
@@ -63,6 +66,12 @@ constexpr long kLeftoverTemporaryAge = 60;
 // user and at least `minimumAge` seconds old. Every atomic write of a file calls it
 // before it begins; a writer that holds a lock no other writer passes may take all (0).
 void RemoveLeftoverTemporaries(const std::filesystem::path& target, long minimumAge = kLeftoverTemporaryAge);
+
+// Tells the user in German that a file of their own data or settings could not be
+// written (naming the file, and the cause when `error` is a system error number), so
+// that a failed save never passes for a good one. Each file is told once per run: the
+// program goes on with what it holds, and the next writes of the same file stay quiet.
+void ReportUnsavedUserFile(const std::filesystem::path& file, int error);
 
 // Reads a whole file; false when it cannot be opened or read.
 bool ReadWholeFile(const std::filesystem::path& path, std::string& out);

@@ -443,12 +443,28 @@ struct SettingsStore::Cache {
   // returns false when it refuses, true when done; it sets `dirty` when it changed anything.
   template <typename Change>
   bool Modify(const std::filesystem::path& file, Change&& change) {
+    // A change that cannot reach the file is told to the user (once for the file), after
+    // the locks are let go: the message box lets other writes of settings run.
+    struct Report {
+      const std::filesystem::path& file;
+      int error = 0;
+      bool due = false;
+      ~Report() {
+        if (due) ReportUnsavedUserFile(file, error);
+      }
+    } report{file};
     std::lock_guard guard(lock);
-    if (!CreateFolders(file.parent_path())) return false;
+    const auto unwritten = [&report] {
+      report.error = errno;
+      report.due = true;
+      return false;
+    };
+    errno = 0;
+    if (!CreateFolders(file.parent_path())) return unwritten();
     std::filesystem::path lockPath = file;
     lockPath += ".lock";
     WriterLock writer(lockPath);
-    if (!writer.Held()) return false;
+    if (!writer.Held()) return unwritten();
     Refresh(file);
     if (!readable) return false;
     bool dirty = false;
@@ -464,7 +480,7 @@ struct SettingsStore::Cache {
     }
     if (!WriteFileAtomically(file, Serialize(root))) {
       loaded = false;  // the tree holds a change the file does not have: read it again
-      return false;
+      return unwritten();
     }
     struct stat st {};
     if (::stat(file.c_str(), &st) == 0) {

@@ -88,15 +88,20 @@ bool CMIMEMessage::AddPart(const std::string& content, int typeCode, const std::
   return true;
 }
 
+bool CMIMEMessage::IsRelated() const { return MultipartType == "multipart/related"; }
+
+std::string CMIMEMessage::AlternativeBoundary() const { return "Alt_" + Boundary; }
+
 void CMIMEMessage::WriteHeaderFields() {
   CMailMessage::WriteHeaderFields();
   AppendHeaderLine("MIME-Version: 1.0");
-  AppendHeaderLine("Content-Type: " + MultipartType + "; boundary=" + Boundary);
+  // A related body names the type of its first part, the one the others belong to.
+  const std::string type = IsRelated() ? "; type=\"multipart/alternative\"" : "";
+  AppendHeaderLine("Content-Type: " + MultipartType + type + "; boundary=" + Boundary);
 }
 
 void CMIMEMessage::WriteBody() {
-  if (!BodyText.empty())
-    AddPart(BodyText, MultipartType == "multipart/related" ? kTextHtml : kTextPlain, "", 0, false);
+  if (!BodyText.empty()) AddPart(BodyText, IsRelated() ? kTextHtml : kTextPlain, "", 0, false);
   BodyText = Preamble + "\r\n\r\n";
   WriteParts();
   EndBodyLine();
@@ -110,8 +115,27 @@ void CMIMEMessage::WriteParts() {
     if (!agent) continue;
     EndBodyLine();
     BodyText += "--" + Boundary + "\r\n";
+    if (part.TypeCode == kTextHtml && IsRelated()) {
+      WriteAlternatives(part, *agent);
+      continue;
+    }
     agent->WritePart(part.Content, part.Parameters, part.Encoding, part.IsPath, BodyText);
   }
+}
+
+void CMIMEMessage::WriteAlternatives(const CMIMEPart& html, CMIMEContentAgent& htmlAgent) {
+  const std::string boundary = AlternativeBoundary();
+  BodyText += "Content-Type: multipart/alternative; boundary=" + boundary + "\r\n\r\n";
+  // The plainest form first, the richest last.
+  if (CMIMEContentAgent* plain = CMIMETypeManager::Instance().FindAgent(kTextPlain)) {
+    BodyText += "--" + boundary + "\r\n";
+    plain->WritePart(StrippedContent(AlternativeText), "", 0, false, BodyText);
+    EndBodyLine();
+  }
+  BodyText += "--" + boundary + "\r\n";
+  htmlAgent.WritePart(html.Content, html.Parameters, html.Encoding, html.IsPath, BodyText);
+  EndBodyLine();
+  BodyText += "--" + boundary + "--\r\n";
 }
 
 // --- attachments ----------------------------------------------------------------------

@@ -91,11 +91,20 @@ class CMIMEMessage : public CMailMessage {
   std::string Boundary;
   std::string MultipartType;
   std::list<CMIMEPart> Parts;
+  // The message of an HTML body ("multipart/related") as plain text: it goes beside the
+  // HTML part, the two in a "multipart/alternative" part, for readers that show no HTML.
+  std::string AlternativeText;
 
  protected:
   void WriteHeaderFields() override;
   void WriteBody() override;
   virtual void WriteParts();
+
+ private:
+  bool IsRelated() const;
+  std::string AlternativeBoundary() const;
+  // The HTML part and the alternative text beside it, as one "multipart/alternative" part.
+  void WriteAlternatives(const CMIMEPart& html, CMIMEContentAgent& htmlAgent);
 };
 
 // The bit-stream Base64 coder of mail texts.

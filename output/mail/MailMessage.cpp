@@ -145,7 +145,7 @@ std::string CMailMessage::RecipientLine(const std::vector<CRecipient>& list) con
 void CMailMessage::WriteHeaderFields() {
   AppendHeaderLine("From: " + WithoutLineBreaks(Sender));
   AppendHeaderLine("To: " + RecipientLine(ToList));
-  AppendHeaderLine("CC: " + RecipientLine(CcList));
+  if (!CcList.empty()) AppendHeaderLine("CC: " + RecipientLine(CcList));
   SentTime = static_cast<std::int64_t>(std::time(nullptr));
   AppendHeaderLine("Date: " + FormatDate(SentTime));
   // Readers thread and de-duplicate mails by it; the sender's domain keeps it unique.

@@ -26,3 +26,8 @@ inline constexpr const char* kTextMailCancelled =
 inline constexpr const char* kTextMailSendingNow = "Die E-Mail wird an den Mail-Server übergeben ...";
 inline constexpr const char* kTextMailConnectionLost =
     "Die Verbindung zum Mail-Server wurde während des Sendens unterbrochen. Die Nachricht wurde nicht gesendet.";
+// The server took the whole mail and refused it; %s is the server's reason.
+inline constexpr const char* kTextMailRefused =
+    "Der Mail-Server hat die E-Mail nicht angenommen. Seine Begründung: \"%s\". Die Nachricht wurde nicht gesendet.";
+inline constexpr const char* kTextMailRefusedCode =
+    "Der Mail-Server hat die E-Mail nicht angenommen (Antwort %d). Die Nachricht wurde nicht gesendet.";

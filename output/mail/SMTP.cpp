@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "output/mail/MailMessage.h"
 #include "output/mail/MailTexts.h"
 #include "platform/StringTable.h"
+#include "platform/Text.h"
 
 namespace {
 
@@ -108,6 +110,27 @@ size_t ReadUpload(char* buffer, size_t size, size_t count, void* user) {
   return n;
 }
 
+// The server's replies as libcurl reads them: the last complete reply is kept (its lines
+// joined, without codes, control characters and bytes beyond ASCII, cut to a few hundred
+// characters), so that a refusal can be told with the server's own reason.
+int KeepServerReply(CURL*, curl_infotype type, char* data, size_t size, void* user) {
+  if (type != CURLINFO_HEADER_IN || !data || !user) return 0;
+  auto& reply = *static_cast<CSMTP::ServerReply*>(user);
+  std::string_view line(data, size);
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  if (reply.complete) reply.text.clear();
+  // "552-first line", ..., "552 last line"
+  reply.complete = line.size() < 4 || line[3] != '-';
+  std::string_view text = line.size() > 4 ? line.substr(4) : std::string_view();
+  constexpr size_t kMaxReplyText = 300;
+  if (!reply.text.empty() && !text.empty()) reply.text += ' ';
+  for (char c : text) {
+    if (reply.text.size() >= kMaxReplyText) break;
+    if (c >= 0x20 && c < 0x7F) reply.text += c;  // the protocol is ASCII
+  }
+  return 0;
+}
+
 }  // namespace
 
 CSMTP::CSMTP(const std::string& server, int port) : m_port(port), m_server(server) {}
@@ -150,7 +173,9 @@ void CSMTP::SetCommonOptions(const std::string& host, int port) {
                           "/" + name;
   kv::Curl()->easy_setopt(h, CURLOPT_URL, url.c_str());
   kv::Curl()->easy_setopt(h, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
-  kv::Curl()->easy_setopt(h, CURLOPT_VERBOSE, 0L);
+  kv::Curl()->easy_setopt(h, CURLOPT_DEBUGFUNCTION, KeepServerReply);
+  kv::Curl()->easy_setopt(h, CURLOPT_DEBUGDATA, &m_reply);
+  kv::Curl()->easy_setopt(h, CURLOPT_VERBOSE, 1L);
   kv::Curl()->easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
   kv::Curl()->easy_setopt(h, CURLOPT_CONNECTTIMEOUT, static_cast<long>(m_timeoutSeconds));
   kv::Curl()->easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(m_timeoutSeconds));
@@ -362,6 +387,12 @@ bool CSMTP::TransmitMessage(CMailMessage& message, int steps, ProgressCallback c
       // 354 asked for the data: the send broke off while it went, no server refused it.
       if (code == 354) {
         m_error = kTextMailConnectionLost;
+        break;
+      }
+      // The whole mail went out and the server would not take it (too large, spam, ...).
+      if (code >= 400 && up.position >= up.data.size()) {
+        m_error = m_reply.text.empty() ? kv::Format(kTextMailRefusedCode, int(code))
+                                       : kv::Format(kTextMailRefused, m_reply.text.c_str());
         break;
       }
       if (code >= 100) {

@@ -4,7 +4,8 @@
 // 465: TLS from the start) and logs in with AUTH LOGIN when asked; a password goes only
 // over TLS or to this machine. Every wait for the server has a time-out. Failures leave a
 // text for the user in GetErrorText: the server's reply code with the text of the step
-// that failed ("550:SMTP server error"), or a German message.
+// that failed ("550:SMTP server error"), or a German message (a mail the server refused
+// after taking it is told with the server's reason).
 #include <atomic>
 #include <string>
 
@@ -47,6 +48,12 @@ class CSMTP {
   static constexpr const char* kReplyAuthContinue = "SMTP: Error to authentication";
   static constexpr const char* kReplyAuthAccepted = "SMTP: account name or password is incorrect";
 
+  // The server's last reply, as far as it was read.
+  struct ServerReply {
+    std::string text;  // without the code
+    bool complete = true;
+  };
+
  protected:
   virtual bool FormatMailMessage(CMailMessage& message);
   virtual bool TransmitMessage(CMailMessage& message, int steps, ProgressCallback callback, void* context1,
@@ -71,4 +78,5 @@ class CSMTP {
   const std::atomic<bool>* m_cancel = nullptr;
   std::atomic<int> m_socket{-1};  // the connection's socket while libcurl holds it
   void* m_curl = nullptr;
+  ServerReply m_reply;
 };

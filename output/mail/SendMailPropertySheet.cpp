@@ -291,6 +291,7 @@ void CSendMailPropertyPage::OnSend() {
   message.Subject = m_strSubject;
   const std::vector<std::string> ids = kv::mail::MailContentIds(*m_pProject);
   message.BodyText = html ? kv::mail::MailHtmlBody(m_strText, ids) : m_strText;
+  if (html) message.AlternativeText = m_strText;
 
   // The pictures live only as long as this send.
   PrivatePictureFolder folder;

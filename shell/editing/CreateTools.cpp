@@ -55,7 +55,7 @@ CPoint LogicalPoint(CTemplatesView* view, CPoint clientPoint) {
 // then sizes it by its top-left handle. False without a side or an undo manager.
 bool StartCreation(CTemplatesView* view, const CPoint& point, std::unique_ptr<CDrawObj> object) {
   CXmlSheet* sheet = CTemplatesView::GetCurrentSheet();
-  if (!sheet || !g_pUndoManager || !object) return false;
+  if (!sheet || !g_pUndoManager || !object || !CTemplatesView::HasRoomFor(*object)) return false;
   CDrawObj* placed = object.get();
   g_pUndoManager->BeginGroup();
   view->DeselectAll(true);
@@ -212,6 +212,7 @@ void CPolyTool::OnLButtonDown(CTemplatesView* view, UINT flags, const CPoint& po
   if (polygon_ && sheet->GetObjectIndex(polygon_) < 0) polygon_ = nullptr;
   if (!polygon_) {
     auto polygon = std::make_unique<CDrawPoly>(CRect(p.x, p.y, p.x, p.y));
+    if (!CTemplatesView::HasRoomFor(*polygon)) return;
     CDrawPoly* placed = polygon.get();
     g_pUndoManager->BeginGroup();
     g_pUndoManager->Execute(std::make_unique<UndoRedo::CDrawObjCommand>(sheet, std::move(polygon)));

@@ -56,6 +56,7 @@ bool CTemplatesTextListEditor::InsertTextObject(const std::string& text, const L
   object->SetLogFont(&font);
   object->TrackResize(frame);
   object->CommitTrackRect();
+  if (!CTemplatesView::HasRoomFor(*object)) return false;
   CDrawText* placed = object.get();
   if (!g_pUndoManager->Execute(std::make_unique<UndoRedo::CDrawObjCommand>(sheet, std::move(object)), false))
     return false;

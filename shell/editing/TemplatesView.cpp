@@ -130,6 +130,11 @@ CXmlSheet* CTemplatesView::GetCurrentSheet() {
   return project ? project->GetCurrentSheet() : nullptr;
 }
 
+bool CTemplatesView::HasRoomFor(const CDrawObj& object) {
+  const CBaseProject* project = GetProject();
+  return !project || project->HasRoomForObjects(CXmlSheet::CountWithMembers(object));
+}
+
 // ---- arithmetic
 
 int CTemplatesView::GreatestCommonDivisor(int a, int b) {
@@ -743,7 +748,7 @@ void CTemplatesView::OnLButtonUp(UINT flags, CPoint point) {
       InvalidateClient(last, false);
     }
     CXmlSheet* sheet = GetCurrentSheet();
-    if (object && sheet && g_pUndoManager) {
+    if (object && sheet && g_pUndoManager && HasRoomFor(*object)) {
       CDrawObj* placed = object.get();
       // The new object alone ends up selected; one undo step takes it away again.
       g_pUndoManager->BeginGroup();

@@ -58,6 +58,9 @@ class CTemplatesView : public CXMLScrollView, public UndoRedo::CSelectionTarget,
   static CBaseProject* GetProject();
   static CXmlPage* GetCurrentPage();
   static CXmlSheet* GetCurrentSheet();
+  // True when the object (with its members) still fits into the current project; tells
+  // the user otherwise.
+  static bool HasRoomFor(const CDrawObj& object);
 
   // ---- zoom and placement
   int GetZoom() const { return zoom_; }

@@ -365,6 +365,11 @@ void CTemplatesView::OnEditPaste() {
   const kv::GlobalMemory block = GetClipboardData(GetClipboardFormat());
   std::vector<std::unique_ptr<CDrawObj>> objects;
   if (!block.IsNull()) objects = kv::shell::ReadPageObjects(block.View());
+  // All or nothing: a project never holds more objects than its file can take.
+  int adding = 0;
+  for (const auto& object : objects) adding += CXmlSheet::CountWithMembers(*object);
+  CBaseProject* project = GetProject();
+  if (project && !project->HasRoomForObjects(adding)) objects.clear();
   std::vector<CDrawObj*> pasted;
   pasted.reserve(objects.size());
   const bool several = objects.size() > 1;

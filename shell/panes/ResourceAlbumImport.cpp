@@ -112,7 +112,7 @@ std::string FolderOf(const std::string& path) { return std::filesystem::u8path(p
 // Inserts a new object on the current side as one undo step, redrawn.
 bool InsertObject(std::unique_ptr<CDrawObj> object) {
   CXmlSheet* sheet = CTemplatesView::GetCurrentSheet();
-  if (!sheet || !g_pUndoManager || !object) return false;
+  if (!sheet || !g_pUndoManager || !object || !CTemplatesView::HasRoomFor(*object)) return false;
   CDrawObj* raw = object.get();
   if (!g_pUndoManager->Execute(std::make_unique<UndoRedo::CDrawObjCommand>(sheet, std::move(object)))) return false;
   if (CTemplatesView* view = ImportView()) view->InvalidateDrawObj(raw);

@@ -1,6 +1,7 @@
 #include "shell/spelling/SpellCheckerMgr.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <set>
 #include <vector>
 
@@ -112,7 +113,11 @@ bool CSpellCheckerMgr::WriteUserWords() const {
   std::string content;
   for (const std::string& word : m_userWords) content += word + "\n";
   kv::CreateFolders(kv::UserDataFolder());
-  return kv::WriteFileAtomically(GetUserLexiconPath(), content);
+  errno = 0;
+  if (kv::WriteFileAtomically(GetUserLexiconPath(), content)) return true;
+  // The word stays known for this run; the user hears once that it is not kept.
+  kv::ReportUnsavedUserFile(GetUserLexiconPath(), errno);
+  return false;
 }
 
 bool CSpellCheckerMgr::AddUserWord(const std::string& word) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "albums/UserAttribDlg.h"
 #include "albums/UserMgr.h"
@@ -140,6 +141,34 @@ TEST_F(UserAttribDlgTest, BothListsKeepOneOrderAndRefusalsLoseNothing) {
     EXPECT_EQ(users.GetUserAt(1)->GetFieldValueAt(6), "Bonn");
     EXPECT_EQ(d.m_fields[1], "Carla");
   });
+}
+
+// A home where nothing can be written (here: a plain file where the data folder should
+// be, which stops root as well): "Sichern" tells at once that the users file could not be
+// written, naming it, and only once; the program goes on with the user.
+TEST_F(UserAttribDlgTest, AUsersFileThatCannotBeWrittenIsToldOnce) {
+  kv::test::WriteFile(dir_ / "data", "no folder");
+  const std::string file = (kv::UserDataFolder() / "users_2.dat").string();
+  const std::string told = "Die Datei \"" + file +
+                           "\" konnte nicht gespeichert werden. Der Ordner dafür fehlt und kann nicht angelegt "
+                           "werden. Ihre Änderungen gelten nur, bis das Programm beendet wird.";
+  CUserMgr users(&settings_);
+  kv::MessageRecorder messages;
+  for (const char* last : {"Berg", "Brandt"}) {
+    CUserAttribDlg dialog(&users, nullptr);
+    Run(dialog, [&](CUserAttribDlg& d) {
+      messages.Clear();
+      AddUser(d, "Anna", last);
+      const bool first = std::string(last) == "Berg";
+      EXPECT_EQ(messages.Texts(), first ? std::vector<std::string>{told} : std::vector<std::string>{}) << last;
+      d.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED));
+      EXPECT_EQ(messages.Texts().size(), first ? 1u : 0u) << "closing writes again without a second word";
+    });
+  }
+  EXPECT_FALSE(fs::exists(file));
+  ASSERT_NE(users.GetCurrentUser(), nullptr);
+  EXPECT_EQ(users.GetCurrentUser()->GetFieldValueAt(0), "Brandt");
+  EXPECT_EQ(users.GetUserCount(), 2);
 }
 
 // What was typed is never dropped without a word: "Neu" asks for the edits of the shown

@@ -177,6 +177,11 @@ TEST_F(ShippedHolidayFiles, BothFilesRoundTrip) {
   EXPECT_EQ(ReadFile(kv::UserDataFolder() / "holiday_types.dat").find("id=\"-1\""), std::string::npos);
 }
 
+// The box that names a holiday library that is absent or cannot be loaded.
+std::string Missing(const std::string& library) {
+  return "Das Feiertagsmodul \"" + library + "\" fehlt oder ist beschädigt. Dieser Feiertag wird nicht angezeigt.";
+}
+
 class OwnHolidayFiles : public ::testing::Test {
  protected:
   kv::test::OwnProgramFolder folder_;
@@ -195,8 +200,8 @@ TEST_F(OwnHolidayFiles, AbsentLibraryIsReportedAndPathsLoadNothing) {
   CHolidayManager manager;
   EXPECT_TRUE(manager.LoadCountries());
   ASSERT_EQ(messages.Texts().size(), 3u);
-  EXPECT_EQ(messages.Texts()[0], "holiday - module  fehlt.so not found");
-  EXPECT_EQ(messages.Texts()[1], "holiday - module  ../holidays/karfreitag.so not found");
+  EXPECT_EQ(messages.Texts()[0], Missing("fehlt.so"));
+  EXPECT_EQ(messages.Texts()[1], Missing("../holidays/karfreitag.so"));
   manager.SetCurrentCountry(1, false);
   manager.SetCurrentRegion(1, false);
   manager.SetCurrentYear(2009, true);
@@ -239,7 +244,7 @@ TEST_F(OwnHolidayFiles, ACutOffLibraryIsRefusedAndTheOthersLoad) {
   CHolidayManager manager;
   EXPECT_TRUE(manager.LoadCountries());
   ASSERT_EQ(messages.Texts().size(), 1u);
-  EXPECT_EQ(messages.Texts()[0], "holiday - module  advent1.so not found");
+  EXPECT_EQ(messages.Texts()[0], Missing("advent1.so"));
   manager.SetCurrentCountry(1, false);
   manager.SetCurrentRegion(1, false);
   manager.SetCurrentYear(2009, true);
@@ -267,8 +272,8 @@ TEST_F(OwnHolidayFiles, ALibraryThatManyRegionsNameIsReportedOncePerStart) {
   {
     CHolidayManager manager;
     EXPECT_TRUE(manager.LoadCountries());
-    EXPECT_EQ(messages.Texts(), (std::vector<std::string>{"holiday - module  advent1.so not found",
-                                                          "holiday - module  fehlt.so not found"}));
+    EXPECT_EQ(messages.Texts(), (std::vector<std::string>{Missing("advent1.so"),
+                                                          Missing("fehlt.so")}));
     manager.SetCurrentCountry(1, false);
     ASSERT_NE(manager.FindRegion(16), nullptr);
     EXPECT_EQ(manager.FindRegion(16)->GetHolidays().size(), 2u);

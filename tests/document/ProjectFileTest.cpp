@@ -395,6 +395,79 @@ TEST(ProjectFile, FailedSavesReportAndKeepTheOldFile) {
   EXPECT_EQ(files, 1);
 }
 
+// A project saved through a symbolic link (links/karte.kdp names ../real/karte.kdp):
+// the link stays, the file it names takes the new content and opens with it.
+TEST(ProjectFile, ASaveThroughASymbolicLinkKeepsTheLinkAndChangesItsFile) {
+  TestCategory category(1, false);
+  kv::MessageRecorder messages;
+  TempDir dir;
+  fs::create_directories(dir / "real");
+  fs::create_directories(dir / "links");
+  CXmlProject project(&category);
+  project.SetTitle("Alt");
+  ASSERT_TRUE(project.SaveAs((dir / "real" / "karte.kdp").string(), false, false));
+  fs::create_symlink("../real/karte.kdp", dir / "links" / "karte.kdp");
+
+  CXmlProject opened(&category);
+  ASSERT_TRUE(opened.Load((dir / "links" / "karte.kdp").string(), false, true));
+  opened.SetTitle("Neu");
+  ASSERT_TRUE(opened.Save(false, false));
+  EXPECT_TRUE(fs::is_symlink(dir / "links" / "karte.kdp"));
+  EXPECT_EQ(fs::read_symlink(dir / "links" / "karte.kdp"), "../real/karte.kdp");
+  CXmlProject again(&category);
+  ASSERT_TRUE(again.Load((dir / "real" / "karte.kdp").string(), false, true));
+  EXPECT_EQ(again.GetTitle(), "Neu");
+  EXPECT_TRUE(messages.Messages().empty());
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "links"), fs::directory_iterator()), 1)
+      << "only the link is left in its folder";
+}
+
+// A project with as many objects as one can hold saves and opens again; a file with one
+// more (the member of a group counts as one) is refused when it is opened, in German, and
+// leaves the project as it was.
+TEST(ProjectFile, AProjectAtTheObjectLimitSavesAndOpensAndOneMoreIsRefused) {
+  TestCategory category(1, false);
+  kv::MessageRecorder messages;
+  TempDir dir;
+  const int limit = CBaseProject::kMaxPageObjects;
+  std::string objects;
+  for (int i = 0; i < limit; ++i) {
+    const int x = i % 200 * 10, y = i / 200 * 10;
+    objects += kv::Format("<object type=\"rectangle\"><position left=\"%d\" top=\"%d\" right=\"%d\" bottom=\"%d\"/>"
+                          "</object>",
+                          x, y, x + 5, y + 5);
+  }
+  CXmlProject full(&category);
+  {
+    const std::string side = "<page><objects>" + objects + "</objects></page>";
+    const kv::GlobalMemory block = kv::GlobalMemory::CopyOf(side);
+    XmlDocument doc = LoadXmlDocumentFromMemory(block, block.Size());
+    full.GetPage(0)->GetSheet(0)->ReadXml(GetRootElement(doc));
+  }
+  ASSERT_EQ(full.CountPageObjects(), limit);
+  const fs::path saved = dir / "voll.kvp", over = dir / "zuviel.kvp";
+  ASSERT_TRUE(full.SaveAs(saved.string(), false, false));
+  CXmlProject opened(&category);
+  ASSERT_TRUE(opened.Load(saved.string(), false, false));
+  EXPECT_EQ(opened.CountPageObjects(), limit);
+  EXPECT_TRUE(messages.Messages().empty());
+
+  // The last object becomes a group with one member.
+  const std::string last = objects.substr(objects.rfind("<object "));
+  objects.resize(objects.size() - last.size());
+  objects += "<object type=\"group\"><properties><objects>" + last + "</objects></properties></object>";
+  WriteProjectFile(over, Index("<SHEETS><SHEET unitId=\"0\"><PAGES><page><objects>" + objects +
+                               "</objects></page></PAGES></SHEET></SHEETS>"));
+  CXmlProject refused(&category);
+  refused.SetTitle("Unberührt");
+  EXPECT_FALSE(refused.Load(over.string(), false, false));
+  EXPECT_EQ(refused.GetTitle(), "Unberührt");
+  EXPECT_EQ(refused.CountPageObjects(), 0);
+  EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Das Projekt \"" + over.string() +
+                                                       "\" kann nicht geöffnet werden: es enthält 20.001 Objekte, "
+                                                       "ein Projekt höchstens 20.000."});
+}
+
 TEST(ProjectFile, ThumbnailsAndListsNeverWriteTheFile) {
   ShippedTypes shipped;
   CKVCategory* category = shipped.Categories().front();

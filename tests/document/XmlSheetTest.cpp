@@ -276,6 +276,19 @@ TEST(XmlSheet, ReferencesReadWithoutAlbumsAreWrittenBackUnchanged) {
   EXPECT_NE(written.find("<qfframe path=\"\\frames\\gold.wmf\" relpath=\"false\"/>"), std::string::npos);
 }
 
+// The writer keeps a design-paper side's colour in "dpbackground" only: it reads back.
+TEST(XmlSheet, DesignPaperColourReadsBackAsWritten) {
+  XmlScratch scratch;
+  for (const char* color : {"2147483647", "-1", "255"}) {
+    const std::string element = std::string("<dpbackground color=\"") + color + "\" path=\"\\dp\\paper.jpg\"";
+    CXmlSheet sheet;
+    sheet.ReadXml(XmlScratch::Parse("<page>" + element + "/><objects/></page>"));
+    EXPECT_EQ(sheet.GetBackgroundColor(), COLORREF(uint32_t(std::stoi(color)))) << color;
+    const std::string written = scratch.Text(sheet.WriteXml(scratch.doc));
+    EXPECT_NE(written.find(element), std::string::npos) << written;
+  }
+}
+
 TEST(XmlSheet, CloneGivesFreshIdsKeepsNullEntriesAndOwnsItsObjects) {
   TestCategory category(1, false);
   CXmlProject project(&category);

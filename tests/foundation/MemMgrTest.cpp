@@ -11,7 +11,9 @@
 #include <functional>
 #include <numeric>
 #include <thread>
+#include <string>
 #include <tuple>
+#include <vector>
 
 #include "foundation/DiskSpaceMonitor.h"
 #include "platform/MessageBox.h"
@@ -294,8 +296,14 @@ TEST_F(MemMgrTest, ScratchFileThatCannotBeMadeGivesNoBlocks) {
   EXPECT_EQ(mgr.Alloc(10, false), 0u);
   EXPECT_EQ(mgr.GetError(), 3u);
   EXPECT_EQ(mgr.Alloc(10, false), 0u);
-  ASSERT_EQ(recorder.Messages().size(), 1u);
-  EXPECT_NE(recorder.Messages()[0].text.find("Auslagerungsdatei"), std::string::npos);
+  // One word about the scratch file, and one about the settings that would have named it
+  // (their file could not be written under the same limit).
+  std::vector<std::string> scratch, settings;
+  for (const std::string& text : recorder.Texts())
+    (text.find("Auslagerungsdatei") != std::string::npos ? scratch : settings).push_back(text);
+  EXPECT_EQ(scratch.size(), 1u);
+  ASSERT_EQ(settings.size(), 1u);
+  EXPECT_NE(settings[0].find("konnte nicht gespeichert werden"), std::string::npos) << settings[0];
   // Nothing half-made is left behind.
   EXPECT_TRUE(fs::is_empty(temp_.Path()));
 }

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <string>
+#include <vector>
+
+#include "foundation/XmlScreen.h"
 #include "platform/MessageBox.h"
 #include "tests/support/HostileXml.h"
 #include "tests/support/TestSupport.h"
@@ -99,6 +103,53 @@ TEST(Xml, ListEntriesKeepTheirPositionsAndZeroInsertsAtTheFront) {
   }
   EXPECT_EQ(order, "front,0,1,2,");
   EXPECT_EQ(GetTagName(GetChildItemByName(children, "PROPS")), "props");
+}
+
+// Appends, inserts, moves and removals in turn on two lists, against a plain model of
+// each list: every child lands where its position says, whatever came before.
+TEST(Xml, MixedChangesOfTwoListsKeepEveryPosition) {
+  XmlDocument doc = NewDoc("R");
+  XmlElement root = GetRootElement(doc);
+  XmlElement lists[2] = {AddNew(doc, root, "A", 0), AddNew(doc, root, "B", 1)};
+  std::vector<XmlElement> model[2];
+  uint32_t seed = 12345;
+  const auto next = [&seed](uint32_t range) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % range;
+  };
+  for (int step = 0; step < 600; ++step) {
+    const int which = int(next(5) == 0);  // mostly the first list, so runs of appends happen
+    std::vector<XmlElement>& list = model[which];
+    const long size = long(list.size());
+    const uint32_t kind = next(10);
+    if (kind < 6 || list.empty()) {
+      // New child: at the end (the writers' way), past it, at -1 or somewhere inside.
+      const long choices[] = {size, size + 3, -1, long(next(uint32_t(size + 1)))};
+      const long position = choices[next(4)];
+      XmlElement e = CreateElement(doc, XMLELEMTYPE_ELEMENT, "E");
+      SetAttribute(e, "n", std::to_string(step));
+      ASSERT_TRUE(AddChild(lists[which], e, position));
+      list.insert(position >= 0 && position < size ? list.begin() + position : list.end(), e);
+    } else if (kind < 8) {
+      // A child placed again in its own list: positions count the others.
+      const size_t from = next(uint32_t(size));
+      XmlElement e = list[from];
+      list.erase(list.begin() + long(from));
+      const long position = long(next(uint32_t(size + 1)));
+      ASSERT_TRUE(AddChild(lists[which], e, position));
+      list.insert(position < size - 1 ? list.begin() + position : list.end(), e);
+    } else {
+      const size_t at = next(uint32_t(size));
+      ASSERT_TRUE(RemoveChild(lists[which], list[at]));
+      list.erase(list.begin() + long(at));
+    }
+    for (int l = 0; l < 2; ++l) {
+      XmlCollection children = GetChildren(lists[l]);
+      ASSERT_EQ(GetChildCount(children), long(model[l].size())) << "step " << step;
+      for (size_t i = 0; i < model[l].size(); ++i)
+        ASSERT_TRUE(GetChildItem(children, long(i)) == model[l][i]) << "step " << step << ", list " << l << ", " << i;
+    }
+  }
 }
 
 TEST(Xml, RemovedChildStaysUsableAndCanBeAddedAgain) {
@@ -218,7 +269,7 @@ TEST(Xml, LoadingMissingFileIsQuiet) {
 TEST(Xml, OversizedFilesAreRefusedWithAMessage) {
   kv::MessageRecorder messages;
   TempDir dir;
-  constexpr size_t kCap = size_t{8} << 20;
+  constexpr size_t kCap = size_t{32} << 20;
   const auto padded = [](size_t size) { return "<R>" + std::string(size - 7, ' ') + "</R>"; };
   WriteFile(dir / "gross.xml", padded(kCap + 1));
   WriteFile(dir / "grenze.xml", padded(kCap));
@@ -306,7 +357,7 @@ TEST(Xml, HostileMarkupIsRefusedBeforeParsing) {
       {"attribute flood", ElementWithAttributeCount(200000)},
       {"one attribute too many", ElementWithAttributeCount(257)},
       {"deep nesting", NestedElements(129)},
-      {"half a million elements", "<R>" + RepeatText("<e/>", 500000) + "</R>"},
+      {"two million elements", "<R>" + RepeatText("<e/>", kv::xml::kMaxElementsAndAttributes) + "</R>"},
       {"UTF-16, which would hide its markup from the check", Utf16FromAscii(ElementWithAttributeCount(300))},
       {"EBCDIC declared", "<?xml version=\"1.0\" encoding=\"IBM037\"?>\x4C\xD9\x61\x6E"},
       {"UTF-7 declared", "<?xml version=\"1.0\" encoding=\"UTF-7\"?><R/>"},

@@ -1,5 +1,6 @@
-// Recipient lists and subjects of any bytes: the composed header keeps its fixed fields,
-// every line ends in CR LF and no user byte starts a header line of its own.
+// Recipient lists and subjects of any bytes: the composed header keeps its fixed fields
+// ("CC" only with copies), every line ends in CR LF and no user byte starts a header line
+// of its own.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -25,6 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!line.empty() && line[0] != ' ') fields += line.substr(0, line.find(':')) + ",";
     pos = end + 2;
   }
-  if (fields != "From,To,CC,Date,Message-ID,Subject,X-Mailer,MIME-Version,Content-Type,") std::abort();
+  // "CC:" only with copies: an empty one is left out.
+  const std::string cc = m.GetRecipientCount(1) > 0 ? "CC," : "";
+  if (fields != "From,To," + cc + "Date,Message-ID,Subject,X-Mailer,MIME-Version,Content-Type,") std::abort();
   return 0;
 }

@@ -41,7 +41,8 @@ TEST(MailMessage, RecipientListsKeepNamesAndTrimmedAddresses) {
   m.Sender = "ich@example.org";
   m.ComposeMessage();
   EXPECT_EQ(HeaderLine(m.HeaderText, "To"), "Hans Muster <hans@example.org>,<b@example.org>");
-  EXPECT_NE(m.HeaderText.find("\r\nCC: \r\n"), std::string::npos);
+  // Without copies there is no "CC:" header at all.
+  EXPECT_EQ(m.HeaderText.find("\r\nCC:"), std::string::npos) << m.HeaderText;
 }
 
 TEST(MailMessage, BrokenAndUnsafeRecipientsAreRefusedAndEarlierOnesStay) {
@@ -140,15 +141,27 @@ TEST(MailMessage, TextPartComesFirstStrippedAndPicturesInBase64Lines) {
   m.AddPart((dir / "missing.jpg").string(), CMIMEMessage::kJpegImage, "1234569", 4, true);
   m.AddPart("nobody writes me", 7, "", 0, false);
   m.BodyText = "  Hallo\r\n\r\n";
+  m.AlternativeText = " Hallo! \r\n";
   m.ComposeMessage();
   EXPECT_EQ(HeaderLine(m.HeaderText, "Content-Type"),
-            "multipart/related; boundary=Melvat_MAIL_PaRt_BoUnDaRy_05151998");
+            "multipart/related; type=\"multipart/alternative\"; boundary=Melvat_MAIL_PaRt_BoUnDaRy_05151998");
   const std::string b64 = "eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4";
+  const std::string alternative = "--Alt_Melvat_MAIL_PaRt_BoUnDaRy_05151998";
   EXPECT_EQ(m.BodyText, "This is a multi-part message in MIME format.\r\n\r\n" + kBoundary +
+                            "\r\n"
+                            "Content-Type: multipart/alternative; boundary=Alt_Melvat_MAIL_PaRt_BoUnDaRy_05151998\r\n"
+                            "\r\n" +
+                            alternative +
+                            "\r\n"
+                            "Content-Type: text/plain; charset=utf-8\r\n"
+                            "Content-Transfer-Encoding: 7Bit\r\n\r\n"
+                            "Hallo!\r\n" +
+                            alternative +
                             "\r\n"
                             "Content-Type: text/html; charset=utf-8\r\n"
                             "Content-Transfer-Encoding: 7Bit\r\n\r\n"
                             "Hallo\r\n" +
+                            alternative + "--\r\n" +
                             kBoundary +
                             "\r\n"
                             "Content-Type: image/jpeg; name=img_1_1.jpg\r\n"

@@ -191,8 +191,16 @@ TEST_F(SendMailSheetTest, SendingTextAndHtmlMailsOfACard) {
 
   const std::string html = server.Describe(2);
   EXPECT_NE(html.find("type: multipart/related"), std::string::npos) << html;
+  // No header is empty (no copies were asked for), and the typed text goes along as it was
+  // typed, for readers without HTML.
+  EXPECT_EQ(html.find("empty header:"), std::string::npos) << html;
+  EXPECT_EQ(text.find("empty header:"), std::string::npos) << text;
+  EXPECT_NE(html.find("type parameter: multipart/alternative"), std::string::npos) << html;
+  EXPECT_NE(html.find("part: text/plain charset=utf-8 cid=None name=None\ntext: a < b & <b>fett</b>\n"),
+            std::string::npos)
+      << html;
   // Long lines of the text part are broken at blanks ("|" here), which HTML reads as blanks.
-  std::string body = html.substr(html.find("text: "));
+  std::string body = html.substr(html.find("text: ", html.find("part: text/html")));
   body = body.substr(0, body.find('\n'));
   std::replace(body.begin(), body.end(), '|', ' ');
   // Every picture part is shown inline under the Content-ID its <img> names.

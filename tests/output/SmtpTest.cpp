@@ -130,6 +130,7 @@ TEST_F(SmtpTest, AnHtmlMailShowsItsPicturesThroughMatchingContentIds) {
   m.Subject = "a\r\nBcc: x@example.org\r\nX-Evil: 1";
   m.BodyText = "<html><body>Hallo<br><img src=\"cid:1234568\"><br><br><br><img src=\"cid:1234569\">"
                "<br><br><br></body></html>";
+  m.AlternativeText = "Hallo Jörg";
   m.AddPart((dir_ / "img_1_1.jpg").string(), CMIMEMessage::kJpegImage, "1234568", 4, true);
   m.AddPart((dir_ / "img_2_1.jpg").string(), CMIMEMessage::kJpegImage, "1234569", 4, true);
   std::string error;
@@ -138,9 +139,18 @@ TEST_F(SmtpTest, AnHtmlMailShowsItsPicturesThroughMatchingContentIds) {
   EXPECT_EQ(server.Envelope(1), "ich@example.org\na@example.org");
   const std::string d = server.Describe(1);
   EXPECT_EQ(Line(d, "type:"), "type: multipart/related") << d;
+  EXPECT_EQ(Line(d, "type parameter:"), "type parameter: multipart/alternative") << d;
+  EXPECT_EQ(Line(d, "empty header:"), "<none>") << d;
+  EXPECT_EQ(Line(d, "header CC:"), "<none>") << d;
   EXPECT_EQ(Line(d, "header Bcc:"), "<none>");
   EXPECT_EQ(Line(d, "header X-Evil:"), "<none>");
-  EXPECT_NE(d.find("part: text/html charset=utf-8"), std::string::npos) << d;
+  // The text for readers without HTML first, then the HTML, then the pictures.
+  const size_t plain = d.find("part: text/plain charset=utf-8 cid=None name=None\ntext: Hallo Jörg\n");
+  const size_t html = d.find("part: text/html charset=utf-8");
+  ASSERT_NE(plain, std::string::npos) << d;
+  ASSERT_NE(html, std::string::npos) << d;
+  EXPECT_LT(plain, html);
+  EXPECT_LT(html, d.find("part: image/jpeg"));
   EXPECT_NE(d.find("part: image/jpeg charset=None cid=<1234568> name=img_1_1.jpg\nbytes: " +
                    Hex(kv::test::ReadFile(dir_ / "img_1_1.jpg"))),
             std::string::npos) << d;
@@ -175,6 +185,27 @@ TEST_F(SmtpTest, RefusalsEndTheSendWithTheServersCodeAndTheStepsText) {
   EXPECT_TRUE(idle.Disconnect());
   EXPECT_FALSE(idle.SendMessage(ccOnly, 20, nullptr, nullptr, nullptr));
   EXPECT_EQ(idle.GetErrorText(), "Must be connected");
+}
+
+// A server that takes the whole mail and then refuses it: the user reads why, in German.
+TEST_F(SmtpTest, AMailRefusedAfterItsDataIsToldWithTheServersReason) {
+  for (const auto& [reply, expected] :
+       {std::pair<std::string, std::string>{"552 5.3.4 Message size exceeds fixed limit",
+                                            "Der Mail-Server hat die E-Mail nicht angenommen. Seine Begründung: "
+                                            "\"5.3.4 Message size exceeds fixed limit\". Die Nachricht wurde nicht "
+                                            "gesendet."},
+        {"554", "Der Mail-Server hat die E-Mail nicht angenommen (Antwort 554). Die Nachricht wurde nicht "
+                "gesendet."}}) {
+    LocalSmtpServer server({.dataReply = reply});
+    ASSERT_NE(server.Port(), 0) << "python3-aiosmtpd";
+    CMailMessage m;
+    m.Sender = "ich@example.org";
+    ASSERT_TRUE(m.AppendRecipientList(0, "a@example.org"));
+    m.BodyText = "Hallo";
+    std::string error;
+    EXPECT_FALSE(Send(m, server.Address(), &error));
+    EXPECT_EQ(error, expected) << reply;
+  }
 }
 
 TEST_F(SmtpTest, TheBodyGoesInTwentyPiecesAfterTheSendingText) {

@@ -57,6 +57,45 @@ TEST(AtomicFile, FailedWriteLeavesOldFile) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);
 }
 
+// A file saved through a symbolic link: the link stays a link, the file it points to
+// takes the new content, and the temporary file lives beside that file.
+TEST(AtomicFile, WriteThroughSymbolicLinksReplacesTheFileTheyPointTo) {
+  TempDir dir;
+  fs::create_directories(dir / "real");
+  fs::create_directories(dir / "links");
+  WriteFile(dir / "real" / "karte.kdp", "old");
+  fs::create_symlink("../real/karte.kdp", dir / "links" / "karte.kdp");
+  fs::create_symlink(dir / "links" / "karte.kdp", dir / "second.kdp");  // a link to the link
+  fs::create_symlink("../real/neu.kdp", dir / "links" / "neu.kdp");      // its file does not exist yet
+  fs::create_symlink("loop-b", dir / "loop-a");
+  fs::create_symlink("loop-a", dir / "loop-b");
+  // Permissions of the real file are kept; the links' own do not matter.
+  ::chmod((dir / "real" / "karte.kdp").c_str(), 0640);
+
+  ASSERT_TRUE(WriteFileAtomically(dir / "links" / "karte.kdp", "through one link"));
+  EXPECT_TRUE(fs::is_symlink(dir / "links" / "karte.kdp"));
+  EXPECT_EQ(ReadFile(dir / "real" / "karte.kdp"), "through one link");
+  ASSERT_TRUE(WriteFileAtomically(dir / "second.kdp", "through two links"));
+  EXPECT_TRUE(fs::is_symlink(dir / "second.kdp"));
+  EXPECT_TRUE(fs::is_symlink(dir / "links" / "karte.kdp"));
+  EXPECT_EQ(ReadFile(dir / "real" / "karte.kdp"), "through two links");
+  struct stat st {};
+  ASSERT_EQ(::stat((dir / "real" / "karte.kdp").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  ASSERT_TRUE(WriteFileAtomically(dir / "links" / "neu.kdp", "new file"));
+  EXPECT_TRUE(fs::is_symlink(dir / "links" / "neu.kdp"));
+  EXPECT_EQ(ReadFile(dir / "real" / "neu.kdp"), "new file");
+
+  std::string error;
+  EXPECT_FALSE(WriteFileAtomically(dir / "loop-a", "nowhere", &error));
+  EXPECT_NE(error.find("loop-a"), std::string::npos) << error;
+  EXPECT_TRUE(fs::is_symlink(dir / "loop-a"));
+
+  // No temporary file is left in either folder.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "real"), fs::directory_iterator()), 2);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "links"), fs::directory_iterator()), 2);
+}
+
 // The process umask as the kernel reports it, read without changing it.
 mode_t CurrentUmask() {
   const std::string status = ReadFile("/proc/self/status");

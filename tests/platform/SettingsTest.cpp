@@ -8,6 +8,7 @@
 
 #include <random>
 
+#include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "tests/support/TestSupport.h"
 
@@ -377,6 +378,23 @@ TEST(SettingsStore, UnreadableFileIsNeverOverwritten) {
   EXPECT_FALSE(store.SetInt({"K"}, "b", 2));
   ::chmod(file.c_str(), 0600);
   EXPECT_EQ(test::ReadFile(file), "[K]\n\"a\"=int:1\n");
+}
+
+// Settings that cannot be written (a plain file stands where their folder should be, which
+// stops the superuser too) are told once, naming the file; the store goes on answering.
+TEST(SettingsStore, AFileThatCannotBeWrittenIsToldOnce) {
+  TempDir dir;
+  test::WriteFile(dir / "home", "no folder");
+  const fs::path file = dir / "home" / "kv" / "registry.conf";
+  SettingsStore store(file);
+  MessageRecorder messages;
+  EXPECT_FALSE(store.SetInt({"K"}, "a", 1));
+  EXPECT_FALSE(store.SetString({"K"}, "b", "zwei"));
+  EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Die Datei \"" + file.string() +
+                                                       "\" konnte nicht gespeichert werden. Der Ordner dafür fehlt "
+                                                       "und kann nicht angelegt werden. Ihre Änderungen gelten nur, "
+                                                       "bis das Programm beendet wird."});
+  EXPECT_FALSE(fs::exists(file));
 }
 
 TEST(SettingsStore, RefusesEmptyKeyNamesAndUnwritableFolders) {

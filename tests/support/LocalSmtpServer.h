@@ -9,6 +9,7 @@
 //   anyAddress   listens on every address of the machine
 //   stallData    never answers the end of a mail's data: leaves the file "data-stalled"
 //                then, and "closed" once the client closed the connection
+//   dataReply    the reply to the end of every mail's data instead of taking it
 // A login attempt leaves the file "auth-tried". Describe() reads a mail back with
 // Python's own mail parser.
 #include <signal.h>
@@ -30,6 +31,7 @@ struct SmtpServerOptions {
   // Listens on every address of the machine, not only 127.0.0.1.
   bool anyAddress = false;
   bool stallData = false;
+  std::string dataReply;
 };
 
 class LocalSmtpServer {
@@ -50,6 +52,7 @@ class LocalSmtpServer {
               "cert, key = '" + options.certificate.string() + "', '" + options.key.string() + "'\n"
               "badquit = " + (options.badQuit ? "True" : "False") + "\n"
               "stall = " + (options.stallData ? "True" : "False") + "\n"
+              "data_reply = '" + options.dataReply + "'\n"
               "class Handler:\n"
               "    n = 0\n"
               "    async def handle_RCPT(self, server, session, envelope, address, options):\n"
@@ -60,6 +63,7 @@ class LocalSmtpServer {
               "        if stall:\n"
               "            open(os.path.join(folder, 'data-stalled'), 'w').write('x')\n"
               "            await asyncio.sleep(3600)\n"
+              "        if data_reply: return data_reply\n"
               "        Handler.n += 1\n"
               "        p = os.path.join(folder, 'mail-%d' % Handler.n)\n"
               "        open(p + '.env', 'w').write('\\n'.join([envelope.mail_from] + envelope.rcpt_tos))\n"
@@ -132,7 +136,8 @@ class LocalSmtpServer {
   bool LoginTried() const { return fs::exists(dir_ / "auth-tried"); }
 
   // The mail as Python's mail parser reads it, one fact a line: "type: ..." of the whole
-  // mail, "header NAME: decoded value" of the main headers present, then per leaf part
+  // mail, "type parameter: ..." when its type names one, "empty header: NAME" for each
+  // header without a value, "header NAME: decoded value" of the main headers present, then per leaf part
   // "part: TYPE charset=... cid=... name=..." followed by "text: ..." (decoded, lines
   // joined by "|") or "bytes: <hex of the decoded bytes>", then "disposition: ..." (inline,
   // attachment or None).
@@ -141,6 +146,9 @@ class LocalSmtpServer {
               "import sys, email, email.policy\n"
               "m = email.message_from_bytes(open(sys.argv[1], 'rb').read(), policy=email.policy.default)\n"
               "print('type:', m.get_content_type())\n"
+              "if m.get_param('type'): print('type parameter:', m.get_param('type'))\n"
+              "for h, v in m.raw_items():\n"
+              "    if not str(v).strip(): print('empty header:', h)\n"
               "for h in ['From', 'To', 'CC', 'Subject', 'Message-ID', 'Bcc', 'X-Evil']:\n"
               "    if h in m: print('header %s: %s' % (h, str(m[h])))\n"
               "for p in m.walk():\n"

@@ -11,6 +11,7 @@
 
 #include "albums/ImageItems.h"
 #include "albums/PageItemSource.h"
+#include "document/BaseProject.h"
 #include "document/PdfExport.h"
 #include "document/XmlPage.h"
 #include "output/PDFExportDlg.h"
@@ -71,6 +72,23 @@ class TemplatesViewArrangeTest : public kv::test::EditingViewFixture {
     undo_.ClearAll();
   }
   size_t ObjectCount() const { return Sheet()->GetObjectList().size(); }
+  // Puts `count` small rectangles, `across` a row `step` apart, on the clipboard as the
+  // program's own objects.
+  static void OfferRectangles(int count, int across, int step) {
+    std::vector<std::unique_ptr<CDrawRect>> copies;
+    std::vector<CDrawObj*> written;
+    for (int i = 0; i < count; ++i) {
+      const int x = (i % across) * step, y = (i / across) * step;
+      copies.push_back(std::make_unique<CDrawRect>(CRect(x, y, x + step * 3 / 4, y + step * 3 / 4)));
+      written.push_back(copies.back().get());
+    }
+    std::string bytes;
+    ASSERT_TRUE(kv::shell::WritePageObjects(written, bytes));
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    SetClipboardData(CTemplatesView::GetClipboardFormat(), kv::GlobalMemory::CopyOf(bytes));
+    CloseClipboard();
+  }
 
   CInterfaceMgr intf_;
 };
@@ -246,19 +264,7 @@ TEST_F(TemplatesViewArrangeTest, CopyReplacesTheClipboardAndPasteAddsMovedCopies
 
 TEST_F(TemplatesViewArrangeTest, TenThousandObjectsPasteIntoASelectionAsOneStepThatUndoes) {
   // Each object added to a selection that is already large: the paste keeps to linear time.
-  std::vector<std::unique_ptr<CDrawRect>> copies;
-  std::vector<CDrawObj*> written;
-  for (int i = 0; i < 10000; ++i) {
-    const int x = (i % 100) * 20, y = (i / 100) * 20;
-    copies.push_back(std::make_unique<CDrawRect>(CRect(x, y, x + 15, y + 15)));
-    written.push_back(copies.back().get());
-  }
-  std::string bytes;
-  ASSERT_TRUE(kv::shell::WritePageObjects(written, bytes));
-  ASSERT_TRUE(OpenClipboard(nullptr));
-  EmptyClipboard();
-  SetClipboardData(CTemplatesView::GetClipboardFormat(), kv::GlobalMemory::CopyOf(bytes));
-  CloseClipboard();
+  OfferRectangles(10000, 100, 20);
   CDrawRect* before = AddShape(CRect(0, 0, 10, 10));
   Select({before});
 
@@ -311,6 +317,27 @@ TEST_F(TemplatesViewArrangeTest, TenThousandSelectedObjectsCopiedAndPastedComeBa
   EXPECT_EQ(view_->GetSelection(), pasted);
   view_->OnEditUndo();
   EXPECT_EQ(view_->GetSelection(), selected);
+}
+
+// More objects than a project can hold and still be saved are refused as a whole when
+// they are pasted, with a word why; a paste that fits goes in.
+TEST_F(TemplatesViewArrangeTest, APasteBeyondTheProjectsObjectLimitIsRefusedWhole) {
+  AddShape(CRect(0, 0, 10, 10));
+  kv::MessageRecorder messages;
+  OfferRectangles(65000, 250, 8);
+  view_->OnEditPaste();
+  EXPECT_EQ(ObjectCount(), 1u);
+  EXPECT_EQ(undo_.GetUndoCount(), 0u);
+  EXPECT_FALSE(undo_.IsGroupOpen());
+  EXPECT_EQ(messages.Texts(),
+            std::vector<std::string>{"Ein Projekt kann höchstens 20.000 Objekte enthalten, damit es sich speichern und "
+                                     "wieder öffnen lässt. Es enthält schon 1; die 65.000 neuen Objekte werden nicht "
+                                     "eingefügt."});
+  messages.Clear();
+  OfferRectangles(CBaseProject::kMaxPageObjects - 1, 250, 8);
+  view_->OnEditPaste();
+  EXPECT_EQ(ObjectCount(), size_t(CBaseProject::kMaxPageObjects));
+  EXPECT_TRUE(messages.Texts().empty());
 }
 
 TEST_F(TemplatesViewArrangeTest, DamagedClipboardDataPastesNothingAndClosesItsStep) {

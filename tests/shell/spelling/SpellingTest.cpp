@@ -62,6 +62,23 @@ TEST_F(SpellingTest, AnAddedWordIsWrittenAndKnownAtTheNextStart) {
   EXPECT_TRUE(next.IsCorrect("Kolvanewort"));
 }
 
+// A word list that cannot be written (a folder stands in its place): the word is known for
+// the run, and the user is told once that it is not kept.
+TEST_F(SpellingTest, AWordListThatCannotBeWrittenIsToldOnce) {
+  const std::filesystem::path path = kv::UserDataFolder() / CSpellCheckerMgr::kUserLexicon;
+  std::filesystem::create_directories(path);
+  kv::MessageRecorder messages;
+  CSpellCheckerMgr manager;
+  ASSERT_TRUE(manager.OpenSession());
+  EXPECT_FALSE(manager.AddUserWord("Kolvanewort"));
+  EXPECT_TRUE(manager.IsCorrect("Kolvanewort"));
+  EXPECT_FALSE(manager.AddUserWord("Pavrinowort"));
+  std::filesystem::remove(path);
+  ASSERT_EQ(messages.Texts().size(), 1u);
+  EXPECT_EQ(messages.Texts()[0].rfind("Die Datei \"" + path.string() + "\" konnte nicht gespeichert werden.", 0), 0u)
+      << messages.Texts()[0];
+}
+
 // The dictionary is read after the program's start: a word added before keeps the words
 // the user had.
 TEST_F(SpellingTest, AWordAddedBeforeTheDictionaryWasReadKeepsTheUsersWords) {
