@@ -5,8 +5,8 @@
 //   effect (strength)     ours                          Pillow / libvips
 //   Weichzeichnen (50)    mean of 7 x 7                 BoxBlur(3) / convsep 1 x 7 ones
 //   Schärfen (50)         3 p - 2 mean of 3 x 3         Kernel 3 x 3 / conv, the same mask
-//   Helligkeit (20)       p + 51                        point table / linear 1, 51
-//   Kontrast (20)         128 + 1.2 (p - 128)           point table / linear 1.2, -25.6
+//   Helligkeit (20)       p + 51                        point table / maplut of linear 1, 51
+//   Kontrast (20)         128 + 1.2 (p - 128)           point table / maplut of linear 1.2, -25.6
 //   Farbsättigung (20)    grey + 1.2 (p - grey)         3 x 3 colour matrix / recomb
 //   Graustufen (100)      grey                          3 x 3 colour matrix / recomb
 //   Sepia (100)           the sepia matrix              3 x 3 colour matrix / recomb
@@ -33,7 +33,6 @@
 //   cmake --build build --target bench_PhotoEffectBench retusche
 //   build/bench/bench_PhotoEffectBench
 #include <benchmark/benchmark.h>
-
 #include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -80,10 +79,10 @@ enum class Vips { kBoxBlur, kSharpen, kLinear, kMatrix };
 struct Job {
   const char* effect;  // its name at the effect host and in pillow_effects.py
   int strength;
-  bool point;          // a point operation: each pixel from itself alone
-  Vips vips;           // how libvips does the same
-  double a, b;         // linear: a p + b
-  double matrix[9];    // the colour matrix, rows red, green, blue
+  bool point;        // a point operation: each pixel from itself alone
+  Vips vips;         // how libvips does the same
+  double a, b;       // linear: a p + b
+  double matrix[9];  // the colour matrix, rows red, green, blue
 };
 
 constexpr double kR = 0.299, kG = 0.587, kB = 0.114;
@@ -92,11 +91,16 @@ constexpr Job kJobs[] = {
     {"Schärfen", 50, false, Vips::kSharpen, 0, 0, {}},
     {"Helligkeit", 20, true, Vips::kLinear, 1, 51, {}},
     {"Kontrast", 20, true, Vips::kLinear, 1.2, 128 - 128 * 1.2, {}},
-    {"Farbsättigung", 20, true, Vips::kMatrix, 0, 0,
-     {1.2 - 0.2 * kR, -0.2 * kG, -0.2 * kB, -0.2 * kR, 1.2 - 0.2 * kG, -0.2 * kB, -0.2 * kR, -0.2 * kG, 1.2 - 0.2 * kB}},
+    {"Farbsättigung",
+     20,
+     true,
+     Vips::kMatrix,
+     0,
+     0,
+     {1.2 - 0.2 * kR, -0.2 * kG, -0.2 * kB, -0.2 * kR, 1.2 - 0.2 * kG, -0.2 * kB, -0.2 * kR, -0.2 * kG,
+      1.2 - 0.2 * kB}},
     {"Graustufen", 100, true, Vips::kMatrix, 0, 0, {kR, kG, kB, kR, kG, kB, kR, kG, kB}},
-    {"Sepia", 100, true, Vips::kMatrix, 0, 0,
-     {0.393, 0.769, 0.189, 0.349, 0.686, 0.168, 0.272, 0.534, 0.131}},
+    {"Sepia", 100, true, Vips::kMatrix, 0, 0, {0.393, 0.769, 0.189, 0.349, 0.686, 0.168, 0.272, 0.534, 0.131}},
 };
 constexpr int kJobCount = int(std::size(kJobs));
 
@@ -282,9 +286,18 @@ VipsImage* VipsOperation(const Job& job, VipsImage* in) {
       if (mask) g_object_unref(mask);
       break;
     }
-    case Vips::kLinear:
-      if (vips_linear1(in, &out, job.a, job.b, "uchar", TRUE, nullptr)) out = nullptr;
+    case Vips::kLinear: {
+      // libvips's own fastest way for a change of each channel alone: a table of the 256
+      // values (its linear operation works in floating point on every pixel, 7 times as long).
+      VipsImage *identity = nullptr, *table = nullptr;
+      if (vips_identity(&identity, nullptr) != 0 ||
+          vips_linear1(identity, &table, job.a, job.b, "uchar", TRUE, nullptr) != 0 ||
+          vips_maplut(in, &out, table, nullptr) != 0)
+        out = nullptr;
+      if (table) g_object_unref(table);
+      if (identity) g_object_unref(identity);
       break;
+    }
     case Vips::kMatrix: {
       VipsImage* matrix = vips_image_new_matrix_from_array(3, 3, job.matrix, 9);
       VipsImage* mixed = nullptr;
@@ -304,8 +317,8 @@ VipsImage* VipsOperation(const Job& job, VipsImage* in) {
 Figure VipsFigure(const Job& job, Samples& samples) {
   static std::vector<uint8_t> result(PhotoRgb().size());
   Figure figure;
-  VipsImage* in = vips_image_new_from_memory(PhotoRgb().data(), PhotoRgb().size(), kWidth, kHeight, 3,
-                                             VIPS_FORMAT_UCHAR);
+  VipsImage* in =
+      vips_image_new_from_memory(PhotoRgb().data(), PhotoRgb().size(), kWidth, kHeight, 3, VIPS_FORMAT_UCHAR);
   if (!in) {
     figure.failure = VipsError();
     return figure;
@@ -314,12 +327,11 @@ Figure VipsFigure(const Job& job, Samples& samples) {
   for (int i = 0; i <= kRepeat && figure.failure.empty(); ++i) {
     const auto started = std::chrono::steady_clock::now();
     VipsImage* operation = VipsOperation(job, in);
-    VipsImage* target = operation ? vips_image_new_from_memory(result.data(), result.size(), kWidth, kHeight, 3,
-                                                               VIPS_FORMAT_UCHAR)
-                                  : nullptr;
-    const bool ok = target && operation->Xsize == kWidth && operation->Ysize == kHeight &&
-                    operation->Bands == 3 && operation->BandFmt == VIPS_FORMAT_UCHAR &&
-                    vips_image_write(operation, target) == 0;
+    VipsImage* target =
+        operation ? vips_image_new_from_memory(result.data(), result.size(), kWidth, kHeight, 3, VIPS_FORMAT_UCHAR)
+                  : nullptr;
+    const bool ok = target && operation->Xsize == kWidth && operation->Ysize == kHeight && operation->Bands == 3 &&
+                    operation->BandFmt == VIPS_FORMAT_UCHAR && vips_image_write(operation, target) == 0;
     const double ms = MsSince(started);
     if (!ok) figure.failure = VipsError();
     if (target) g_object_unref(target);
@@ -342,7 +354,8 @@ Figure VipsFigure(const Job&, Samples&) {
 void Check(Figure& figure, const Samples& ours, const Samples& theirs) {
   if (!figure.Ok()) return;
   const int difference = Difference(ours, theirs);
-  if (difference < 0) figure.failure = "gave no pixels to compare";
+  if (difference < 0)
+    figure.failure = "gave no pixels to compare";
   else if (difference > kRounding)
     figure.failure = "its pixels differ from ours by up to " + std::to_string(difference);
 }
@@ -398,8 +411,9 @@ int PairedRounds(int rounds, bool oneCore) {
       if (o.Ok() && best > 0) std::snprintf(ratio, sizeof ratio, "%.2f", o.ms / best);
       const bool counted = !oneCore || job.point;
       const bool met = o.Ok() && best > 0 && o.ms <= best;
-      std::printf("  %s ours %s | Pillow %s | libvips %s | ratio %s%s\n", Padded(job.effect, 14).c_str(), Shown(o).c_str(),
-                  Shown(p).c_str(), Shown(v).c_str(), ratio, counted ? (met ? "" : "  (goal missed)") : "");
+      std::printf("  %s ours %s | Pillow %s | libvips %s | ratio %s%s\n", Padded(job.effect, 14).c_str(),
+                  Shown(o).c_str(), Shown(p).c_str(), Shown(v).c_str(), ratio,
+                  counted ? (met ? "" : "  (goal missed)") : "");
       for (const auto& [who, figure] : {std::pair{"ours", &o}, {"Pillow", &p}, {"libvips", &v}})
         if (!figure->Ok()) {
           std::printf("    FAILED %s: %s\n", who, figure->failure.c_str());
@@ -435,8 +449,7 @@ class PaintedView : public CPictureView {
 };
 
 void BM_ViewPaint(benchmark::State& state) {
-  static std::unique_ptr<CPictureProject> project =
-      std::make_unique<CPictureProject>(Photo().Clone(), Photo().Clone());
+  static std::unique_ptr<CPictureProject> project = std::make_unique<CPictureProject>(Photo().Clone(), Photo().Clone());
   kv::photo::PhotoEditHost host;
   host.project = [] { return project.get(); };
   kv::photo::SetPhotoEditHost(std::move(host));
