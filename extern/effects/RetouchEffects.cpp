@@ -161,6 +161,33 @@ std::optional<Work> Start(const CPictureInfo& source) {
   return work;
 }
 
+// The result of an effect that writes every pixel of a bottom-up 24-bit source: its
+// header and the padding of its rows as a copy would have them, the pixels left to the
+// effect (a copy of them would cost a pass over the picture on one core). Null for any
+// other picture.
+std::optional<Work> StartWithoutPixels(const CPictureInfo& source) {
+  const auto l = kv::pic::LayoutOf(source);
+  if (!l || l->bitCount != 24 || l->topDown || !source.GetBits()) return std::nullopt;
+  const size_t size = size_t(source.GetSize());
+  const size_t imageEnd = l->bitsOffset + l->imageSize;
+  if (imageEnd > size || size_t(l->stride) * size_t(l->height) > l->imageSize) return std::nullopt;
+  kv::PictureBlock block = kv::NewPictureBlock(size);
+  if (!block) return std::nullopt;
+  const auto* from = reinterpret_cast<const uint8_t*>(source.GetInfoHeader());
+  std::memcpy(block.get(), from, l->bitsOffset);
+  std::memcpy(block.get() + imageEnd, from + imageEnd, size - imageEnd);
+  const size_t pixelBytes = size_t(l->width) * 3;
+  for (size_t r = 0; r < size_t(l->height); ++r) {
+    const size_t padding = l->bitsOffset + r * l->stride + pixelBytes;
+    std::memcpy(block.get() + padding, from + padding, l->stride - pixelBytes);
+  }
+  Work work;
+  work.result = std::make_unique<CPictureInfo>();
+  if (!work.result->SetBlock(std::move(block), int(size))) return std::nullopt;
+  work.layout = *l;
+  return work;
+}
+
 // Each pixel of the zone through `fn` (blue, green, red in place), rows over the cores.
 template <typename Fn>
 void ApplyPixels(Work& work, const Zone& zone, Fn fn) {
@@ -301,10 +328,11 @@ bool ApplyNeighbourhood(Work& work, const CPictureInfo& source, const Zone& zone
           for (size_t i = 0; i < rowValues; ++i) columns[i] += sums[i];
         }
         uint8_t* row = kv::pic::TopRow(bits, l, y) + left * 3;
+        const uint8_t* own = kv::pic::TopRow(original, from, y) + left * 3;
         const int* c = columns.data();
-        for (int x = left; x < right; ++x, row += 3, c += 3) {
+        for (int x = left; x < right; ++x, row += 3, own += 3, c += 3) {
           if (ellipse && !zone.Contains(x, y)) continue;
-          for (int k = 0; k < 3; ++k) row[k] = mixed[size_t(row[k]) * 256 + mean[size_t(c[k])]];
+          for (int k = 0; k < 3; ++k) row[k] = mixed[size_t(own[k]) * 256 + mean[size_t(c[k])]];
         }
       }
     });
@@ -352,7 +380,14 @@ std::unique_ptr<CPictureInfo> Apply(const CPictureInfo& source, const CEffect& e
   if (kv::EqualsNoCase(name, kSaturation)) return ApplyPoint(source, effect, Saturation(std::clamp(value, -100, 100)));
   if (kv::EqualsNoCase(name, kGrayscale)) return ApplyPoint(source, effect, Grayscale{std::clamp(value, 0, 100)});
   if (kv::EqualsNoCase(name, kSepia)) return ApplyPoint(source, effect, Sepia{std::clamp(value, 0, 100)});
-  auto work = Start(source);
+  // Sharpening and blurring write every pixel of a whole picture.
+  const bool everyPixel = [&] {
+    if (!kv::EqualsNoCase(name, kSharpen) && !kv::EqualsNoCase(name, kBlur)) return false;
+    const auto l = kv::pic::LayoutOf(source);
+    return l && Zone(effect, l->width, l->height).IsWhole(l->width, l->height);
+  }();
+  auto work = everyPixel ? StartWithoutPixels(source) : std::nullopt;
+  if (!work) work = Start(source);
   if (!work) return nullptr;
   const Zone zone(effect, work->layout.width, work->layout.height);
   if (kv::EqualsNoCase(name, kRedEye)) {
