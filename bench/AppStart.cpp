@@ -15,7 +15,6 @@
 //
 //   build/bench/bench_AppStart            (the programs from build/bin)
 #include <benchmark/benchmark.h>
-
 #include <x86intrin.h>
 
 #include <algorithm>
@@ -46,8 +45,10 @@ double Median(std::vector<double> values) {
   return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// A private program folder, a fresh user and a virtual X server for the runs of one
-// benchmark; everything goes when the object does.
+// A private program folder and a virtual X server for the runs of one benchmark, and a
+// fresh user for each start (as a new user meets the program: what an earlier start left
+// in the home, caches among it, must not answer for this one); everything goes when the
+// object does.
 class ProgramRuns {
  public:
   explicit ProgramRuns(benchmark::State& state) {
@@ -68,9 +69,6 @@ class ProgramRuns {
       state.SkipWithError("no X server could be started");
       return;
     }
-    env_ = FreshUser(dir_ / "home");
-    ShowOnDisplay(env_, display_->Display());
-    env_["ASAN_OPTIONS"] = "detect_leaks=0";
     ready_ = true;
   }
   ~ProgramRuns() {
@@ -85,17 +83,21 @@ class ProgramRuns {
   const std::string& Display() const { return display_->Display(); }
   fs::path Log() const { return dir_ / "bin" / "Kolvane Lunavel 2008.log"; }
 
-  // Starts Kolvane with "-log"; the previous run's log must not answer for this one.
+  // Starts Kolvane with "-log" as a user of its own; the previous run's log must not
+  // answer for this one.
   pid_t Start() {
     std::error_code removed;
     fs::remove(Log(), removed);
-    return Spawn({(dir_ / "bin" / "kolvane").string(), "-log"}, Environment(env_), dir_ / "out.txt");
+    auto env = FreshUser(dir_ / ("home" + std::to_string(starts_++)));
+    ShowOnDisplay(env, display_->Display());
+    env["ASAN_OPTIONS"] = "detect_leaks=0";
+    return Spawn({(dir_ / "bin" / "kolvane").string(), "-log"}, Environment(env), dir_ / "out.txt");
   }
 
  private:
   fs::path dir_;
   std::unique_ptr<VirtualDisplay> display_;
-  std::map<std::string, std::string> env_;
+  int starts_ = 0;
   bool ready_ = false;
 };
 
@@ -183,7 +185,8 @@ double TicksPerMs() {
   const unsigned long long first = __rdtsc();
   ::usleep(200000);
   const unsigned long long last = __rdtsc();
-  return double(last - first) / std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  return double(last - first) /
+         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 // The libraries a program loads at start (the loader's list of them, as ldd prints it).
@@ -240,9 +243,18 @@ void BM_LibraryLoading(benchmark::State& state, const char* program) {
   std::error_code ec;
   fs::remove_all(dir, ec);
 }
-BENCHMARK_CAPTURE(BM_LibraryLoading, kolvane, "kolvane")->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_LibraryLoading, tessaly, "tessaly")->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_LibraryLoading, rorevuve, "rorevuve")->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LibraryLoading, kolvane, "kolvane")
+    ->Iterations(10)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LibraryLoading, tessaly, "tessaly")
+    ->Iterations(10)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LibraryLoading, rorevuve, "rorevuve")
+    ->Iterations(10)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

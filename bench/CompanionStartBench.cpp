@@ -1,14 +1,17 @@
 // Start of the two programs that ship beside Kolvane, the poster program Tessaly and the
-// horoscope program Rorevuve, each paired with `xmessage` on the same virtual X server:
-// the time from starting the process to its first window mapped on the screen, as the X
-// server reports it (a MapNotify of a child of the root window). The runs alternate
-// (ours, xmessage, ours, ...) so that a busier moment of the machine falls on both; each
-// program starts as a fresh user. Counters: the medians of ours and of xmessage and
-// ours / xmessage. The goal is a ratio of at most 1.5.
+// horoscope program Rorevuve, each beside a bare window of the toolkit with one label
+// (bench-bare-window, started the same way: the toolkit's own floor on this machine) and
+// `xmessage`, on the same virtual X server: the time from starting the process to its
+// first window mapped on the screen, as the X server reports it (a MapNotify of a child of
+// the root window). The runs take turns (ours, the bare window, xmessage, ours, ...) so
+// that a busier moment of the machine falls on all three; each start is a fresh user. The
+// whole run keeps to two cores (the first two this program may use; the X server too).
+// Counters: the medians of the three, ours / the bare window (the goal: at most 1.3) and
+// ours / xmessage.
 //
-//   build-rel/bench/bench_CompanionStartBench     (the programs from build-rel/bin)
+//   build/bench/bench_CompanionStartBench     (the programs from build/bin)
 #include <benchmark/benchmark.h>
-
+#include <sched.h>
 #include <spawn.h>
 
 #include <algorithm>
@@ -28,13 +31,14 @@ using namespace kv::apptest;
 
 namespace {
 
-constexpr int kPairs = 10;
-constexpr double kGoalRatio = 1.5;
+constexpr int kRounds = 10;
+constexpr double kGoalRatio = 1.3;
 
-fs::path BinFolder() {
+fs::path BenchFolder() {
   std::error_code ec;
-  return fs::read_symlink("/proc/self/exe", ec).parent_path().parent_path() / "bin";
+  return fs::read_symlink("/proc/self/exe", ec).parent_path();
 }
+fs::path BinFolder() { return BenchFolder().parent_path() / "bin"; }
 
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
@@ -109,11 +113,13 @@ pid_t SpawnLight(const std::vector<std::string>& argv, const std::vector<std::st
   return pid;
 }
 
-// Times `program` (a file of the build's program folder) against xmessage.
+// Times `program` (a file of the build's program folder) against the bare window and
+// xmessage.
 void RunPaired(benchmark::State& state, const std::string& program) {
   const fs::path bin = BinFolder();
-  if (!fs::exists(bin / program)) {
-    state.SkipWithError("the program is not built");
+  const fs::path bare = BenchFolder() / "bench-bare-window";
+  if (!fs::exists(bin / program) || !fs::exists(bare)) {
+    state.SkipWithError("the program or bench-bare-window is not built");
     return;
   }
   char pattern[] = "/tmp/kv-companionstart-XXXXXX";
@@ -129,10 +135,11 @@ void RunPaired(benchmark::State& state, const std::string& program) {
     state.SkipWithError("no X server could be started");
     return;
   }
-  const std::vector<std::string> ours{(bin / program).string()};
-  const std::vector<std::string> anchor{"/usr/bin/xmessage", "-center", "Kolvane"};
+  const std::vector<std::vector<std::string>> programs{
+      {(bin / program).string()}, {bare.string()}, {"/usr/bin/xmessage", "-center", "Kolvane"}};
+  const char* names[] = {"the program", "the bare window", "xmessage"};
 
-  std::vector<double> oursMs, anchorMs;
+  std::vector<std::vector<double>> ms(programs.size());
   int run = 0;
   // One run: a fresh user, the process started, its first window awaited, the process ended.
   const auto timeOne = [&](const std::vector<std::string>& argv) {
@@ -143,28 +150,31 @@ void RunPaired(benchmark::State& state, const std::string& program) {
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = SpawnLight(argv, environment, dir / "out.txt");
     if (pid < 0) return -1.0;
-    const double ms = watch.WaitForMap(start, pid, 60000);
+    const double took = watch.WaitForMap(start, pid, 60000);
     Kill(pid);
-    return ms;
+    return took;
   };
   for (auto _ : state) {
-    for (int pair = 0; pair < kPairs; ++pair) {
-      const double a = timeOne(ours);
-      const double b = timeOne(anchor);
-      if (a < 0 || b < 0) {
-        state.SkipWithError(a < 0 ? "the program showed no window" : "xmessage showed no window");
-        break;
+    for (int round = 0; round < kRounds && !state.error_occurred(); ++round) {
+      for (size_t i = 0; i < programs.size(); ++i) {
+        const double took = timeOne(programs[i]);
+        if (took < 0) {
+          state.SkipWithError((std::string(names[i]) + " showed no window").c_str());
+          break;
+        }
+        ms[i].push_back(took);
       }
-      oursMs.push_back(a);
-      anchorMs.push_back(b);
     }
-    state.SetIterationTime(oursMs.empty() ? 0 : Median(oursMs) / 1000.0);
+    state.SetIterationTime(ms[0].empty() ? 0 : Median(ms[0]) / 1000.0);
   }
-  if (!oursMs.empty()) {
-    state.counters["ours_ms"] = Median(oursMs);
-    state.counters["xmessage_ms"] = Median(anchorMs);
-    state.counters["ratio"] = Median(oursMs) / Median(anchorMs);
-    state.counters["goal_ratio"] = kGoalRatio;
+  if (!state.error_occurred()) {
+    const double ours = Median(ms[0]), floor = Median(ms[1]), xmessage = Median(ms[2]);
+    state.counters["ours_ms"] = ours;
+    state.counters["bare_qt_ms"] = floor;
+    state.counters["xmessage_ms"] = xmessage;
+    state.counters["ratio_bare_qt"] = ours / floor;
+    state.counters["ratio_xmessage"] = ours / xmessage;
+    state.counters["goal_ratio_bare_qt"] = kGoalRatio;
   }
   std::error_code ec;
   fs::remove_all(dir, ec);
@@ -178,4 +188,19 @@ BENCHMARK(BM_RorevuveFirstWindow)->Iterations(1)->UseManualTime()->Unit(benchmar
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // Two cores for everything started from here on (threads and processes keep the cores
+  // they were started with).
+  cpu_set_t cores, two;
+  if (sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 2) {
+    CPU_ZERO(&two);
+    for (int cpu = 0, kept = 0; cpu < CPU_SETSIZE && kept < 2; ++cpu)
+      if (CPU_ISSET(cpu, &cores)) CPU_SET(cpu, &two), ++kept;
+    sched_setaffinity(0, sizeof two, &two);
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -20,7 +20,7 @@ packages=(
   libsane-dev sane-utils
   libgphoto2-dev gphoto2
   libxml2-utils poppler-utils qpdf imagemagick python3-fonttools unzip zip python3 python3-pil python3-ephem unrtf libswe-dev swe-basic-data
-  libvips-tools libwmf-bin fonts-urw-base35 librsvg2-bin xvfb x11-utils x11-xkb-utils xdotool openbox
+  libvips-tools libvips-dev libwmf-bin fonts-urw-base35 librsvg2-bin xvfb x11-utils x11-xkb-utils xdotool openbox
   python3-holidays python3-dateutil gcal
   qqwing
   cups cups-client cups-ipp-utils printer-driver-cups-pdf

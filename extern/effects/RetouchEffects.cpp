@@ -71,47 +71,71 @@ class Zone {
 uint8_t Clamp(int v) { return uint8_t(std::clamp(v, 0, 255)); }
 int Luma(const uint8_t* p) { return (p[2] * 299 + p[1] * 587 + p[0] * 114) / 1000; }
 
-// A colour change of one pixel (blue, green, red in place).
-using PixelFn = void (*)(uint8_t* p, int value, int extra);
-
-void Brightness(uint8_t* p, int value, int) {
-  const int delta = value * 255 / 100;
-  for (int k = 0; k < 3; ++k) p[k] = Clamp(p[k] + delta);
-}
-void Contrast(uint8_t* p, int value, int) {
-  for (int k = 0; k < 3; ++k) p[k] = Clamp(128 + (p[k] - 128) * (100 + value) / 100);
-}
-void Saturation(uint8_t* p, int value, int) {
-  const int gray = Luma(p);
-  for (int k = 0; k < 3; ++k) p[k] = Clamp(gray + (p[k] - gray) * (100 + value) / 100);
-}
 // A channel moved `value` per cent of the way to `target`.
 uint8_t Toward(int channel, int target, int value) { return Clamp(channel + (target - channel) * value / 100); }
 
-// Toward() for every target (high byte) and channel (low byte) at one strength: the colour
-// changes that move each channel towards a tone look it up instead of working it out.
-class TowardTable {
- public:
-  explicit TowardTable(int value) : table_(256 * 256) {
-    for (int target = 0; target < 256; ++target)
-      for (int channel = 0; channel < 256; ++channel) table_[size_t(target) << 8 | size_t(channel)] = Toward(channel, target, value);
+// The colour changes that make a pixel from itself alone: the new blue, green and red of
+// `out` from those of `in` (which may be the same pixel). Plain integer arithmetic without
+// tables, so that the compiler works on many pixels at once.
+struct Brightness {
+  int delta;
+  explicit Brightness(int value) : delta(value * 255 / 100) {}
+  void operator()(const uint8_t* in, uint8_t* out) const {
+    for (int k = 0; k < 3; ++k) out[k] = Clamp(in[k] + delta);
   }
-  const uint8_t* To(int target) const { return table_.data() + (size_t(target) << 8); }
-
- private:
-  std::vector<uint8_t> table_;
+};
+struct Contrast {
+  int factor;  // per cent
+  explicit Contrast(int value) : factor(100 + value) {}
+  void operator()(const uint8_t* in, uint8_t* out) const {
+    for (int k = 0; k < 3; ++k) out[k] = Clamp(128 + (in[k] - 128) * factor / 100);
+  }
+};
+struct Saturation {
+  int factor;  // per cent
+  explicit Saturation(int value) : factor(100 + value) {}
+  void operator()(const uint8_t* in, uint8_t* out) const {
+    const int gray = Luma(in);
+    for (int k = 0; k < 3; ++k) out[k] = Clamp(gray + (in[k] - gray) * factor / 100);
+  }
+};
+struct Grayscale {
+  int value;
+  void operator()(const uint8_t* in, uint8_t* out) const {
+    const int gray = Luma(in);
+    for (int k = 0; k < 3; ++k) out[k] = Toward(in[k], gray, value);
+  }
+};
+struct Sepia {
+  int value;
+  void operator()(const uint8_t* in, uint8_t* out) const {
+    const int r = in[2], g = in[1], b = in[0];
+    const int tone[3] = {std::min((r * 272 + g * 534 + b * 131) / 1000, 255),
+                         std::min((r * 349 + g * 686 + b * 168) / 1000, 255),
+                         std::min((r * 393 + g * 769 + b * 189) / 1000, 255)};
+    for (int k = 0; k < 3; ++k) out[k] = Toward(in[k], tone[k], value);
+  }
 };
 
-void Grayscale(uint8_t* p, const TowardTable& toward) {
-  const uint8_t* to = toward.To(Luma(p));
-  for (int k = 0; k < 3; ++k) p[k] = to[p[k]];
+// `pixels` pixels of a row through `op` from `in` to `out` (which do not overlap), once for
+// any processor of the program's baseline and once with AVX2's wider vectors, taken where
+// the processor has them.
+template <typename Op>
+void RowThrough(const uint8_t* __restrict in, uint8_t* __restrict out, size_t pixels, const Op& op) {
+  for (size_t i = 0; i < pixels; ++i) op(in + 3 * i, out + 3 * i);
 }
-void Sepia(uint8_t* p, const TowardTable& toward) {
-  const int r = p[2], g = p[1], b = p[0];
-  const int tone[3] = {(r * 272 + g * 534 + b * 131) / 1000, (r * 349 + g * 686 + b * 168) / 1000,
-                       (r * 393 + g * 769 + b * 189) / 1000};
-  for (int k = 0; k < 3; ++k) p[k] = toward.To(std::min(tone[k], 255))[p[k]];
+#if defined(__x86_64__)
+template <typename Op>
+__attribute__((target("avx2"))) void RowThroughWide(const uint8_t* __restrict in, uint8_t* __restrict out,
+                                                    size_t pixels, const Op& op) {
+  for (size_t i = 0; i < pixels; ++i) op(in + 3 * i, out + 3 * i);
 }
+bool HasWideVectors() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
+
 // Red pixels take the eye colour, shaded by their own brightness.
 void RedEye(uint8_t* p, int value, int eye) {
   const int r = p[2], g = p[1], b = p[0];
@@ -137,6 +161,33 @@ std::optional<Work> Start(const CPictureInfo& source) {
   return work;
 }
 
+// The result of an effect that writes every pixel of a bottom-up 24-bit source: its
+// header and the padding of its rows as a copy would have them, the pixels left to the
+// effect (a copy of them would cost a pass over the picture on one core). Null for any
+// other picture.
+std::optional<Work> StartWithoutPixels(const CPictureInfo& source) {
+  const auto l = kv::pic::LayoutOf(source);
+  if (!l || l->bitCount != 24 || l->topDown || !source.GetBits()) return std::nullopt;
+  const size_t size = size_t(source.GetSize());
+  const size_t imageEnd = l->bitsOffset + l->imageSize;
+  if (imageEnd > size || size_t(l->stride) * size_t(l->height) > l->imageSize) return std::nullopt;
+  kv::PictureBlock block = kv::NewPictureBlock(size);
+  if (!block) return std::nullopt;
+  const auto* from = reinterpret_cast<const uint8_t*>(source.GetInfoHeader());
+  std::memcpy(block.get(), from, l->bitsOffset);
+  std::memcpy(block.get() + imageEnd, from + imageEnd, size - imageEnd);
+  const size_t pixelBytes = size_t(l->width) * 3;
+  for (size_t r = 0; r < size_t(l->height); ++r) {
+    const size_t padding = l->bitsOffset + r * l->stride + pixelBytes;
+    std::memcpy(block.get() + padding, from + padding, l->stride - pixelBytes);
+  }
+  Work work;
+  work.result = std::make_unique<CPictureInfo>();
+  if (!work.result->SetBlock(std::move(block), int(size))) return std::nullopt;
+  work.layout = *l;
+  return work;
+}
+
 // Each pixel of the zone through `fn` (blue, green, red in place), rows over the cores.
 template <typename Fn>
 void ApplyPixels(Work& work, const Zone& zone, Fn fn) {
@@ -154,20 +205,11 @@ void ApplyPixels(Work& work, const Zone& zone, Fn fn) {
   });
 }
 
-// A colour change that treats each channel alone: one table of 256 values.
-void ApplyTable(Work& work, const Zone& zone, const std::array<uint8_t, 256>& table) {
-  ApplyPixels(work, zone, [&table](uint8_t* p) {
-    p[0] = table[p[0]];
-    p[1] = table[p[1]];
-    p[2] = table[p[2]];
-  });
-}
-
-// A bottom-up 24-bit picture through a channel table as a whole, as it is copied: one pass
-// over its memory on the cores, where a copy and then the table over the copy would cross
-// it twice, the copy on one core. Null for any other picture.
-std::unique_ptr<CPictureInfo> CopyThroughTable(const CPictureInfo& source, const DibLayout& l,
-                                               const std::array<uint8_t, 256>& table) {
+// A bottom-up 24-bit picture through a point operation as a whole, as it is copied: one
+// pass over its memory on the cores, where a copy and then the operation over the copy
+// would cross it twice, the copy on one core. Null for any other picture.
+template <typename Op>
+std::unique_ptr<CPictureInfo> CopyThrough(const CPictureInfo& source, const DibLayout& l, const Op& op) {
   if (l.bitCount != 24 || l.topDown) return nullptr;
   const size_t size = size_t(source.GetSize());
   const size_t imageEnd = l.bitsOffset + l.imageSize;
@@ -180,11 +222,18 @@ std::unique_ptr<CPictureInfo> CopyThroughTable(const CPictureInfo& source, const
   const uint8_t* in = from + l.bitsOffset;
   uint8_t* out = block.get() + l.bitsOffset;
   const size_t pixelBytes = size_t(l.width) * 3;
+#if defined(__x86_64__)
+  const bool wide = HasWideVectors();
+#endif
   kv::pic::ParallelRows(l.height, l.stride, [&](int first, int end) {
     for (size_t r = size_t(first); r < size_t(end); ++r) {
       const uint8_t* row = in + r * l.stride;
       uint8_t* to = out + r * l.stride;
-      for (size_t i = 0; i < pixelBytes; ++i) to[i] = table[row[i]];
+#if defined(__x86_64__)
+      if (wide) RowThroughWide(row, to, size_t(l.width), op);
+      else
+#endif
+        RowThrough(row, to, size_t(l.width), op);
       // The row's padding stays as it was, as a copy keeps it.
       std::memcpy(to + pixelBytes, row + pixelBytes, l.stride - pixelBytes);
     }
@@ -194,11 +243,17 @@ std::unique_ptr<CPictureInfo> CopyThroughTable(const CPictureInfo& source, const
   return picture;
 }
 
-template <typename Channel>
-std::array<uint8_t, 256> ChannelTable(Channel channel) {
-  std::array<uint8_t, 256> table{};
-  for (int v = 0; v < 256; ++v) table[size_t(v)] = channel(v);
-  return table;
+// A point operation over the effect's zone: the whole picture in one pass as it is copied,
+// a part of it over a copy, pixel by pixel.
+template <typename Op>
+std::unique_ptr<CPictureInfo> ApplyPoint(const CPictureInfo& source, const CEffect& effect, const Op& op) {
+  const auto l = kv::pic::LayoutOf(source);
+  if (l && Zone(effect, l->width, l->height).IsWhole(l->width, l->height))
+    if (auto whole = CopyThrough(source, *l, op)) return whole;
+  auto work = Start(source);
+  if (!work) return nullptr;
+  ApplyPixels(*work, Zone(effect, work->layout.width, work->layout.height), [&op](uint8_t* p) { op(p, p); });
+  return std::move(work->result);
 }
 
 // Neighbourhood effects: each pixel of the zone from the box average of radius r around it
@@ -273,10 +328,11 @@ bool ApplyNeighbourhood(Work& work, const CPictureInfo& source, const Zone& zone
           for (size_t i = 0; i < rowValues; ++i) columns[i] += sums[i];
         }
         uint8_t* row = kv::pic::TopRow(bits, l, y) + left * 3;
+        const uint8_t* own = kv::pic::TopRow(original, from, y) + left * 3;
         const int* c = columns.data();
-        for (int x = left; x < right; ++x, row += 3, c += 3) {
+        for (int x = left; x < right; ++x, row += 3, own += 3, c += 3) {
           if (ellipse && !zone.Contains(x, y)) continue;
-          for (int k = 0; k < 3; ++k) row[k] = mixed[size_t(row[k]) * 256 + mean[size_t(c[k])]];
+          for (int k = 0; k < 3; ++k) row[k] = mixed[size_t(own[k]) * 256 + mean[size_t(c[k])]];
         }
       }
     });
@@ -319,41 +375,26 @@ std::unique_ptr<CEffect> MakeEffect(const std::string& name) {
 std::unique_ptr<CPictureInfo> Apply(const CPictureInfo& source, const CEffect& effect) {
   const std::string name = effect.GetName();
   const int value = effect.GetParamValue(0);
-  // Brightness and contrast treat each channel alone: a table; the others mix channels.
-  if (kv::EqualsNoCase(name, kBrightness) || kv::EqualsNoCase(name, kContrast)) {
-    const int v = std::clamp(value, -100, 100);
-    const PixelFn fn = kv::EqualsNoCase(name, kBrightness) ? Brightness : Contrast;
-    const auto table = ChannelTable([fn, v](int c) {
-      uint8_t p[3] = {uint8_t(c), uint8_t(c), uint8_t(c)};
-      fn(p, v, 0);
-      return p[0];
-    });
+  if (kv::EqualsNoCase(name, kBrightness)) return ApplyPoint(source, effect, Brightness(std::clamp(value, -100, 100)));
+  if (kv::EqualsNoCase(name, kContrast)) return ApplyPoint(source, effect, Contrast(std::clamp(value, -100, 100)));
+  if (kv::EqualsNoCase(name, kSaturation)) return ApplyPoint(source, effect, Saturation(std::clamp(value, -100, 100)));
+  if (kv::EqualsNoCase(name, kGrayscale)) return ApplyPoint(source, effect, Grayscale{std::clamp(value, 0, 100)});
+  if (kv::EqualsNoCase(name, kSepia)) return ApplyPoint(source, effect, Sepia{std::clamp(value, 0, 100)});
+  // Sharpening and blurring write every pixel of a whole picture.
+  const bool everyPixel = [&] {
+    if (!kv::EqualsNoCase(name, kSharpen) && !kv::EqualsNoCase(name, kBlur)) return false;
     const auto l = kv::pic::LayoutOf(source);
-    if (l && Zone(effect, l->width, l->height).IsWhole(l->width, l->height))
-      if (auto whole = CopyThroughTable(source, *l, table)) return whole;
-    auto work = Start(source);
-    if (!work) return nullptr;
-    ApplyTable(*work, Zone(effect, work->layout.width, work->layout.height), table);
-    return std::move(work->result);
-  }
-  auto work = Start(source);
+    return l && Zone(effect, l->width, l->height).IsWhole(l->width, l->height);
+  }();
+  auto work = everyPixel ? StartWithoutPixels(source) : std::nullopt;
+  if (!work) work = Start(source);
   if (!work) return nullptr;
   const Zone zone(effect, work->layout.width, work->layout.height);
-  const auto pixels = [&](auto fn, int minimum, int maximum, int extra) {
-    const int v = std::clamp(value, minimum, maximum);
-    ApplyPixels(*work, zone, [fn, v, extra](uint8_t* p) { fn(p, v, extra); });
-    return std::move(work->result);
-  };
-  if (kv::EqualsNoCase(name, kSaturation)) return pixels([](uint8_t* p, int v, int e) { Saturation(p, v, e); }, -100, 100, 0);
-  if (kv::EqualsNoCase(name, kGrayscale) || kv::EqualsNoCase(name, kSepia)) {
-    const TowardTable toward(std::clamp(value, 0, 100));
-    if (kv::EqualsNoCase(name, kGrayscale))
-      ApplyPixels(*work, zone, [&toward](uint8_t* p) { Grayscale(p, toward); });
-    else
-      ApplyPixels(*work, zone, [&toward](uint8_t* p) { Sepia(p, toward); });
+  if (kv::EqualsNoCase(name, kRedEye)) {
+    const int v = std::clamp(value, 0, 100), eye = effect.GetParamValue(1);
+    ApplyPixels(*work, zone, [v, eye](uint8_t* p) { RedEye(p, v, eye); });
     return std::move(work->result);
   }
-  if (kv::EqualsNoCase(name, kRedEye)) return pixels([](uint8_t* p, int v, int e) { RedEye(p, v, e); }, 0, 100, effect.GetParamValue(1));
   const int strength = std::clamp(value, 0, 100);
   if (kv::EqualsNoCase(name, kSharpen)) {
     // Unsharp masking: the difference to the neighbourhood, enlarged.

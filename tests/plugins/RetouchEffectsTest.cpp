@@ -81,33 +81,52 @@ TEST(RetouchEffects, EachEffectChangesPixelsInItsZoneShapeOnly) {
 // A channel table over the whole picture, applied as the picture is copied, gives the
 // pixels that the table applied row by row gives, and keeps the header and the bytes that
 // pad the rows.
-TEST(RetouchEffects, ATableOverTheWholePictureGivesWhatItGivesRowByRow) {
-  auto source = kv::test::MakePicture24(10, 7, [](int x, int y) { return RGB(20 * x, 30 * y, 5 * x + 7 * y); });
-  const int stride = source->GetBytesPerLine();
-  ASSERT_EQ(stride, 32);
-  for (int row = 0; row < 7; ++row) source->GetBits()[row * stride + 30] = source->GetBits()[row * stride + 31] = 0xAB;
-  for (const auto& [name, value] : {std::pair{"Helligkeit", 30}, {"Kontrast", -40}, {"Kontrast", 70}}) {
-    SCOPED_TRACE(name);
-    auto whole = Effect(name, value);
-    whole->SetZoneShape(0);
-    auto byRows = Effect(name, value);
-    // All but the top row, through the zone's rows.
-    const CRect zone(0, 1, 10, 7);
-    byRows->SetZoneRect(&zone);
-    byRows->SetZoneShape(1);
-    auto a = Host().ApplyEffect(source.get(), *whole), b = Host().ApplyEffect(source.get(), *byRows);
-    ASSERT_NE(a, nullptr);
-    ASSERT_NE(b, nullptr);
-    ASSERT_EQ(a->GetSize(), source->GetSize());
-    const size_t header = size_t(a->GetBits() - reinterpret_cast<const uint8_t*>(a->GetInfoHeader()));
-    EXPECT_EQ(std::memcmp(a->GetInfoHeader(), source->GetInfoHeader(), header), 0);
-    for (int y = 0; y < 7; ++y) {
-      EXPECT_EQ(a->GetBits()[(6 - y) * stride + 30], 0xAB) << y;
-      for (int x = 0; x < 10; ++x)
-        if (y > 0) EXPECT_EQ(At(*a, x, y), At(*b, x, y)) << x << " " << y;
+// The point operations take the whole picture in one pass (many pixels at once) and a
+// zone pixel by pixel: both give the same pixels, every channel value and strength alike,
+// and the whole picture keeps its header and the padding of its rows.
+TEST(RetouchEffects, APointOperationOverTheWholePictureGivesWhatItGivesPixelByPixel) {
+  // 10 x 7 with two bytes of padding per row; 301 x 9 (one byte) with every channel value.
+  std::unique_ptr<CPictureInfo> sources[] = {
+      kv::test::MakePicture24(10, 7, [](int x, int y) { return RGB(20 * x, 30 * y, 5 * x + 7 * y); }),
+      kv::test::MakePicture24(301, 9, [](int x, int y) {
+        return RGB(x % 256, (x * 7 + y * 31) % 256, (x * 13 + y * 57 + 11) % 256);
+      })};
+  const std::pair<const char*, int> cases[] = {
+      {"Helligkeit", 30},    {"Helligkeit", -55},    {"Kontrast", -40},   {"Kontrast", 70},
+      {"Farbsättigung", 35}, {"Farbsättigung", -60}, {"Graustufen", 100}, {"Graustufen", 45},
+      {"Sepia", 100},        {"Sepia", 30}};
+  for (const auto& source : sources) {
+    const int width = source->GetWidth(), height = std::abs(source->GetHeight());
+    const int stride = source->GetBytesPerLine();
+    ASSERT_GT(stride, width * 3);
+    for (int row = 0; row < height; ++row)
+      for (int i = width * 3; i < stride; ++i) source->GetBits()[row * stride + i] = 0xAB;
+    for (const auto& [name, value] : cases) {
+      SCOPED_TRACE(std::string(name) + " " + std::to_string(value) + " width " + std::to_string(width));
+      auto whole = Effect(name, value);
+      whole->SetZoneShape(0);
+      auto byRows = Effect(name, value);
+      // All but the top row, through the zone's rows.
+      const CRect zone(0, 1, width, height);
+      byRows->SetZoneRect(&zone);
+      byRows->SetZoneShape(1);
+      auto a = Host().ApplyEffect(source.get(), *whole), b = Host().ApplyEffect(source.get(), *byRows);
+      ASSERT_NE(a, nullptr);
+      ASSERT_NE(b, nullptr);
+      ASSERT_EQ(a->GetSize(), source->GetSize());
+      const size_t header = size_t(a->GetBits() - reinterpret_cast<const uint8_t*>(a->GetInfoHeader()));
+      EXPECT_EQ(std::memcmp(a->GetInfoHeader(), source->GetInfoHeader(), header), 0);
+      int differing = 0;
+      for (int y = 0; y < height; ++y) {
+        EXPECT_EQ(a->GetBits()[(height - 1 - y) * stride + width * 3], 0xAB) << y;
+        for (int x = 0; x < width; ++x)
+          if (y > 0 && At(*a, x, y) != At(*b, x, y) && ++differing < 5)
+            ADD_FAILURE() << x << " " << y << ": " << std::hex << At(*a, x, y) << " against " << At(*b, x, y);
+      }
+      EXPECT_EQ(differing, 0);
+      EXPECT_NE(At(*a, 3, 0), At(*source, 3, 0));
+      EXPECT_EQ(At(*b, 3, 0), At(*source, 3, 0));
     }
-    EXPECT_NE(At(*a, 3, 0), At(*source, 3, 0));
-    EXPECT_EQ(At(*b, 3, 0), At(*source, 3, 0));
   }
 }
 
