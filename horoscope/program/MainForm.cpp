@@ -738,10 +738,12 @@ void MainForm::FinishWordReading() {
   }
   if (wordDocumentShown_) return;
   wordDocumentShown_ = true;
-  if (ShellOpenDocument(path.string()) <= 32)
-    ShowMessage(Format("Es ist kein Programm für RTF-Dateien eingerichtet. Der Text ist gespeichert in:\n%s",
-                       wordFilePath_.c_str()),
-                MB_OK | MB_ICONINFORMATION, "Hinweis");
+  OpenDocumentOnDesktop(path.string(), [shown = wordFilePath_](int result) {
+    if (result <= 32)
+      ShowMessage(Format("Es ist kein Programm für RTF-Dateien eingerichtet. Der Text ist gespeichert in:\n%s",
+                         shown.c_str()),
+                  MB_OK | MB_ICONINFORMATION, "Hinweis");
+  });
 }
 
 bool MainForm::SaveReading(std::string* error) {

@@ -32,6 +32,7 @@
 #include "platform/ui/QtTranslations.h"
 #include "platform/ui/Shell.h"
 #include "platform/ui/UiTest.h"
+#include "platform/ui/Wnd.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "platform/Text.h"
@@ -1052,6 +1053,8 @@ TEST_F(RorevuveForm, NoProgramForRichTextNamesTheSavedFile) {
   form->Button20Click();
   setenv("PATH", path.c_str(), 1);
   EXPECT_TRUE(fs::exists(document));
+  // The refusal is told when the opener's answer comes.
+  EXPECT_TRUE(kv::PumpUiEventsUntil([&] { return !messages.Texts().empty(); }, 20000));
   EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Es ist kein Programm für RTF-Dateien eingerichtet. Der Text "
                                                        "ist gespeichert in:\n" + document.string()});
 }
