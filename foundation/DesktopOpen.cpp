@@ -2,6 +2,7 @@
 
 #include "platform/ShellRun.h"
 #include "platform/StringTable.h"
+#include "platform/ui/Shell.h"
 
 namespace {
 constexpr unsigned kIdsDesktopFileNotFound = 31304;
@@ -9,13 +10,16 @@ const kv::StringEntry kDesktopOpenTexts[] = {{kIdsDesktopFileNotFound, "Datei ni
 const kv::StringRegistrar kDesktopOpenRegistrar(kDesktopOpenTexts);
 }  // namespace
 
-bool OpenFileOnDesktop(const std::string& path, unsigned noProgramText, unsigned icon) {
+void OpenFileOnDesktop(const std::string& path, unsigned noProgramText, unsigned icon) {
   // Without a name the desktop would open the current folder.
-  const int result = path.empty() ? kv::kShellFileNotFound : kv::ShellOpenDocument(path);
-  if (result > 32) return true;
-  const bool missing = result == kv::kShellFileNotFound || result == kv::kShellPathNotFound;
-  std::string text = kv::LoadString(missing ? kIdsDesktopFileNotFound : noProgramText);
-  if (!path.empty()) text += "\n\n" + path;
-  kv::ShowMessage(text, kv::MB_OK | icon);
-  return false;
+  if (path.empty()) {
+    kv::ShowMessage(kv::LoadString(kIdsDesktopFileNotFound), kv::MB_OK | icon);
+    return;
+  }
+  kv::OpenDocumentOnDesktop(path, [path, noProgramText, icon](int result) {
+    if (result > 32) return;
+    const bool missing = result == kv::kShellFileNotFound || result == kv::kShellPathNotFound;
+    kv::ShowMessage(kv::LoadString(missing ? kIdsDesktopFileNotFound : noProgramText) + "\n\n" + path,
+                    kv::MB_OK | icon);
+  });
 }

@@ -6,8 +6,8 @@
 
 #include "platform/MessageBox.h"
 
-// Opens `path` with the desktop's program for its type. When that fails, one message
-// shows the text `noProgramText` (a string-table id: no program takes the file) or
-// "Datei nicht gefunden!" (the file is not there), followed by the file's path. True
-// when the file was opened.
-bool OpenFileOnDesktop(const std::string& path, unsigned noProgramText, unsigned icon = kv::MB_ICONWARNING);
+// Opens `path` with the desktop's program for its type and returns at once. When that
+// fails, one message shows the text `noProgramText` (a string-table id: no program takes
+// the file) or "Datei nicht gefunden!" (the file is not there), followed by the file's
+// path; a refusal of the desktop's opener is told when its answer comes.
+void OpenFileOnDesktop(const std::string& path, unsigned noProgramText, unsigned icon = kv::MB_ICONWARNING);

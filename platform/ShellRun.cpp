@@ -74,31 +74,27 @@ bool SpawnDetached(const std::string& executable, const std::vector<std::string>
 
 // The desktop's opener ends with a non-zero status when no program takes the document (no
 // browser for a page, no word processor for rich text), but a program it starts may run as
-// its child for as long as the document is shown. So its answer is awaited for a while; an
-// opener still running then is showing the document. True when it shows.
-constexpr int kOpenerAnswerMs = 3000;
+// its child for as long as the document is shown. So a watcher awaits its answer for a
+// while and ends with it; an opener still running then is showing the document. Nobody
+// waits for the watcher on the spot, so the time may be generous.
+constexpr int kOpenerAnswerMs = 10000;
 
-bool OpenWithOpener(const std::string& opener, const std::string& path) {
+// The watcher's id, or -1 when it could not be started.
+pid_t StartOpener(const std::string& opener, const std::string& path) {
   char* argv[] = {const_cast<char*>(opener.c_str()), const_cast<char*>(path.c_str()), nullptr};
   const pid_t child = fork();
-  if (child < 0) return false;
-  if (child == 0) {
-    // Only calls that are safe after a fork of a threaded program from here on.
-    pid_t grandchild = 0;
-    if (posix_spawn(&grandchild, opener.c_str(), nullptr, nullptr, argv, environ) != 0) _exit(1);
-    const int fd = static_cast<int>(syscall(SYS_pidfd_open, grandchild, 0));
-    if (fd >= 0) {
-      pollfd ready{fd, POLLIN, 0};
-      poll(&ready, 1, kOpenerAnswerMs);
-    }
-    int status = 0;
-    if (waitpid(grandchild, &status, WNOHANG) != grandchild) _exit(0);  // still showing it
-    _exit(WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1);
+  if (child != 0) return child;
+  // Only calls that are safe after a fork of a threaded program from here on.
+  pid_t grandchild = 0;
+  if (posix_spawn(&grandchild, opener.c_str(), nullptr, nullptr, argv, environ) != 0) _exit(1);
+  const int fd = static_cast<int>(syscall(SYS_pidfd_open, grandchild, 0));
+  if (fd >= 0) {
+    pollfd ready{fd, POLLIN, 0};
+    poll(&ready, 1, kOpenerAnswerMs);
   }
   int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  if (waitpid(grandchild, &status, WNOHANG) != grandchild) _exit(0);  // still showing it
+  _exit(WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1);
 }
 
 }  // namespace
@@ -108,7 +104,8 @@ void SetShellRunHandlersForTesting(ShellRunHandlers handlers) {
   ShellRunOverride() = std::move(handlers);
 }
 
-int ShellOpenDocument(const std::string& path) {
+int StartShellOpenDocument(const std::string& path, pid_t& watcher) {
+  watcher = -1;
   {
     std::lock_guard lock(ShellRunMutex());
     if (ShellRunOverride().open) return ShellRunOverride().open(path);
@@ -117,7 +114,12 @@ int ShellOpenDocument(const std::string& path) {
   if (path.empty() || !std::filesystem::exists(path, ec)) return kShellFileNotFound;
   const std::string opener = FindExecutable("xdg-open");
   if (opener.empty()) return kShellNoAssociation;
-  return OpenWithOpener(opener, path) ? kShellStarted : kShellNoAssociation;
+  watcher = StartOpener(opener, path);
+  return watcher < 0 ? kShellNoAssociation : 0;
+}
+
+int ShellOpenAnswer(int waitStatus) {
+  return WIFEXITED(waitStatus) && WEXITSTATUS(waitStatus) == 0 ? kShellStarted : kShellNoAssociation;
 }
 
 int ShellStartProgram(const std::string& program, const std::string& argument) {

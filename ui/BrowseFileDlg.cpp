@@ -15,6 +15,7 @@
 #include "platform/Text.h"
 #include "platform/gfx/GdiObjects.h"
 #include "platform/ui/Edit.h"
+#include "platform/ui/Shell.h"
 #include "platform/ui/Static.h"
 #include "platform/ui/UiThread.h"
 #include "ui/BrowseFileSettingsDlg.h"
@@ -154,6 +155,11 @@ void CBrowseFileDlg::ForgetLastFolderForTesting() { LastBrowseFolder().clear(); 
 
 std::string CBrowseFileDlg::LastFolder() {
   if (LastBrowseFolder().empty()) {
+    // The first run starts in the user's pictures folder as the desktop names it.
+    std::error_code ec;
+    if (const std::string pictures = kv::UserFolder(kv::UserFolderKind::kPictures);
+        !pictures.empty() && std::filesystem::is_directory(pictures, ec))
+      return pictures;
     const char* home = std::getenv("HOME");
     return home && *home ? home : "/";
   }

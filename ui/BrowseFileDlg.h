@@ -92,9 +92,10 @@ class CBrowseFileDlg : public CDialog {
   CSize GetThumbnailSpacing() const { return m_sizeSpacing; }
 
   // The folder the next dialog of this run opens when its caller names none: the one
-  // of the last OK, at first the home folder.
+  // of the last OK, at first the user's pictures folder (the home folder when the desktop
+  // names none that exists).
   static std::string LastFolder();
-  // Tests start where a first run starts, in the home folder.
+  // Tests start where a first run starts.
   static void ForgetLastFolderForTesting();
 
   // ---- state for callers and tests

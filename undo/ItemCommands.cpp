@@ -232,6 +232,8 @@ bool CMatCommand::Exchange(std::unique_ptr<kv::MatItem>& on, std::unique_ptr<kv:
     extra.set(*m_pObject, std::move(on));
   }
   off = std::move(taken);
+  // A frame is saved with the side, also around a photo that is missing.
+  if (kv::DrawObjSheet* sheet = m_pObject->GetSheet()) sheet->SetModified(true);
   return true;
 }
 

@@ -204,6 +204,11 @@ void DrawChartWheel(QPainter& painter, ChartState& state, const std::array<QImag
     }
     const QRect box = SquareAround(q, v / 2);
     state.hintRegions[static_cast<size_t>(b - 1)] = RegionOf(box);
+    // A body without a reading's text (a partner comparison reads only the aspects) is
+    // named on the wheel's hover label, as the partner's and the current bodies are.
+    if (std::string* hint = state.hintTexts.size() > static_cast<size_t>(b - 1) ? &state.hintTexts[static_cast<size_t>(b - 1)] : nullptr;
+        hint && hint->empty())
+      *hint = BareBodyName(b) + ": Position bei der Geburt";
     StretchSymbol(painter, box, symbols[static_cast<size_t>(b)]);
     if (forPrinter) {
       StretchSymbol(painter, QRect(cx - R - v / 2, cy + R - (b * v) / 2 + v / 2 + 4 * v, v / 2, v / 2),

@@ -767,10 +767,12 @@ void MainForm::FinishWordReading() {
   }
   if (wordDocumentShown_) return;
   wordDocumentShown_ = true;
-  if (ShellOpenDocument(path.string()) <= 32)
-    ShowMessage(Format("Es ist kein Programm für RTF-Dateien eingerichtet. Der Text ist gespeichert in:\n%s",
-                       wordFilePath_.c_str()),
-                MB_OK | MB_ICONINFORMATION, "Hinweis");
+  OpenDocumentOnDesktop(path.string(), [shown = wordFilePath_](int result) {
+    if (result <= 32)
+      ShowMessage(Format("Es ist kein Programm für RTF-Dateien eingerichtet. Der Text ist gespeichert in:\n%s",
+                         shown.c_str()),
+                  MB_OK | MB_ICONINFORMATION, "Hinweis");
+  });
 }
 
 bool MainForm::SaveReading(std::string* error) {
@@ -1027,6 +1029,10 @@ void MainForm::Image1MouseMove(int x, int y) {
     if (y > pictureHeight / 2) top = y - Label8->height();
     while (top + Label8->height() > pictureHeight && top > -Label8->height()) top -= 20;
     while (top < 0) top += 20;
+    // The label stays on the visible pane: beside the button panel and within the window.
+    const QRect pane = Panel1->rect() & QRect(Panel1->mapFrom(this, QPoint(0, 0)), size());
+    left = std::max(pane.left(), std::min(left, pane.right() + 1 - Label8->width()));
+    top = std::max(pane.top(), std::min(top, pane.bottom() + 1 - Label8->height()));
     Label8->move(left, top);
     Label8->setVisible(true);
     Label8->raise();

@@ -10,7 +10,7 @@
 #include "output/ExportMgr.h"
 #include "output/PDFExportDlg.h"
 #include "platform/MessageBox.h"
-#include "platform/ShellRun.h"
+#include "platform/ui/Shell.h"
 #include "platform/StringTable.h"
 #include "platform/Text.h"
 #include "platform/ui/Clipboard.h"
@@ -288,7 +288,7 @@ void CImageExportDlg::OnExport() {
 
 void CImageExportDlg::OnOpenFolder() {
   // Whether a file manager came is not reported.
-  kv::ShellOpenDocument(g_pExportMgr ? g_pExportMgr->GetImageExportFolder() : m_strFolder);
+  kv::OpenDocumentOnDesktop(g_pExportMgr ? g_pExportMgr->GetImageExportFolder() : m_strFolder, {});
 }
 
 // ---- link -------------------------------------------------------------------------------

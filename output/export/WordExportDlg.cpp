@@ -11,7 +11,7 @@
 #include "output/PDFExportDlg.h"
 #include "output/export/ExportDialogs.h"
 #include "platform/MessageBox.h"
-#include "platform/ShellRun.h"
+#include "platform/ui/Shell.h"
 #include "platform/Text.h"
 
 namespace {
@@ -106,6 +106,7 @@ void CWordExportDlg::OnExport() {
     }
   }
   // Where nothing takes it, the user learns where the picture is.
-  if (kv::ShellOpenDocument(toOpen) <= 32)
-    kv::ShowMessage(kv::Format(kWordPictureKept, picture.c_str()), kv::MB_OK | kv::MB_ICONINFORMATION);
+  kv::OpenDocumentOnDesktop(toOpen, [picture](int result) {
+    if (result <= 32) kv::ShowMessage(kv::Format(kWordPictureKept, picture.c_str()), kv::MB_OK | kv::MB_ICONINFORMATION);
+  });
 }

@@ -13,8 +13,14 @@
 #include <QImage>
 #include <QMimeDatabase>
 #include <QScreen>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QXmlStreamReader>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <mutex>
 #include <optional>
 
@@ -220,6 +226,37 @@ int OpenAddress(const std::string& address) {
   const QUrl url = QUrl::fromUserInput(QString::fromStdString(address), QDir::currentPath());
   if (!url.isValid()) return kShellFileNotFound;
   return QDesktopServices::openUrl(url) ? kShellStarted : kShellNoAssociation;
+}
+
+void OpenDocumentOnDesktop(const std::string& path, std::function<void(int result)> answer) {
+  pid_t watcher = -1;
+  const int now = StartShellOpenDocument(path, watcher);
+  if (watcher < 0) {
+    if (answer) answer(now);
+    return;
+  }
+  const auto hear = [watcher, answer] {
+    int status = 0;
+    while (waitpid(watcher, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (answer) answer(ShellOpenAnswer(status));
+  };
+  EnsureUiApplication();
+  const int fd = static_cast<int>(syscall(SYS_pidfd_open, watcher, 0));
+  if (fd < 0) {
+    // A kernel that cannot watch a process: the answer is awaited here, as it is at most
+    // some seconds away.
+    hear();
+    return;
+  }
+  // The watcher's end makes its descriptor readable; the event loop hears it.
+  auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, QCoreApplication::instance());
+  QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier, fd, hear] {
+    notifier->setEnabled(false);
+    notifier->deleteLater();
+    ::close(fd);
+    hear();
+  });
 }
 
 std::string UserFolder(UserFolderKind kind) {

@@ -70,6 +70,12 @@ bool PickFolder(HWND owner, const std::string& startFolder, std::string& chosen,
 enum class UserFolderKind { kDocuments, kPictures };
 std::string UserFolder(UserFolderKind kind);
 
+// Hands `path` to the desktop's program for its type without holding up the event loop.
+// `answer` gets kShellStarted or the failure code (see ShellRun.h) on the user-interface
+// thread: at once when the result is known at once, else when the desktop's opener has
+// answered, while the windows go on taking input.
+void OpenDocumentOnDesktop(const std::string& path, std::function<void(int result)> answer);
+
 // Opens an address (web or mail address, file) with the desktop's program for it through
 // the toolkit; no shell is involved, so the address cannot become a command. Answers
 // kShellStarted (above 32) or kShellNoAssociation, as ShellOpenDocument does.

@@ -492,9 +492,11 @@ void CMainFrame::OnHelp() {
     ShowMessage(IDS_HELP_MISSING, MB_OK);
     return;
   }
-  if (ShellOpenDocument(page.string()) <= 32)
-    ShowMessage(LoadString(IDS_HELP_MISSING) + " Es ist kein Programm zum Anzeigen von HTML-Seiten eingerichtet. Die Hilfe liegt in:\n" + page.string(),
-                MB_OK | MB_ICONINFORMATION);
+  OpenDocumentOnDesktop(page.string(), [page](int result) {
+    if (result <= 32)
+      ShowMessage(LoadString(IDS_HELP_MISSING) + " Es ist kein Programm zum Anzeigen von HTML-Seiten eingerichtet. Die Hilfe liegt in:\n" + page.string(),
+                  MB_OK | MB_ICONINFORMATION);
+  });
 }
 
 void CMainFrame::OnCustomize() {

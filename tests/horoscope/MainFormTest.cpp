@@ -32,6 +32,7 @@
 #include "platform/ui/QtTranslations.h"
 #include "platform/ui/Shell.h"
 #include "platform/ui/UiTest.h"
+#include "platform/ui/Wnd.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "platform/Text.h"
@@ -1052,6 +1053,8 @@ TEST_F(RorevuveForm, NoProgramForRichTextNamesTheSavedFile) {
   form->Button20Click();
   setenv("PATH", path.c_str(), 1);
   EXPECT_TRUE(fs::exists(document));
+  // The refusal is told when the opener's answer comes.
+  EXPECT_TRUE(kv::PumpUiEventsUntil([&] { return !messages.Texts().empty(); }, 20000));
   EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Es ist kein Programm für RTF-Dateien eingerichtet. Der Text "
                                                        "ist gespeichert in:\n" + document.string()});
 }
@@ -1219,6 +1222,44 @@ TEST_F(RorevuveForm, GrafikShowsTheWheelSavesItAndPrintsItAcrossThePage) {
     }
   EXPECT_NEAR(first, w * 0.05, w * 0.02);
   EXPECT_NEAR(last, w * 0.95, w * 0.02);
+}
+
+// After a partner comparison the wheel's bodies, the person's and the partner's, show their
+// names on the hover label, and in the window of its first start the label stays on the
+// visible pane wherever the body lies: beside the button panel, within the window.
+TEST_F(RorevuveForm, AfterAPartnerComparisonTheHoverLabelNamesEveryBodyOnTheVisiblePane) {
+  MakeData();
+  auto form = OpenForm();
+  ASSERT_EQ(form->size(), QSize(640, 424));
+  ChoosePlace(*form, 0);
+  Type(*form, "15", "5", "1970", "15,30");
+  kv::PartnerForm& partner = form->Partner();
+  QTimer::singleShot(0, [&partner] {
+    partner.Edit1->setText("3");
+    partner.Edit2->setText("2");
+    partner.Edit3->setText("1975");
+    partner.Edit4->setText("8,15");
+    partner.ComboBox1->setCurrentIndex(1);
+    partner.ComboBox1Click();
+    partner.Button1->click();
+  });
+  form->Partnervergleich1Click();
+  ASSERT_EQ(state_->partnerShown, 1);
+  form->Button6Click();
+  ASSERT_TRUE(form->Image1->isVisibleTo(form.get()));
+  const QRect pane = QRect(form->Panel1->mapTo(form.get(), QPoint(0, 0)), form->Panel1->size()) & form->rect();
+  for (int region : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21}) {
+    SCOPED_TRACE(region);
+    const HintRegion r = state_->hintRegions[static_cast<size_t>(region)];
+    ASSERT_GT(r.right, r.left);
+    form->Image1MouseMove(1, 1);
+    form->Image1MouseMove((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    ASSERT_TRUE(form->Label8->isVisibleTo(form.get()));
+    EXPECT_FALSE(form->Label8->text().trimmed().isEmpty()) << "an empty label";
+    const QRect label(form->Label8->mapTo(form.get(), QPoint(0, 0)), form->Label8->size());
+    EXPECT_TRUE(pane.contains(label)) << "the label at " << label.x() << "," << label.y() << " " << label.width()
+                                      << "x" << label.height() << " leaves the pane";
+  }
 }
 
 TEST_F(RorevuveForm, HoverShowsEveryRegionsTextAndAClickEditsTheirSources) {

@@ -9,7 +9,8 @@
 #include <string>
 
 #include "platform/MessageBox.h"
-#include "platform/ShellRun.h"
+#include "platform/ui/Shell.h"
+#include "platform/ui/Wnd.h"
 #include "tests/support/TestSupport.h"
 
 namespace shell_run_test {
@@ -57,7 +58,11 @@ TEST(ShellRun, AFileTheDesktopCannotOpenIsAnsweredAsNoProgram) {
                                 {"DISPLAY", ""},
                                 {"BROWSER", "false"}});
   kv::MessageRecorder messages;
-  EXPECT_EQ(kv::ShellOpenDocument(file.string()), kv::kShellNoAssociation);
+  std::optional<int> answer;
+  kv::OpenDocumentOnDesktop(file.string(), [&](int result) { answer = result; });
+  // The opener gives up at once without a desktop, and the watcher ends with it.
+  EXPECT_TRUE(kv::PumpUiEventsUntil([&] { return answer.has_value(); }, 20000));
+  EXPECT_EQ(answer, kv::kShellNoAssociation);
   EXPECT_TRUE(messages.Texts().empty()) << "the caller tells the user, once";
 }
 

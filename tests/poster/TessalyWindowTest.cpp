@@ -29,6 +29,7 @@
 #include "platform/ui/QtTranslations.h"
 #include "platform/ui/Shell.h"
 #include "platform/ui/UiTest.h"
+#include "platform/ui/Wnd.h"
 #include "poster/PosterSettings.h"
 #include "poster/PosterStrings.h"
 #include "poster/program/AboutDlg.h"
@@ -572,14 +573,16 @@ TEST_F(Tessaly, HelpWithoutAProgramToShowItSaysSo) {
   auto frame = ShownFrame();
   kv::test::TempDir openers;
   const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
-  setenv("PATH", openers.Path().c_str(), 1);
-  for (const char* opener : {"/bin/false", "/bin/true"}) {
-    std::error_code ec;
-    fs::remove(openers / "xdg-open", ec);
-    fs::create_symlink(opener, openers / "xdg-open");
+  // An opener of its own for each ask: the first may still be starting when the second is asked.
+  for (const char* opener : {"false", "true"}) {
+    fs::create_directories(openers / opener);
+    fs::create_symlink(std::string("/bin/") + opener, openers / opener / "xdg-open");
+    setenv("PATH", (openers / opener).c_str(), 1);
     frame->Action(ID_HELP)->trigger();
   }
   setenv("PATH", path.c_str(), 1);
+  // The window goes on meanwhile; the refusal is told when the opener's answer comes.
+  EXPECT_TRUE(kv::PumpUiEventsUntil([&] { return !messages_.Texts().empty(); }, 20000));
   ASSERT_EQ(messages_.Texts().size(), 1u);
   EXPECT_NE(messages_.Texts()[0].find("Es ist kein Programm zum Anzeigen von HTML-Seiten eingerichtet"), std::string::npos)
       << messages_.Texts()[0];

@@ -144,6 +144,33 @@ TEST_F(BrowseFileDlgTest, TheDialogShowsItsControlsAndTakesAWholePath) {
 
 // A folder typed as the name, whole or inside the shown one, is opened; the dialog goes on
 // and a picture there is chosen next.
+// A first run opens the pictures folder that the desktop's folder file names, and the home
+// folder while that folder does not exist.
+TEST_F(BrowseFileDlgTest, AFirstRunOpensTheDesktopsPicturesFolder) {
+  const fs::path config = root_ / "config";
+  kv::test::WriteFile(config / "user-dirs.dirs", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
+  const char* old = std::getenv("XDG_CONFIG_HOME");
+  const std::string savedConfig = old ? old : "";
+  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  CBrowseFileDlg::ForgetLastFolderForTesting();
+  EXPECT_EQ(CBrowseFileDlg::LastFolder(), root_.string());
+  const fs::path pictures = root_ / "Bilder";
+  Picture(pictures, "strand.jpg");
+  EXPECT_EQ(CBrowseFileDlg::LastFolder(), pictures.string());
+  CBrowseFileDlg dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY, kPictureFilter);
+  WhenModal([&] {
+    dialog.SendMessage(WM_TIMER, 2);  // the first folder opens without waiting for the timer
+    EXPECT_TRUE(WaitForRun(dialog)) << "the thumbnails are not made";
+    EXPECT_EQ(dialog.GetWindowText(), "Bild einfügen - " + pictures.string());
+    EXPECT_EQ(ItemTexts(dialog), std::vector<std::string>{"strand.jpg"});
+    dialog.EndDialog(IDCANCEL);
+  });
+  dialog.DoModal();
+  if (old) setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1);
+  else unsetenv("XDG_CONFIG_HOME");
+  CBrowseFileDlg::ForgetLastFolderForTesting();
+}
+
 TEST_F(BrowseFileDlgTest, AFolderTypedAsTheNameIsOpened) {
   const fs::path folder = root_ / "Bilder";
   Picture(folder, "a.jpg");
@@ -696,3 +723,4 @@ TEST_F(BrowseFileSettingsTest, SizesAreClampedKeptSquareAndOnlySavedOnRequest) {
 }
 
 }  // namespace
+

@@ -14,11 +14,13 @@
 
 #include "albums/BackgroundItems.h"
 #include "albums/ImageItems.h"
+#include "albums/MatItems.h"
 #include "albums/KVObjMgr.h"
 #include "albums/ResType.h"
 #include "albums/ResourceInfoDlg.h"
 #include "document/KVCategory.h"
 #include "foundation/ExtMgr.h"
+#include "foundation/PictureInfo.h"
 #include "media/DiaShowViewer.h"
 #include "document/ProjectKinds.h"
 #include "document/PrjType.h"
@@ -66,6 +68,7 @@
 #include "tests/document/ProductTestSupport.h"
 #include "tests/shell/support/InterfaceTestSkin.h"
 #include "tests/shell/support/MainWndFixture.h"
+#include "tests/support/TestSupport.h"
 #include "ui/SkinControls.h"
 #include "ui/XMLAniButton.h"
 #include "ui/XMLBitmapButton.h"
@@ -471,6 +474,61 @@ TEST_F(MainWndCommandsTest, NewInEditingKeepsTheProjectOnCancelOrAFailedSaveElse
   EXPECT_FALSE(undo_.CanUndo());
   EXPECT_FALSE(undo_.CanRedo());
   EXPECT_EQ(view->GetSelectedCount(), 0);
+}
+
+// "Speichern" writes a changed card back to its own file without asking for a name, also
+// when the card's photo went missing and the change is a frame put on the photo's grey box.
+TEST_F(MainWndCommandsTest, SpeichernWritesACardWithAMissingPhotoToItsOwnFileAfterAFrameWasPutOnIt) {
+  kv::test::TempDir dir;
+  CPrjType* cards = objects_->FindPrjType(1);
+  ASSERT_NE(cards, nullptr);
+  const fs::path card = dir / ("Karte." + cards->GetProjectExtension());
+  {
+    // A card with a photo, saved; then the photo goes.
+    auto photo = CPictureInfo::CreateFilled(CSize(60, 40), RGB(200, 30, 30), 24);
+    ASSERT_TRUE(photo->SaveBmpFile(dir / "foto.bmp"));
+    std::unique_ptr<CXmlProject> made = cards->GetCategories(true).GetAt(0)->CreateProject();
+    CXmlSheet* sheet = made->GetCurrentSheet();
+    ASSERT_NE(sheet, nullptr);
+    const CSize side = sheet->GetSize();
+    ASSERT_TRUE(sheet->AddObject(std::make_unique<CDrawPicture>(CRect(side.cx / 5, side.cy / 5, side.cx / 2, side.cy / 2),
+                                                                std::make_unique<CPictureKVObj>((dir / "foto.bmp").string())),
+                                 true));
+    ASSERT_TRUE(made->SaveAs(card.string(), false, false));
+  }
+  fs::remove(dir / "foto.bmp");
+  const std::string written = kv::test::ReadFile(card);
+  kv::MessageRecorder messages;
+  std::unique_ptr<CXmlProject> project = CPavrinoApp::LoadProjectFile(card.string());
+  ASSERT_NE(project, nullptr);
+  CXmlProject* opened = project.get();
+  app_.SetCurrentProject(project.release());
+  undo_.ClearAll();
+  Enter(APPMODE_EDIT_PROJECT);
+  CTemplatesView* view = CEditTplProjGroupWnd::GetCurrent()->GetTemplatesView();
+  ASSERT_NE(view, nullptr);
+  CDrawPicture* picture = nullptr;
+  for (const auto& object : opened->GetCurrentSheet()->GetObjectList())
+    if (auto* found = dynamic_cast<CDrawPicture*>(object.get())) picture = found;
+  ASSERT_NE(picture, nullptr);
+  view->SelectDrawObj(picture, false);
+  opened->SetModified(false);
+  view->SetMatToSelectedObject(std::make_unique<CMatKVObj>());
+  ASSERT_TRUE(undo_.CanUndo());
+  RecordingCmdUI save;
+  save.m_nID = 3002;
+  static_cast<CWnd*>(main_)->OnCmdMsg(3002, CN_UPDATE_COMMAND_UI, &save, false);
+  EXPECT_TRUE(save.asked && save.enabled) << "\"Speichern\" stays grey";
+  bool asked = false;
+  kv::uitest::WhenModal([&] {
+    asked = true;
+    if (CWnd* active = CWnd::GetActiveWindow(); active && active != main_) active->SendMessage(WM_COMMAND, IDCANCEL, 0);
+  });
+  Command(3002);
+  kv::uitest::DropModalActions();
+  EXPECT_FALSE(asked) << "\"Speichern\" asked for a name";
+  EXPECT_FALSE(opened->IsModified());
+  EXPECT_NE(kv::test::ReadFile(card), written) << "the card's own file was not written";
 }
 
 TEST_F(MainWndCommandsTest, ThePageLayoutWindowListsABooksPagesAndMovesThemBehindAnEntry) {

@@ -3,6 +3,7 @@
 // dialogs and commands of project editing, over the main window of the shipped skin.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -16,6 +17,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/UiTest.h"
+#include "platform/ui/Wnd.h"
+#include "shell/app/AboutDlg.h"
 #include "shell/app/InterfaceMgr.h"
 #include "shell/app/MainWnd.h"
 #include "shell/app/MainWndSettingsCommands.h"
@@ -32,6 +35,7 @@
 #include "templates/selection/SelectTplView.h"
 #include "tests/shell/support/MainWndFixture.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/TestSupport.h"
 #include "tests/undo/UndoTestSupport.h"
 
 namespace settings_commands_test {
@@ -418,6 +422,43 @@ TEST_F(SettingsCommandsTest, HelpOpensTheManualOrSaysWhyNot) {
   kv::SetShellRunHandlersForTesting({});
   // The shipped settings name the shipped manual.
   EXPECT_TRUE(std::filesystem::is_regular_file(kv::test::BinDir() / "Handbuch.pdf"));
+}
+
+// "Hilfe" hands the manual to the desktop's opener and the window goes on at once: with an
+// opener that takes its time, "Über" opens its box while the opener still runs, and the
+// opener's answer that no program takes the manual is told when it comes.
+TEST_F(SettingsCommandsTest, HelpLeavesTheWindowWorkingWhileTheDesktopsOpenerRuns) {
+  kv::test::TempDir dir;
+  const std::string release = (dir / "weiter").string();
+  // The opener refuses once it is let go, or by itself after 8 s.
+  const std::filesystem::path opener = dir / "xdg-open";
+  kv::test::WriteFile(opener, "#!/bin/sh\ni=0\nwhile [ ! -e '" + release +
+                                  "' ] && [ $i -lt 80 ]; do sleep 0.1; i=$((i+1)); done\nexit 3\n");
+  std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+  const char* path = std::getenv("PATH");
+  const std::string savedPath = path ? path : "";
+  setenv("PATH", (dir.Path().string() + ":" + savedPath).c_str(), 1);
+  kv::SettingsStore::Instance().WriteProfileString("Settings", "HelpFile", "Handbuch.pdf");
+  app_.LoadAppSettings();
+  kv::MessageRecorder messages;
+  Command(kv::shell::kCmdHelp);
+  bool boxWhileAsking = false;
+  WhenModal([&] {
+    auto* about = Active<CAboutDlg>();
+    boxWhileAsking = about && !std::filesystem::exists(release) && messages.Texts().empty();
+    kv::test::WriteFile(release, "");
+    if (about) about->EndDialog(IDCANCEL);
+  });
+  Command(kv::shell::kCmdAbout);
+  DropModalActions();
+  setenv("PATH", savedPath.c_str(), 1);
+  EXPECT_TRUE(boxWhileAsking) << "\"Über\" waited for the desktop's opener";
+  // The opener answers as soon as it is let go, or by itself after 8 s.
+  EXPECT_TRUE(kv::PumpUiEventsUntil([&] { return !messages.Texts().empty(); }, 20000))
+      << "the opener's refusal was never told";
+  ASSERT_EQ(messages.Texts().size(), 1u);
+  EXPECT_NE(messages.Texts()[0].find("PDF-Betrachter"), std::string::npos) << messages.Texts()[0];
+  EXPECT_NE(messages.Texts()[0].find((kv::ProgramFolder() / "Handbuch.pdf").string()), std::string::npos);
 }
 
 TEST_F(SettingsCommandsTest, PagesStepWithinTheProjectAndGridAndRulersShowTheirChecks) {
