@@ -239,8 +239,9 @@ void CXMLRadioButton::DrawItem(LPDRAWITEMSTRUCT draw) {
   if (disabled && GetZoneCount() >= 5) {
     index = 4;
   } else if (disabled) {
-    // A skin without a zone for the disabled state: the normal zone, greyed over.
-    DrawZoneIndex(draw, 0, true, true);
+    // A skin without a zone for the disabled state: the zone of the button's check, greyed
+    // over.
+    DrawZoneIndex(draw, checked_ ? 2 : 0, true, true);
     return;
   } else if (checked_) {
     index = hover_ ? 3 : 2;

@@ -74,11 +74,13 @@ TEST_F(SkinButtonsTest, RadioGroupSelectsOneAndDisabledLooksDependOnZoneCount) {
   EXPECT_EQ(text->GetCheck(), 0);
   EXPECT_EQ(Commands(), (std::vector<WPARAM>{204, 205}));
 
-  // Five zones: greyed; four zones: the checked look stays.
+  // Five zones: the disabled zone; four zones: the checked look stays, greyed over.
   five->EnableWindow(FALSE);
   four->EnableWindow(FALSE);
   EXPECT_EQ(Drawn(five), std::make_pair(4, kZoneColor[4]));
-  EXPECT_EQ(Drawn(four), std::make_pair(2, kZoneColor[2]));
+  const auto greyed = Drawn(four);
+  EXPECT_EQ(greyed.first, 2);
+  EXPECT_NE(greyed.second, kZoneColor[2]) << "a disabled button looks like an enabled one";
 }
 
 TEST_F(SkinButtonsTest, AutoRepeatPostsOncePerTickAndOnceAtRelease) {
