@@ -174,7 +174,8 @@ TEST_F(AppTitleManagerProcess, TheTitleManagerAddsSearchesAndOpensOwnProjectsAnd
   // row is light on dark, which the reader misses: it reads an inverted copy as well. The
   // selection's blue is about half grey, so at the usual threshold its letters melt into
   // blots; in the inverted copy a low threshold turns the bar white and leaves the letters
-  // thin and black.
+  // thin and black. The list's rows are read as a column of lines: as sparse text a short
+  // file name in the selection bar goes unread.
   auto waitForListed = [&](const std::string& step, const std::vector<std::string>& wanted) {
     WaitForScreen(display, shot(step), [&] {
       words = ReadScreenWords(shot(step), *rect);
@@ -182,7 +183,7 @@ TEST_F(AppTitleManagerProcess, TheTitleManagerAddsSearchesAndOpensOwnProjectsAnd
       inverted.invertPixels();
       const fs::path negative = shot(step + "-inverted");
       if (inverted.save(QString::fromStdString(negative.string())))
-        for (const auto& word : ReadScreenWords(negative, *rect, 30)) words.insert(word);
+        for (const auto& word : ReadScreenWords(negative, *rect, 30, "--psm 4")) words.insert(word);
       return std::all_of(wanted.begin(), wanted.end(), listed);
     });
   };

@@ -358,9 +358,12 @@ inline std::string RunOcr(const fs::path& picture, const QRect& part, const std:
                               arguments + " 2>/dev/null");
 }
 
-inline std::map<std::string, QPoint> ReadScreenWords(const fs::path& picture, const QRect& part, int threshold = 50) {
+// `layout`: tesseract's page segmentation; sparse text suits scattered labels, "--psm 4"
+// the rows of a list.
+inline std::map<std::string, QPoint> ReadScreenWords(const fs::path& picture, const QRect& part, int threshold = 50,
+                                                     const std::string& layout = "--psm 11") {
   constexpr int kScale = kOcrScale;
-  std::istringstream tsv(RunOcr(picture, part, "--psm 11 tsv", threshold));
+  std::istringstream tsv(RunOcr(picture, part, layout + " tsv", threshold));
   std::map<std::string, QPoint> words;
   for (std::string line; std::getline(tsv, line);) {
     std::vector<std::string> fields;
