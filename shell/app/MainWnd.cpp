@@ -472,6 +472,8 @@ void CMainWnd::UpdateLayoutForMode() {
         view->RecalcLayout();
         view->SendMessage(CPictureView::kMsgSetZoom, 0, CPictureView::kBestFit);
       }
+      // The photo has its size on screen now: its tool windows step aside from it.
+      if (auto* group = dynamic_cast<CEditPictureGroupWnd*>(GetEditPictureGroupWnd())) group->KeepToolWindowsOffThePicture();
       if (CCategWnd* effects = CCategWnd::OfGroup(*this, kGroupEditPicture)) effects->FillEffects();
       break;
     }

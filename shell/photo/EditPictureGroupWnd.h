@@ -96,11 +96,12 @@ class CEditPictureGroupWnd : public CXMLGroupWnd {
   // repaints.
   void RefreshPictureView(bool relayout);
 
- private:
-  void ShowHistoryDlg();
   // The tool window and "Historie" move into a free margin of the picture view beside the
   // photo when they cover the photo or stand outside the view (on the effect list).
   void KeepToolWindowsOffThePicture();
+
+ private:
+  void ShowHistoryDlg();
 
   CDrawToolPictureWnd* drawToolWnd_ = nullptr;
   std::unique_ptr<CPictureOpHistoryDlg> historyDlg_;
