@@ -126,6 +126,12 @@ void CEditPictureGroupWnd::ShowHistoryDlg() {
   historyDlg_->ShowWindow(SW_SHOWNOACTIVATE);
 }
 
+void CEditPictureGroupWnd::KeepNoSparePhotos() {
+  // The start picture, the original and a preview are what editing needs; a photo's block
+  // kept as a spare beside them would be a fourth, so it goes back to the system at once.
+  kv::ReleaseSparePictureBlocks();
+}
+
 void CEditPictureGroupWnd::ToggleDrawToolWnd() {
   if (drawToolWnd_ && IsWindow(drawToolWnd_->GetSafeHwnd())) {
     drawToolWnd_->ShowWindow(drawToolWnd_->IsWindowVisible() ? SW_HIDE : SW_SHOW);
@@ -204,6 +210,7 @@ void CEditPictureGroupWnd::ApplyCurrentTool() {
         effect->SetZoneRect(&selection);
         effect->SetZoneShape(region->GetMode());
         project->ApplyOperation(operation);
+        KeepNoSparePhotos();
         if (effect->HasProgress())
           if (CXMLProgressCtrl* progress = GetProgressCtrl()) progress->SetPos(0);
       }
@@ -221,30 +228,33 @@ void CEditPictureGroupWnd::CommitOperation() {
   }
   CPictureProject* project = kv::photo::CurrentPictureProject();
   if (!project || !currentOperation_) return;
+  // Recorded again right after a step, the pending effect works on that step's result: its
+  // preview is computed first, so that every step shows what its operation does.
+  if (dynamic_cast<CPictureOperationEffect*>(currentOperation_.get()) && project->ShowsPlainOriginal())
+    ApplyCurrentTool();
   std::unique_ptr<CPictureOperation> step;
+  std::unique_ptr<CPictureInfo> result;
   bool cropped = false;
   CSelRgnTool* region = GetSelRgnTool();
-  if (auto* crop = dynamic_cast<CPictureOperationCrop*>(currentOperation_.get())) {
-    (void)crop;
+  if (dynamic_cast<CPictureOperationCrop*>(currentOperation_.get())) {
     const CPictureInfo* original = project->GetOriginalPicture();
     // A frame dragged beyond the photo crops what of the photo lies inside it.
     CRect selection;
     const bool inside =
         original && selection.IntersectRect(region->GetSelectionRect(),
                                             CRect(0, 0, original->GetWidth(), std::abs(original->GetHeight())));
-    auto result = inside ? original->Crop(selection) : nullptr;
+    result = inside ? original->Crop(selection) : nullptr;
     if (result && result->IsValid()) {
-      auto operation = std::make_unique<CPictureOperationCrop>(selection);
-      operation->SetPicture(std::move(result));
-      step = std::move(operation);
+      step = std::make_unique<CPictureOperationCrop>(selection);
       cropped = true;
     }
   } else if (auto* effectStep = dynamic_cast<CPictureOperationEffect*>(currentOperation_.get())) {
-    if (effectStep->GetEffect())
-      step = std::make_unique<CPictureOperationEffect>(effectStep->GetEffect()->Clone(), project->GetCurrentPictureCopy());
+    // The step's result is the preview on screen: the current picture.
+    if (effectStep->GetEffect()) step = std::make_unique<CPictureOperationEffect>(effectStep->GetEffect()->Clone(), nullptr);
   }
   if (!step) return;
-  project->AddOperation(std::move(step));
+  project->AddStep(std::move(step), std::move(result));
+  KeepNoSparePhotos();
   committed_ = true;
   if (cropped) {
     SetCurrentEffTool(CEffTool::kRegion);

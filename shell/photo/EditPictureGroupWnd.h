@@ -98,6 +98,8 @@ class CEditPictureGroupWnd : public CXMLGroupWnd {
 
  private:
   void ShowHistoryDlg();
+  // After a preview or a step: the blocks of the pictures let go are given back.
+  void KeepNoSparePhotos();
 
   CDrawToolPictureWnd* drawToolWnd_ = nullptr;
   std::unique_ptr<CPictureOpHistoryDlg> historyDlg_;

@@ -175,6 +175,9 @@ TEST_F(PhotoEditModeTest, ABrightenedPhotoGoesBackAsOneUndoStepAndSurvivesSaving
   EXPECT_TRUE(Current()->IsModified());
   ASSERT_EQ(picture->GetOperations().size(), 1u);
   EXPECT_EQ(picture->GetOperations()[0]->GetName(), "Helligkeit");
+  // Nothing of the editor stays behind: no project, no full photo with the operations.
+  EXPECT_EQ(app_.GetPictureProject(), nullptr);
+  EXPECT_EQ(picture->GetOperations()[0]->GetPicture(), nullptr);
   // Applied once: as bright as the preview was, not brighter.
   const int edited = Brightness(picture->GetDisplayedImage());
   EXPECT_NEAR(edited, preview, 6);
