@@ -88,6 +88,7 @@ void CEditPictureGroupWnd::Show(bool show) {
   if (show) {
     ShowHistoryDlg();
     ToggleDrawToolWnd();
+    KeepHistoryBesideTools();
     const CRect whole = WholePicture(kv::photo::CurrentPictureProject());
     region->SetPictureBounds(whole);
     region->SetSelectionRect(whole);
@@ -130,6 +131,19 @@ void CEditPictureGroupWnd::KeepNoSparePhotos() {
   // The start picture, the original and a preview are what editing needs; a photo's block
   // kept as a spare beside them would be a fourth, so it goes back to the system at once.
   kv::ReleaseSparePictureBlocks();
+}
+
+void CEditPictureGroupWnd::KeepHistoryBesideTools() {
+  if (!historyDlg_ || !historyDlg_->GetSafeHwnd() || !drawToolWnd_ || !IsWindow(drawToolWnd_->GetSafeHwnd()) ||
+      !drawToolWnd_->IsWindowVisible())
+    return;
+  CRect history, tools, overlap;
+  historyDlg_->GetWindowRect(&history);
+  drawToolWnd_->GetWindowRect(&tools);
+  if (!overlap.IntersectRect(history, tools)) return;
+  // The history opens right of the tool window, at its own height, instead of under it.
+  constexpr int kGap = 8;
+  historyDlg_->SetWindowPos(nullptr, tools.right + kGap, history.top, 0, 0, SWP_NOZORDER | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void CEditPictureGroupWnd::ToggleDrawToolWnd() {

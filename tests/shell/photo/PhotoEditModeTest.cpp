@@ -401,6 +401,14 @@ TEST_F(PhotoEditModeTest, TheToolWindowChoosesThePhotoToolsAndShowsTheCurrentOne
   ASSERT_NE(pane, nullptr);
   CDrawToolPictureWnd* tools = pane->GetDrawToolWnd();
   ASSERT_NE(tools, nullptr) << "picture editing opens its tool window";
+  // The history opens where the tool window leaves it in sight.
+  ASSERT_NE(pane->GetHistoryDlg(), nullptr);
+  CRect toolsRect, historyRect, overlap;
+  tools->GetWindowRect(&toolsRect);
+  pane->GetHistoryDlg()->GetWindowRect(&historyRect);
+  EXPECT_FALSE(overlap.IntersectRect(toolsRect, historyRect))
+      << "tools " << toolsRect.left << "," << toolsRect.top << " " << toolsRect.Width() << "x" << toolsRect.Height()
+      << ", history " << historyRect.left << "," << historyRect.top;
   auto checked = [&](int id) {
     auto* radio = dynamic_cast<CXMLRadioButton*>(tools->FindChildById(id));
     return radio && radio->GetCheck() != 0;
