@@ -1,5 +1,5 @@
 // Retouching a camera photo of a card's picture object, step by step as the photo editor
-// does it: the editor opens (the photo project from two copies of the picture), a preview
+// does it: the editor opens (the photo project from a copy of the picture), a preview
 // of "Helligkeit", "Übernehmen" (the step goes into the history), and the way back to the
 // card after "Zurück" → "Ja" (the history as the picture's operations, as one undo step,
 // and the picture computed from its photo with them). Five rounds (or as many as the first
@@ -55,7 +55,7 @@ Round EditOnce(const CPictureInfo& photo, const CEffMgr& effects) {
   const CPictureInfo* image = object.GetItem()->GetImage();
 
   auto started = Clock::now();
-  auto project = std::make_unique<CPictureProject>(image->Clone(), image->Clone());
+  auto project = std::make_unique<CPictureProject>(image->Clone(), nullptr);
   project->AddOperations(object.GetOperations(), true);
   project->SetCurrentStep(int(project->GetOperations().size()) - 1, true);
   round.open = MsSince(started);
@@ -69,13 +69,12 @@ Round EditOnce(const CPictureInfo& photo, const CEffMgr& effects) {
   round.preview = MsSince(started);
 
   started = Clock::now();
-  project->AddOperation(std::make_unique<CPictureOperationEffect>(effect->Clone(), project->GetCurrentPictureCopy()));
+  project->AddStep(std::make_unique<CPictureOperationEffect>(effect->Clone(), nullptr));
   round.commit = MsSince(started);
 
   started = Clock::now();
   CPictureOperationList operations;
-  for (int step = 1; step <= project->GetCurrentStep(); ++step)
-    operations.push_back(project->GetOperationAt(step)->Clone());
+  project->CopyResultSteps(operations);
   UndoRedo::CPictureOpListCommand command(&object, std::move(operations), *project->GetOperationAt(0)->GetPicture());
   command.Do();
   round.back = MsSince(started);

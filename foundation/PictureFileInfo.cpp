@@ -306,6 +306,7 @@ int DetectPictureFormat(const void* data, size_t size) {
   if (size >= 6 && (Le16(d) == 1 || Le16(d) == 2) && Le16(d + 2) == 9 && (Le16(d + 4) == 0x0100 || Le16(d + 4) == 0x0300))
     return kFileFormatWmf;
   if (size >= 44 && Le32(d) == 1 && std::memcmp(d + 40, " EMF", 4) == 0) return kFileFormatEmf;
+  if (size >= 4 && (std::memcmp(d, "II*\0", 4) == 0 || std::memcmp(d, "MM\0*", 4) == 0)) return kFileFormatTiff;
   if (size >= 4 && d[0] == 0x0A && (d[1] <= 5 && d[1] != 1) && d[2] <= 1 &&
       (d[3] == 1 || d[3] == 2 || d[3] == 4 || d[3] == 8))
     return kFileFormatPcx;

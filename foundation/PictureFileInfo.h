@@ -13,7 +13,7 @@ enum PictureFileFormat : int {
   kFileFormatUnknown = 0,
   kFileFormatPcx = 1,
   kFileFormatGif = 2,
-  kFileFormatTiff = 4,  // written only
+  kFileFormatTiff = 4,
   kFileFormatBmp = 6,
   kFileFormatJpeg = 10,
   kFileFormatWmf = 15,

@@ -1,6 +1,7 @@
 #include "pageobjects/PictureOperation.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 
 #include "foundation/EffMgr.h"
@@ -232,6 +233,31 @@ void Stamp(const kv::PaintStroke& stroke, const CPoint& point, CPictureInfo& tar
     target.CloneStamp(reference, stroke.offset, point, kCloneOpacity);
 }
 
+// The stamps of a stroke at its `index`th point. The pencil draws a line: the mouse
+// reports points far apart when it moves fast, so the stamps go from the point before to
+// this one a pixel apart; the clone stamp stamps where the mouse was.
+void StampPoint(const kv::PaintStroke& stroke, size_t index, CPictureInfo& target, const CPictureInfo& reference) {
+  const CPoint to = stroke.points[index];
+  if (stroke.tool != kv::PaintStroke::kPencil || index == 0) {
+    Stamp(stroke, to, target, reference);
+    return;
+  }
+  const CPoint from = stroke.points[index - 1];
+  const int dx = to.x - from.x, dy = to.y - from.y;
+  const int steps = std::max(std::abs(dx), std::abs(dy));
+  if (steps == 0) {
+    Stamp(stroke, to, target, reference);
+    return;
+  }
+  // Rounded to the nearest pixel, halves away from the start.
+  auto along = [steps](int start, int delta, int i) {
+    const long long scaled = 2LL * delta * i + (delta >= 0 ? steps : -steps);
+    return start + int(scaled / (2LL * steps));
+  };
+  for (int i = 1; i <= steps; ++i)
+    Stamp(stroke, CPoint(along(from.x, dx, i), along(from.y, dy, i)), target, reference);
+}
+
 // The tools work on 24-bit pictures: blended colours need no colour table.
 std::unique_ptr<CPictureInfo> Copy24Bit(const CPictureInfo& picture) {
   if (picture.GetBitCount() == 24) return picture.Clone();
@@ -277,7 +303,7 @@ void CPictureOperationPaint::BeginStroke(const kv::PaintStroke& stroke, CPicture
 void CPictureOperationPaint::StampAt(const CPoint& point, CPictureInfo& target, const CPictureInfo& reference) {
   if (m_strokes.empty() || m_strokes.back().tool == kv::PaintStroke::kFill) return;
   m_strokes.back().points.push_back(point);
-  Stamp(m_strokes.back(), point, target, reference);
+  StampPoint(m_strokes.back(), m_strokes.back().points.size() - 1, target, reference);
 }
 
 std::unique_ptr<CPictureInfo> CPictureOperationPaint::PaintOn(const CPictureInfo& picture) const {
@@ -286,7 +312,7 @@ std::unique_ptr<CPictureInfo> CPictureOperationPaint::PaintOn(const CPictureInfo
   if (!target || !target->IsValid()) return nullptr;
   for (const kv::PaintStroke& stroke : m_strokes) {
     if (stroke.tool == kv::PaintStroke::kFill) target->AdjustBrightness(kFillStep);
-    for (const CPoint& point : stroke.points) Stamp(stroke, point, *target, *reference);
+    for (size_t i = 0; i < stroke.points.size(); ++i) StampPoint(stroke, i, *target, *reference);
   }
   return target;
 }

@@ -591,7 +591,12 @@ void SetCurrentEffTool(int id) {
   CurrentToolId() = id;
   if (CEffTool* tool = FindEffTool(id)) tool->SetToolCursor();
   if (id == CEffTool::kCrop) {
-    RegionTool().SetMode(1);
+    // From the whole photo the frame starts around the whole photo, not at a rectangle
+    // drawn before the whole photo was chosen.
+    CSelRgnTool& region = RegionTool();
+    if (const CRect whole = region.GetSelectionRect(); region.GetMode() == 0 && !whole.IsRectEmpty())
+      region.SetSelectionRect(whole);
+    region.SetMode(1);
     const kv::photo::PhotoEditHost& host = kv::photo::GetPhotoEditHost();
     if (host.setPendingOperation) host.setPendingOperation(std::make_unique<CPictureOperationCrop>());
   }

@@ -25,24 +25,58 @@ CSize SizeOf(const CPictureInfo& picture) { return CSize(picture.GetWidth(), std
 }  // namespace
 
 CPictureProject::CPictureProject(std::unique_ptr<CPictureInfo> original, std::unique_ptr<CPictureInfo> current)
-    : m_pOriginal(std::move(original)), m_pCurrent(std::move(current)) {
-  AddOperation(std::make_unique<CPictureOperationNull>(m_pOriginal ? Copy24(*m_pOriginal) : nullptr));
+    : m_pCurrent(std::move(current)) {
+  // Step 0 keeps a copy of the start picture; the given picture itself becomes the original.
+  m_history.push_back(std::make_unique<CPictureOperationNull>(original ? Copy24(*original) : nullptr));
+  m_nCurrentStep = 0;
+  if (!original) return;
+  KeepPicture(std::move(original));
+  m_nOriginalStep = 0;
 }
 
 CPictureProject::~CPictureProject() = default;
 
-void CPictureProject::TakePictures(const CPictureInfo& picture) {
-  m_pOriginal = Copy24(picture);
-  m_pCurrent = Copy24(picture);
-  m_size = SizeOf(picture);
+void CPictureProject::TakePictures(const CPictureInfo& picture) { KeepPicture(Copy24(picture)); }
+
+void CPictureProject::KeepPicture(std::unique_ptr<CPictureInfo> picture) {
+  // The current picture is made when a preview or a stroke needs it: until then the view
+  // shows the original.
+  m_pCurrent.reset();
+  m_pOriginal = Made24(std::move(picture));
+  m_size = SizeOf(*m_pOriginal);
+}
+
+CPictureInfo* CPictureProject::WorkingPicture() {
+  if (!m_pCurrent && m_pOriginal) m_pCurrent = m_pOriginal->Clone();
+  return m_pCurrent.get();
+}
+
+void CPictureProject::DropLaterSteps() {
+  while (m_nCurrentStep < int(m_history.size()) - 1) m_history.pop_back();
+  if (m_nOriginalStep > m_nCurrentStep) m_nOriginalStep = -1;
 }
 
 void CPictureProject::AddOperation(std::unique_ptr<CPictureOperation> operation) {
   if (!operation) return;
-  while (m_nCurrentStep < int(m_history.size()) - 1) m_history.pop_back();
+  DropLaterSteps();
   m_history.push_back(std::move(operation));
   ++m_nCurrentStep;
-  if (const CPictureInfo* picture = m_history.back()->GetPicture()) TakePictures(*picture);
+  if (const CPictureInfo* picture = m_history.back()->GetPicture()) {
+    TakePictures(*picture);
+    m_nOriginalStep = m_nCurrentStep;
+  }
+}
+
+void CPictureProject::AddStep(std::unique_ptr<CPictureOperation> operation, std::unique_ptr<CPictureInfo> result) {
+  if (!operation || !m_pOriginal) return;
+  operation->SetPicture(nullptr);
+  DropLaterSteps();
+  m_history.push_back(std::move(operation));
+  ++m_nCurrentStep;
+  m_nOriginalStep = m_nCurrentStep;
+  if (!result) result = std::move(m_pCurrent);
+  // Without a preview the step leaves the picture as it was.
+  if (result) KeepPicture(std::move(result));
 }
 
 void CPictureProject::AddOperations(const CPictureOperationList& operations, bool reapply) {
@@ -51,27 +85,55 @@ void CPictureProject::AddOperations(const CPictureOperationList& operations, boo
     m_history.push_back(operation->Clone());
     if (!reapply) continue;
     CPictureOperation* clone = m_history.back().get();
+    clone->SetPicture(nullptr);
     ApplyOperation(clone);
-    if (!m_pCurrent) continue;
-    m_pOriginal = m_pCurrent->Clone();
-    clone->SetPicture(m_pOriginal->Clone());
+    if (m_pCurrent) KeepPicture(std::move(m_pCurrent));
+    m_nOriginalStep = int(m_history.size()) - 1;
   }
 }
 
 void CPictureProject::ApplyOperation(const CPictureOperation* operation) {
   if (!operation || !m_pOriginal) return;
-  if (auto result = kv::ApplyPictureOperation(*m_pOriginal, *operation)) {
-    m_pCurrent = Made24(std::move(result));
-  }
+  if (auto result = kv::ApplyPictureOperation(*m_pOriginal, *operation)) m_pCurrent = Made24(std::move(result));
 }
 
 void CPictureProject::SetCurrentStep(int step, bool restore) {
   m_nCurrentStep = step;
-  if (restore) RestoreStep(GetOperationAt(step));
+  if (restore) RestoreStep(step);
 }
 
-void CPictureProject::RestoreStep(const CPictureOperation* operation) {
-  if (operation && operation->GetPicture()) TakePictures(*operation->GetPicture());
+void CPictureProject::RestoreStep(int step) {
+  const CPictureOperation* target = GetOperationAt(step);
+  if (!target) return;
+  // The original shows that step already: only a preview or painting goes.
+  if (m_pOriginal && m_nOriginalStep == step) {
+    m_pCurrent.reset();
+    m_size = SizeOf(*m_pOriginal);
+    return;
+  }
+  if (const CPictureInfo* stored = target->GetPicture()) {
+    TakePictures(*stored);
+    m_nOriginalStep = step;
+    return;
+  }
+  // The nearest step before that keeps a picture, or the original when it shows a step on
+  // the way: from there the operations are computed afresh.
+  int from = step;
+  while (from > 0 && !m_history[size_t(from)]->GetPicture()) --from;
+  std::unique_ptr<CPictureInfo> work;
+  if (m_pOriginal && m_nOriginalStep >= from && m_nOriginalStep <= step) {
+    from = m_nOriginalStep;
+    work = std::move(m_pOriginal);
+  } else if (const CPictureInfo* start = m_history[size_t(from)]->GetPicture()) {
+    work = Copy24(*start);
+  } else {
+    return;
+  }
+  m_pCurrent.reset();
+  for (int next = from + 1; next <= step; ++next)
+    if (auto result = kv::ApplyPictureOperation(*work, *m_history[size_t(next)])) work = Made24(std::move(result));
+  KeepPicture(std::move(work));
+  m_nOriginalStep = step;
 }
 
 CPictureOperation* CPictureProject::GetOperationAt(int index) const {
@@ -82,6 +144,14 @@ void CPictureProject::CopyOperations(CPictureOperationList& target) const {
   for (size_t i = 1; i < m_history.size(); ++i) target.push_back(m_history[i]->Clone());
 }
 
+void CPictureProject::CopyResultSteps(CPictureOperationList& target) const {
+  const size_t first = target.size();
+  for (int step = 1; step <= m_nCurrentStep; ++step)
+    if (const CPictureOperation* operation = GetOperationAt(step)) target.push_back(operation->Clone());
+  if (target.size() > first && m_pOriginal && m_nOriginalStep == m_nCurrentStep)
+    target.back()->SetPicture(m_pOriginal->Clone());
+}
+
 void CPictureProject::PreviewCrop(const CRect& rect) {
   if (!m_pOriginal) return;
   auto shaded = m_pOriginal->Clone();
@@ -90,13 +160,15 @@ void CPictureProject::PreviewCrop(const CRect& rect) {
 }
 
 void CPictureProject::BeginPaintStroke(const kv::PaintStroke& stroke) {
-  if (!m_pCurrent) return;
+  CPictureInfo* target = WorkingPicture();
+  if (!target) return;
   if (!m_pPaint) m_pPaint = std::make_unique<CPictureOperationPaint>();
-  m_pPaint->BeginStroke(stroke, *m_pCurrent);
+  m_pPaint->BeginStroke(stroke, *target);
 }
 
 void CPictureProject::PaintAt(const CPoint& point) {
-  if (m_pPaint && m_pCurrent && m_pOriginal) m_pPaint->StampAt(point, *m_pCurrent, *m_pOriginal);
+  if (!m_pPaint || !m_pOriginal) return;
+  if (CPictureInfo* target = WorkingPicture()) m_pPaint->StampAt(point, *target, *m_pOriginal);
 }
 
 bool CPictureProject::CommitPaint() {
@@ -106,13 +178,13 @@ bool CPictureProject::CommitPaint() {
   // preview that happened to lie under them.
   std::unique_ptr<CPictureInfo> painted = paint->PaintOn(*m_pOriginal);
   if (!painted) return false;
-  paint->SetPicture(std::move(painted));
-  AddOperation(std::move(paint));
+  AddStep(std::move(paint), std::move(painted));
   return true;
 }
 
 std::unique_ptr<CPictureInfo> CPictureProject::GetCurrentPictureCopy() const {
-  return m_pCurrent ? m_pCurrent->Clone() : nullptr;
+  const CPictureInfo* current = GetCurrentPicture();
+  return current ? current->Clone() : nullptr;
 }
 
 COLORREF CPictureProject::GetPixel(const CPoint& point) const {
@@ -120,8 +192,9 @@ COLORREF CPictureProject::GetPixel(const CPoint& point) const {
 }
 
 void CPictureProject::Draw(CDC* dc, const CRect& clip) const {
-  if (!m_pCurrent || !dc) return;
+  const CPictureInfo* current = GetCurrentPicture();
+  if (!current || !dc) return;
   CRect part;
-  if (!part.IntersectRect(clip, CRect(CPoint(0, 0), SizeOf(*m_pCurrent)))) return;
-  m_pCurrent->DrawPart(dc, part, part, SRCCOPY);
+  if (!part.IntersectRect(clip, CRect(CPoint(0, 0), SizeOf(*current)))) return;
+  current->DrawPart(dc, part, part, SRCCOPY);
 }

@@ -1,9 +1,11 @@
 #pragma once
 // The photo being retouched: the picture as of the current history step (the original,
 // from which previews and the next operation are computed), the working picture the view
-// shows, and the history of operations, each with a copy of the picture after it. Step 0
-// is the null operation with the start picture. Strokes of the painting tools wait beside
-// the history until they become a step of it.
+// shows, and the history of operations. Step 0 is the null operation with the start
+// picture; the steps the editor records keep only their operation (a full photo per step
+// would hold tens of megabytes each), and a step is shown again by computing the
+// operations afresh from the nearest step that keeps a picture. Strokes of the painting
+// tools wait beside the history until they become a step of it.
 #include <memory>
 
 #include "pageobjects/PictureOperation.h"
@@ -23,19 +25,28 @@ class CPictureProject {
   // Records a new step after the current one (later steps are dropped); with a stored
   // picture both pictures become copies of it. Null is ignored.
   void AddOperation(std::unique_ptr<CPictureOperation> operation);
+  // Records a new step after the current one (later steps are dropped) whose result is
+  // `result`, or without one the current picture (the operation's preview): it becomes the
+  // original. The operation keeps no picture of its own.
+  void AddStep(std::unique_ptr<CPictureOperation> operation, std::unique_ptr<CPictureInfo> result = nullptr);
   // Appends clones of the list's operations; with `reapply` each is computed afresh from
-  // the picture before it and keeps the result. The current step stays.
+  // the picture before it, the last result becoming both pictures (the clones keep none).
+  // The current step stays.
   void AddOperations(const CPictureOperationList& operations, bool reapply);
   // The current picture computed from the original by the operation; it stays as it was
   // when nothing results.
   void ApplyOperation(const CPictureOperation* operation);
-  // With `restore` the step's stored picture becomes both pictures (when it has one).
+  // With `restore` the step's picture becomes both pictures: its stored one, or else the
+  // operations computed afresh from the nearest step before it that has one.
   void SetCurrentStep(int step, bool restore);
   int GetCurrentStep() const { return m_nCurrentStep; }
   const CPictureOperationList& GetOperations() const { return m_history; }
   CPictureOperation* GetOperationAt(int index) const;
   // Clones of every step but the null operation, appended to `target`.
   void CopyOperations(CPictureOperationList& target) const;
+  // Clones of the steps up to the current one, the last carrying a copy of what they made
+  // (the original picture), for the page object that shows them; appended to `target`.
+  void CopyResultSteps(CPictureOperationList& target) const;
   // A copy of the original, shaded outside the rectangle, becomes the current picture.
   void PreviewCrop(const CRect& rect);
 
@@ -50,9 +61,17 @@ class CPictureProject {
   bool CommitPaint();
 
   CPictureInfo* GetOriginalPicture() const { return m_pOriginal.get(); }
-  void SetOriginalPicture(std::unique_ptr<CPictureInfo> picture) { m_pOriginal = std::move(picture); }
-  CPictureInfo* GetCurrentPicture() const { return m_pCurrent.get(); }
+  void SetOriginalPicture(std::unique_ptr<CPictureInfo> picture) {
+    m_pOriginal = std::move(picture);
+    m_nOriginalStep = -1;
+  }
+  // The picture the view shows: the original itself until a preview or a stroke makes a
+  // working copy. Read only; the painting goes through the project.
+  CPictureInfo* GetCurrentPicture() const { return m_pCurrent ? m_pCurrent.get() : m_pOriginal.get(); }
   void SetCurrentPicture(std::unique_ptr<CPictureInfo> picture) { m_pCurrent = std::move(picture); }
+  // True while the current picture is the original itself: no preview or painting since
+  // the step was recorded or shown.
+  bool ShowsPlainOriginal() const { return !m_pCurrent; }
   std::unique_ptr<CPictureInfo> GetCurrentPictureCopy() const;
   virtual CSize GetPictureSize() const { return m_size; }
   void SetPictureSize(const CSize& size) { m_size = size; }
@@ -62,14 +81,22 @@ class CPictureProject {
   void Draw(CDC* dc, const CRect& clip) const;
 
  private:
-  void RestoreStep(const CPictureOperation* operation);
+  void RestoreStep(int step);
   // Both pictures from copies of the given one, and its size.
   void TakePictures(const CPictureInfo& picture);
+  // `picture` becomes the original, shown as it is until something is previewed or painted.
+  void KeepPicture(std::unique_ptr<CPictureInfo> picture);
+  // The current picture as a copy of its own, made from the original when there is none.
+  CPictureInfo* WorkingPicture();
+  // The steps after the current one go.
+  void DropLaterSteps();
 
   std::unique_ptr<CPictureInfo> m_pOriginal;
   std::unique_ptr<CPictureInfo> m_pCurrent;
   CSize m_size;
   CPictureOperationList m_history;
   int m_nCurrentStep = -1;
+  // The step whose result the original picture is; -1 when that is not known.
+  int m_nOriginalStep = -1;
   std::unique_ptr<CPictureOperationPaint> m_pPaint;
 };

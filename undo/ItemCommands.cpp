@@ -327,21 +327,28 @@ std::string CPictureOpListCommand::GetLabel() const {
   return {};
 }
 
-void CPictureOpListCommand::Apply(const CPictureOperationList& operations, std::unique_ptr<CPictureInfo>& image,
+void CPictureOpListCommand::Apply(CPictureOperationList& operations, std::unique_ptr<CPictureInfo>& image,
                                   bool takenOff) {
   // The project has to be saved again either way.
   if (kv::DrawObjSheet* sheet = m_pTarget->GetSheet()) sheet->SetModified(true);
+  // The last operation may bring what the operations made of the photo (the steps of
+  // picture editing do): it serves once, for the picture shown now, and is let go then, as
+  // neither the object nor the command needs the full photo again.
+  std::unique_ptr<CPictureOperation> made;
+  if (!operations.empty() && operations.back()->GetPicture()) {
+    made = operations.back()->Clone();
+    operations.back()->SetPicture(nullptr);
+  }
   if (auto* picture = dynamic_cast<CDrawPicture*>(m_pTarget)) {
     picture->SetOperations(operations);
+    // A picture taken off the object earlier is what it showed with these operations.
+    const bool shownAlready = takenOff && image;
     std::unique_ptr<CPictureInfo> taken = picture->DetachDisplayedImage();
     picture->SetImage(std::move(image), !takenOff, takenOff);
     // The handed picture is the one the operations start from: the object shows them
-    // computed from its item. The last operation keeps what they made of it (the steps of
-    // picture editing do); only a list without it is applied again.
-    if (!operations.empty()) {
-      const CPictureInfo* made = operations.back()->GetPicture();
-      if (!made || !picture->ShowComputedPreview(*made)) picture->BuildPreviewImage(true);
-    }
+    // computed from its item; without what they made they are applied again.
+    if (!operations.empty() && !shownAlready)
+      if (!made || !picture->ShowComputedPreview(*made->GetPicture())) picture->BuildPreviewImage(true);
     if (GetRefreshTarget()) picture->RebuildImage(false);
     image = std::move(taken);
   } else if (auto* background = dynamic_cast<CDrawBackground*>(m_pTarget)) {

@@ -196,7 +196,7 @@ class CPictureOpListCommand : public CCommand {
   // Puts `operations` and `image` on the target; the image taken off goes into `image`.
   // An image that was taken off the target goes back as it was; one handed in is fitted
   // and mirrored as the target shows pictures.
-  void Apply(const CPictureOperationList& operations, std::unique_ptr<CPictureInfo>& image, bool takenOff);
+  void Apply(CPictureOperationList& operations, std::unique_ptr<CPictureInfo>& image, bool takenOff);
 
   CDrawObj* m_pTarget;
   CPictureOperationList m_new;

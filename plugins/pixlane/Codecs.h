@@ -37,6 +37,7 @@ bool DecodeJpeg(Bytes data, const DecodeHints& hints, Raster& out);
 bool DecodePng(Bytes data, Raster& out);
 bool DecodeGif(Bytes data, Raster& out);
 bool DecodePcx(Bytes data, Raster& out);
+bool DecodeTiff(Bytes data, Raster& out);
 // Icons and cursors; the entry with the most pixels (then the deepest) is taken.
 bool DecodeIcon(Bytes data, Raster& out);
 

@@ -14,6 +14,7 @@ const CExtList& ReadingFormats() {
       CExt("JPEG Dateien", "jpeg", kFileFormatJpeg),   CExt("pcx Dateien", "pcx", kFileFormatPcx),
       CExt("png Dateien", "png", kFileFormatPng),      CExt("GIF Dateien", "gif", kFileFormatGif),
       CExt("icons Dateien", "ico", kFileFormatIco),    CExt("cursors Dateien", "cur", kFileFormatCur),
+      CExt("TIFF Dateien", "tif", kFileFormatTiff),
   };
   return list;
 }

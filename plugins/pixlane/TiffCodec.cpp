@@ -1,12 +1,14 @@
-// TIFF over libtiff, written only: 24-bit RGB strips with LZW compression and the
-// picture's resolution in dots per inch. The library writes into a growing buffer
-// through its client procedures.
+// TIFF over libtiff. Written as 24-bit RGB strips with LZW compression and the picture's
+// resolution in dots per inch, into a growing buffer through the library's client
+// procedures; read from the file image in memory, whatever the file's layout, as 24-bit
+// RGB with its resolution.
 #include <tiffio.h>
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
+#include "foundation/PictureFileInfo.h"
 #include "plugins/PluginInterface.h"
 #include "plugins/pixlane/Codecs.h"
 
@@ -44,7 +46,80 @@ toff_t SeekIn(thandle_t handle, toff_t offset, int whence) {
 int CloseNothing(thandle_t) { return 0; }
 toff_t SizeOf(thandle_t handle) { return toff_t(static_cast<TiffBuffer*>(handle)->out->size()); }
 
+// The file image being read.
+struct TiffSource {
+  Bytes data;
+  toff_t pos = 0;
+};
+
+tmsize_t ReadFrom(thandle_t handle, void* data, tmsize_t size) {
+  auto* s = static_cast<TiffSource*>(handle);
+  if (size < 0 || s->pos > s->data.size()) return -1;
+  const size_t n = std::min(size_t(size), size_t(s->data.size() - s->pos));
+  std::memcpy(data, s->data.data() + s->pos, n);
+  s->pos += n;
+  return tmsize_t(n);
+}
+
+tmsize_t NoWrite(thandle_t, void*, tmsize_t) { return -1; }
+
+toff_t SeekInSource(thandle_t handle, toff_t offset, int whence) {
+  auto* s = static_cast<TiffSource*>(handle);
+  const int64_t base = whence == SEEK_CUR ? int64_t(s->pos) : whence == SEEK_END ? int64_t(s->data.size()) : 0;
+  const int64_t target = base + int64_t(offset);
+  if (target < 0) return toff_t(-1);
+  s->pos = toff_t(target);
+  return s->pos;
+}
+
+toff_t SizeOfSource(thandle_t handle) { return toff_t(static_cast<TiffSource*>(handle)->data.size()); }
+
+// Pixels per metre of a resolution tag in the file's unit; 0 without one.
+int32_t TiffPerMetre(TIFF* tif, ttag_t tag, uint16_t unit) {
+  float value = 0;
+  if (TIFFGetField(tif, tag, &value) != 1 || !(value > 0)) return 0;
+  if (unit == RESUNIT_CENTIMETER) return int32_t(value * 100.0f + 0.5f);
+  if (unit == RESUNIT_INCH) return PerMetreFromDpi(value);
+  return 0;
+}
+
 }  // namespace
+
+bool DecodeTiff(Bytes data, Raster& out) {
+  TiffSource source{data, 0};
+  TIFF* tif = TIFFClientOpen("picture.tif", "rm", &source, ReadFrom, NoWrite, SeekInSource, CloseNothing,
+                             SizeOfSource, nullptr, nullptr);
+  if (!tif) return false;
+  uint32_t width = 0, height = 0;
+  bool ok = TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width) == 1 && TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height) == 1 &&
+            width > 0 && height > 0 && width <= 0x7FFFFFFF && height <= 0x7FFFFFFF;
+  // The raster checks the size against its limits before the library's buffer is made.
+  ok = ok && out.AllocateForEveryRow(int(width), int(height), 24);
+  std::vector<uint32_t> pixels;
+  if (ok) {
+    pixels.resize(size_t(width) * height);
+    ok = TIFFReadRGBAImageOriented(tif, width, height, pixels.data(), ORIENTATION_TOPLEFT, 0) == 1;
+  }
+  if (ok) {
+    for (int y = 0; y < int(height); ++y) {
+      uint8_t* row = out.Row(y);
+      const uint32_t* from = pixels.data() + size_t(y) * width;
+      for (uint32_t x = 0; x < width; ++x) {
+        row[3 * size_t(x)] = uint8_t(TIFFGetB(from[x]));
+        row[3 * size_t(x) + 1] = uint8_t(TIFFGetG(from[x]));
+        row[3 * size_t(x) + 2] = uint8_t(TIFFGetR(from[x]));
+      }
+      out.ClearPadding(y);
+    }
+    uint16_t unit = RESUNIT_INCH;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_RESOLUTIONUNIT, &unit);
+    out.SetResolution(TiffPerMetre(tif, TIFFTAG_XRESOLUTION, unit), TiffPerMetre(tif, TIFFTAG_YRESOLUTION, unit));
+    out.format = kv::kFileFormatTiff;
+  }
+  TIFFClose(tif);
+  if (!ok) out = Raster();
+  return ok;
+}
 
 int EncodeTiff(const PictureView& p, std::string& out) {
   if (p.width <= 0 || p.height <= 0) return kv::plugin::kSaveBadPicture;

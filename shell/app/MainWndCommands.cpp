@@ -15,8 +15,10 @@
 #include "document/ProgressCallbackInfo.h"
 #include "document/ProjectKinds.h"
 #include "document/XmlSheet.h"
+#include "foundation/PictureBlocks.h"
 #include "foundation/PictureInfo.h"
 #include "pageobjects/DrawBackground.h"
+#include "photo/PictureProject.h"
 #include "document/ProjectName.h"
 #include "document/User.h"
 #include "document/XmlPage.h"
@@ -399,6 +401,12 @@ void CMainWnd::MoveToMode(int mode) {
   g_pInterfaceMgr->SetAppMode(app_mode(mode));
   UpdateLayoutForMode();
   UpdateWindowTitle();
+  // The photo, its copies and its history were the editor's: what was kept of them is on
+  // the page now.
+  if (leaving == APPMODE_EDIT_PICTURE && mode != APPMODE_EDIT_PICTURE) {
+    if (CPavrinoApp* app = CPavrinoApp::Instance()) app->SetPictureProject(nullptr);
+    kv::ReleaseSparePictureBlocks();
+  }
 }
 
 void CMainWnd::UpdateWindowTitle() {

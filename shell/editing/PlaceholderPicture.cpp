@@ -14,7 +14,7 @@ namespace {
 enum : unsigned { kPlaceholderPictureFilter = 73 };
 const kv::StringEntry kPlaceholderStrings[] = {
     {kPlaceholderPictureFilter,
-     "Bilddateien (*.bmp,*.gif,*.jpg,*.png,*.tif)|*.bmp;*.gif;*.jpg;*.png| BMP Dateien (*.bmp)|*.bmp|GIF Dateien "
+     "Bilddateien (*.bmp,*.gif,*.jpg,*.png,*.tif)|*.bmp;*.gif;*.jpg;*.png;*.tif| BMP Dateien (*.bmp)|*.bmp|GIF Dateien "
      "(*.gif)|*.gif|JPEG Dateien (*.jpg)|*.jpg|PNG Dateien (*.png)|*.png|TIF Dateien (*.tif)|*.tif||"},
 };
 const kv::StringRegistrar kPlaceholderStringRegistrar(kPlaceholderStrings);

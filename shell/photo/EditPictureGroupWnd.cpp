@@ -88,6 +88,7 @@ void CEditPictureGroupWnd::Show(bool show) {
   if (show) {
     ShowHistoryDlg();
     ToggleDrawToolWnd();
+    KeepHistoryBesideTools();
     KeepToolWindowsOffThePicture();
     const CRect whole = WholePicture(kv::photo::CurrentPictureProject());
     region->SetPictureBounds(whole);
@@ -139,6 +140,25 @@ void CEditPictureGroupWnd::KeepToolWindowsOffThePicture() {
   view->ClientToScreen(&photo);
   view->ClientToScreen(&client);
   kv::shell::MoveToolWindowsBeside({drawToolWnd_, historyDlg_.get()}, photo, client, true);
+}
+
+void CEditPictureGroupWnd::KeepNoSparePhotos() {
+  // The start picture, the original and a preview are what editing needs; a photo's block
+  // kept as a spare beside them would be a fourth, so it goes back to the system at once.
+  kv::ReleaseSparePictureBlocks();
+}
+
+void CEditPictureGroupWnd::KeepHistoryBesideTools() {
+  if (!historyDlg_ || !historyDlg_->GetSafeHwnd() || !drawToolWnd_ || !IsWindow(drawToolWnd_->GetSafeHwnd()) ||
+      !drawToolWnd_->IsWindowVisible())
+    return;
+  CRect history, tools, overlap;
+  historyDlg_->GetWindowRect(&history);
+  drawToolWnd_->GetWindowRect(&tools);
+  if (!overlap.IntersectRect(history, tools)) return;
+  // The history opens right of the tool window, at its own height, instead of under it.
+  constexpr int kGap = 8;
+  historyDlg_->SetWindowPos(nullptr, tools.right + kGap, history.top, 0, 0, SWP_NOZORDER | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void CEditPictureGroupWnd::ToggleDrawToolWnd() {
@@ -219,6 +239,7 @@ void CEditPictureGroupWnd::ApplyCurrentTool() {
         effect->SetZoneRect(&selection);
         effect->SetZoneShape(region->GetMode());
         project->ApplyOperation(operation);
+        KeepNoSparePhotos();
         if (effect->HasProgress())
           if (CXMLProgressCtrl* progress = GetProgressCtrl()) progress->SetPos(0);
       }
@@ -236,30 +257,33 @@ void CEditPictureGroupWnd::CommitOperation() {
   }
   CPictureProject* project = kv::photo::CurrentPictureProject();
   if (!project || !currentOperation_) return;
+  // Recorded again right after a step, the pending effect works on that step's result: its
+  // preview is computed first, so that every step shows what its operation does.
+  if (dynamic_cast<CPictureOperationEffect*>(currentOperation_.get()) && project->ShowsPlainOriginal())
+    ApplyCurrentTool();
   std::unique_ptr<CPictureOperation> step;
+  std::unique_ptr<CPictureInfo> result;
   bool cropped = false;
   CSelRgnTool* region = GetSelRgnTool();
-  if (auto* crop = dynamic_cast<CPictureOperationCrop*>(currentOperation_.get())) {
-    (void)crop;
+  if (dynamic_cast<CPictureOperationCrop*>(currentOperation_.get())) {
     const CPictureInfo* original = project->GetOriginalPicture();
     // A frame dragged beyond the photo crops what of the photo lies inside it.
     CRect selection;
     const bool inside =
         original && selection.IntersectRect(region->GetSelectionRect(),
                                             CRect(0, 0, original->GetWidth(), std::abs(original->GetHeight())));
-    auto result = inside ? original->Crop(selection) : nullptr;
+    result = inside ? original->Crop(selection) : nullptr;
     if (result && result->IsValid()) {
-      auto operation = std::make_unique<CPictureOperationCrop>(selection);
-      operation->SetPicture(std::move(result));
-      step = std::move(operation);
+      step = std::make_unique<CPictureOperationCrop>(selection);
       cropped = true;
     }
   } else if (auto* effectStep = dynamic_cast<CPictureOperationEffect*>(currentOperation_.get())) {
-    if (effectStep->GetEffect())
-      step = std::make_unique<CPictureOperationEffect>(effectStep->GetEffect()->Clone(), project->GetCurrentPictureCopy());
+    // The step's result is the preview on screen: the current picture.
+    if (effectStep->GetEffect()) step = std::make_unique<CPictureOperationEffect>(effectStep->GetEffect()->Clone(), nullptr);
   }
   if (!step) return;
-  project->AddOperation(std::move(step));
+  project->AddStep(std::move(step), std::move(result));
+  KeepNoSparePhotos();
   committed_ = true;
   if (cropped) {
     SetCurrentEffTool(CEffTool::kRegion);

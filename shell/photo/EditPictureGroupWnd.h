@@ -102,6 +102,10 @@ class CEditPictureGroupWnd : public CXMLGroupWnd {
 
  private:
   void ShowHistoryDlg();
+  // A history dialog that the tool window covers moves beside it.
+  void KeepHistoryBesideTools();
+  // After a preview or a step: the blocks of the pictures let go are given back.
+  void KeepNoSparePhotos();
 
   CDrawToolPictureWnd* drawToolWnd_ = nullptr;
   std::unique_ptr<CPictureOpHistoryDlg> historyDlg_;

@@ -84,11 +84,11 @@ CPictureProject* AppPictureProject() {
   return app ? app->GetPictureProject() : nullptr;
 }
 
-// The photo project of a picture: two copies of it with the stored operations computed
+// The photo project of a picture: a copy of it with the stored operations computed
 // afresh, so the editor starts from what the page shows.
 std::unique_ptr<CPictureProject> BuildPictureProject(const CPictureInfo& picture,
                                                      const CPictureOperationList& operations) {
-  auto project = std::make_unique<CPictureProject>(picture.Clone(), picture.Clone());
+  auto project = std::make_unique<CPictureProject>(picture.Clone(), nullptr);
   project->AddOperations(operations, true);
   project->SetCurrentStep(int(project->GetOperations().size()) - 1, true);
   return project;
@@ -132,8 +132,7 @@ void WriteBack(CMainWnd& main, CEditPictureGroupWnd& pane, const CPictureProject
   const CPictureOperation* start = project.GetOperationAt(0);
   if (!target || !g_pUndoManager || !start || !start->GetPicture()) return;
   CPictureOperationList operations;
-  for (int step = 1; step <= project.GetCurrentStep(); ++step)
-    if (const CPictureOperation* operation = project.GetOperationAt(step)) operations.push_back(operation->Clone());
+  project.CopyResultSteps(operations);
   g_pUndoManager->Execute(
       std::make_unique<UndoRedo::CPictureOpListCommand>(target, std::move(operations), *start->GetPicture()));
   if (auto* view = dynamic_cast<CTemplatesView*>(main.GetModeView(APPMODE_EDIT_PROJECT))) {

@@ -12,6 +12,7 @@
 
 #include "DocumentTestSupport.h"
 #include "ProductTestSupport.h"
+#include "albums/ImageItems.h"
 #include "document/CategoryKinds.h"
 #include "document/KVCategory.h"
 #include "document/PrjType.h"
@@ -19,7 +20,9 @@
 #include "document/User.h"
 #include "document/XmlProject.h"
 #include "document/XmlProjectFile.h"
+#include "document/XmlSheet.h"
 #include "foundation/ZipArchive.h"
+#include "pageobjects/DrawPicture.h"
 #include "tests/support/TestPaths.h"
 
 namespace kv::test {
@@ -54,6 +57,24 @@ class ShippedTypes : public ProductServices {
   DataFolders folders_;
   std::map<int, std::unique_ptr<CPrjType>> types_;
 };
+
+// A card of the first shipped category whose side shows the photo file `photo` in a
+// picture object, saved as "Fotokarte" in `folder`: its path, empty when the types are not
+// staged or the card could not be saved.
+inline fs::path SavePhotoCard(const fs::path& folder, const fs::path& photo) {
+  ShippedTypes shipped;
+  if (shipped.Categories().empty()) return {};
+  CKVCategory* category = shipped.Categories().front();
+  const fs::path path = folder / ("Fotokarte." + category->GetPrjType()->GetProjectExtension());
+  std::unique_ptr<CXmlProject> card = category->CreateProject();
+  CXmlSheet* sheet = card ? card->GetCurrentSheet() : nullptr;
+  if (!sheet) return {};
+  const CSize side = sheet->GetSize();
+  auto picture = std::make_unique<CDrawPicture>(CRect(side.cx / 5, side.cy / 5, side.cx / 2, side.cy / 2),
+                                                std::make_unique<CPictureKVObj>(photo.string()));
+  if (!sheet->AddObject(std::move(picture), true) || !card->SaveAs(path.string(), false, false)) return {};
+  return path;
+}
 
 // Every shape kind and a polygon, two of them sharing a gradient.
 inline const char* ShapesSideText() {

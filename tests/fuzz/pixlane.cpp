@@ -22,10 +22,11 @@ void Decoders(Bytes data) {
   DecodePng(data, r);
   DecodeGif(data, r);
   DecodePcx(data, r);
+  DecodeTiff(data, r);
   DecodeIcon(data, r);
 }
 
-// Formats written only (TIFF) are not read back here.
+// Formats written only are not read back here.
 bool ReadsBack(const CExt& format) {
   for (const CExt& readable : ReadingFormats())
     if (readable.m_nFormat == format.m_nFormat) return true;

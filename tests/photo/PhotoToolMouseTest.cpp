@@ -3,6 +3,8 @@
 // do to the region and to the photo's pixels.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "foundation/PictureInfo.h"
 #include "pageobjects/PictureOperation.h"
 #include "photo/EffTools.h"
@@ -155,8 +157,35 @@ TEST_F(PhotoToolMouse, PencilBlendsTowardsTheColourOnlyInsideAndNeverDarkensTwic
   EXPECT_EQ(Current(2, 1), once);
   // Outside the picture nothing is painted.
   const auto before = project_->GetCurrentPictureCopy();
-  Stroke({CPoint(-20, -20), CPoint(70, 50)});
+  Stroke({CPoint(-20, -20), CPoint(70, -20), CPoint(70, 50)});
   EXPECT_EQ(Current(59, 39), before->GetPixel(CPoint(59, 39)));
+  EXPECT_EQ(Current(30, 0), before->GetPixel(CPoint(30, 0)));
+}
+
+// A fast hand gives few mouse positions far apart: the pencil still draws one line through
+// them, on the screen and in the step it becomes.
+TEST_F(PhotoToolMouse, AFastPencilStrokeIsALineThroughItsPoints) {
+  SetEffPaintColor(RGB(255, 0, 0));
+  SetCurrentEffTool(CEffTool::kPencil);
+  Stroke({CPoint(5, 8), CPoint(55, 8), CPoint(15, 35)});
+  auto painted = [this](const CPictureInfo& picture, CPoint p) {
+    return picture.GetPixel(p) != project_->GetOperationAt(0)->GetPicture()->GetPixel(p);
+  };
+  auto onTheLine = [&](const CPictureInfo& picture) {
+    std::string gaps;
+    for (int x = 5; x <= 55; ++x)
+      if (!painted(picture, CPoint(x, 8))) gaps += " (" + std::to_string(x) + ",8)";
+    // The slanted part, from (55, 8) to (15, 35).
+    for (int y = 8; y <= 35; ++y) {
+      const int x = 55 - (y - 8) * 40 / 27;
+      if (!painted(picture, CPoint(x, y))) gaps += " (" + std::to_string(x) + "," + std::to_string(y) + ")";
+    }
+    return gaps;
+  };
+  EXPECT_EQ(onTheLine(*project_->GetCurrentPicture()), "") << "gaps on the screen";
+  EXPECT_FALSE(painted(*project_->GetCurrentPicture(), CPoint(45, 30))) << "only along the line";
+  ASSERT_TRUE(project_->CommitPaint());
+  EXPECT_EQ(onTheLine(*project_->GetOriginalPicture()), "") << "gaps in the step";
 }
 
 TEST_F(PhotoToolMouse, CloneStampTakesItsSourceFromTheFirstClickAndForgetsItAfterTheStroke) {

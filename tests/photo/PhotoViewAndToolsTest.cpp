@@ -74,6 +74,13 @@ TEST_F(PhotoTools, TheRegionFollowsItsShapeAndTheCropIsChosenOnce) {
   EXPECT_EQ(region->GetMode(), 1);
   ASSERT_EQ(pending_.size(), 1u);
   EXPECT_NE(dynamic_cast<CPictureOperationCrop*>(pending_[0].get()), nullptr);
+  EXPECT_EQ(region->GetSelectionRect(), CRect(0, 0, 60, 40)) << "the frame starts at the whole photo, not at the ellipse";
+  // From an ellipse the frame starts at its box.
+  SetCurrentEffTool(CEffTool::kSelect);
+  region->SetMode(2);
+  region->SetSelectionRect(CRect(5, 6, 25, 16));
+  SetCurrentEffTool(CEffTool::kCrop);
+  EXPECT_EQ(region->GetSelectionRect(), CRect(5, 6, 25, 16));
 
   // Without a photo the whole picture is empty.
   project_.reset();

@@ -88,12 +88,73 @@ TEST(PictureProject, StoredOperationsAreReappliedInOrder) {
   EXPECT_EQ(project.GetCurrentStep(), 3);
   EXPECT_EQ(SizeOf(project.GetCurrentPicture()), CSize(20, 10));
   EXPECT_EQ(project.GetPixel(CPoint(5, 5)), RGB(202, 202, 202)) << "the effect on the cropped picture";
-  const CPictureInfo* second = project.GetOperationAt(2)->GetPicture();
-  ASSERT_NE(second, nullptr);
-  EXPECT_EQ(SizeOf(second), CSize(20, 10)) << "the recomputed picture replaces the stored one";
+  // The steps keep their operations, not the pictures brought along: a step is computed
+  // again when it is shown.
+  for (int step = 1; step <= 3; ++step) EXPECT_EQ(project.GetOperationAt(step)->GetPicture(), nullptr) << step;
+  project.SetCurrentStep(1, true);
+  EXPECT_EQ(project.GetPixel(CPoint(5, 5)), RGB(100, 100, 100));
+  project.SetCurrentStep(2, true);
+  EXPECT_EQ(SizeOf(project.GetOriginalPicture()), CSize(20, 10));
+  EXPECT_EQ(project.GetPixel(CPoint(5, 5)), RGB(202, 202, 202));
   // The effect no plug-in offers carries the picture before it forward.
-  EXPECT_EQ(SizeOf(project.GetOperationAt(3)->GetPicture()), CSize(20, 10));
+  project.SetCurrentStep(3, true);
+  EXPECT_EQ(project.GetPixel(CPoint(5, 5)), RGB(202, 202, 202));
   EXPECT_EQ(project.GetOperationAt(3)->GetName(), "Unbekannt");
+}
+
+// The editor's steps: each keeps its operation only, its result becomes the original, and
+// going back and forth in the history computes the steps afresh from the start picture.
+TEST(PictureProject, StepsKeepTheirOperationAndAreComputedAgainWhenShown) {
+  CEffMgr effects;
+  effects.LoadPlugins(kv::test::BinDir());
+  auto brighter = effects.FindEffect("Helligkeit");
+  ASSERT_NE(brighter, nullptr);
+  int strength = 40;
+  brighter->SetParamValue(0, strength);
+  brighter->SetZoneShape(0);
+  CPictureProject project(Filled(40, 30, 100), Filled(40, 30, 100));
+  project.AddStep(std::make_unique<CPictureOperationCrop>(CRect(0, 0, 20, 10)),
+                  project.GetOriginalPicture()->Crop(CRect(0, 0, 20, 10)));
+  // An effect's preview in the current picture, then recorded as it is on screen.
+  CPictureOperationEffect preview(brighter->Clone(), nullptr);
+  project.ApplyOperation(&preview);
+  project.AddStep(std::make_unique<CPictureOperationEffect>(brighter->Clone(), nullptr));
+  ASSERT_EQ(project.GetOperations().size(), 3u);
+  EXPECT_EQ(project.GetCurrentStep(), 2);
+  EXPECT_EQ(project.GetPixel(CPoint(5, 5)), RGB(202, 202, 202));
+  EXPECT_EQ(project.GetCurrentPicture()->GetPixel(CPoint(5, 5)), RGB(202, 202, 202));
+  EXPECT_TRUE(project.ShowsPlainOriginal()) << "no working copy until something is previewed";
+  for (int step = 1; step <= 2; ++step) EXPECT_EQ(project.GetOperationAt(step)->GetPicture(), nullptr) << step;
+
+  project.SetCurrentStep(0, true);
+  EXPECT_EQ(SizeOf(project.GetOriginalPicture()), CSize(40, 30));
+  EXPECT_EQ(project.GetPictureSize(), CSize(40, 30));
+  project.SetCurrentStep(2, true);
+  EXPECT_EQ(SizeOf(project.GetCurrentPicture()), CSize(20, 10));
+  EXPECT_EQ(project.GetPixel(CPoint(5, 5)), RGB(202, 202, 202));
+  project.SetCurrentStep(1, true);
+  EXPECT_EQ(project.GetPixel(CPoint(5, 5)), RGB(100, 100, 100));
+  EXPECT_EQ(project.GetPictureSize(), CSize(20, 10));
+
+  // A step after stepping back drops the later ones.
+  project.AddStep(std::make_unique<CPictureOperationCrop>(CRect(0, 0, 5, 5)),
+                  project.GetOriginalPicture()->Crop(CRect(0, 0, 5, 5)));
+  ASSERT_EQ(project.GetOperations().size(), 3u);
+  EXPECT_EQ(project.GetOperationAt(2)->GetName(), "ausschneiden");
+  project.SetCurrentStep(2, true);
+  EXPECT_EQ(SizeOf(project.GetOriginalPicture()), CSize(5, 5));
+  EXPECT_EQ(project.GetPixel(CPoint(1, 1)), RGB(100, 100, 100));
+  // Nothing is recorded without an operation.
+  project.AddStep(nullptr);
+  EXPECT_EQ(project.GetOperations().size(), 3u);
+
+  // For the page: the steps up to the current one, the last with what they made.
+  project.SetCurrentStep(1, true);
+  CPictureOperationList steps;
+  project.CopyResultSteps(steps);
+  ASSERT_EQ(steps.size(), 1u);
+  ASSERT_NE(steps[0]->GetPicture(), nullptr);
+  EXPECT_EQ(SizeOf(steps[0]->GetPicture()), CSize(20, 10));
 }
 
 TEST(PictureProject, CropPreviewShadesOutsideAndEightBitPicturesBecomeTwentyFourBit) {
@@ -155,6 +216,12 @@ TEST(PictureProject, PrintResolutionSurvivesTheStepsAndEverySavedFormat) {
     EXPECT_EQ(kv::test::RunCommand("identify -units PixelsPerInch -format '%w %h %x %y' '" + path + "'"),
               "30 20 300 300")
         << extension;
+    // And the program reads what it wrote, pixels and resolution.
+    std::unique_ptr<CPictureInfo> back = host.LoadFile(path, mask, 24);
+    ASSERT_NE(back, nullptr) << extension;
+    EXPECT_EQ(SizeOf(back.get()), CSize(30, 20)) << extension;
+    EXPECT_NEAR(back->GetInfoHeader()->biXPelsPerMeter, edited->GetInfoHeader()->biXPelsPerMeter, 1) << extension;
+    if (std::string(extension) != "jpg") EXPECT_EQ(back->GetPixel(CPoint(7, 5)), edited->GetPixel(CPoint(7, 5))) << extension;
   }
 }
 

@@ -17,7 +17,7 @@ namespace {
 using kv::test::TempDir;
 namespace fs = std::filesystem;
 
-const std::vector<std::string> kReadable = {"bmp", "jpg", "jpeg", "pcx", "png", "gif", "ico", "cur"};
+const std::vector<std::string> kReadable = {"bmp", "jpg", "jpeg", "pcx", "png", "gif", "ico", "cur", "tif"};
 const std::vector<std::string> kWritable = {"bmp", "jpg", "jpeg", "pcx", "png", "gif", "tif", "cur"};
 
 const fs::path kPixlane = kv::test::BinDir() / "plugins" / "pixlane.phl";
@@ -44,7 +44,7 @@ TEST(PluginHost, FindsPixlaneInTheBuildsPluginFolder) {
   EXPECT_EQ(pixlane->GetSaveExtensions(), kWritable);
   EXPECT_EQ(pixlane->GetOpenDescriptions(),
             (std::vector<std::string>{"bitmap Dateien", "JPEG Dateien", "JPEG Dateien", "pcx Dateien", "png Dateien",
-                                      "GIF Dateien", "icons Dateien", "cursors Dateien"}));
+                                      "GIF Dateien", "icons Dateien", "cursors Dateien", "TIFF Dateien"}));
   EXPECT_EQ(pixlane->GetSaveDescriptions().back(), "Cursor Dateien");
   EXPECT_EQ(host.FindOpenPlugin("cmp"), nullptr) << "the imaging library's own format cannot be read here";
 }
@@ -59,14 +59,14 @@ TEST(PluginHost, FiltersAreSpelledExactly) {
   CExtMgr host;
   host.LoadPlugins(folder.dir.Path());
   EXPECT_EQ(host.GetOpenFilter(true),
-            "Alle Grafiken |; *.bmp; *.jpg; *.jpeg; *.pcx; *.png; *.gif; *.ico; *.cur|"
+            "Alle Grafiken |; *.bmp; *.jpg; *.jpeg; *.pcx; *.png; *.gif; *.ico; *.cur; *.tif|"
             "bitmap Dateien (*.bmp)|*.bmp|JPEG Dateien (*.jpg)|*.jpg|JPEG Dateien (*.jpeg)|*.jpeg|"
             "pcx Dateien (*.pcx)|*.pcx|png Dateien (*.png)|*.png|GIF Dateien (*.gif)|*.gif|"
-            "icons Dateien (*.ico)|*.ico|cursors Dateien (*.cur)|*.cur||");
+            "icons Dateien (*.ico)|*.ico|cursors Dateien (*.cur)|*.cur|TIFF Dateien (*.tif)|*.tif||");
   EXPECT_EQ(host.GetOpenFilter(false),
             "bitmap Dateien (*.bmp)|*.bmp|JPEG Dateien (*.jpg)|*.jpg|JPEG Dateien (*.jpeg)|*.jpeg|"
             "pcx Dateien (*.pcx)|*.pcx|png Dateien (*.png)|*.png|GIF Dateien (*.gif)|*.gif|"
-            "icons Dateien (*.ico)|*.ico|cursors Dateien (*.cur)|*.cur||");
+            "icons Dateien (*.ico)|*.ico|cursors Dateien (*.cur)|*.cur|TIFF Dateien (*.tif)|*.tif||");
   EXPECT_EQ(host.GetSaveFilter(false),
             "bitmap Dateien (*.bmp)|*.bmp|JPEG Dateien (*.jpg)|*.jpg|JPEG Dateien (*.jpeg)|*.jpeg|"
             "pcx Dateien (*.pcx)|*.pcx|png Dateien (*.png)|*.png|GIF Dateien (*.gif)|*.gif|"
@@ -198,7 +198,7 @@ TEST(PluginHost, UnusablePluginsAreSkippedWithALogLine) {
     EXPECT_EQ(host.GetOpenFilter(false),
               "bitmap Dateien (*.bmp)|*.bmp|JPEG Dateien (*.jpg)|*.jpg|JPEG Dateien (*.jpeg)|*.jpeg|"
               "pcx Dateien (*.pcx)|*.pcx|png Dateien (*.png)|*.png|GIF Dateien (*.gif)|*.gif|"
-              "icons Dateien (*.ico)|*.ico|cursors Dateien (*.cur)|*.cur|"
+              "icons Dateien (*.ico)|*.ico|cursors Dateien (*.cur)|*.cur|TIFF Dateien (*.tif)|*.tif|"
               "xyz Dateien (*.xyz)|*.xyz|Fremde JPEG Dateien (*.jpg)|*.jpg||");
 
     // Missing exports answer the defaults.

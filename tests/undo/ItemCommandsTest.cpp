@@ -253,12 +253,12 @@ TEST_F(ItemCommandsTest, AnOperationListHandedOverGoesOnThePictureAndComesOffWit
   EXPECT_EQ(picture.GetOperations().size(), 1u);
 }
 
-// The way back from picture editing: the steps of the history carry full-size pictures,
-// which the command and the page picture share with the history instead of copying them,
-// and the picture the steps start from goes on at the size the page picture keeps. Undo
-// shows the photo exactly as before, redo exactly as after, as often as asked, also on a
-// mirrored picture.
-TEST_F(ItemCommandsTest, TheWayBackSharesTheStepsPicturesAndUndoShowsThePhotoAsBefore) {
+// The way back from picture editing: the last step carries what the steps made, which the
+// page picture shows without computing them again; neither the page picture nor the
+// command keeps that full-size picture afterwards. The picture the steps start from goes
+// on at the size the page picture keeps. Undo shows the photo exactly as before, redo
+// exactly as after, as often as asked, also on a mirrored picture.
+TEST_F(ItemCommandsTest, TheWayBackShowsWhatTheStepsMadeAndUndoShowsThePhotoAsBefore) {
   for (const bool mirrored : {false, true}) {
     SCOPED_TRACE(mirrored ? "mirrored" : "as it is");
     auto item = std::make_unique<CPictureKVObj>();
@@ -287,7 +287,7 @@ TEST_F(ItemCommandsTest, TheWayBackSharesTheStepsPicturesAndUndoShowsThePhotoAsB
 
     ASSERT_TRUE(back.Do());
     ASSERT_EQ(picture.GetOperations().size(), 2u);
-    EXPECT_EQ(picture.GetOperations()[1]->GetPicture(), effect->GetPicture());
+    EXPECT_EQ(picture.GetOperations()[1]->GetPicture(), nullptr) << "no full-size picture stays with the page";
     ASSERT_TRUE(picture.GetDisplayedImage());
     const std::unique_ptr<CPictureInfo> after = picture.GetDisplayedImage()->Clone();
     EXPECT_EQ(after->GetWidth() * part.Height(), std::abs(after->GetHeight()) * part.Width()) << "the crop's proportions";

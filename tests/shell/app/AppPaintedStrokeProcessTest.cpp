@@ -114,21 +114,9 @@ TEST_F(AppPaintedStrokeProcess, AStrokeTakenOverIsOnThePageIsUndoneInOneStepAndS
   QImage picture(240, 180, QImage::Format_RGB32);
   picture.fill(kPhoto);
   ASSERT_TRUE(picture.save(QString::fromStdString(photoFile.string())));
-  kv::test::ShippedTypes shipped;
-  ASSERT_FALSE(shipped.Categories().empty()) << "the data are staged by the build target kv_data";
-  CKVCategory* category = shipped.Categories().front();
-  const std::string extension = category->GetPrjType()->GetProjectExtension();
-  const fs::path project = dir_ / ("Fotokarte." + extension);
-  {
-    std::unique_ptr<CXmlProject> card = category->CreateProject();
-    CXmlSheet* sheet = card ? card->GetCurrentSheet() : nullptr;
-    ASSERT_NE(sheet, nullptr);
-    const CSize side = sheet->GetSize();
-    ASSERT_TRUE(sheet->AddObject(std::make_unique<CDrawPicture>(CRect(side.cx / 5, side.cy / 5, side.cx / 2, side.cy / 2),
-                                                                std::make_unique<CPictureKVObj>(photoFile.string())),
-                                 true));
-    ASSERT_TRUE(card->SaveAs(project.string(), false, false));
-  }
+  const fs::path project = kv::test::SavePhotoCard(dir_.Path(), photoFile);
+  ASSERT_FALSE(project.empty()) << "no card: the data are staged by the build target kv_data";
+  const std::string extension = project.extension().string().substr(1);
 
   QRect window = StartOn(project);
   ASSERT_TRUE(window.isValid()) << kv::test::ReadFile(log_);

@@ -70,20 +70,8 @@ TEST_F(AppPictureWayBackProcess, ATwelveMegapixelPhotoInSepiaIsBackOnTheCardWith
   QImage picture(4000, 3000, QImage::Format_RGB32);
   picture.fill(kPhoto);
   ASSERT_TRUE(picture.save(QString::fromStdString(photo.string())));
-  kv::test::ShippedTypes shipped;
-  ASSERT_FALSE(shipped.Categories().empty()) << "the data are staged by the build target kv_data";
-  CKVCategory* category = shipped.Categories().front();
-  const fs::path project = dir_ / ("Fotokarte." + category->GetPrjType()->GetProjectExtension());
-  {
-    std::unique_ptr<CXmlProject> card = category->CreateProject();
-    CXmlSheet* sheet = card ? card->GetCurrentSheet() : nullptr;
-    ASSERT_NE(sheet, nullptr);
-    const CSize side = sheet->GetSize();
-    ASSERT_TRUE(sheet->AddObject(std::make_unique<CDrawPicture>(CRect(side.cx / 5, side.cy / 5, side.cx / 2, side.cy / 2),
-                                                                std::make_unique<CPictureKVObj>(photo.string())),
-                                 true));
-    ASSERT_TRUE(card->SaveAs(project.string(), false, false));
-  }
+  const fs::path project = kv::test::SavePhotoCard(dir_.Path(), photo);
+  ASSERT_FALSE(project.empty()) << "no card: the data are staged by the build target kv_data";
 
   pid_ = Spawn({(dir_ / "bin" / "kolvane").string(), "-log", project.string()}, Environment(env_),
                dir_ / "out.txt");

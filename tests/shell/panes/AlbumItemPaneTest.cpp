@@ -32,11 +32,13 @@
 #include "pageobjects/DrawPicture.h"
 #include "pageobjects/DrawRect.h"
 #include "platform/MessageBox.h"
+#include "platform/StringTable.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/UiTest.h"
 #include "tests/support/TestPaths.h"
 #include "ui/BrowseFileDlg.h"
+#include "ui/BrowseFileFilter.h"
 #include "ui/XMLListCtrl.h"
 #include "shell/panes/CategWnd.h"
 #include "shell/panes/EditTplProjGroupWnd.h"
@@ -506,6 +508,27 @@ TEST_F(AlbumItemPaneTest, AHardDiskPhotoGoesOntoTheSideOrIntoTheSelectedPicture)
   EXPECT_EQ(side->GetObjectList().size(), before + 1);
   ASSERT_NE(placed->GetItem(), nullptr);
   EXPECT_EQ(placed->GetItem()->GetPixelSize(), CSize(160, 120));
+
+  view->DeselectAll(true);
+  // The browser's "Bilddateien" take the TIFF the program writes, and it opens as a photo.
+  const std::string filter = kv::LoadString(73);
+  const size_t firstBar = filter.find('|');
+  ASSERT_NE(firstBar, std::string::npos);
+  CExtensionFilter pictureFiles(filter.substr(firstBar + 1, filter.find('|', firstBar + 1) - firstBar - 1));
+  EXPECT_TRUE(pictureFiles.Accept("Urlaub.tif")) << filter;
+  kv::test::TempDir tiffDir;
+  const std::filesystem::path tiff = tiffDir / "Urlaub.tif";
+  QImage tiffPhoto(90, 60, QImage::Format_RGB32);
+  tiffPhoto.fill(QColor(10, 120, 200));
+  ASSERT_TRUE(tiffPhoto.save(QString::fromStdString(tiff.string()), "TIFF"));
+  auto third = std::make_unique<CPictureKVObj>(tiff.string());
+  third->SetPersistent(false);
+  ASSERT_TRUE(kv::shell::PlaceImportedPhoto(std::move(third)));
+  ASSERT_EQ(side->GetObjectList().size(), before + 2);
+  auto* fromTiff = dynamic_cast<CDrawPicture*>(side->GetObjectList().back().get());
+  ASSERT_NE(fromTiff, nullptr);
+  ASSERT_NE(fromTiff->GetItem(), nullptr);
+  EXPECT_EQ(fromTiff->GetItem()->GetPixelSize(), CSize(90, 60));
 
   // Three photos of one import (a camera's) land stepped, each right of and below the one
   // before; the later ones never go into the selected picture.

@@ -176,6 +176,9 @@ TEST_F(PhotoEditModeTest, ABrightenedPhotoGoesBackAsOneUndoStepAndSurvivesSaving
   EXPECT_TRUE(Current()->IsModified());
   ASSERT_EQ(picture->GetOperations().size(), 1u);
   EXPECT_EQ(picture->GetOperations()[0]->GetName(), "Helligkeit");
+  // Nothing of the editor stays behind: no project, no full photo with the operations.
+  EXPECT_EQ(app_.GetPictureProject(), nullptr);
+  EXPECT_EQ(picture->GetOperations()[0]->GetPicture(), nullptr);
   // Applied once: as bright as the preview was, not brighter.
   const int edited = Brightness(picture->GetDisplayedImage());
   EXPECT_NEAR(edited, preview, 6);
@@ -432,6 +435,14 @@ TEST_F(PhotoEditModeTest, TheToolWindowChoosesThePhotoToolsAndShowsTheCurrentOne
   ASSERT_NE(pane, nullptr);
   CDrawToolPictureWnd* tools = pane->GetDrawToolWnd();
   ASSERT_NE(tools, nullptr) << "picture editing opens its tool window";
+  // The history opens where the tool window leaves it in sight.
+  ASSERT_NE(pane->GetHistoryDlg(), nullptr);
+  CRect toolsRect, historyRect, overlap;
+  tools->GetWindowRect(&toolsRect);
+  pane->GetHistoryDlg()->GetWindowRect(&historyRect);
+  EXPECT_FALSE(overlap.IntersectRect(toolsRect, historyRect))
+      << "tools " << toolsRect.left << "," << toolsRect.top << " " << toolsRect.Width() << "x" << toolsRect.Height()
+      << ", history " << historyRect.left << "," << historyRect.top;
   auto checked = [&](int id) {
     auto* radio = dynamic_cast<CXMLRadioButton*>(tools->FindChildById(id));
     return radio && radio->GetCheck() != 0;

@@ -529,25 +529,49 @@ bool WaitForScreen(const std::string& display, const fs::path& file, Ready ready
   }
 }
 
-// A virtual X server on a free display; Display() is empty when none could start.
+// A virtual X server on a free display; Display() is empty when none could start. On a
+// machine shared by several test runs KV_TEST_DISPLAYS ("first-last") names the display
+// numbers this run may take; otherwise the server picks a free one itself.
 class VirtualDisplay {
  public:
   VirtualDisplay(int width, int height, const fs::path& logFile) {
+    const char* xvfb = "/usr/bin/Xvfb";
+    if (::access(xvfb, X_OK) != 0) return;
+    int first = -1, last = -1;
+    if (const char* range = std::getenv("KV_TEST_DISPLAYS"); range && std::sscanf(range, "%d-%d", &first, &last) == 2) {
+      for (int number = first; number <= last && display_.empty(); ++number)
+        Start(xvfb, width, height, logFile, ":" + std::to_string(number));
+    } else {
+      Start(xvfb, width, height, logFile, "");
+    }
+  }
+  ~VirtualDisplay() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      if (!WaitExit(pid_, 5000)) Kill(pid_);
+    }
+  }
+  VirtualDisplay(const VirtualDisplay&) = delete;
+  VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+  const std::string& Display() const { return display_; }
+
+ private:
+  // Starts the server on `display` (empty: any free one); display_ stays empty when it
+  // did not come up.
+  void Start(const char* xvfb, int width, int height, const fs::path& logFile, const std::string& display) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return;
     // The child gets the write end as descriptor 3 (dup2 clears close-on-exec).
     const std::string size = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    const char* xvfb = "/usr/bin/Xvfb";
-    if (::access(xvfb, X_OK) != 0) {
-      ::close(fds[0]);
-      ::close(fds[1]);
-      return;
-    }
     // Without key repeat: xdotool presses and releases a key in two requests, and on a
     // loaded machine the server would repeat a key held for longer than its repeat delay,
     // so that one Return or Escape answered two dialogs.
-    pid_ = Spawn({xvfb, "-displayfd", "3", "-screen", "0", size, "-nolisten", "tcp", "-noreset", "-r"},
-                 Environment({}), logFile, fds[1]);
+    std::vector<std::string> argv = {xvfb};
+    if (!display.empty()) argv.push_back(display);
+    for (const char* arg : {"-displayfd", "3", "-screen", "0"}) argv.push_back(arg);
+    argv.push_back(size);
+    for (const char* arg : {"-nolisten", "tcp", "-noreset", "-r"}) argv.push_back(arg);
+    pid_ = Spawn(argv, Environment({}), logFile, fds[1]);
     ::close(fds[1]);
     std::string number;
     const auto start = std::chrono::steady_clock::now();
@@ -567,17 +591,7 @@ class VirtualDisplay {
     }
     display_ = ":" + number;
   }
-  ~VirtualDisplay() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      if (!WaitExit(pid_, 5000)) Kill(pid_);
-    }
-  }
-  VirtualDisplay(const VirtualDisplay&) = delete;
-  VirtualDisplay& operator=(const VirtualDisplay&) = delete;
-  const std::string& Display() const { return display_; }
 
- private:
   pid_t pid_ = -1;
   std::string display_;
 };
