@@ -83,6 +83,21 @@ int32_t TiffPerMetre(TIFF* tif, ttag_t tag, uint16_t unit) {
   return 0;
 }
 
+// Whether every strip or tile the directory names lies inside the file image, with a byte
+// count of its own: the library's readers trust these numbers.
+bool StrilesInside(TIFF* tif, size_t size) {
+  const uint32_t count = TIFFIsTiled(tif) ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+  if (count == 0) return false;
+  for (uint32_t i = 0; i < count; ++i) {
+    int error = 0;
+    const uint64_t offset = TIFFGetStrileOffsetWithErr(tif, i, &error);
+    if (error) return false;
+    const uint64_t bytes = TIFFGetStrileByteCountWithErr(tif, i, &error);
+    if (error || bytes == 0 || offset > size || bytes > size - offset) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool DecodeTiff(Bytes data, Raster& out) {
@@ -92,7 +107,7 @@ bool DecodeTiff(Bytes data, Raster& out) {
   if (!tif) return false;
   uint32_t width = 0, height = 0;
   bool ok = TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width) == 1 && TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height) == 1 &&
-            width > 0 && height > 0 && width <= 0x7FFFFFFF && height <= 0x7FFFFFFF;
+            width > 0 && height > 0 && width <= 0x7FFFFFFF && height <= 0x7FFFFFFF && StrilesInside(tif, data.size());
   // The raster checks the size against its limits before the library's buffer is made.
   ok = ok && out.AllocateForEveryRow(int(width), int(height), 24);
   std::vector<uint32_t> pixels;
