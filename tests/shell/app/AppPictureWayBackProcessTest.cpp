@@ -89,16 +89,11 @@ TEST_F(AppPictureWayBackProcess, ATwelveMegapixelPhotoInSepiaIsBackOnTheCardWith
 
   // A double click on the photo opens picture editing.
   size_t mark = TextMark(log_);
-  Xdo("mousemove --sync " + std::to_string(onCard.center().x()) + " " + std::to_string(onCard.center().y()) +
-      " click --repeat 2 --delay 80 1");
+  Xdo(DoubleClickAt(onCard.center()));
   ASSERT_TRUE(Log("Edit picture group: show group", mark)) << kv::test::ReadFile(log_);
 
-  // "Sepia", the seventh effect of the list, then "Übernehmen" and "Zurück" below it (the
-  // pane's buttons keep their distance to its bottom).
-  const int belowSkin = window.height() - 768;
-  const QPoint sepia = window.topLeft() + QPoint(60, 78 + 8 + 6 * 22 + 11);
-  const QPoint take = window.topLeft() + QPoint(110, 78 + 600 + belowSkin + 12);
-  const QPoint back = window.topLeft() + QPoint(110, 78 + 632 + belowSkin + 12);
+  // "Sepia", then "Übernehmen" and "Zurück".
+  const auto [sepia, take, back] = EffectPaneOf(window);
   ClickAt(x_->Display(), sepia.x(), sepia.y());
   ClickAt(x_->Display(), take.x(), take.y());
   mark = TextMark(log_);

@@ -25,6 +25,24 @@
 
 namespace kv::apptest {
 
+// Picture editing's effect pane in a main window at `window`: "Sepia", the seventh effect of
+// its list, and "Übernehmen" and "Zurück" below it (the pane's buttons keep their distance to
+// its bottom).
+struct EffectPanePoints {
+  QPoint sepia, take, back;
+};
+inline EffectPanePoints EffectPaneOf(const QRect& window) {
+  const int belowSkin = window.height() - 768;
+  return {window.topLeft() + QPoint(60, 78 + 8 + 6 * 22 + 11), window.topLeft() + QPoint(110, 78 + 600 + belowSkin + 12),
+          window.topLeft() + QPoint(110, 78 + 632 + belowSkin + 12)};
+}
+
+// xdotool's arguments for a double click at `point`.
+inline std::string DoubleClickAt(const QPoint& point) {
+  return "mousemove --sync " + std::to_string(point.x()) + " " + std::to_string(point.y()) +
+         " click --repeat 2 --delay 80 1";
+}
+
 class ProgramWalk : public ::testing::Test {
  protected:
   static constexpr int kStartTimeoutMs = 90000;  // sanitizer builds start slowly
