@@ -225,7 +225,12 @@ std::vector<CRect> PlacesBesideSheet(const std::vector<CRect>& preferred, const 
   return places;
 }
 
-void MoveToolWindowsBeside(const std::vector<CWnd*>& tools, const CRect& work, CRect view, bool keepInView) {
+void MoveToolWindowsBeside(const std::vector<CWnd*>& tools, CWnd* viewWnd, CRect work, bool keepInView) {
+  CRect view;
+  viewWnd->GetClientRect(&view);
+  if (!work.IntersectRect(work, view)) return;
+  viewWnd->ClientToScreen(&work);
+  viewWnd->ClientToScreen(&view);
   // Only the part of the view inside the main window and on the screen has room.
   if (CMainWnd* main = EditProjMainWnd(); main && IsLiveWindow(main))
     view.IntersectRect(view, ToolWindowArea(main));
@@ -524,14 +529,9 @@ void CEditTplProjGroupWnd::KeepToolWindowsOffTheSheet() {
   CTemplatesView* view = GetTemplatesView();
   CXmlPage* page = CTemplatesView::GetCurrentPage();
   if (!IsShownToolWindow(view) || !page) return;
-  CRect client;
-  view->GetClientRect(&client);
   CRect sheet(view->GetPageOrigin(), page->GetSize());
   view->DocToClientRect(sheet);
-  if (!sheet.IntersectRect(sheet, client)) return;
-  view->ClientToScreen(&sheet);
-  view->ClientToScreen(&client);
-  kv::shell::MoveToolWindowsBeside({drawToolWnd_, alignToolWnd_, pageLayoutWnd_, historyWnd_}, sheet, client, false);
+  kv::shell::MoveToolWindowsBeside({drawToolWnd_, alignToolWnd_, pageLayoutWnd_, historyWnd_}, view, sheet, false);
 }
 
 void CEditTplProjGroupWnd::ApplyWorkspacePositions(const CWorkspace& workspace) {

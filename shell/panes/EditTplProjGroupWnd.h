@@ -233,8 +233,9 @@ CRect MovedInside(const CRect& rect, const CRect& area);
 // each other; an empty rectangle for a window no margin has room for.
 std::vector<CRect> PlacesBesideSheet(const std::vector<CRect>& preferred, const CRect& sheet, const CRect& view,
                                     std::vector<CRect> occupied = {});
-// The shown windows of `tools` that cover `work` (with `keepInView` also those that stand
-// outside `view`) move beside it into a free margin of `view`, the part of it inside the
-// main window and on the screen (screen coordinates); the others stay where they are.
-void MoveToolWindowsBeside(const std::vector<CWnd*>& tools, const CRect& work, CRect view, bool keepInView);
+// The shown windows of `tools` that cover `work` (in the client coordinates of `view`; with
+// `keepInView` also those that stand outside the view) move beside the visible part of it
+// into a free margin of the view, the part of it inside the main window and on the screen;
+// the others stay where they are.
+void MoveToolWindowsBeside(const std::vector<CWnd*>& tools, CWnd* view, CRect work, bool keepInView);
 }  // namespace kv::shell

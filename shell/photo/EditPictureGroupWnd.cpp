@@ -89,7 +89,6 @@ void CEditPictureGroupWnd::Show(bool show) {
     ShowHistoryDlg();
     ToggleDrawToolWnd();
     KeepHistoryBesideTools();
-    KeepToolWindowsOffThePicture();
     const CRect whole = WholePicture(kv::photo::CurrentPictureProject());
     region->SetPictureBounds(whole);
     region->SetSelectionRect(whole);
@@ -131,15 +130,9 @@ void CEditPictureGroupWnd::ShowHistoryDlg() {
 void CEditPictureGroupWnd::KeepToolWindowsOffThePicture() {
   CPictureView* view = GetPictureView();
   if (!view || !IsWindow(view->GetSafeHwnd()) || !view->IsWindowVisible()) return;
-  CRect client;
-  view->GetClientRect(&client);
   const CRect placed = view->PictureRectToView(WholePicture(kv::photo::CurrentPictureProject()));
   const CPoint from = view->ViewToClient(placed.TopLeft()), to = view->ViewToClient(placed.BottomRight());
-  CRect photo(from.x, from.y, to.x, to.y);
-  if (!photo.IntersectRect(photo, client)) return;
-  view->ClientToScreen(&photo);
-  view->ClientToScreen(&client);
-  kv::shell::MoveToolWindowsBeside({drawToolWnd_, historyDlg_.get()}, photo, client, true);
+  kv::shell::MoveToolWindowsBeside({drawToolWnd_, historyDlg_.get()}, view, CRect(from.x, from.y, to.x, to.y), true);
 }
 
 void CEditPictureGroupWnd::KeepNoSparePhotos() {

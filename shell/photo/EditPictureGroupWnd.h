@@ -97,7 +97,8 @@ class CEditPictureGroupWnd : public CXMLGroupWnd {
   void RefreshPictureView(bool relayout);
 
   // The tool window and "Historie" move into a free margin of the picture view beside the
-  // photo when they cover the photo or stand outside the view (on the effect list).
+  // photo when they cover the photo or stand outside the view (on the effect list); called
+  // once the photo has its zoom.
   void KeepToolWindowsOffThePicture();
 
  private:
