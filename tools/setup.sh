@@ -26,7 +26,7 @@ packages=(
   cups cups-client cups-ipp-utils printer-driver-cups-pdf
   tesseract-ocr tesseract-ocr-deu
   libhunspell-dev hunspell-de-de hunspell
-  xclip
+  xclip xdg-utils
   time
   qt6-multimedia-dev libpulse-dev pulseaudio pulseaudio-utils
   libexif-dev
