@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <regex>
 #include <string>
 
 #include <QPoint>
@@ -28,23 +27,20 @@ using namespace kv::apptest;
 class AppHolidayListProcess : public EditorWalk {
  protected:
   // The centre on the screen of the control that the log names after `from` in the window
-  // `window`, of a class matching `kind`, whose text matches `text`. (Under a window manager
-  // xdotool counts the offset of a window in its frame twice; xwininfo tells the place.)
+  // `window`, of a class matching `kind`, whose text matches `text`.
   std::optional<QPoint> ControlCentre(size_t from, const std::string& window, const std::string& kind,
                                       const std::string& text) {
     const auto control = WaitForControlReport(log_, from, window, kind, text, 30000, [this] { return Alive(); });
     if (!control) return std::nullopt;
-    const std::string said = OutputOf(OnDisplay(x_->Display()) + "xwininfo -id " + control->window + " 2>/dev/null");
-    std::smatch m;
-    if (!std::regex_search(said, m, std::regex(R"(Absolute upper-left X:\s+(-?\d+)[\s\S]*Absolute upper-left Y:\s+(-?\d+))")))
-      return std::nullopt;
-    return control->rect.center() + QPoint(std::stoi(m[1]), std::stoi(m[2]));
+    const QRect place = PlaceOnScreen(x_->Display(), control->window);
+    if (place.isNull()) return std::nullopt;
+    return control->rect.center() + place.topLeft();
   }
 
   void SetUp() override {
     EditorWalk::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    for (const char* tool : {"openbox", "xprop"})
+    for (const char* tool : {"openbox", "xprop", "xwininfo"})
       if (!kv::test::HaveCommand(tool)) GTEST_SKIP() << tool << " is needed";
     manager_ = std::make_unique<WindowManager>(x_->Display(), dir_ / "openbox.txt");
     ASSERT_TRUE(manager_->Running()) << kv::test::ReadFile(dir_ / "openbox.txt");
