@@ -1,8 +1,10 @@
 // The holiday list of the program's settings in the running program on a virtual X server
 // under a window manager, driven with xdotool as a user does: "Einstellungen" from the main
 // screen's menu, the page "Kalender", "Neu", a name typed into the new row's name cell and
-// Return. Return ends the cell's edit; the sheet stays open with the typed name in the list,
-// and OK keeps it in the user's holiday file.
+// Return. While the cell is open the sheet loses its activation for a moment (a click on the
+// main window under it, which the window manager activates and the program hands back):
+// the cell still takes the typed name, Return ends its edit, the sheet stays open, and OK
+// keeps the name in the user's holiday file.
 //
 // The walk waits for what the program reports in its log ("Window shown|exposed|activated|
 // hidden|idle", the controls of a window) and acts once on each report.
