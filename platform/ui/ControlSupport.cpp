@@ -202,7 +202,14 @@ bool LabelEditorWatch::eventFilter(QObject* watched, QEvent* e) {
       return true;
     }
   } else if (e->type() == QEvent::FocusOut) {
-    const bool byMouse = static_cast<QFocusEvent*>(e)->reason() == Qt::MouseFocusReason || IsKeyDown(VK_LBUTTON);
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
+    // The window losing its activation (to another window, or for a moment while the
+    // window manager passes the focus around) or a pop-up menu takes the keyboard only for a
+    // while: the editor stays the window's focus, gets the keys again when the window is
+    // active once more, and the edit goes on.
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+      return QObject::eventFilter(watched, e);
+    const bool byMouse = reason == Qt::MouseFocusReason || IsKeyDown(VK_LBUTTON);
     if (byMouse && IsCancelButtonOfWindow(editor_, QApplication::focusWidget()))
       WaitForRelease(true);
     else

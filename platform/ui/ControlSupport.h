@@ -104,12 +104,13 @@ class ImageListDelegate : public QStyledItemDelegate {
 // `text`, hidden until ShowLabelEditor places it; null when it cannot be made.
 HWND MakeLabelEditor(CWnd* control, const std::string& text);
 // Places the editor over `label` and gives it the focus with its text selected. Enter
-// takes the text, Escape cancels and losing the focus takes it as well: `end` (cancel)
+// takes the text, Escape cancels and losing the focus to another control takes it as well: `end` (cancel)
 // runs then, once the editor's widget has finished with its event.
 void ShowLabelEditor(HWND editor, const QRect& label, std::function<void(bool cancel)> end);
 
 // Watches a label editor's widget: Enter takes the text, Escape cancels, and losing the
-// focus takes it as well. `end` runs later, once the widget has finished with its event
+// focus to another control takes it as well (the window losing its activation does not end
+// the edit). `end` runs later, once the widget has finished with its event
 // (ending destroys the editor), with whether the edit was cancelled.
 // A mouse press on the Cancel button of the editor's window takes the focus as well: there
 // the decision waits until the button is released, so the window's cancel handling sees

@@ -336,6 +336,35 @@ TEST_F(ControlsTest, StaticIsTransparentToTheMouseUnlessItNotifies) {
   SavePng(Grab(&parent), ArtefactFolder() / "static.png");
 }
 
+// A window losing its activation for a while (to another window, or while the window
+// manager passes the focus around) leaves a label edit open: once the window is active
+// again the editor takes the keys, and Return ends the edit with the text typed.
+TEST_F(ControlsTest, ALabelEditOutlastsItsWindowLosingTheActivation) {
+  CListCtrl list;
+  ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_EDITLABELS, CRect(0, 0, 300, 200), &parent, 7));
+  list.InsertColumn(0, "Name", LVCFMT_LEFT, 200);
+  list.InsertItem(0, "eins");
+  parent.SetActiveWindow();
+  Pump();
+  CEdit* editor = list.EditLabel(0);
+  ASSERT_NE(editor, nullptr);
+  parent.vetoNotify = true;  // the parent takes the edited text
+  CWnd other;
+  ASSERT_TRUE(other.CreateEx(0, nullptr, "Anderes", WS_POPUP | WS_VISIBLE, CRect(600, 100, 700, 200), nullptr, 0));
+  other.SetActiveWindow();
+  Pump();
+  ASSERT_EQ(CWnd::GetActiveWindow(), &other);
+  parent.SetActiveWindow();
+  Pump();
+  EXPECT_EQ(list.GetEditControl(), editor);
+  Type("zwei");
+  Key(VK_RETURN);
+  Pump();
+  EXPECT_EQ(list.GetEditControl(), nullptr);
+  EXPECT_EQ(list.GetItemText(0, 0), "zwei");
+  other.DestroyWindow();
+}
+
 TEST_F(ControlsTest, ComboBoxReportsDropChoiceAndCancel) {
   CComboBox combo;
   ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | WS_VSCROLL, CRect(10, 10, 160, 200), &parent, 60));

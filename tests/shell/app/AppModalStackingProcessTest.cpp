@@ -58,18 +58,6 @@ std::string Hex(const std::string& id) {
   return hex;
 }
 
-// The place of the window `id` on the screen. (xdotool counts the offset of a window in
-// the frame the window manager put around it twice.)
-QRect PlaceOnScreen(const std::string& display, const std::string& id) {
-  const std::string said = OutputOf("DISPLAY=" + display + " xwininfo -id " + id + " 2>/dev/null");
-  std::smatch m;
-  if (!std::regex_search(said, m,
-                         std::regex(R"(upper-left X:\s+(-?\d+)[\s\S]*upper-left Y:\s+(-?\d+)[\s\S]*Width:\s+(\d+))"
-                                    R"([\s\S]*Height:\s+(\d+))")))
-    return {};
-  return QRect(std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4]));
-}
-
 class AppModalStacking : public ScreenWalk {
  protected:
   void SetUp() override {

@@ -288,6 +288,19 @@ inline QRect ShownWindowRect(const std::string& display, const std::string& id) 
   return QRect(std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4]));
 }
 
+// The place of the window `id` on the screen `display`, also of a window that a window
+// manager keeps in a frame (xdotool counts the offset of such a window in its frame twice;
+// xwininfo tells its place); empty when the X server does not say.
+inline QRect PlaceOnScreen(const std::string& display, const std::string& id) {
+  const std::string said = OutputOf("DISPLAY=" + display + " xwininfo -id " + id + " 2>/dev/null");
+  std::smatch m;
+  if (!std::regex_search(said, m,
+                         std::regex(R"(Absolute upper-left X:\s+(-?\d+)[\s\S]*?Absolute upper-left Y:\s+(-?\d+))"
+                                    R"([\s\S]*?Width:\s+(\d+)[\s\S]*?Height:\s+(\d+))")))
+    return {};
+  return QRect(std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4]));
+}
+
 // The place on the screen `display` of a control the log named: its place inside its
 // window, from where the X server shows that window now; nothing when it is not shown.
 inline std::optional<QRect> ScreenRectOf(const std::string& display, const ReportedControl& control) {
