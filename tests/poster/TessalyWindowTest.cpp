@@ -322,6 +322,34 @@ TEST_F(Tessaly, AHeightTypedWhileTheRotationRunsKeepsTheUsersValue) {
   EXPECT_NEAR(width, 80.0, 0.005);
 }
 
+// "Höhe" selected whole to be typed over, then "Drehen 90": the box shows the turned
+// height, still selected, so the digits typed next replace it instead of trailing behind
+// its decimals, where they would change nothing a user sees.
+TEST_F(Tessaly, ABoxSelectedForTypingStaysSelectedWhenTheRotationRewritesIt) {
+  const fs::path picture = folder_ / "quer.png";
+  WriteTestPicture(picture, 3000, 2000, 72);
+  auto frame = ShownFrame(picture.string());
+  frame->activateWindow();
+  QLineEdit* height = frame->PosterSize().HeightBox();
+  height->setFocus();
+  ASSERT_TRUE(kv::uitest::WaitFor([height] { return height->hasFocus(); })) << "the window does not take the keyboard";
+  height->selectAll();
+  frame->Action(ID_ROTATE_90)->trigger();
+  EXPECT_EQ(height->text().toStdString(), "64,00");
+  EXPECT_EQ(height->selectedText().toStdString(), "64,00");
+  for (const char digit : std::string("66")) {
+    const int key = Qt::Key_0 + (digit - '0');
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+      QKeyEvent event(type, key, Qt::NoModifier, QString(QChar(digit)));
+      QCoreApplication::sendEvent(height, &event);
+    }
+  }
+  EXPECT_EQ(height->text().toStdString(), "66");
+  EXPECT_EQ(frame->PosterSize().WidthBox()->text().toStdString(), "44,00");
+  // A box the user is not about to type over is written as before: the width, not selected.
+  EXPECT_FALSE(frame->PosterSize().WidthBox()->hasSelectedText());
+}
+
 class TessalyGrid : public Tessaly {
  protected:
   // A sheet of 19.0 x 27.7 cm: the A4 printable area less 1 cm margins, no glue edges.
