@@ -84,6 +84,12 @@ class TessalyCrop : public ::testing::Test {
     view.repaint();
   }
 
+  // The entry `entry` of the crop bar's mode list, chosen as a user chooses it.
+  static void ChooseCropMode(CMaravinView& view, int entry) {
+    view.CropModeList()->setCurrentIndex(entry);
+    view.OnCropModeChanged(entry);
+  }
+
   static QString LinkText(CMainFrame& frame) { return frame.TaskPanel().Item(IDS_CROP_LINK)->text(); }
 
   kv::MessageRecorder messages_;
@@ -210,8 +216,7 @@ TEST_F(TessalyCrop, RatioWritesTheOtherSizeBox) {
   auto frame = FrameWith(QuadrantPicture(300, 200), "60,00", "40,00");
   CMaravinView& view = frame->View();
   StartCrop(*frame);
-  view.CropModeList()->setCurrentIndex(3);
-  view.OnCropModeChanged(3);
+  ChooseCropMode(view, 3);
   EXPECT_TRUE(view.CropWidthBox()->isEnabled());
   EXPECT_TRUE(view.CropHeightBox()->isEnabled());
   view.CropAction(6088)->trigger();  // 16:9
@@ -235,8 +240,7 @@ TEST_F(TessalyCrop, TheViewsDrawingLeavesACropBoxAsTyped) {
   auto frame = FrameWith(QuadrantPicture(300, 200), "60,00", "40,00");
   CMaravinView& view = frame->View();
   StartCrop(*frame);
-  view.CropModeList()->setCurrentIndex(1);
-  view.OnCropModeChanged(1);
+  ChooseCropMode(view, 1);
   frame->activateWindow();
   QDoubleSpinBox* width = view.CropWidthBox();
   width->setFocus();
