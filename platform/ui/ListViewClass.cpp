@@ -164,8 +164,10 @@ bool OwnerDrawnRows(const WindowCore& core) {
 // Pictures beside the texts, and the measured height of an owner-drawn list's rows.
 class ListRowDelegate : public ImageListDelegate {
  public:
-  ListRowDelegate(QObject* parent, std::function<HIMAGELIST()> list, const ListData* data, HWND list_window)
-      : ImageListDelegate(parent, std::move(list)), data_(data), hwnd_(list_window) {}
+  // `icons`: the icon view, which keeps room for every item's picture.
+  ListRowDelegate(QObject* parent, std::function<HIMAGELIST()> list, const ListData* data, HWND list_window,
+                  bool icons)
+      : ImageListDelegate(parent, std::move(list)), data_(data), hwnd_(list_window), icons_(icons) {}
   // Report view cells ask the parent for custom drawing first.
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     WindowCore* core = WindowCore::FromHandle(hwnd_);
@@ -212,6 +214,18 @@ class ListRowDelegate : public ImageListDelegate {
     style->drawControl(QStyle::CE_ItemViewItem, &own, painter, option.widget);
     painter->drawImage(option.rect.topLeft(), cell);
   }
+  // In the icon view every item has its picture's place above its text, whether its image
+  // is in the list yet or not (a picture still being made): the item is laid out, drawn
+  // and hit as a whole from the moment it exists, and does not grow when its picture comes.
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    ImageListDelegate::initStyleOption(option, index);
+    if (!icons_ || index.column() != 0 || (option->features & QStyleOptionViewItem::HasDecoration)) return;
+    const CImageList* list = CImageList::FromHandle(data_->normalImages);
+    if (!list) return;
+    const CSize size = list->GetImageSize();
+    option->features |= QStyleOptionViewItem::HasDecoration;
+    option->decorationSize = QSize(size.cx, size.cy);
+  }
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QSize size = ImageListDelegate::sizeHint(option, index);
     if (data_->ownerRowHeight > 0) size.setHeight(data_->ownerRowHeight);
@@ -257,6 +271,7 @@ class ListRowDelegate : public ImageListDelegate {
   };
   const ListData* data_;
   HWND hwnd_;
+  bool icons_;
 };
 
 class ListHostBase {
@@ -435,7 +450,7 @@ class ListViewClass : public WindowClass {
       ListData* d = &lh->data;
       const bool icons = type == LVS_ICON;
       v->setItemDelegate(
-          new ListRowDelegate(v, [d, icons] { return icons ? d->normalImages : d->smallImages; }, d, core.Handle()));
+          new ListRowDelegate(v, [d, icons] { return icons ? d->normalImages : d->smallImages; }, d, core.Handle(), icons));
     }
     v->setSelectionMode((core.style & LVS_SINGLESEL) ? QAbstractItemView::SingleSelection
                                                       : QAbstractItemView::ExtendedSelection);

@@ -6,6 +6,7 @@
 #include <QContextMenuEvent>
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QToolButton>
 #include <QMouseEvent>
@@ -739,6 +740,10 @@ void CMaravinView::CreateCropBar() {
     connect(box, &QDoubleSpinBox::valueChanged, this, [this, width](double value) {
       if (!m_bLockBoxes && value != 0) OnCropSizeEdited(width);
     });
+    bool& typing = width ? m_bTypingCropWidth : m_bTypingCropHeight;
+    if (auto* line = box->findChild<QLineEdit*>())
+      connect(line, &QLineEdit::textEdited, this, [&typing] { typing = true; });
+    connect(box, &QAbstractSpinBox::editingFinished, this, [&typing] { typing = false; });
     return box;
   };
   m_wndCropBar->addWidget(new QLabel(" " + QString::fromStdString(LoadString(IDS_CROP_WIDTH)), m_wndCropBar));
@@ -794,6 +799,10 @@ void CMaravinView::UpdateCropCommands() {
   m_cropModeList->setEnabled(m_bCropMode);
   m_cropModeList->setCurrentIndex(m_nCropSizeMode);
   CropAction(kRatioPresets[m_nRatioPreset].command)->setChecked(true);
+}
+
+bool CMaravinView::UserTypesIn(const QDoubleSpinBox* box) const {
+  return box->hasFocus() && (box == m_editCropWidth ? m_bTypingCropWidth : m_bTypingCropHeight);
 }
 
 void CMaravinView::WriteCropBox(QDoubleSpinBox* box, double value) {
@@ -913,10 +922,16 @@ void CMaravinView::OnCropRectChanged(bool refreshSettings) {
     const ScreenRect& c = m_tracker.m_rect;
     if (p.Width() > 0 && p.Height() > 0) {
       const double pw = m_PageSettings.posterWidth, ph = m_PageSettings.posterHeight;
-      m_editCropWidth->setMaximum(pw - pw * (c.left - p.left) / p.Width());
-      m_editCropHeight->setMaximum(ph - ph * (c.top - p.top) / p.Height());
-      WriteCropBox(m_editCropWidth, c.Width() * pw / p.Width());
-      WriteCropBox(m_editCropHeight, c.Height() * ph / p.Height());
+      // What the rectangle on screen gives is rounded to its pixels: a box the user is
+      // typing in keeps the typed text (the next key would land behind the rewrite).
+      if (!UserTypesIn(m_editCropWidth)) {
+        m_editCropWidth->setMaximum(pw - pw * (c.left - p.left) / p.Width());
+        WriteCropBox(m_editCropWidth, c.Width() * pw / p.Width());
+      }
+      if (!UserTypesIn(m_editCropHeight)) {
+        m_editCropHeight->setMaximum(ph - ph * (c.top - p.top) / p.Height());
+        WriteCropBox(m_editCropHeight, c.Height() * ph / p.Height());
+      }
     }
   }
   m_bLockBoxes = false;

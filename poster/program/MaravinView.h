@@ -138,6 +138,7 @@ class CMaravinView : public QWidget {
   void PlaceCropRect();
   void CropPixelsFromRect();
   void WriteCropBox(QDoubleSpinBox* box, double value);
+  bool UserTypesIn(const QDoubleSpinBox* box) const;
   // Shows entry `index` of the history, cut from the uncropped picture.
   void ShowCropStep(int index);
   // A new picture (loaded, scanned or turned): crop mode ends and the history is emptied.
@@ -192,6 +193,8 @@ class CMaravinView : public QWidget {
   int m_nRatioPreset = 0;
   double m_dCropRatio = 1.0;
   bool m_bSettingWidth = false, m_bSettingHeight = false, m_bLockBoxes = false;
+  // A crop-size box the user has typed in and not left yet: its text is the user's.
+  bool m_bTypingCropWidth = false, m_bTypingCropHeight = false;
   int m_nTrackHit = CCropTracker::kHitNothing;
   QPoint m_trackStart;
   ScreenRect m_trackStartRect;

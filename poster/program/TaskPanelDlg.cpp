@@ -44,9 +44,14 @@ UpDown::UpDown(QWidget* parent) : QWidget(parent) {
 QString DialogText(unsigned id) { return QString::fromStdString(LoadString(id)); }
 
 void WriteBox(QLineEdit* box, const std::string& text, const std::function<void()>& onChange) {
+  // A box the user is about to type over (it has the keyboard and its whole text is
+  // selected) stays so: what the user types next replaces the new text, as it would have
+  // replaced the old, instead of landing behind it.
+  const bool typedOver = box->hasFocus() && box->hasSelectedText() && box->selectedText() == box->text();
   {
     const QSignalBlocker blocker(box);
     box->setText(QString::fromStdString(text));
+    if (typedOver) box->selectAll();
   }
   if (onChange) onChange();
 }

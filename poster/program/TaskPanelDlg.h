@@ -49,7 +49,7 @@ class UpDown : public QWidget {
 };
 
 // Writes a box's text the way the dialogs do it: the box's change handler runs once,
-// whether or not the text differs.
+// whether or not the text differs. A box selected whole for typing stays selected.
 void WriteBox(QLineEdit* box, const std::string& text, const std::function<void()>& onChange);
 inline std::string BoxText(const QLineEdit* box) { return box->text().toStdString(); }
 // A text of the string table for a control.

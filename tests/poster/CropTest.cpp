@@ -7,6 +7,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolBar>
 #include <QToolButton>
@@ -80,6 +82,12 @@ class TessalyCrop : public ::testing::Test {
                       p.top + int(bottom * p.Height())});
     view.ApplyCrop();
     view.repaint();
+  }
+
+  // The entry `entry` of the crop bar's mode list, chosen as a user chooses it.
+  static void ChooseCropMode(CMaravinView& view, int entry) {
+    view.CropModeList()->setCurrentIndex(entry);
+    view.OnCropModeChanged(entry);
   }
 
   static QString LinkText(CMainFrame& frame) { return frame.TaskPanel().Item(IDS_CROP_LINK)->text(); }
@@ -208,8 +216,7 @@ TEST_F(TessalyCrop, RatioWritesTheOtherSizeBox) {
   auto frame = FrameWith(QuadrantPicture(300, 200), "60,00", "40,00");
   CMaravinView& view = frame->View();
   StartCrop(*frame);
-  view.CropModeList()->setCurrentIndex(3);
-  view.OnCropModeChanged(3);
+  ChooseCropMode(view, 3);
   EXPECT_TRUE(view.CropWidthBox()->isEnabled());
   EXPECT_TRUE(view.CropHeightBox()->isEnabled());
   view.CropAction(6088)->trigger();  // 16:9
@@ -224,6 +231,43 @@ TEST_F(TessalyCrop, RatioWritesTheOtherSizeBox) {
   EXPECT_TRUE(view.CropWidthBox()->isEnabled());
   EXPECT_FALSE(view.CropHeightBox()->isEnabled());
   EXPECT_EQ(view.Tracker().GetHandleMask(), 0x50u);
+}
+
+// A size typed into the crop bar is the user's while they type: the view drawn after each
+// key (which works the boxes out again from the crop rectangle on screen) leaves the box
+// as typed, and the rectangle follows it.
+TEST_F(TessalyCrop, TheViewsDrawingLeavesACropBoxAsTyped) {
+  auto frame = FrameWith(QuadrantPicture(300, 200), "60,00", "40,00");
+  CMaravinView& view = frame->View();
+  StartCrop(*frame);
+  ChooseCropMode(view, 1);
+  frame->activateWindow();
+  QDoubleSpinBox* width = view.CropWidthBox();
+  width->setFocus();
+  // The window system hands over the keyboard through the event loop.
+  QElapsedTimer waited;
+  waited.start();
+  while (!width->hasFocus() && waited.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 10);
+  ASSERT_TRUE(width->hasFocus()) << "the window does not take the keyboard";
+  width->selectAll();
+  auto* line = width->findChild<QLineEdit*>();
+  ASSERT_NE(line, nullptr);
+  for (const char digit : std::string("25")) {
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+      QKeyEvent event(type, Qt::Key_0 + (digit - '0'), Qt::NoModifier, QString(QChar(digit)));
+      QCoreApplication::sendEvent(line, &event);
+    }
+    view.repaint();
+  }
+  EXPECT_EQ(width->text().toStdString(), "25");
+  EXPECT_DOUBLE_EQ(width->value(), 25.0);
+  const ScreenRect p = view.Layout().Picture(), c = view.Tracker().m_rect;
+  EXPECT_NEAR(double(c.Width()) / p.Width(), 25.0 / 60.0, 0.01);
+  // Once the user leaves the box, the drawing writes it again as it works it out.
+  view.setFocus();
+  view.repaint();
+  EXPECT_NEAR(width->value(), 25.0, 0.2);
+  EXPECT_NE(width->text().toStdString(), "25");
 }
 
 TEST_F(TessalyCrop, QualityRatingCountsOnlyTheCutOut) {

@@ -9,7 +9,9 @@
 #include <QComboBox>
 #include <QDockWidget>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -284,6 +286,68 @@ TEST_F(Tessaly, RotatingTurnsTheRatioAndThePosterSize) {
   EXPECT_EQ(frame->PosterSize().WidthBox()->text(), "42,67");
   frame->Action(ID_ROTATE_180)->trigger();
   EXPECT_DOUBLE_EQ(frame->View().PictureRatio(), 1 / 1.5);
+}
+
+// What a user types into "Höhe" while "Drehen 90" still turns the picture waits in the
+// window system's queue behind the click: the rotation writes its sizes first, and the
+// typed height stays, with the width following it in the turned proportions.
+TEST_F(Tessaly, AHeightTypedWhileTheRotationRunsKeepsTheUsersValue) {
+  const fs::path picture = folder_ / "quer.png";
+  WriteTestPicture(picture, 3000, 2000, 72);
+  auto frame = ShownFrame(picture.string());
+  auto* bar = frame->findChild<QToolBar*>("Standard");
+  ASSERT_NE(bar, nullptr);
+  QWidget* rotate = bar->widgetForAction(frame->Action(ID_ROTATE_90));
+  ASSERT_NE(rotate, nullptr);
+  QLineEdit* height = frame->PosterSize().HeightBox();
+  const QPointF middle = QRectF(rotate->rect()).center();
+  for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+    QCoreApplication::postEvent(rotate, new QMouseEvent(type, middle, rotate->mapToGlobal(middle), Qt::LeftButton,
+                                                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                                        Qt::NoModifier));
+  const struct {
+    int key;
+    Qt::KeyboardModifiers mods;
+    const char* text;
+  } typed[] = {{Qt::Key_A, Qt::ControlModifier, ""}, {Qt::Key_1, {}, "1"}, {Qt::Key_2, {}, "2"}, {Qt::Key_0, {}, "0"}};
+  for (const auto& k : typed)
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+      QCoreApplication::postEvent(height, new QKeyEvent(type, k.key, k.mods, QString::fromLatin1(k.text)));
+  kv::uitest::Pump();
+  EXPECT_EQ(frame->View().Picture().Width(), 2000) << "the picture was not turned";
+  EXPECT_EQ(height->text().toStdString(), "120");
+  EXPECT_EQ(frame->PosterSize().WidthBox()->text().toStdString(), "80,00");
+  const auto [width, shownHeight] = frame->PosterSize().GetPosterSizeCm();
+  EXPECT_DOUBLE_EQ(shownHeight, 120.0);
+  EXPECT_NEAR(width, 80.0, 0.005);
+}
+
+// "Höhe" selected whole to be typed over, then "Drehen 90": the box shows the turned
+// height, still selected, so the digits typed next replace it instead of trailing behind
+// its decimals, where they would change nothing a user sees.
+TEST_F(Tessaly, ABoxSelectedForTypingStaysSelectedWhenTheRotationRewritesIt) {
+  const fs::path picture = folder_ / "quer.png";
+  WriteTestPicture(picture, 3000, 2000, 72);
+  auto frame = ShownFrame(picture.string());
+  frame->activateWindow();
+  QLineEdit* height = frame->PosterSize().HeightBox();
+  height->setFocus();
+  ASSERT_TRUE(kv::uitest::WaitFor([height] { return height->hasFocus(); })) << "the window does not take the keyboard";
+  height->selectAll();
+  frame->Action(ID_ROTATE_90)->trigger();
+  EXPECT_EQ(height->text().toStdString(), "64,00");
+  EXPECT_EQ(height->selectedText().toStdString(), "64,00");
+  for (const char digit : std::string("66")) {
+    const int key = Qt::Key_0 + (digit - '0');
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+      QKeyEvent event(type, key, Qt::NoModifier, QString(QChar(digit)));
+      QCoreApplication::sendEvent(height, &event);
+    }
+  }
+  EXPECT_EQ(height->text().toStdString(), "66");
+  EXPECT_EQ(frame->PosterSize().WidthBox()->text().toStdString(), "44,00");
+  // A box the user is not about to type over is written as before: the width, not selected.
+  EXPECT_FALSE(frame->PosterSize().WidthBox()->hasSelectedText());
 }
 
 class TessalyGrid : public Tessaly {

@@ -378,6 +378,50 @@ TEST_F(BrowseFileDlgTest, TheListDrawsTheThumbnailsMadeInTheBackground) {
   });
 }
 
+// A file takes a click on its whole place, picture and name, from the moment it is
+// listed: a click where its thumbnail is about to appear, before it is made, selects it,
+// and neither the thumbnail coming nor a new file in the folder takes the selection away.
+TEST_F(BrowseFileDlgTest, AClickWhereTheThumbnailIsStillToComeSelectsTheFile) {
+  const fs::path folder = root_ / "Erster";
+  Picture(folder, "strand.jpg");
+  // Where the picture stands once it is made.
+  CRect picture;
+  {
+    CBrowseFileDlg shown(TRUE, nullptr, nullptr, 0, kPictureFilter);
+    Browse(shown, folder, [&] {
+      ASSERT_TRUE(List(shown).GetItemRect(0, &picture, LVIR_ICON));
+      shown.EndDialog(IDCANCEL);
+    });
+  }
+  ASSERT_GE(picture.Width(), 90);
+  ASSERT_GE(picture.Height(), 60);
+  CBrowseFileDlg dialog(TRUE, nullptr, nullptr, 0, kPictureFilter);
+  dialog.m_ofn.lpstrInitialDir = folder.string();
+  WhenModal([&] {
+    struct Ends {
+      CBrowseFileDlg& dialog;
+      ~Ends() { dialog.EndDialog(IDCANCEL); }
+    } ends{dialog};
+    dialog.SendMessage(WM_TIMER, 2);
+    // Nothing has run since the list was filled: the thumbnail has not reached the list.
+    ASSERT_EQ(List(dialog).GetItemCount(), 1);
+    ASSERT_EQ(dialog.GetThumbnailImageList()->GetImageCount(), 0);
+    Click(&List(dialog), picture.CenterPoint());
+    EXPECT_EQ(List(dialog).GetItemState(0, LVIS_SELECTED), UINT(LVIS_SELECTED)) << "the click hit nothing";
+    EXPECT_EQ(dialog.GetDlgItemText(IDC_BROWSE_FILENAME), "strand.jpg");
+    EXPECT_TRUE(WaitForRun(dialog));
+    Picture(folder, "anfang.jpg");
+    EXPECT_TRUE(WaitFor([&] { return List(dialog).GetItemCount() == 2 && !dialog.IsThumbnailRunActive(); }));
+    Pump();
+    const int chosen = List(dialog).GetNextItem(-1, LVNI_SELECTED);
+    ASSERT_GE(chosen, 0) << "the selection went";
+    EXPECT_EQ(List(dialog).GetItemText(chosen, 0), "strand.jpg");
+    EXPECT_EQ(List(dialog).GetSelectedCount(), 1u);
+    EXPECT_EQ(dialog.GetDlgItemText(IDC_BROWSE_FILENAME), "strand.jpg");
+  });
+  dialog.DoModal();
+}
+
 TEST_F(BrowseFileDlgTest, IconViewAndBackReuseTheImages) {
   const fs::path folder = root_ / "Ansicht";
   Picture(folder, "a.jpg");

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <QImage>
@@ -28,7 +29,8 @@ namespace picture_dialog_walk {
 using AppPictureDialogProcess = ScreenWalk;
 
 // The birthday card's photo placeholder double-clicked: the picture dialog opens on the
-// user's pictures and, in "Vorschaubilder", draws the photo there.
+// user's pictures and, in "Vorschaubilder", draws the photo there; the first click on it
+// chooses it.
 TEST_F(AppPictureDialogProcess, APlaceholderDoubleClickedShowsThePhotoInBilderAsAThumbnail) {
   const std::string& display = display_;
   // The birthday card, saved as the user's project.
@@ -45,10 +47,11 @@ TEST_F(AppPictureDialogProcess, APlaceholderDoubleClickedShowsThePhotoInBilderAs
   std::unique_ptr<CXmlProject> project = category->CreateEmptyProject();
   const fs::path card = dir_ / ("Karte." + cards->GetProjectExtension());
   ASSERT_TRUE(project->Load(shippedCard.string(), false, true) && project->SaveAs(card.string(), false, false));
-  // One photo in ~/Bilder, of a colour nothing else on the screen has.
+  // One photo in ~/Bilder, of a colour nothing else on the screen has, as large as a
+  // camera's, so that its thumbnail takes a moment to make.
   const QRgb photoColour = qRgb(0x21, 0xB4, 0x5C);
   fs::create_directories(dir_ / "home" / "Bilder");
-  QImage photo(640, 480, QImage::Format_RGB32);
+  QImage photo(4000, 3000, QImage::Format_RGB32);
   photo.fill(photoColour);
   ASSERT_TRUE(photo.save(QString::fromStdString((dir_ / "home" / "Bilder" / "Urlaub.png").string()), "PNG"));
 
@@ -78,9 +81,23 @@ TEST_F(AppPictureDialogProcess, APlaceholderDoubleClickedShowsThePhotoInBilderAs
                              20000)
                    .empty())
       << "the dialog did not enter ~/Bilder";
+  // At once one click where the photo's thumbnail is about to appear, the middle of the
+  // list's first place: it chooses the photo, and Return takes it.
+  const auto list =
+      WaitForControlReport(log_, 0, dialog, "SysListView32 6004", ".*", 10000, [this] { return Alive(); });
+  ASSERT_TRUE(list.has_value()) << "the log names no file list of the dialog";
+  const std::optional<QRect> listOnScreen = ScreenRectOf(display, *list);
+  ASSERT_TRUE(listOnScreen.has_value());
+  const QPoint photoPlace = listOnScreen->topLeft() + QPoint(62, 53);
+  OutputOf("DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(photoPlace.x()) + " " +
+           std::to_string(photoPlace.y()) + " click 1");
   auto thumbnail = [](const QRect& box) { return box.width() > 20 && box.height() > 15; };
-  const QRect shown = WaitForScreenColour(dir_ / "dialog.png", photoColour, thumbnail, 2000);
+  // The wait is the making of the large photo's thumbnail.
+  const QRect shown = WaitForScreenColour(dir_ / "dialog.png", photoColour, thumbnail, 20000);
   EXPECT_TRUE(thumbnail(shown)) << "the dialog shows no thumbnail of the photo\n" << kv::test::ReadFile(log_);
+  OutputOf("DISPLAY=" + display + " xdotool key --clearmodifiers Return");
+  EXPECT_TRUE(WaitForLog("CBrowseFileDlg end OnOK", 10000)) << "the first click chose nothing\n"
+                                                            << kv::test::ReadFile(log_);
 
   const auto code = Quit();
   ASSERT_TRUE(code.has_value()) << "the program did not end";
