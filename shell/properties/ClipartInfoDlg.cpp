@@ -4,12 +4,16 @@
 #include <filesystem>
 
 #include "albums/ClipartItems.h"
+#include "albums/KVAlbum.h"
 #include "albums/KVObjMgr.h"
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/SpinButtonCtrl.h"
 #include "shell/properties/TextFormatShared.h"
 
 namespace {
+
+// The resource type of the cliparts' albums.
+constexpr int kClipartResType = 3;
 
 constexpr DWORD kLabel = SS_RIGHT | WS_VISIBLE;
 constexpr DWORD kValue = SS_LEFT | WS_VISIBLE;
@@ -64,13 +68,20 @@ BOOL CClipartInfoDlg::OnInitDialog() {
   if (m_pItem) {
     const CKVObjMgr* manager = CKVObjMgr::Instance();
     SetDlgItemText(IDC_CLIPINFO_TITLE, m_pItem->GetTitle());
-    SetDlgItemText(IDC_CLIPINFO_CATEGORY, m_pItem->GetInfoText());
     // The name of the file the clipart comes from, whole and without its folders (the
     // program's folder would leave no room for it): the album's stored reference may
     // separate them with backslashes.
     std::string file = manager ? manager->GetObjFilePath(m_pItem) : m_pItem->GetFilePath();
     std::replace(file.begin(), file.end(), '\\', '/');
     SetDlgItemText(IDC_CLIPINFO_FILE, std::filesystem::path(file).filename().string());
+    // The category the item was given; else the album of cliparts that holds it, else the
+    // folder its file lies in.
+    std::string category = m_pItem->GetInfoText();
+    if (category.empty() && manager)
+      if (const CKVAlbum* album = manager->FindAlbumListing(kClipartResType, manager->GetObjUrl(m_pItem)))
+        category = album->GetTitle();
+    if (category.empty()) category = std::filesystem::path(file).parent_path().filename().string();
+    SetDlgItemText(IDC_CLIPINFO_CATEGORY, category);
   }
   kv::textformat::InitRotationField(this, IDC_CLIPINFO_ROTATION, IDC_CLIPINFO_ROTATION_SPIN, m_bPositionFixed);
   UpdateData(FALSE);
