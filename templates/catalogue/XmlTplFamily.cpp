@@ -13,6 +13,7 @@
 #include "document/User.h"
 #include "document/XmlPage.h"
 #include "document/XmlProject.h"
+#include "document/XmlProjectFile.h"
 #include "foundation/Log.h"
 #include "foundation/PictureInfo.h"
 #include "foundation/Xml.h"
@@ -104,11 +105,8 @@ bool CXmlTplFamily::Read(bool headerOnly) {
       // it was given, else by its file name; its folders are no part of its name.
       const fs::path file(m_strPath);
       m_strFolder = file.parent_path().string();
-      m_strName = file.filename().string();
-      const CKVCategory* category = GetCategory();
-      std::unique_ptr<CXmlProject> project = category ? category->CreateEmptyProject() : nullptr;
-      if (project && project->LoadProperties(m_strPath) && !project->GetTitle().empty())
-        m_strName = project->GetTitle();
+      m_strName = kv::ReadProjectTitle(m_strPath);
+      if (m_strName.empty()) m_strName = file.filename().string();
       return true;
     }
     const size_t slash = m_strPath.rfind('\\');
