@@ -17,6 +17,8 @@ constexpr int kClipartResType = 3;
 
 constexpr DWORD kLabel = SS_RIGHT | WS_VISIBLE;
 constexpr DWORD kValue = SS_LEFT | WS_VISIBLE;
+// A name on one line: too long, it shows its start and its end with dots between.
+constexpr DWORD kName = SS_LEFT | SS_PATHELLIPSIS | WS_VISIBLE;
 
 const DialogTemplate kClipartInfoTemplate{
     DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU,
@@ -30,11 +32,11 @@ const DialogTemplate kClipartInfoTemplate{
     8,
     {
         {1002, "STATIC", "Dateiname:", 7, 7, 60, 10, kLabel},
-        {IDC_CLIPINFO_FILE, "STATIC", "", 72, 7, 147, 10, kValue},
+        {IDC_CLIPINFO_FILE, "STATIC", "", 72, 7, 147, 10, kName},
         {1003, "STATIC", "Beschreibung:", 7, 21, 60, 10, kLabel},
         {IDC_CLIPINFO_TITLE, "STATIC", "", 72, 21, 147, 10, kValue},
         {1004, "STATIC", "Kategorie:", 7, 35, 60, 10, kLabel},
-        {IDC_CLIPINFO_CATEGORY, "STATIC", "", 72, 35, 147, 10, kValue},
+        {IDC_CLIPINFO_CATEGORY, "STATIC", "", 72, 35, 147, 10, kName},
         // Never shown: its area is where the picture is drawn.
         {IDC_CLIPINFO_PICTURE, "BUTTON", "", 53, 50, 120, 120, BS_GROUPBOX},
         {1061, "STATIC", "Drehung:", 7, 186, 36, 8, kLabel},

@@ -448,6 +448,41 @@ TEST_F(ObjectPropertiesTest, TheClipartDialogNamesTheAlbumOfAShippedClipartAsIts
   }
 }
 
+// A file name too long for its line shows its start and its end with dots between, on the
+// one line the field has (blanks in the middle: the end shows only with the dots there).
+TEST_F(ObjectPropertiesTest, TheClipartDialogShowsTheEndOfALongFileName) {
+  auto item = std::make_unique<CClipartKVObj>();
+  item->SetPersistent(false);
+  item->GetPicture().m_pImage = kv::test::FilledPicture(40, 20, RGB(200, 0, 0));
+  item->GetPicture().m_pMask = kv::test::FilledPicture(40, 20, RGB(255, 255, 255));
+  item->SetUrl("\\bilder\\album4\\WWWWWW" + std::string(80, ' ') + "MMMMMM.png");
+  item->SetRelativePath(true);
+  item->SetTypeFolder("/daten/Clipart");
+  auto object = std::make_unique<CDrawClipart>(CRect(100, 100, 300, 200), std::move(item));
+  CDrawClipart* clipart = object.get();
+  Sheet()->AddObject(std::move(object), true);
+  SelectOnly(clipart);
+  WhenModal([] {
+    auto* dialog = ShownPropertiesDlg<CClipartInfoDlg>();
+    ASSERT_NE(dialog, nullptr);
+    CWnd* field = dialog->GetDlgItem(IDC_CLIPINFO_FILE);
+    Pump();
+    const Picture picture = Grab(field);
+    const COLORREF ground = picture.At(picture.width - 1, picture.height - 1);
+    int inkAtStart = 0, inkAtEnd = 0;
+    for (int y = 0; y < picture.height; ++y)
+      for (int x = 0; x < picture.width; ++x) {
+        if (picture.At(x, y) == ground) continue;
+        if (x < picture.width / 4) ++inkAtStart;
+        if (x >= picture.width * 3 / 4) ++inkAtEnd;
+      }
+    EXPECT_GT(inkAtStart, 0);
+    EXPECT_GT(inkAtEnd, 0) << "the end of the name shows at the field's right";
+    dialog->EndDialog(IDCANCEL);
+  });
+  view_->OnObjectProperties();
+}
+
 TEST_F(ObjectPropertiesTest, TheClipartDialogInTheUsersUnitAndAFixedPositionKeepsTheRotation) {
   CInterfaceMgr interface;
   interface.SetRotationUnit(CInterfaceMgr::kRotationDegree);
