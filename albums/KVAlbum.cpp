@@ -92,6 +92,33 @@ fs::path CKVAlbum::ArchivePathForWriting() const {
   return kv::DataPathForWriting(rel);
 }
 
+bool CKVAlbum::ListsUrl(const std::string& url) const {
+  const auto same = [&](std::string other) {
+    std::string wanted = url;
+    std::replace(other.begin(), other.end(), '/', '\\');
+    std::replace(wanted.begin(), wanted.end(), '/', '\\');
+    return !wanted.empty() && kv::EqualsNoCase(other, wanted);
+  };
+  if (!m_objects.empty())
+    return std::any_of(m_objects.begin(), m_objects.end(), [&](const CKVObj* obj) { return same(obj->GetUrl()); });
+  kv::ZipReader zip(ArchivePathForReading());
+  if (!zip.IsOpen()) return false;
+  const XmlDocument doc = ParseIndex(zip);
+  const XmlCollection children = GetChildren(GetChildElement(GetRootElement(doc), "OBJECTS"));
+  const long count = std::min(GetChildCount(children), kv::albums::kMaxItemsPerAlbum);
+  for (long i = 0; i < count; ++i) {
+    std::string href, bytes, value;
+    if (!GetAttributeAnyCase(GetChildItem(children, i), "href", href) || href.empty() ||
+        !zip.ReadEntry(href, bytes, kv::albums::kMaxItemXmlBytes))
+      continue;
+    const kv::GlobalMemory block = kv::GlobalMemory::CopyOf(bytes);
+    const XmlDocument item = block ? LoadXmlDocumentFromMemory(block, bytes.size()) : XmlDocument();
+    const XmlElement props = GetChildElement(GetRootElement(item), "PROPERTIES");
+    if (props && GetAttributeAnyCase(props, "url", value) && same(value)) return true;
+  }
+  return false;
+}
+
 bool CKVAlbum::EnsureLoaded() {
   if (IsLoaded()) return true;
   if (m_pOwner) return m_pOwner->LoadAlbum(this);

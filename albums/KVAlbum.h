@@ -75,6 +75,10 @@ class CKVAlbum {
   int GetObjIndex(const CKVObj* obj) const;
   bool HasRelativeObj();
   bool HasAbsoluteObj() const;
+  // Whether an item of the album refers to `url` (compared without regard to case or to the
+  // kind of its separators). An album whose items are not loaded is read from its archive,
+  // and its items stay unloaded.
+  bool ListsUrl(const std::string& url) const;
 
   const std::string& GetTitle() const { return m_strTitle; }
   void SetTitle(const std::string& v) { m_strTitle = v; }

@@ -250,6 +250,14 @@ const std::list<CKVAlbum*>* CKVObjMgr::GetTypeAlbumList(CResType* type) const {
   return type ? &type->GetAlbumList() : nullptr;
 }
 
+CKVAlbum* CKVObjMgr::FindAlbumListing(int resType, const std::string& url) const {
+  const std::list<CKVAlbum*>* albums = GetTypeAlbumList(FindResType(resType));
+  if (!albums || url.empty()) return nullptr;
+  for (CKVAlbum* album : *albums)
+    if (album && album->ListsUrl(url)) return album;
+  return nullptr;
+}
+
 bool CKVObjMgr::CreateAlbum(CResType* type, const std::string& title, bool userAlbum) {
   return type && type->CreateAlbum(title, userAlbum);
 }

@@ -157,6 +157,14 @@ bool ReadProjectIndex(const std::string& path, std::unique_ptr<ZipReader>& archi
   return bool(root);
 }
 
+std::string ReadProjectTitle(const std::string& path) {
+  std::unique_ptr<ZipReader> archive;
+  XmlDocument doc;
+  XmlElement root;
+  if (!ReadProjectIndex(path, archive, doc, root)) return {};
+  return DecodeProjectText(GetAttributeText(root, "title"));
+}
+
 }  // namespace kv
 
 // ---- reading ---------------------------------------------------------------------------

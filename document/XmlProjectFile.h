@@ -33,6 +33,9 @@ std::string PreviewEntryName(const std::string& fileName, const std::string& ext
 // `archive` for further entries.
 bool ReadProjectIndex(const std::string& path, std::unique_ptr<ZipReader>& archive, XmlDocument& doc,
                       XmlElement& root);
+// The title a project file was given ("" when it has none or cannot be read), read from its
+// index alone.
+std::string ReadProjectTitle(const std::string& path);
 // The project type and category the root names ("project_type", then "category" by id or
 // else by name). True with `named` false when there is no "project_type"; false when a
 // named one is unknown or its id negative. The outputs are set only on success. The

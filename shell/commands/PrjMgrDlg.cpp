@@ -64,6 +64,15 @@ const kv::DialogTemplateRegistration kPrjMgrRegistration(IDD_PRJ_MGR, kPrjMgrTem
 constexpr COLORREF kPrjMgrFrameLight = 0xEEEEEE;
 constexpr COLORREF kPrjMgrFrameDark = 0x444444;
 constexpr COLORREF kPrjMgrPreviewGrey = 0xDDDDDD;
+// Room left and right of a name within its cell, as the list leaves it around its own texts.
+constexpr int kNameCellMargin = 3;
+
+// The name a listed project goes by: the title it was given, else the name of its file
+// without the folders.
+std::string ListedName(const CXmlProject* project, const std::string& path) {
+  if (project && !project->GetTitle().empty()) return project->GetTitle();
+  return std::filesystem::path(path).filename().string();
+}
 
 }  // namespace
 
@@ -133,6 +142,11 @@ BOOL CPrjMgrDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 BOOL CPrjMgrDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
   const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+  if (header && header->idFrom == IDC_PROJECT_LIST && header->code == NM_CUSTOMDRAW) {
+    const LRESULT answer = DrawNameCell(*reinterpret_cast<NMLVCUSTOMDRAW*>(lParam));
+    if (result) *result = answer;
+    return TRUE;
+  }
   if (header && header->idFrom == IDC_PROJECT_LIST && header->code == LVN_ITEMCHANGED) {
     const auto* change = reinterpret_cast<const NMLISTVIEW*>(lParam);
     constexpr UINT kChosen = LVIS_SELECTED | LVIS_FOCUSED;
@@ -142,6 +156,28 @@ BOOL CPrjMgrDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
     }
   }
   return CDialog::OnNotify(wParam, lParam, result);
+}
+
+// A name wider than its column shows its start and its end with dots between, not a start
+// cut off at the column's edge.
+LRESULT CPrjMgrDlg::DrawNameCell(NMLVCUSTOMDRAW& draw) const {
+  CListCtrl* list = List();
+  CDC* dc = draw.nmcd.hdc;
+  if (draw.nmcd.dwDrawStage != (CDDS_ITEMPREPAINT | CDDS_SUBITEM) || draw.iSubItem != 0 || !list || !dc)
+    return CDRF_DODEFAULT;
+  const std::string name = list->GetItemText(int(draw.nmcd.dwItemSpec), 0);
+  CRect cell(draw.nmcd.rc);
+  cell.DeflateRect(kNameCellMargin, 0);
+  CFont* font = list->GetFont();
+  CFont* previous = font ? dc->SelectObject(font) : nullptr;
+  const int mode = dc->SetBkMode(TRANSPARENT);
+  const bool selected = draw.nmcd.uItemState & CDIS_SELECTED;
+  const COLORREF colour = dc->SetTextColor(::GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+  dc->DrawText(name, &cell, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_PATH_ELLIPSIS);
+  dc->SetTextColor(colour);
+  dc->SetBkMode(mode);
+  if (previous) dc->SelectObject(previous);
+  return CDRF_SKIPDEFAULT;
 }
 
 CListCtrl* CPrjMgrDlg::List() const { return dynamic_cast<CListCtrl*>(GetDlgItem(IDC_PROJECT_LIST)); }
@@ -158,8 +194,7 @@ void CPrjMgrDlg::AddRow(CXmlProject* project, const std::string& path) {
   auto row = std::make_unique<Row>();
   row->project = project;
   row->path = path;
-  // The file's name, whole: its folders would push it out of the column.
-  const int index = list->InsertItem(list->GetItemCount(), std::filesystem::path(path).filename().string());
+  const int index = list->InsertItem(list->GetItemCount(), ListedName(project, path));
   list->SetItemData(index, uintptr_t(row.get()));
   const auto* category = project ? dynamic_cast<const CKVCategory*>(project->GetCategory()) : nullptr;
   const CPrjType* type = category ? category->GetPrjType() : nullptr;

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "platform/ui/Dialog.h"
+#include "platform/ui/ListCtrl.h"
 #include "ui/HistoryCombo.h"
 
 class CXmlProject;
-class CListCtrl;
 
 constexpr UINT IDD_PRJ_MGR = 789;
 
@@ -72,6 +72,8 @@ class CPrjMgrDlg : public CDialog {
     std::string path;
   };
   CListCtrl* List() const;
+  // The custom drawing of the list: the names in the first column.
+  LRESULT DrawNameCell(NMLVCUSTOMDRAW& draw) const;
   void ClearList();
   void AddRow(CXmlProject* project, const std::string& path);
   void SelectFirstRow();

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "albums/ClipartItems.h"
+#include "albums/KVAlbum.h"
 #include "albums/KVObjMgr.h"
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/SpinButtonCtrl.h"
@@ -11,8 +12,13 @@
 
 namespace {
 
+// The resource type of the cliparts' albums.
+constexpr int kClipartResType = 3;
+
 constexpr DWORD kLabel = SS_RIGHT | WS_VISIBLE;
 constexpr DWORD kValue = SS_LEFT | WS_VISIBLE;
+// A name on one line: too long, it shows its start and its end with dots between.
+constexpr DWORD kName = SS_LEFT | SS_PATHELLIPSIS | WS_VISIBLE;
 
 const DialogTemplate kClipartInfoTemplate{
     DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU,
@@ -26,11 +32,11 @@ const DialogTemplate kClipartInfoTemplate{
     8,
     {
         {1002, "STATIC", "Dateiname:", 7, 7, 60, 10, kLabel},
-        {IDC_CLIPINFO_FILE, "STATIC", "", 72, 7, 147, 10, kValue},
+        {IDC_CLIPINFO_FILE, "STATIC", "", 72, 7, 147, 10, kName},
         {1003, "STATIC", "Beschreibung:", 7, 21, 60, 10, kLabel},
         {IDC_CLIPINFO_TITLE, "STATIC", "", 72, 21, 147, 10, kValue},
         {1004, "STATIC", "Kategorie:", 7, 35, 60, 10, kLabel},
-        {IDC_CLIPINFO_CATEGORY, "STATIC", "", 72, 35, 147, 10, kValue},
+        {IDC_CLIPINFO_CATEGORY, "STATIC", "", 72, 35, 147, 10, kName},
         // Never shown: its area is where the picture is drawn.
         {IDC_CLIPINFO_PICTURE, "BUTTON", "", 53, 50, 120, 120, BS_GROUPBOX},
         {1061, "STATIC", "Drehung:", 7, 186, 36, 8, kLabel},
@@ -64,13 +70,20 @@ BOOL CClipartInfoDlg::OnInitDialog() {
   if (m_pItem) {
     const CKVObjMgr* manager = CKVObjMgr::Instance();
     SetDlgItemText(IDC_CLIPINFO_TITLE, m_pItem->GetTitle());
-    SetDlgItemText(IDC_CLIPINFO_CATEGORY, m_pItem->GetInfoText());
     // The name of the file the clipart comes from, whole and without its folders (the
     // program's folder would leave no room for it): the album's stored reference may
     // separate them with backslashes.
     std::string file = manager ? manager->GetObjFilePath(m_pItem) : m_pItem->GetFilePath();
     std::replace(file.begin(), file.end(), '\\', '/');
     SetDlgItemText(IDC_CLIPINFO_FILE, std::filesystem::path(file).filename().string());
+    // The category the item was given; else the album of cliparts that holds it, else the
+    // folder its file lies in.
+    std::string category = m_pItem->GetInfoText();
+    if (category.empty() && manager)
+      if (const CKVAlbum* album = manager->FindAlbumListing(kClipartResType, manager->GetObjUrl(m_pItem)))
+        category = album->GetTitle();
+    if (category.empty()) category = std::filesystem::path(file).parent_path().filename().string();
+    SetDlgItemText(IDC_CLIPINFO_CATEGORY, category);
   }
   kv::textformat::InitRotationField(this, IDC_CLIPINFO_ROTATION, IDC_CLIPINFO_ROTATION_SPIN, m_bPositionFixed);
   UpdateData(FALSE);

@@ -1,5 +1,6 @@
 #include "templates/catalogue/XmlTplFamily.h"
 
+#include <filesystem>
 #include <system_error>
 #include <unordered_set>
 
@@ -12,6 +13,7 @@
 #include "document/User.h"
 #include "document/XmlPage.h"
 #include "document/XmlProject.h"
+#include "document/XmlProjectFile.h"
 #include "foundation/Log.h"
 #include "foundation/PictureInfo.h"
 #include "foundation/Xml.h"
@@ -97,10 +99,19 @@ bool CXmlTplFamily::Read(bool headerOnly) {
   if (m_bSingleTemplate) {
     m_templates.clear();
     m_strMasterPath = m_strPath;
+    m_templates.push_back(m_strPath);
+    if (fs::path(m_strPath).is_absolute()) {
+      // A template of the user's own, kept under its full file name: it goes by the title
+      // it was given, else by its file name; its folders are no part of its name.
+      const fs::path file(m_strPath);
+      m_strFolder = file.parent_path().string();
+      m_strName = kv::ReadProjectTitle(m_strPath);
+      if (m_strName.empty()) m_strName = file.filename().string();
+      return true;
+    }
     const size_t slash = m_strPath.rfind('\\');
     m_strFolder = slash == std::string::npos ? std::string() : m_strPath.substr(0, slash);
     m_strName = slash == std::string::npos ? m_strPath : m_strPath.substr(slash + 1);
-    m_templates.push_back(m_strPath);
     return true;
   }
   const std::string file = manager->GetTplFamilyFilePath(m_strPath, type);

@@ -253,6 +253,43 @@ TEST_F(SelectionPanesTest, FilledViewNamesTheFirstFamilyInTheSelectionLabel) {
   EXPECT_FALSE(pane.FindProgressCtrl()->IsWindowVisible());
 }
 
+// The user's own templates are kept under their full file names; the selection label names
+// them by the title they were given, else by the file name, never by the folders they lie in.
+TEST_F(SelectionPanesTest, OwnTemplatesGoByTheirTitlesNotByTheirPaths) {
+  const fs::path folder = settingsDir_ / "Eigene Dateien" / "Karten und Briefe" / "Sommer 2026";
+  fs::create_directories(folder);
+  struct Own {
+    std::string title;
+    fs::path file;
+  };
+  const Own own[] = {{"Einladung zum Sommerfest bei Oma Hildegard im Garten", folder / "fest.kdp"},
+                     {"", folder / "Ohne Titel.kdp"}};
+  for (const Own& o : own) {
+    std::unique_ptr<CXmlProject> project = category_->CreateProject();
+    ASSERT_NE(project, nullptr);
+    project->SetTitle(o.title);
+    ASSERT_TRUE(project->SaveAs(o.file.string(), false, false)) << o.file;
+    ASSERT_NE(category_->AddOwnTemplate(o.file.string()), nullptr);
+  }
+  auto* album = dynamic_cast<CTplAlbum*>(category_->GetOwnTemplatesAlbum());
+  ASSERT_NE(album, nullptr);
+  CSelTplGroupWnd pane(&host_);
+  ASSERT_NO_FATAL_FAILURE(ShowPane(pane, CSelectionPane::kTplUnitList));
+  auto* view = new CSelectTplView(&host_);
+  ASSERT_TRUE(view->CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 500, 300), wnd_, 60));
+  view->SetPane(&pane);
+  ASSERT_TRUE(view->ShowAlbum(album, 0, false));
+  ASSERT_EQ(view->GetItems().size(), 2u);
+  auto* label = dynamic_cast<CXMLStatic*>(Control(pane, 1047, 3085));
+  ASSERT_NE(label, nullptr);
+  view->SelectItem(view->GetItems()[0].get());
+  EXPECT_EQ(label->GetText(), own[0].title);
+  view->SelectItem(view->GetItems()[1].get());
+  EXPECT_EQ(label->GetText(), "Ohne Titel.kdp");
+  // A name too long for the label shows its start and its end.
+  EXPECT_TRUE(label->GetDrawFlags() & DT_PATH_ELLIPSIS);
+}
+
 TEST_F(SelectionPanesTest, PrintingAsksToSaveFirstAndReportsAFailedPrint) {
   MakeTemplate("\\k\\a", "Gruß", "Erste Vorlage");
   ASSERT_NE(Album()->AddFamily("\\k\\a", true), nullptr);

@@ -158,6 +158,30 @@ TEST_F(TplAlbumTest, TemplateCountsAndOwnTemplates) {
   EXPECT_EQ(own->GetFamilies()[0]->GetFullPath("/home/anna/karte.kdt"), "/home/anna/karte.kdt");
 }
 
+// An own template read back from the user's category data at the next start goes by its
+// title as well.
+TEST_F(TplAlbumTest, OwnTemplatesKeepTheirTitlesOverARestart) {
+  MakeType("<album name=\"Grüße\"/>");
+  const fs::path file = settingsDir_ / "Meine Karten" / "karte.kdp";
+  fs::create_directories(file.parent_path());
+  std::unique_ptr<CXmlProject> project = category_->CreateProject();
+  ASSERT_NE(project, nullptr);
+  project->SetTitle("Gute Besserung, Paul");
+  ASSERT_TRUE(project->SaveAs(file.string(), false, false));
+  ASSERT_NE(category_->AddOwnTemplate(file.string()), nullptr);
+  ASSERT_TRUE(type_->SaveUserCategoryData());
+
+  manager_.reset();
+  manager_ = std::make_unique<CKVObjMgr>(&settings_, folders_.Installed() / "none.ini");
+  ASSERT_TRUE(manager_->LoadPrjTypes());
+  CPrjType* type = manager_->FindPrjType(typeId_);
+  CKVCategory* category = type ? type->FindCategoryById(2) : nullptr;
+  ASSERT_NE(category, nullptr);
+  auto* own = dynamic_cast<CTplAlbum*>(category->GetOwnTemplatesAlbum());
+  ASSERT_TRUE(own && own->GetFamilyCount() == 1);
+  EXPECT_EQ(own->GetFamilies()[0]->GetName(), "Gute Besserung, Paul");
+}
+
 }  // namespace
 
 namespace {

@@ -105,7 +105,7 @@ TEST_F(AppTitleManagerProcess, TheTitleManagerAddsSearchesAndOpensOwnProjectsAnd
   const std::string extension = AddTitleType(userData);
   ASSERT_FALSE(extension.empty());
   const QRgb firstColour = qRgb(0xC8, 0x2A, 0x91), secondColour = qRgb(0x1E, 0x9B, 0xD2);
-  // A short folder, so the list's first column shows the whole path.
+  // The projects have no titles: the list names them by their file names.
   const fs::path own = fs::path("/tmp") / ("kv-tm-" + std::to_string(::getpid()));
   fs::create_directories(own);
   struct Cleanup {

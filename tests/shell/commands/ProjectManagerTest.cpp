@@ -160,6 +160,63 @@ TEST_F(ProjectManagerTest, SearchesPreviewsAndRemovesWithoutTouchingFilesOrTheSt
   EXPECT_EQ(kv::SettingsStore::Instance().GetProfileString("SearchHistory", "Item0"), "Stern");
 }
 
+// The list names a project by the title it was given, else by its file's name without the
+// folders; a name wider than its column shows its start and its end with dots between.
+TEST_F(ProjectManagerTest, TheListNamesProjectsByTheirTitlesAndShowsTheEndOfALongOne) {
+  CPrjMgr list((dir_ / "prjmgr.dat").string());
+  const fs::path folder = dir_ / "Eigene Dateien" / "Karten und Briefe aus dem Jahr 2026";
+  fs::create_directories(folder);
+  // Wide letters at both ends, blanks between: the column's right edge shows ink only when
+  // the dots stand in the middle.
+  const std::string longTitle = "WWWWWWWWWWWW" + std::string(120, ' ') + "MMMMMMMMMMMM";
+  const fs::path titled = folder / "karte1.kdp", untitled = folder / "Geburtstagskarte ohne Titel.kdp";
+  for (const auto& [file, title] : {std::pair{titled, longTitle}, std::pair{untitled, std::string()}}) {
+    std::unique_ptr<CXmlProject> project = Cards()->CreateProject();
+    ASSERT_NE(project, nullptr);
+    project->SetTitle(title);
+    ASSERT_TRUE(project->SaveAs(file.string(), false, false));
+    ASSERT_TRUE(list.AddProject(file.string(), true));
+  }
+  CPrjMgrDlg dialog("", "", main_);
+  ut::WhenModal([&] {
+    CPrjMgrDlg* shown = ShownDialog();
+    if (!shown) return;
+    CListCtrl* names = List(shown);
+    EXPECT_EQ(names->GetItemCount(), 2);
+    int titledRow = -1;
+    for (int row = 0; row < names->GetItemCount(); ++row) {
+      const std::string text = names->GetItemText(row, 0);
+      EXPECT_EQ(text.find(folder.string()), std::string::npos) << text;
+      if (text == longTitle) titledRow = row;
+    }
+    EXPECT_NE(titledRow, -1) << "the title names the project";
+    EXPECT_EQ(names->GetItemText(titledRow == 0 ? 1 : 0, 0), untitled.filename().string());
+    if (titledRow >= 0) {
+      // Not selected, so the text lies on the list's own background.
+      names->SetItemState(titledRow, 0, LVIS_SELECTED | LVIS_FOCUSED);
+      names->SetItemState(titledRow == 0 ? 1 : 0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+      ut::Pump();
+      CRect row;
+      names->GetItemRect(titledRow, &row, LVIR_BOUNDS);
+      const ut::Picture picture = ut::Grab(names);
+      ut::SavePng(picture, ut::ArtefactFolder() / "title_manager_long_title.png");
+      const int left = row.left, right = row.left + names->GetColumnWidth(0);
+      const COLORREF ground = picture.At(left + 1, (row.top + row.bottom) / 2);
+      const auto ink = [&](int from, int to) {
+        int count = 0;
+        for (int y = row.top + 1; y < row.bottom - 1; ++y)
+          for (int x = from; x < to; ++x) count += picture.At(x, y) != ground;
+        return count;
+      };
+      const int atStart = ink(left, left + 40), atEnd = ink(right - 40, right);
+      EXPECT_GT(atStart, 0);
+      EXPECT_GT(atEnd * 10, atStart * 6) << "the wide letters of the end show at the column's right edge";
+    }
+    shown->SendMessage(WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+}
+
 TEST_F(ProjectManagerTest, EditingOpensTheChosenFileByModeAndAsksForAModifiedProject) {
   kv::MessageRecorder messages;
   CPrjMgr list((dir_ / "prjmgr.dat").string());

@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "albums/ClipartItems.h"
+#include "albums/KVAlbum.h"
 #include "albums/KVObjMgr.h"
 #include "albums/OutlineInfoDlg.h"
+#include "albums/ResType.h"
 #include "albums/OutlineItems.h"
 #include "albums/UserMgr.h"
 #include "editor/TextContent.h"
@@ -28,6 +30,7 @@
 #include "pageobjects/DrawUserData.h"
 #include "pageobjects/IntCounter.h"
 #include "platform/Paths.h"
+#include "platform/Settings.h"
 #include "platform/ShellRun.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/ComboBox.h"
@@ -43,6 +46,8 @@
 #include "shell/properties/UserDataInfoDlg.h"
 #include "tests/albums/PictureTestSupport.h"
 #include "tests/shell/support/EditingViewFixture.h"
+#include "tests/support/TestPaths.h"
+#include "tests/support/TestSupport.h"
 #include "pageobjects/Geometry.h"
 #include "tables/DrawTable.h"
 #include "tables/DrawTablePropertiesDlg.h"
@@ -52,6 +57,8 @@
 #include "undo/UserDataCommands.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 using namespace kv::uitest;
 
@@ -390,6 +397,90 @@ TEST_F(ObjectPropertiesTest, ACompositeUserFieldsSeparatorIsPartOfTheOneStep) {
   EXPECT_EQ(raw->GetTextEffect(), effect);
   view_->OnEditRedo();
   EXPECT_EQ(raw->GetSeparator(), "-");
+}
+
+// A clipart of a shipped album, as a project file names it (its reference only), gets that
+// album's name as its category.
+TEST_F(ObjectPropertiesTest, TheClipartDialogNamesTheAlbumOfAShippedClipartAsItsCategory) {
+  if (!fs::exists(kv::test::BinDir() / "DefaultSettings.ini")) GTEST_SKIP() << "data not staged";
+  struct ProgramFolder {
+    fs::path before = kv::ProgramFolder();
+    ProgramFolder() { kv::SetProgramFolder(kv::test::BinDir()); }
+    ~ProgramFolder() { kv::SetProgramFolder(before); }
+  } program;
+  kv::test::TempDir settingsDir;
+  kv::SettingsStore settings(settingsDir / "settings");
+  CKVObjMgr objects(&settings, kv::test::BinDir() / "DefaultSettings.ini");
+  ASSERT_TRUE(objects.LoadResTypes());
+  CResType* type = objects.FindResType(3);
+  ASSERT_TRUE(type && !type->GetAlbumList().empty());
+  CKVAlbum* album = type->GetAlbumList().back();
+  ASSERT_TRUE(objects.LoadAlbumObjects(album, nullptr, nullptr));
+  ASSERT_GT(album->GetObjCount(), 0);
+  ASSERT_FALSE(album->GetTitle().empty());
+  auto item = std::make_unique<CClipartKVObj>();
+  item->SetPersistent(false);
+  item->GetPicture().m_pImage = kv::test::FilledPicture(40, 20, RGB(200, 0, 0));
+  item->GetPicture().m_pMask = kv::test::FilledPicture(40, 20, RGB(255, 255, 255));
+  item->SetUrl(album->GetLastObj()->GetUrl());
+  item->SetRelativePath(true);
+  item->SetTypeFolder(type->FolderPath().string());
+  auto object = std::make_unique<CDrawClipart>(CRect(100, 100, 300, 200), std::move(item));
+  CDrawClipart* clipart = object.get();
+  Sheet()->AddObject(std::move(object), true);
+  SelectOnly(clipart);
+  // Once with the album's items loaded, once with the album read from its archive.
+  for (bool loaded : {true, false}) {
+    SCOPED_TRACE(loaded);
+    if (!loaded) {
+      objects.ForgetAlbum(album);
+      album->DeleteObjects();
+    }
+    std::string category;
+    WhenModal([&] {
+      auto* dialog = ShownPropertiesDlg<CClipartInfoDlg>();
+      ASSERT_NE(dialog, nullptr);
+      category = dialog->GetDlgItemText(IDC_CLIPINFO_CATEGORY);
+      dialog->EndDialog(IDCANCEL);
+    });
+    view_->OnObjectProperties();
+    EXPECT_EQ(category, album->GetTitle());
+  }
+}
+
+// A file name too long for its line shows its start and its end with dots between, on the
+// one line the field has (blanks in the middle: the end shows only with the dots there).
+TEST_F(ObjectPropertiesTest, TheClipartDialogShowsTheEndOfALongFileName) {
+  auto item = std::make_unique<CClipartKVObj>();
+  item->SetPersistent(false);
+  item->GetPicture().m_pImage = kv::test::FilledPicture(40, 20, RGB(200, 0, 0));
+  item->GetPicture().m_pMask = kv::test::FilledPicture(40, 20, RGB(255, 255, 255));
+  item->SetUrl("\\bilder\\album4\\WWWWWW" + std::string(80, ' ') + "MMMMMM.png");
+  item->SetRelativePath(true);
+  item->SetTypeFolder("/daten/Clipart");
+  auto object = std::make_unique<CDrawClipart>(CRect(100, 100, 300, 200), std::move(item));
+  CDrawClipart* clipart = object.get();
+  Sheet()->AddObject(std::move(object), true);
+  SelectOnly(clipart);
+  WhenModal([] {
+    auto* dialog = ShownPropertiesDlg<CClipartInfoDlg>();
+    ASSERT_NE(dialog, nullptr);
+    CWnd* field = dialog->GetDlgItem(IDC_CLIPINFO_FILE);
+    Pump();
+    const Picture picture = Grab(field);
+    const COLORREF ground = picture.At(picture.width - 1, picture.height - 1);
+    int inkAtStart = 0, inkAtEnd = 0;
+    for (int y = 0; y < picture.height; ++y)
+      for (int x = 0; x < picture.width; ++x) {
+        if (picture.At(x, y) == ground) continue;
+        if (x < picture.width / 4) ++inkAtStart;
+        if (x >= picture.width * 3 / 4) ++inkAtEnd;
+      }
+    EXPECT_GT(inkAtStart, 0);
+    EXPECT_GT(inkAtEnd, 0) << "the end of the name shows at the field's right";
+    dialog->EndDialog(IDCANCEL);
+  });
+  view_->OnObjectProperties();
 }
 
 TEST_F(ObjectPropertiesTest, TheClipartDialogInTheUsersUnitAndAFixedPositionKeepsTheRotation) {
