@@ -31,7 +31,8 @@ using namespace kv::apptest;
 
 namespace {
 
-constexpr int kRounds = 10;
+// Thirty starts of each: the median of ten moved by a tenth from run to run on a shared machine.
+constexpr int kRounds = 30;
 constexpr double kGoalRatio = 1.3;
 
 fs::path BenchFolder() {

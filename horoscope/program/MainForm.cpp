@@ -399,10 +399,21 @@ bool MainForm::LoadDataFiles() {
 
 void MainForm::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  if (!shown_) {
-    shown_ = true;
-    FormShow();
-  }
+  if (shown_) return;
+  shown_ = true;
+  // The window opens where the last run left it; a move after it is on the screen would be
+  // seen as a jump.
+  std::string window;
+  if (SettingsStore::Instance().GetString(Hive::CurrentUser, ParseKeyPath(kSettingsKey), kWindowValue, window))
+    RestoreWindowPlace(window);
+}
+
+void MainForm::FormShowOnce() {
+  if (formShowDone_) return;
+  formShowDone_ = true;
+  FormShow();
+  // "/auto" waits for a paint with the data in place.
+  update();
 }
 
 void MainForm::FormShow() {
@@ -411,8 +422,6 @@ void MainForm::FormShow() {
   const KeyPath key = ParseKeyPath(kSettingsKey);
   store.CreateKey(key);
   bool placeGone = false;
-  std::string window;
-  if (store.GetString(Hive::CurrentUser, key, kWindowValue, window)) RestoreWindowPlace(window);
   // First group: an integer that is missing ends it (the first run stops at "Tag").
   [&] {
     uint32_t number = 0;
@@ -1219,11 +1228,18 @@ void MainForm::Tierkreiszeichensymbole1Click() {
 
 void MainForm::paintEvent(QPaintEvent* event) {
   QWidget::paintEvent(event);
+  // The first paint comes once the window system has put the window on the screen: the data
+  // files and the stored input are read then, so that the window is seen as soon as its
+  // controls are made. The controls are filled a moment later.
+  if (!formShowPosted_) {
+    formShowPosted_ = true;
+    QMetaObject::invokeMethod(this, [this] { FormShowOnce(); }, Qt::QueuedConnection);
+  }
   FormPaint();
 }
 
 void MainForm::FormPaint() {
-  if (!autoRun_ || arguments_.isEmpty() || arguments_.first() != "/auto") return;
+  if (!formShowDone_ || !autoRun_ || arguments_.isEmpty() || arguments_.first() != "/auto") return;
   autoRun_ = false;
   // The reading may ask questions in dialogs: it runs after the paint, not inside it.
   QTimer::singleShot(0, this, [this] { emit Button[1]->clicked(false); });
@@ -1302,6 +1318,8 @@ void MainForm::FormCloseQuery() {
   closed_ = true;
   Image1->setVisible(false);
   ReleaseSymbolBitmaps();
+  // Closed before the stored input was read: the empty fields would overwrite it.
+  if (!formShowDone_) return;
   SettingsStore& store = SettingsStore::Instance();
   const KeyPath key = ParseKeyPath(kSettingsKey);
   store.CreateKey(key);

@@ -54,7 +54,11 @@ class MainForm : public QWidget {
   // Loads the data files; false (after the message naming the file) when a required one is
   // missing or unreadable.
   bool LoadDataFiles();
+  // Runs once, after the window is first painted: the data files, the stored input and the
+  // star field (the window itself is shown before them).
   void FormShow();
+  // Whether FormShow has run (the lists and the stored input are in the form).
+  bool FormShowDone() const { return formShowDone_; }
   void FormCloseQuery();
 
   // Place chosen (click or leaving the box).
@@ -212,6 +216,7 @@ class MainForm : public QWidget {
 
  private:
   void BuildControls();
+  void FormShowOnce();
   void TakeBirthplace(bool withZone);
   void DrawStarField();
   // The star field behind the input side, with the labels' texts kept free.
@@ -250,6 +255,8 @@ class MainForm : public QWidget {
   QStringList arguments_;
   bool autoRun_ = true;
   bool shown_ = false;
+  bool formShowPosted_ = false;
+  bool formShowDone_ = false;
   bool closed_ = false;
 };
 

@@ -65,7 +65,8 @@ CMaravinView::CMaravinView(CMainFrame* frame, QWidget* parent) : QWidget(parent)
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMinimumSize(1, 1);
   setFocusPolicy(Qt::ClickFocus);
-  CreateCropBar();
+  // The crop bar is made the first time crop mode is entered: the first window has no use
+  // for it.
 }
 
 bool CMaravinView::LoadPicture(const std::string& path, bool redraw) {
@@ -540,7 +541,7 @@ bool CMaravinView::StartPreview() {
   m_nPreviewPages = PrintedPageCount(grid.columns, grid.rows, m_skippedSheets);
   m_nPreviewFirst = 1;
   // The crop bar stays with the poster view; the preview covers all of it.
-  m_wndCropBar->hide();
+  if (m_wndCropBar) m_wndCropBar->hide();
   m_pPreviewPane = new QWidget(this);
   m_pPreviewPane->setAutoFillBackground(true);
   auto* layout = new QVBoxLayout(m_pPreviewPane);
@@ -668,7 +669,7 @@ void CMaravinView::keyPressEvent(QKeyEvent* event) {
 }
 
 void CMaravinView::contextMenuEvent(QContextMenuEvent* event) {
-  if (m_wndCropBar->isVisible() && m_tracker.m_rect.Contains(event->pos().x(), event->pos().y()))
+  if (m_wndCropBar && m_wndCropBar->isVisible() && m_tracker.m_rect.Contains(event->pos().x(), event->pos().y()))
     m_cropMenu->popup(event->globalPos());
 }
 
@@ -702,12 +703,14 @@ const RatioPreset kRatioPresets[] = {{6090, "Frei", 1.0, nullptr},
 
 }  // namespace
 
-QAction* CMaravinView::CropAction(unsigned id) const {
+QAction* CMaravinView::CropAction(unsigned id) {
+  EnsureCropBar();
   const auto it = m_cropActions.find(id);
   return it == m_cropActions.end() ? nullptr : it->second;
 }
 
-void CMaravinView::CreateCropBar() {
+void CMaravinView::EnsureCropBar() {
+  if (m_wndCropBar) return;
   m_wndCropBar = new QToolBar(this);
   m_wndCropBar->setObjectName("CropBar");
   const auto command = [this](unsigned id, const QString& text, const QString& tip, auto handler) {
@@ -791,6 +794,8 @@ void CMaravinView::CreateCropBar() {
 }
 
 void CMaravinView::UpdateCropCommands() {
+  // Without the bar there is nothing to show the state yet; making it shows it.
+  if (!m_wndCropBar) return;
   const int entries = int(m_CropHistory.size());
   CropAction(kCmdApplyCrop)->setEnabled(m_bCropMode);
   CropAction(kCmdUndoCrop)->setEnabled(m_nCropStep != 0);
@@ -820,7 +825,8 @@ void CMaravinView::SetCropMode(bool enter, bool startHistory) {
   m_tracker.m_dRatio = 1.0;
   m_bCropMode = enter;
   m_nTrackHit = CCropTracker::kHitNothing;
-  m_wndCropBar->setVisible(enter);
+  if (enter) EnsureCropBar();
+  if (m_wndCropBar) m_wndCropBar->setVisible(enter);
   setMouseTracking(enter);
   if (!enter) {
     m_nCropBarHeight = 0;
@@ -858,6 +864,7 @@ void CMaravinView::RefreshCropMode() {
 
 void CMaravinView::SetRatioPreset(int preset) {
   if (preset < 0 || preset > 4) return;
+  EnsureCropBar();
   const RatioPreset& r = kRatioPresets[preset];
   m_ratioLabel->setText(r.label ? QString(r.label) : QString::fromStdString(LoadString(IDS_RATIO_FREE)));
   m_dCropRatio = r.ratio;
@@ -910,6 +917,8 @@ void CMaravinView::OnCropSizeEdited(bool width) {
 }
 
 void CMaravinView::OnCropRectChanged(bool refreshSettings) {
+  // The boxes are written when crop mode is entered; before that there are none.
+  if (!m_wndCropBar) return;
   m_bLockBoxes = true;
   if (refreshSettings) {
     m_PageSettings = frame_->PageSetup().GetPageInfo(true);

@@ -90,12 +90,13 @@ class CMaravinView : public QWidget {
   int CropStepIndex() const { return m_nCropStep; }
   const CCropTracker& Tracker() const { return m_tracker; }
   void SetCropRect(const ScreenRect& rect);
-  QToolBar* CropBar() const { return m_wndCropBar; }
-  QDoubleSpinBox* CropWidthBox() const { return m_editCropWidth; }
-  QDoubleSpinBox* CropHeightBox() const { return m_editCropHeight; }
-  QComboBox* CropModeList() const { return m_cropModeList; }
-  QMenu* CropContextMenu() const { return m_cropMenu; }
-  QAction* CropAction(unsigned id) const;
+  // The crop bar, its boxes, menu and commands are made the first time they are needed.
+  QToolBar* CropBar() { EnsureCropBar(); return m_wndCropBar; }
+  QDoubleSpinBox* CropWidthBox() { EnsureCropBar(); return m_editCropWidth; }
+  QDoubleSpinBox* CropHeightBox() { EnsureCropBar(); return m_editCropHeight; }
+  QComboBox* CropModeList() { EnsureCropBar(); return m_cropModeList; }
+  QMenu* CropContextMenu() { EnsureCropBar(); return m_cropMenu; }
+  QAction* CropAction(unsigned id);
   CPrintProcessDlg* PrintProgress() const { return m_pPrintProcess; }
   QPrintPreviewWidget* PreviewWidget() const { return m_pPreviewWidget; }
   QWidget* PreviewPane() const { return m_pPreviewPane; }
@@ -132,7 +133,7 @@ class CMaravinView : public QWidget {
  private:
   void DrawStatus(QPainter& painter, int left, int right, int bottom, const SheetGrid& grid);
   const QImage& ScreenCopy(const QSize& size);
-  void CreateCropBar();
+  void EnsureCropBar();
   void UpdateCropCommands();
   // The crop rectangle from the pixels of the picture after the picture moved on screen.
   void PlaceCropRect();

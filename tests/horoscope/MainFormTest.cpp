@@ -101,8 +101,15 @@ class RorevuveForm : public ::testing::Test {
       asked_.push_back(items);
       return summerAnswer_;
     };
-    form->show();  // runs FormShow once
+    ShowAndWaitForData(*form);
     return form;
+  }
+
+  // The window is shown first; its data files and stored input are read once it is on the
+  // screen, and the form says when they are in.
+  static void ShowAndWaitForData(MainForm& form) {
+    form.show();
+    EXPECT_TRUE(kv::uitest::WaitFor([&form] { return form.FormShowDone(); }));
   }
 
   // The reading and the wheel of a birth in Hannover on 15.5.1970 at 15,30.
@@ -157,6 +164,35 @@ TEST_F(RorevuveForm, FirstRunOpensInItsDesignedState) {
   for (int k = 1; k <= 17; ++k) EXPECT_NE(form->symbolBitmaps[k], nullptr) << k;
 
   EXPECT_TRUE(form->grab().save(QString::fromStdString((Artefacts() / "rorevuve-first-run.png").string())));
+}
+
+TEST_F(RorevuveForm, TheWindowIsShownBeforeItsDataAreReadAndAnEarlyCloseKeepsTheStoredInput) {
+  MakeData();
+  kv::SettingsStore& store = kv::SettingsStore::Instance();
+  const kv::KeyPath key = kv::ParseKeyPath(kv::kSettingsKey);
+  for (auto [name, value] : {std::pair{"Tag", 5}, {"Monat", 3}, {"Jahr", 1970}, {"Ort", 1}})
+    store.SetInt(key, name, static_cast<uint32_t>(value));
+  state_ = std::make_unique<ChartState>();
+  {
+    MainForm form(*state_);
+    form.show();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_FALSE(form.FormShowDone());
+    EXPECT_EQ(form.ComboBox1->count(), 0);
+    EXPECT_EQ(form.symbolBitmaps[1], nullptr);
+    form.close();  // before the stored input was read: nothing is written over it
+  }
+  uint32_t number = 0;
+  ASSERT_TRUE(store.GetInt(kv::Hive::CurrentUser, key, "Jahr", number));
+  EXPECT_EQ(number, 1970u);
+
+  MainForm form(*state_);
+  ShowAndWaitForData(form);
+  EXPECT_EQ(form.ComboBox1->count(), 5);
+  EXPECT_EQ(form.ComboBox1->currentIndex(), 1);
+  EXPECT_EQ(form.Edit3->text(), "1970");
+  EXPECT_TRUE(form.Button[3]->isEnabled());
+  EXPECT_NE(form.symbolBitmaps[17], nullptr);
 }
 
 TEST_F(RorevuveForm, AMissingRequiredFileIsNamedAndStopsLoading) {
@@ -431,7 +467,7 @@ TEST_F(RorevuveForm, TheSummerTimeDialogClosesOnAChoice) {
   MakeData();
   state_ = std::make_unique<ChartState>();
   MainForm form(*state_);  // with its own dialog
-  form.show();
+  ShowAndWaitForData(form);
   form.ComboBox1->setCurrentIndex(0);
   form.ComboBox1Click();
   Type(form, "15", "6", "1985", "12,00");
@@ -846,7 +882,7 @@ TEST_F(RorevuveForm, AutoRunsTheDailyHoroscopeOnceAtTheFirstPaint) {
     form.SetCommandLine(c.arguments);
     int runs = 0;
     QObject::connect(form.Button[1], &QPushButton::clicked, [&runs] { ++runs; });
-    form.show();
+    ShowAndWaitForData(form);
     form.repaint();
     QApplication::processEvents();
     form.repaint();

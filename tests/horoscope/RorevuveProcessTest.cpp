@@ -27,6 +27,17 @@ std::string PixelOfWindow(const std::string& display, const fs::path& picture, i
   return PixelOf(picture, x, y);
 }
 
+// The star field is drawn once the data files and the stored input are in the form (the
+// window is shown before them): from then on the readings take clicks. Any pixel of the
+// field is blue or a yellow star.
+bool WaitForStarField(const std::string& display, const fs::path& picture, int x, int y) {
+  for (const auto start = std::chrono::steady_clock::now(); ElapsedMs(start) < kProcessTimeoutMs;) {
+    const std::string pixel = PixelOfWindow(display, picture, x, y);
+    if (pixel == "0,0,255" || pixel == "255,255,0") return true;
+  }
+  return false;
+}
+
 // Settings of a user whose last run typed 15.1.1970 12,00 in Hannover (no summer time that
 // year, so no question comes up), with `more` lines added.
 int HannoverIndex() {
@@ -90,7 +101,7 @@ TEST(RorevuveProcess, ShowsAReadingOnAnXServerAndClosesWithCodeZero) {
 
   // The reading pane replaces the star field once "Charakterdeutung" is clicked.
   const int paneX = left + 600, paneY = top + 410;
-  EXPECT_NE(PixelOfWindow(x.Display(), dir / "before.png", paneX, paneY), "255,255,255");
+  ASSERT_TRUE(WaitForStarField(x.Display(), dir / "before.png", paneX, paneY));
   kv::test::RunCommand(xdotool + "mousemove " + std::to_string(left + 60) + " " + std::to_string(top + 193) +
                        " click 1");
   std::string pixel;
@@ -140,6 +151,7 @@ TEST(RorevuveProcess, UntickedWordProcessorOpensNoSaveDialog) {
   std::smatch m;
   ASSERT_TRUE(std::regex_search(geometry, m, std::regex("X=(\\d+)\\s+Y=(\\d+)"))) << geometry;
   const int left = std::stoi(m[1]), top = std::stoi(m[2]);
+  ASSERT_TRUE(WaitForStarField(x.Display(), dir / "stars.png", left + 600, top + 410));
 
   // "Charakterdeutung" with the switch on: the word processor's file is asked for.
   click(left + 60, top + 193);

@@ -96,6 +96,18 @@ class TessalyCrop : public ::testing::Test {
   fs::path folder_, picture_;
 };
 
+TEST_F(TessalyCrop, TheCropBarIsMadeWhenCropModeIsFirstEntered) {
+  auto frame = FrameWith(QuadrantPicture(400, 200), "40", "20");
+  const auto bars = [&] { return frame->View().findChildren<QToolBar*>("CropBar").size(); };
+  EXPECT_EQ(bars(), 0);  // the first window has no use for it
+  StartCrop(*frame);
+  EXPECT_EQ(bars(), 1);
+  QApplication::processEvents();
+  EXPECT_TRUE(frame->View().CropBar()->isVisible());
+  EXPECT_FALSE(frame->View().CropWidthBox()->isEnabled());
+  EXPECT_TRUE(frame->View().CropAction(6067)->isEnabled());
+}
+
 TEST_F(TessalyCrop, HistoryStartsWithTheWholePictureAndGrowsByEachCrop) {
   auto frame = FrameWith(QuadrantPicture(3000, 2000), "60,00", "40,00");
   CMaravinView& view = frame->View();
