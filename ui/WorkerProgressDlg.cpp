@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/ui/UiThread.h"
+
 namespace {
 constexpr UINT_PTR kDoneTimer = 1;
 constexpr UINT kDoneTimerMs = 50;
@@ -36,19 +38,41 @@ CWorkerProgressDlg::~CWorkerProgressDlg() {
 
 BOOL CWorkerProgressDlg::OnInitDialog() {
   CDialog::OnInitDialog();
+  if (m_prepare) {
+    m_preparing = true;
+    kv::RunWhenOnScreen(GetSafeHwnd(), [this] { Prepare(); });
+  } else {
+    StartWork();
+  }
+  return TRUE;
+}
+
+void CWorkerProgressDlg::StartWork() {
   m_worker = std::thread([this] {
     if (m_work) m_work(m_cancel);
     m_done = true;
   });
   SetTimer(kDoneTimer, kDoneTimerMs);
-  return TRUE;
+}
+
+void CWorkerProgressDlg::Prepare() {
+  const bool prepared = !m_cancel && m_prepare(m_cancel);
+  m_preparing = false;
+  if (prepared && !m_cancel) {
+    StartWork();
+    return;
+  }
+  m_cancel = true;
+  EndDialog(IDCANCEL);
 }
 
 void CWorkerProgressDlg::OnCancel() {
   // The window keeps answering while the work comes to its end: the next look after it
-  // ended closes the dialog. Without a running work there is nothing to wait for.
+  // ended closes the dialog. Without a running work there is nothing to wait for; a
+  // preparation that runs ends the dialog itself.
   m_cancel = true;
   if (CWnd* button = GetDlgItem(IDCANCEL)) button->EnableWindow(FALSE);
+  if (m_preparing) return;
   if (!m_worker.joinable() || m_done) {
     KillTimer(kDoneTimer);
     Join();

@@ -1,4 +1,5 @@
 #include "platform/ui/WindowCore.h"
+#include "platform/ui/UiThread.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -219,6 +220,34 @@ class OnFirstExpose : public QObject {
  private:
   std::function<void()> then_;
 };
+
+}  // namespace
+
+// kv::RunWhenOnScreen.
+void RunWhenOnScreenOf(HWND window, UiCall call) {
+  WindowCore* core = WindowCore::FromHandle(window);
+  QWidget* widget = core ? core->widget.data() : nullptr;
+  QWindow* handle = widget ? widget->window()->windowHandle() : nullptr;
+  if (!handle) {
+    // Nothing will be shown (no window system): the call is only queued.
+    PostToUiThread(std::move(call));
+    return;
+  }
+  // Queued behind the expose, which the window paints from.
+  QPointer<QWindow> alive(handle);
+  auto queued = [alive, call = std::move(call)] {
+    PostToUiThread([alive, call] {
+      if (alive) call();
+    });
+  };
+  if (handle->isExposed()) {
+    queued();
+    return;
+  }
+  new OnFirstExpose(handle, std::move(queued));
+}
+
+namespace {
 
 // Names the owner of each shown window that `core` owns again; false when it has none.
 bool NameOwnerToShownOwned(WindowCore* core) {
@@ -1751,3 +1780,7 @@ QFont QtFontFor(const CFont* font) {
 }
 
 }  // namespace kv::ui
+
+namespace kv {
+void RunWhenOnScreen(HWND window, UiCall call) { ui::RunWhenOnScreenOf(window, std::move(call)); }
+}  // namespace kv
