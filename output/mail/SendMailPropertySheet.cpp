@@ -95,14 +95,6 @@ class PrivatePictureFolder {
   std::string m_path;
 };
 
-// The sides of the project, each a step of the mail's pictures (made or skipped).
-int SideCount(const CXmlProject& project) {
-  int sides = 0;
-  for (int page = 0; page < project.GetPageCount(); ++page)
-    if (const CXmlPage* each = project.GetPage(page)) sides += each->GetSheetCount();
-  return sides;
-}
-
 // The pictures of a mail as they are made, told on the sending window's status line.
 struct PictureSteps {
   const CMailMgr::Status& status;
@@ -318,7 +310,7 @@ void CSendMailPropertyPage::OnSend() {
   PrivatePictureFolder folder;
   const auto makePictures = [&](const std::atomic<bool>& cancel, const CMailMgr::Status& status) {
     if (ids.empty()) return true;
-    PictureSteps steps{status, 0, SideCount(*m_pProject)};
+    PictureSteps steps{status, 0, m_pProject->GetSheetCount()};
     status(steps.Text());
     ProgressCallbackInfo progress;
     progress.context = &steps;
