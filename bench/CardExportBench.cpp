@@ -124,8 +124,9 @@ int main(int argc, char** argv) {
            " --size force";
   };
   const int mailDpi = CXmlProject::ExportDpiForPercent(100);
-  Figure pdf{"PDF Datei... (100 %)"}, jpg300{"Grafik Datei... 300 dpi JPG"}, bmp300{"Grafik Datei... 300 dpi BMP"},
-      mail{"Senden: the mail's pictures (100 %)"};
+  Figure pdf{"PDF Datei... (100 %)", {}, {}}, jpg300{"Grafik Datei... 300 dpi JPG", {}, {}},
+      bmp300{"Grafik Datei... 300 dpi BMP", {}, {}},
+      mail{"Senden: the mail's pictures (100 %)", {}, {}};
   for (int round = 0; round < rounds; ++round) {
     {
       auto card = CardWithPhoto(photo);

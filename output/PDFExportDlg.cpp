@@ -17,6 +17,7 @@
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/ProgressCtrl.h"
 #include "platform/ui/SpinButtonCtrl.h"
+#include "platform/ui/UiThread.h"
 
 namespace {
 
@@ -140,7 +141,7 @@ void ResetExportProgress(CDialog& dialog, int upper) {
     progress->SendMessage(PBM_SETRANGE32, 0, upper);
     progress->SendMessage(PBM_SETSTEP, 1);
     progress->SendMessage(PBM_SETPOS, 0);
-    progress->UpdateWindow();
+    kv::PaintOnScreenNow(progress->GetSafeHwnd());
   }
 }
 
@@ -149,7 +150,7 @@ void StepExportProgress(void* context, const std::string&) {
   // Painted now: the export holds the thread until it ends.
   if (CWnd* progress = dialog->GetDlgItem(IDC_EXPORT_PROGRESS)) {
     progress->SendMessage(PBM_STEPIT);
-    progress->UpdateWindow();
+    kv::PaintOnScreenNow(progress->GetSafeHwnd());
   }
 }
 

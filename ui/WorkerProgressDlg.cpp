@@ -56,6 +56,8 @@ void CWorkerProgressDlg::StartWork() {
 }
 
 void CWorkerProgressDlg::Prepare() {
+  // The window shows what it says before the preparation holds the thread.
+  kv::PaintOnScreenNow(GetSafeHwnd());
   const bool prepared = !m_cancel && m_prepare(m_cancel);
   m_preparing = false;
   if (prepared && !m_cancel) {

@@ -11,6 +11,7 @@
 #include "platform/secret/SecretStore.h"
 #include "platform/Settings.h"
 #include "platform/StringTable.h"
+#include "platform/ui/UiThread.h"
 #include "ui/WorkerProgressDlg.h"
 
 CMailMgr* g_pMailMgr = nullptr;
@@ -147,7 +148,7 @@ bool CMailMgr::SendMailWithProgress(CMailMessage* message, CWnd* parent, CSMTP::
       const Status status = [&progress](const std::string& text) {
         // Painted now: the preparation holds this thread until it ends.
         progress.SetDlgItemText(CWorkerProgressDlg::kStatusLine, text);
-        if (CWnd* line = progress.GetDlgItem(CWorkerProgressDlg::kStatusLine)) line->UpdateWindow();
+        kv::PaintOnScreenNow(progress.GetSafeHwnd());
       };
       preparationFailed = !prepare(cancel, status) && !cancel;
       return !preparationFailed;

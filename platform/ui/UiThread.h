@@ -30,6 +30,10 @@ void ProcessPendingUiEvents();
 // (queued) when it is there already. Dropped when the window goes first.
 void RunWhenOnScreen(HWND window, UiCall call);
 
+// Paints `window` (with its children) on the screen now, for work that holds this thread
+// and lets no event through meanwhile; nothing when it is not shown.
+void PaintOnScreenNow(HWND window);
+
 // Replaces the application object's event loop as the receiver of queued calls (tools
 // and tests without an event loop). An empty dispatcher restores the default; the old
 // one is returned.

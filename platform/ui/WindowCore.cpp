@@ -223,14 +223,19 @@ class OnFirstExpose : public QObject {
 
 }  // namespace
 
-// kv::RunWhenOnScreen.
-void RunWhenOnScreenOf(HWND window, UiCall call) {
+// kv::RunWhenOnScreen; `early` while the window may still be on its way to being shown.
+void RunWhenOnScreenOf(HWND window, UiCall call, bool early = true) {
   WindowCore* core = WindowCore::FromHandle(window);
-  QWidget* widget = core ? core->widget.data() : nullptr;
-  QWindow* handle = widget ? widget->window()->windowHandle() : nullptr;
+  if (!core || !core->widget) return;
+  QWindow* handle = core->widget->window()->windowHandle();
   if (!handle) {
-    // Nothing will be shown (no window system): the call is only queued.
-    PostToUiThread(std::move(call));
+    // A dialog being set up gets its window when it is shown, before its loop runs: looked
+    // at again from there. Without one then, nothing will be shown and the call only waits
+    // its turn.
+    if (early)
+      PostToUiThread([window, call = std::move(call)]() mutable { RunWhenOnScreenOf(window, std::move(call), false); });
+    else
+      PostToUiThread(std::move(call));
     return;
   }
   // Queued behind the expose, which the window paints from.
@@ -1783,4 +1788,12 @@ QFont QtFontFor(const CFont* font) {
 
 namespace kv {
 void RunWhenOnScreen(HWND window, UiCall call) { ui::RunWhenOnScreenOf(window, std::move(call)); }
+
+void PaintOnScreenNow(HWND window) {
+  ui::WindowCore* core = ui::WindowCore::FromHandle(window);
+  if (!core || !core->widget || !core->widget->isVisible()) return;
+  core->widget->repaint();
+  // What was painted goes to the X server now, not when the thread next waits for events.
+  if (xcb_connection_t* connection = ui::XConnection()) xcb_flush(connection);
+}
 }  // namespace kv
