@@ -24,6 +24,7 @@
 
 #include "albums/ImageItems.h"
 #include "bench/CameraPhotos.h"
+#include "bench/RoundTiming.h"
 #include "document/KVCategory.h"
 #include "document/PdfExport.h"
 #include "document/PrjType.h"
@@ -41,16 +42,9 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-double MsSince(Clock::time_point started) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - started).count();
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? -1 : values[values.size() / 2];
-}
+using kv::bench::Clock;
+using kv::bench::Median;
+using kv::bench::MsSince;
 
 // The photo's place on the front: most of it, as a photo card has it.
 CRect PhotoPlace(const CSize& side) { return CRect(side.cx / 10, side.cy / 10, side.cx * 9 / 10, side.cy * 7 / 10); }
