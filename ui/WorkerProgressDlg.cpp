@@ -40,7 +40,9 @@ BOOL CWorkerProgressDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   if (m_prepare) {
     m_preparing = true;
-    kv::RunWhenOnScreen(GetSafeHwnd(), [this] { Prepare(); });
+    kv::RunWhenOnScreen(GetSafeHwnd(), [this, alive = std::weak_ptr<bool>(m_alive)] {
+      if (alive.lock()) Prepare();
+    });
   } else {
     StartWork();
   }
@@ -56,9 +58,13 @@ void CWorkerProgressDlg::StartWork() {
 }
 
 void CWorkerProgressDlg::Prepare() {
+  // Cancelled while the window waited to be shown: the dialog has ended.
+  if (!m_preparing) return;
   // The window shows what it says before the preparation holds the thread.
   kv::PaintOnScreenNow(GetSafeHwnd());
+  m_prepareRunning = true;
   const bool prepared = !m_cancel && m_prepare(m_cancel);
+  m_prepareRunning = false;
   m_preparing = false;
   if (prepared && !m_cancel) {
     StartWork();
@@ -74,7 +80,8 @@ void CWorkerProgressDlg::OnCancel() {
   // preparation that runs ends the dialog itself.
   m_cancel = true;
   if (CWnd* button = GetDlgItem(IDCANCEL)) button->EnableWindow(FALSE);
-  if (m_preparing) return;
+  if (m_prepareRunning) return;
+  m_preparing = false;
   if (!m_worker.joinable() || m_done) {
     KillTimer(kDoneTimer);
     Join();

@@ -6,6 +6,7 @@
 // user-interface thread first (a preparation) runs once the window is on the screen.
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <thread>
 
 #include "platform/ui/Dialog.h"
@@ -51,7 +52,11 @@ class CWorkerProgressDlg : public CDialog {
   Work m_work;
   std::function<void()> m_tick;
   Preparation m_prepare;
+  // From the start until the preparation has run; running while it holds the thread.
   bool m_preparing = false;
+  bool m_prepareRunning = false;
+  // Tells a preparation still waiting for the window that the dialog is gone.
+  std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
   std::atomic<bool> m_cancel{false};
   std::atomic<bool> m_done{false};
   std::thread m_worker;
