@@ -19,6 +19,7 @@
 
 #include "albums/ImageItems.h"
 #include "bench/CameraPhotos.h"
+#include "bench/RoundTiming.h"
 #include "foundation/EffMgr.h"
 #include "foundation/Effect.h"
 #include "foundation/PictureInfo.h"
@@ -30,16 +31,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double MsSince(Clock::time_point started) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - started).count();
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? -1 : values[values.size() / 2];
-}
+using kv::bench::Clock;
+using kv::bench::Median;
+using kv::bench::MsSince;
 
 struct Round {
   double open = 0, preview = 0, commit = 0, back = 0;

@@ -17,6 +17,7 @@
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/ProgressCtrl.h"
 #include "platform/ui/SpinButtonCtrl.h"
+#include "platform/ui/UiThread.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ BOOL CPercentExportDlg::OnInitDialog() {
   m_nPercent = 100;
   UpdateData(FALSE);
   GetDlgItem(int(m_nShowId))->EnableWindow(FALSE);
-  ResetExportProgress(*this, m_pProject->GetPageCount());
+  ResetExportProgress(*this, m_pProject->GetSheetCount());
   m_bFilling = false;
   return TRUE;
 }
@@ -140,12 +141,17 @@ void ResetExportProgress(CDialog& dialog, int upper) {
     progress->SendMessage(PBM_SETRANGE32, 0, upper);
     progress->SendMessage(PBM_SETSTEP, 1);
     progress->SendMessage(PBM_SETPOS, 0);
+    kv::PaintOnScreenNow(progress->GetSafeHwnd());
   }
 }
 
 void StepExportProgress(void* context, const std::string&) {
   auto* dialog = static_cast<CDialog*>(context);
-  if (CWnd* progress = dialog->GetDlgItem(IDC_EXPORT_PROGRESS)) progress->SendMessage(PBM_STEPIT);
+  // Painted now: the export holds the thread until it ends.
+  if (CWnd* progress = dialog->GetDlgItem(IDC_EXPORT_PROGRESS)) {
+    progress->SendMessage(PBM_STEPIT);
+    kv::PaintOnScreenNow(progress->GetSafeHwnd());
+  }
 }
 
 void CPDFExportDlg::OnBrowse() {
@@ -160,7 +166,7 @@ void CPDFExportDlg::OnBrowse() {
 void CPDFExportDlg::OnExport() {
   // A refused percentage has been reported; nothing is written.
   if (!UpdateData(TRUE) || m_strTarget.empty()) return;
-  ResetExportProgress(*this, m_pProject->GetPageCount());
+  ResetExportProgress(*this, m_pProject->GetSheetCount());
   ProgressCallbackInfo steps;
   steps.callback = &StepExportProgress;
   steps.context = static_cast<CDialog*>(this);

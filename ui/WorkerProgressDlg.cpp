@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/ui/UiThread.h"
+
 namespace {
 constexpr UINT_PTR kDoneTimer = 1;
 constexpr UINT kDoneTimerMs = 50;
@@ -36,19 +38,50 @@ CWorkerProgressDlg::~CWorkerProgressDlg() {
 
 BOOL CWorkerProgressDlg::OnInitDialog() {
   CDialog::OnInitDialog();
+  if (m_prepare) {
+    m_preparing = true;
+    kv::RunWhenOnScreen(GetSafeHwnd(), [this, alive = std::weak_ptr<bool>(m_alive)] {
+      if (alive.lock()) Prepare();
+    });
+  } else {
+    StartWork();
+  }
+  return TRUE;
+}
+
+void CWorkerProgressDlg::StartWork() {
   m_worker = std::thread([this] {
     if (m_work) m_work(m_cancel);
     m_done = true;
   });
   SetTimer(kDoneTimer, kDoneTimerMs);
-  return TRUE;
+}
+
+void CWorkerProgressDlg::Prepare() {
+  // Cancelled while the window waited to be shown: the dialog has ended.
+  if (!m_preparing) return;
+  // The window shows what it says before the preparation holds the thread.
+  kv::PaintOnScreenNow(GetSafeHwnd());
+  m_prepareRunning = true;
+  const bool prepared = !m_cancel && m_prepare(m_cancel);
+  m_prepareRunning = false;
+  m_preparing = false;
+  if (prepared && !m_cancel) {
+    StartWork();
+    return;
+  }
+  m_cancel = true;
+  EndDialog(IDCANCEL);
 }
 
 void CWorkerProgressDlg::OnCancel() {
   // The window keeps answering while the work comes to its end: the next look after it
-  // ended closes the dialog. Without a running work there is nothing to wait for.
+  // ended closes the dialog. Without a running work there is nothing to wait for; a
+  // preparation that runs ends the dialog itself.
   m_cancel = true;
   if (CWnd* button = GetDlgItem(IDCANCEL)) button->EnableWindow(FALSE);
+  if (m_prepareRunning) return;
+  m_preparing = false;
   if (!m_worker.joinable() || m_done) {
     KillTimer(kDoneTimer);
     Join();

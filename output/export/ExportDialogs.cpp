@@ -174,7 +174,7 @@ void CHtmlExportDlg::OnExport() {
     kv::ShowMessage(kIdsNoExportFolder, kv::MB_OK | kv::MB_ICONINFORMATION);
     return;
   }
-  ResetExportProgress(*this, m_pProject->GetPageCount());
+  ResetExportProgress(*this, m_pProject->GetSheetCount());
   ProgressCallbackInfo steps;
   steps.callback = &StepExportProgress;
   steps.context = static_cast<CDialog*>(this);
@@ -218,7 +218,7 @@ BOOL CImageExportDlg::OnInitDialog() {
   CheckRadioButton(IDC_EXPORT_72DPI, IDC_EXPORT_300DPI, IDC_EXPORT_72DPI);
   CheckRadioButton(IDC_EXPORT_BMP, IDC_EXPORT_WMF, IDC_EXPORT_BMP);
   GetDlgItem(IDC_EXPORT_OPEN_FOLDER)->EnableWindow(FALSE);
-  ResetExportProgress(*this, m_pProject->GetPageCount());
+  ResetExportProgress(*this, m_pProject->GetSheetCount());
   return TRUE;
 }
 
@@ -265,7 +265,7 @@ void CImageExportDlg::OnExport() {
     return;
   // The project may have gone while the question stood.
   if (ProjectGone()) return;
-  ResetExportProgress(*this, m_pProject->GetPageCount());
+  ResetExportProgress(*this, m_pProject->GetSheetCount());
   ProgressCallbackInfo steps;
   steps.callback = &StepExportProgress;
   steps.context = static_cast<CDialog*>(this);

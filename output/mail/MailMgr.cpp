@@ -11,6 +11,7 @@
 #include "platform/secret/SecretStore.h"
 #include "platform/Settings.h"
 #include "platform/StringTable.h"
+#include "platform/ui/UiThread.h"
 #include "ui/WorkerProgressDlg.h"
 
 CMailMgr* g_pMailMgr = nullptr;
@@ -130,7 +131,7 @@ bool CMailMgr::SendMail(CMailMessage* message, CSMTP::ProgressCallback callback,
 }
 
 bool CMailMgr::SendMailWithProgress(CMailMessage* message, CWnd* parent, CSMTP::ProgressCallback callback,
-                                    void* context1, void* context2) {
+                                    void* context1, void* context2, const Preparation& prepare) {
   if (!message) return true;
   LoadPassword();
   static const std::string caption = kv::LoadString(kStrMailSheetCaption);
@@ -141,6 +142,17 @@ bool CMailMgr::SendMailWithProgress(CMailMessage* message, CWnd* parent, CSMTP::
   CWorkerProgressDlg progress(&kSendingTemplate, parent, [&](const std::atomic<bool>& cancel) {
     sent = Transmit(*message, &ProgressQueue::Add, &news, nullptr, &cancel, error);
   });
+  bool preparationFailed = false;
+  if (prepare)
+    progress.SetPreparation([&](const std::atomic<bool>& cancel) {
+      const Status status = [&progress](const std::string& text) {
+        // Painted now: the preparation holds this thread until it ends.
+        progress.SetDlgItemText(CWorkerProgressDlg::kStatusLine, text);
+        kv::PaintOnScreenNow(progress.GetSafeHwnd());
+      };
+      preparationFailed = !prepare(cancel, status) && !cancel;
+      return !preparationFailed;
+    });
   progress.SetTick([&] {
     for (const std::string& text : news.Take()) {
       if (callback) callback(context1, context2, text);
@@ -150,6 +162,7 @@ bool CMailMgr::SendMailWithProgress(CMailMessage* message, CWnd* parent, CSMTP::
   const intptr_t result = progress.DoModal();
   // A mail that went out before "Abbrechen" took hold counts as sent.
   if (sent) return true;
+  if (preparationFailed) return false;
   kv::ShowMessage(result == IDCANCEL ? std::string(kTextMailCancelled) : error);
   return false;
 }

@@ -4,6 +4,7 @@
 // profile section "Settings"; the SMTP password lives in the user's secret store (a
 // plain password found in the profile moves there when the settings are loaded).
 #include <atomic>
+#include <functional>
 #include <string>
 
 #include "output/mail/SMTP.h"
@@ -28,9 +29,14 @@ class CMailMgr {
   bool SendMail(CMailMessage* message, CSMTP::ProgressCallback callback, void* context1, void* context2);
   // The same on a worker, behind a progress window over `parent` whose "Abbrechen" closes
   // the connection; the windows go on painting meanwhile, and the callback hears of the
-  // stages on this thread. A cancel is told like a failure.
+  // stages on this thread. A cancel is told like a failure. `prepare`, when given, runs
+  // first on this thread behind the same window (making what the message carries); it
+  // tells the window's status line what it does through `status`, and a preparation that
+  // answers false (having told the user why) sends nothing.
+  using Status = std::function<void(const std::string& text)>;
+  using Preparation = std::function<bool(const std::atomic<bool>& cancel, const Status& status)>;
   bool SendMailWithProgress(CMailMessage* message, CWnd* parent, CSMTP::ProgressCallback callback, void* context1,
-                            void* context2);
+                            void* context2, const Preparation& prepare = {});
 
   int GetProgressSteps() const { return m_progressSteps; }
   const std::string& GetHelpFile() const { return m_helpFile; }

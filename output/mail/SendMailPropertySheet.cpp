@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "document/ProgressCallbackInfo.h"
 #include "document/XmlPage.h"
 #include "document/XmlProject.h"
 #include "output/PrintTexts.h"
@@ -92,6 +93,17 @@ class PrivatePictureFolder {
 
  private:
   std::string m_path;
+};
+
+// The pictures of a mail as they are made, told on the sending window's status line.
+struct PictureSteps {
+  const CMailMgr::Status& status;
+  int done = 0;
+  int sides = 0;
+  std::string Text() const {
+    return "Die Seiten werden als Bilder gespeichert (" + std::to_string(done) + " von " + std::to_string(sides) +
+           ") ...";
+  }
 };
 
 class WaitCursor {
@@ -293,24 +305,37 @@ void CSendMailPropertyPage::OnSend() {
   message.BodyText = html ? kv::mail::MailHtmlBody(m_strText, ids) : m_strText;
   if (html) message.AlternativeText = m_strText;
 
-  // The pictures live only as long as this send.
+  // The pictures live only as long as this send; they are made behind the sending window,
+  // which shows from the start and tells each side as it is done.
   PrivatePictureFolder folder;
-  std::vector<std::string> files;
-  if (!ids.empty()) {
+  const auto makePictures = [&](const std::atomic<bool>& cancel, const CMailMgr::Status& status) {
+    if (ids.empty()) return true;
+    PictureSteps steps{status, 0, m_pProject->GetSheetCount()};
+    status(steps.Text());
+    ProgressCallbackInfo progress;
+    progress.context = &steps;
+    progress.callback = [](void* context, const std::string&) {
+      auto* made = static_cast<PictureSteps*>(context);
+      ++made->done;
+      made->status(made->Text());
+    };
+    std::vector<std::string> files;
     if (folder.Path().empty() ||
-        !m_pProject->ExportSheetImages(folder.Path(), "img", "jpg", kv::mail::PictureDpi(m_nScale), false, &files, 0xFFFFFF) ||
+        !m_pProject->ExportSheetImages(folder.Path(), "img", "jpg", kv::mail::PictureDpi(m_nScale), false, &files,
+                                       0xFFFFFF, &progress) ||
         files.size() != ids.size()) {
-      kv::ShowMessage(kPicturesFailed, kv::MB_OK | kv::MB_ICONERROR);
-      return;
+      if (!cancel) kv::ShowMessage(kPicturesFailed, kv::MB_OK | kv::MB_ICONERROR);
+      return false;
     }
-  }
-  for (size_t i = 0; i < files.size(); ++i)
-    message.AddPart(files[i], html ? CMIMEMessage::kJpegImage : CMIMEMessage::kOctetStream, ids[i], 4, true);
+    for (size_t i = 0; i < files.size(); ++i)
+      message.AddPart(files[i], html ? CMIMEMessage::kJpegImage : CMIMEMessage::kOctetStream, ids[i], 4, true);
+    return true;
+  };
 
   CWnd* progress = GetDlgItem(IDC_MAIL_PROGRESS);
   if (progress) progress->SendMessage(PBM_SETPOS, 0);
   if (g_pMailMgr && g_pMailMgr->SendMailWithProgress(&message, this, &kv::mail::SendProgressCallback, progress,
-                                                     GetDlgItem(IDC_MAIL_STATUS)))
+                                                     GetDlgItem(IDC_MAIL_STATUS), makePictures))
     kv::ShowMessage(kStrMailSent, kv::MB_OK | kv::MB_ICONINFORMATION);
   if (progress) progress->SendMessage(PBM_SETPOS, 0);
 }

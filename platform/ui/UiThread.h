@@ -3,6 +3,8 @@
 // work over as a queued call, which the user-interface thread runs from its event loop.
 #include <functional>
 
+#include "platform/ui/WindowDefs.h"
+
 namespace kv {
 
 using UiCall = std::function<void()>;
@@ -22,6 +24,15 @@ void ServeSentMessagesUntil(const std::function<bool()>& done);
 // Runs the events waiting for the user-interface thread; does nothing on other threads,
 // whose queued calls wait for their own loop.
 void ProcessPendingUiEvents();
+
+// Runs `call` on the user-interface thread, queued, once the top-level window `window` is
+// on the screen (the window system has exposed it), so that it has painted first; at once
+// (queued) when it is there already. Dropped when the window goes first.
+void RunWhenOnScreen(HWND window, UiCall call);
+
+// Paints `window` (with its children) on the screen now, for work that holds this thread
+// and lets no event through meanwhile; nothing when it is not shown.
+void PaintOnScreenNow(HWND window);
 
 // Replaces the application object's event loop as the receiver of queued calls (tools
 // and tests without an event loop). An empty dispatcher restores the default; the old

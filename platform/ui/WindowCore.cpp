@@ -1,4 +1,5 @@
 #include "platform/ui/WindowCore.h"
+#include "platform/ui/UiThread.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -219,6 +220,39 @@ class OnFirstExpose : public QObject {
  private:
   std::function<void()> then_;
 };
+
+}  // namespace
+
+// kv::RunWhenOnScreen; `early` while the window may still be on its way to being shown.
+void RunWhenOnScreenOf(HWND window, UiCall call, bool early = true) {
+  WindowCore* core = WindowCore::FromHandle(window);
+  if (!core || !core->widget) return;
+  QWindow* handle = core->widget->window()->windowHandle();
+  if (!handle) {
+    // A dialog being set up gets its window when it is shown, before its loop runs: looked
+    // at again from there. Without one then, nothing will be shown and the call only waits
+    // its turn.
+    if (early)
+      PostToUiThread([window, call = std::move(call)]() mutable { RunWhenOnScreenOf(window, std::move(call), false); });
+    else
+      PostToUiThread(std::move(call));
+    return;
+  }
+  // Queued behind the expose, which the window paints from.
+  QPointer<QWindow> alive(handle);
+  auto queued = [alive, call = std::move(call)] {
+    PostToUiThread([alive, call] {
+      if (alive) call();
+    });
+  };
+  if (handle->isExposed()) {
+    queued();
+    return;
+  }
+  new OnFirstExpose(handle, std::move(queued));
+}
+
+namespace {
 
 // Names the owner of each shown window that `core` owns again; false when it has none.
 bool NameOwnerToShownOwned(WindowCore* core) {
@@ -1751,3 +1785,15 @@ QFont QtFontFor(const CFont* font) {
 }
 
 }  // namespace kv::ui
+
+namespace kv {
+void RunWhenOnScreen(HWND window, UiCall call) { ui::RunWhenOnScreenOf(window, std::move(call)); }
+
+void PaintOnScreenNow(HWND window) {
+  ui::WindowCore* core = ui::WindowCore::FromHandle(window);
+  if (!core || !core->widget || !core->widget->isVisible()) return;
+  core->widget->repaint();
+  // What was painted goes to the X server now, not when the thread next waits for events.
+  if (xcb_connection_t* connection = ui::XConnection()) xcb_flush(connection);
+}
+}  // namespace kv

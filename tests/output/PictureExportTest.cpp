@@ -20,6 +20,7 @@
 #include "output/export/WordExportDlg.h"
 #include "pageobjects/DrawRect.h"
 #include "platform/MessageBox.h"
+#include "platform/ui/ProgressCtrl.h"
 #include "platform/Settings.h"
 #include "platform/ShellRun.h"
 #include "platform/ui/Clipboard.h"
@@ -312,6 +313,32 @@ TEST_F(PictureExportTest, PictureDialogShowsThePixelSizesAndWritesTheChosenForma
 
   CImageExportDlg none(nullptr);
   EXPECT_EQ(none.DoModal(), IDCANCEL);
+}
+
+// The progress bar of a card folded in two (one page, two sides) counts its sides: it is
+// half-way after the front and full only when the back is written.
+TEST_F(PictureExportTest, TheProgressBarCountsTheSides) {
+  kv::test::ShellRecorder shell;
+  CExportMgr exports;
+  PictureExportCategory card(CSize(400, 300), {100}, true);
+  CXmlProject project(&card);
+  ASSERT_EQ(project.GetPageCount(), 1);
+  ASSERT_EQ(project.GetSheetCount(), 2);
+  PaintSide(project.GetPage(0)->GetSheet(0));
+  PaintSide(project.GetPage(0)->GetSheet(1));
+  CImageExportDlg dialog(&project);
+  WithDialog([&](CDialog& shown) {
+    CWnd* bar = shown.GetDlgItem(IDC_EXPORT_PROGRESS);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->SendMessage(PBM_GETRANGE, FALSE), 2);
+    shown.SetDlgItemText(IDC_EXPORT_TARGET, (dir_ / "bilder").string());
+    messages_.QueueAnswer(IDNO);
+    Press(shown, IDC_EXPORT_START);
+    EXPECT_EQ(bar->SendMessage(PBM_GETRANGE, FALSE), 2);
+    EXPECT_EQ(bar->SendMessage(PBM_GETPOS), 2);
+  });
+  dialog.DoModal();
+  EXPECT_TRUE(fs::is_regular_file(dir_ / "bilder" / "_1_2.bmp"));
 }
 
 // Each resolution's label names the size of the file the dialog then writes, upright and

@@ -277,6 +277,51 @@ TEST_F(SendMailSheetTest, AbbrechenLeavesAStalledServer) {
   EXPECT_FALSE(fs::exists(server.Mail(1)));
 }
 
+// "Senden" shows the sending window at once: the pictures of the sides are made behind it,
+// each told on its status line, and then go out with the mail.
+TEST_F(SendMailSheetTest, ThePicturesAreMadeBehindTheSendingWindow) {
+  kv::test::LocalSmtpServer server;
+  ASSERT_NE(server.Port(), 0) << "python3-aiosmtpd";
+  mail_.SetSmtpServer(server.Address());
+  MailCategory card(CSize(400, 300), {100, 101}, false);
+  CXmlProject project(&card);
+  PaintSide(project.GetPage(0)->GetSheet(0));
+  PaintSide(project.GetPage(1)->GetSheet(0));
+  const auto picturesMade = [] {
+    int pictures = 0;
+    std::error_code ec;
+    for (const fs::path& folder : MailFolders())
+      for (const auto& entry : fs::directory_iterator(folder, ec)) pictures += entry.path().extension() == ".jpg";
+    return pictures;
+  };
+  int madeWhenShown = -1;
+  std::string statusWhenShown;
+  WhenModal([&] {
+    CSendMailPropertySheet* sheet = ActiveSheet();
+    ASSERT_NE(sheet, nullptr);
+    CSendMailPropertyPage& page = sheet->GetSendPage();
+    page.SetDlgItemText(IDC_MAIL_TO, "joerg@example.org");
+    WhenModal([&] {
+      CWnd* sending = CWnd::GetActiveWindow();
+      ASSERT_NE(sending, nullptr);
+      CWnd* status = sending->GetDlgItem(CWorkerProgressDlg::kStatusLine);
+      ASSERT_TRUE(WaitFor([&] { return !status->GetWindowText().empty(); }));
+      madeWhenShown = picturesMade();
+      statusWhenShown = status->GetWindowText();
+    });
+    Press(page, IDC_MAIL_SEND);
+    sheet->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+  CSendMailPropertySheet sheet(&project);
+  sheet.DoModal();
+  // The window told each picture as it was made, the last one on its line.
+  EXPECT_EQ(statusWhenShown, "Die Seiten werden als Bilder gespeichert (" + std::to_string(madeWhenShown) + " von 2) ...");
+  EXPECT_EQ(messages_.Texts(), std::vector<std::string>{"Die E-Mail wurde erfolgreich versandt!"});
+  const std::string text = server.Describe(1);
+  for (const char* name : {"name=img_1_1.jpg", "name=img_2_1.jpg"})
+    EXPECT_NE(text.find(name), std::string::npos) << name << "\n" << text;
+}
+
 // The preview page: an A4 side at 50 % is a picture of 1050 x 1485; typing a size changes
 // only the size text, leaving the field renders the shown page again at the new size; the
 // size travels with the pages of the sheet.

@@ -47,4 +47,36 @@ TEST_F(WorkerProgressDlgTest, AbbrechenReturnsAtOnceAndTheWindowClosesWhenTheWor
   EXPECT_EQ(finished.DoModal(), IDOK);
 }
 
+// A preparation runs on this thread once the window shows, before the work; one that
+// answers false keeps the work from running.
+TEST_F(WorkerProgressDlgTest, APreparationRunsOnThisThreadWithTheWindowShownBeforeTheWork) {
+  struct Case {
+    const char* name;
+    bool prepares;
+    intptr_t result;
+  };
+  for (const Case& c : {Case{"prepared", true, IDOK}, Case{"refused", false, IDCANCEL}}) {
+    bool preparedShown = false, preparedHere = false;
+    std::atomic<bool> worked{false}, workAfterPreparation{false};
+    bool prepared = false;
+    CWorkerProgressDlg dialog(&kTemplate, nullptr, [&](const std::atomic<bool>&) {
+      worked = true;
+      workAfterPreparation = prepared;
+    });
+    const std::thread::id here = std::this_thread::get_id();
+    dialog.SetPreparation([&](const std::atomic<bool>&) {
+      preparedHere = std::this_thread::get_id() == here;
+      preparedShown = dialog.IsWindowVisible() != FALSE;
+      prepared = true;
+      return c.prepares;
+    });
+    EXPECT_EQ(dialog.DoModal(), c.result) << c.name;
+    EXPECT_TRUE(prepared) << c.name;
+    EXPECT_TRUE(preparedHere) << c.name;
+    EXPECT_TRUE(preparedShown) << c.name;
+    EXPECT_EQ(worked.load(), c.result == IDOK) << c.name;
+    if (worked) EXPECT_TRUE(workAfterPreparation) << c.name;
+  }
+}
+
 }  // namespace
