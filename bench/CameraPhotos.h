@@ -50,8 +50,10 @@ inline std::unique_ptr<CPictureInfo> MakePhoto(int seed, int kWidth = 4000, int 
   return picture;
 }
 
-// `count` photos in the temporary folder `folderName`; made on the first call.
-inline std::vector<std::string> CameraPhotos(const std::string& folderName, int count) {
+// `count` photos of `width` by `height` pixels in the temporary folder `folderName`; made
+// on the first call.
+inline std::vector<std::string> CameraPhotos(const std::string& folderName, int count, int width = 4000,
+                                             int height = 3000) {
   namespace fs = std::filesystem;
   const fs::path folder = fs::temp_directory_path() / folderName;
   std::vector<std::string> out;
@@ -61,7 +63,7 @@ inline std::vector<std::string> CameraPhotos(const std::string& folderName, int 
   const CExt* jpeg = kv::plugin::FindFormat(kv::pixlane::WritingFormats(), "jpg");
   for (int i = 0; i < count; ++i) {
     std::string bytes;
-    kv::pixlane::EncodePicture(*MakePhoto(i), nullptr, *jpeg, 24, 40, bytes);
+    kv::pixlane::EncodePicture(*MakePhoto(i, width, height), nullptr, *jpeg, 24, 40, bytes);
     kv::WriteFileAtomically(out[size_t(i)], bytes);
   }
   kv::WriteFileAtomically(folder / "complete", "");
