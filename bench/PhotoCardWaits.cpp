@@ -209,7 +209,7 @@ class Session {
   }
 
   Wait OpenPictureEditing() {
-    Wait wait = Measure([&] { Xdo(DoubleClickAt(photo_.center())); },
+    Wait wait = Measure([&] { DoubleClickOn(x_->Display(), photo_.center()); },
                         [](std::string_view said) { return IdleAfter(said, "Edit picture group: show group"); });
     pane_ = EffectPaneOf(window_);
     return wait;
@@ -356,12 +356,9 @@ class Session {
     const pid_t pid = pid_;
     return [pid] { return pid > 0 && ::kill(pid, 0) == 0; };
   }
-  // The pointer moved to the screen's corner, before the timing: xdotool's move to the
-  // place the pointer already is at waits for a motion that never comes.
-  void Park() const { Xdo("mousemove --sync 1279 1023"); }
-  void Xdo(const std::string& arguments) const {
-    OutputOf("DISPLAY=" + x_->Display() + " xdotool " + arguments + " 2>/dev/null");
-  }
+  // The pointer moved to the screen's corner before an input is timed, so that the input
+  // moves it as a user's hand does.
+  void Park() const { OutputOf("DISPLAY=" + x_->Display() + " xdotool " + PointerTo(x_->Display(), 1279, 1023)); }
   std::set<fs::path> PdfsInHome() const {
     std::set<fs::path> found;
     std::error_code ec;
