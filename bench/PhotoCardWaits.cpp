@@ -3,7 +3,8 @@
 // card whose side holds a 24-megapixel JPEG photo, driven with xdotool as a user drives it.
 // Each wait runs from the input (the click or key that starts it) until the program reports
 // that it has handled everything the input set off ("idle" in its log, or the job in the
-// print scheduler's hands), never a fixed pause:
+// print scheduler's hands), never a fixed pause; a click that does nothing gives what the
+// input and the report cost by themselves:
 //  - opening picture editing by a double click on the photo (goal 1.5 s);
 //  - "Sepia" chosen (its preview), then "Übernehmen" three times (goal 0.6 s);
 //  - "Zurück" → "Ja", the way back to the card;
@@ -36,6 +37,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include <QImage>
@@ -178,12 +180,15 @@ class Session {
 
   // `input` done at once, then the wait until `done` holds for the log's text after the
   // mark taken before the input.
-  Wait Measure(const std::function<void()>& input, const std::function<bool(std::string_view)>& done) {
+  Wait Measure(const std::function<void()>& input, const std::function<bool(std::string_view)>& done,
+               const QPoint& aim = QPoint(-1, -1)) {
     Wait wait;
-    Park();
+    Aim(aim);
     const size_t mark = TextMark(log_);
     const auto start = Clock::now();
-    input();
+    // xdotool sleeps a tenth of a second after its last click before it ends: the input
+    // goes out beside the wait, which starts with it.
+    std::thread sending(input);
     // (A message box carries the program's name: it tells the end, it is no progress.)
     const std::regex shown("Window exposed: 0x[0-9a-f]+ \"((?!Kolvane Lunavel 2008\")[^\"\n]*)\"\n");
     wait.failed = !WaitForFileText(
@@ -200,6 +205,7 @@ class Session {
         },
         kWaitMs, Alive());
     wait.ms = MsSince(start);
+    sending.join();
     return wait;
   }
   // Whether the log after the mark tells `text` and after it a window "idle".
@@ -210,14 +216,18 @@ class Session {
 
   Wait OpenPictureEditing() {
     Wait wait = Measure([&] { DoubleClickOn(x_->Display(), photo_.center()); },
-                        [](std::string_view said) { return IdleAfter(said, "Edit picture group: show group"); });
+                        [](std::string_view said) { return IdleAfter(said, "Edit picture group: show group"); },
+                        photo_.center());
     pane_ = EffectPaneOf(window_);
     return wait;
   }
   Wait Click(const QPoint& at) {
     return Measure([&] { ClickAt(x_->Display(), at.x(), at.y()); },
-                   [](std::string_view said) { return IdleAfter(said, {}); });
+                   [](std::string_view said) { return IdleAfter(said, {}); }, at);
   }
+  // A click on the status bar, which does nothing: what the input and the report cost
+  // without the program's work, the floor of every figure.
+  Wait Nothing() { return Click(QPoint(window_.center().x(), window_.bottom() - 8)); }
   Wait Sepia() { return Click(pane_.sepia); }
   Wait Take() { return Click(pane_.take); }
   // "Zurück", then "Ja" (Return) to the question: the wait runs from the answer.
@@ -265,7 +275,8 @@ class Session {
                         [&](std::string_view said) {
                           std::match_results<std::string_view::const_iterator> m;
                           return std::regex_search(said.begin(), said.end(), m, told);
-                        });
+                        },
+                        button.center());
     const std::string question = WaitForWindowReport(log_, mark, "activated", kProgram, kWaitMs, Alive());
     if (!question.empty()) {
       const size_t answered = TextMark(log_);
@@ -312,11 +323,12 @@ class Session {
     const size_t received = Received(accessLog);
     const size_t mark = TextMark(log_);
     Wait wait;
-    Park();
+    Aim(button->center());
     const auto start = Clock::now();
-    ClickAt(x_->Display(), button->center().x(), button->center().y());
+    std::thread sending([&] { ClickAt(x_->Display(), button->center().x(), button->center().y()); });
     // The dialog's end, then the job; a prompt to turn the paper starts a second one.
     *dialogMs = WaitForReportOfWindow(log_, mark, "hidden", dialog, kWaitMs, Alive()) ? MsSince(start) : -1;
+    sending.join();
     double waited = 0;
     auto from = start;
     size_t jobs = received;
@@ -356,9 +368,13 @@ class Session {
     const pid_t pid = pid_;
     return [pid] { return pid > 0 && ::kill(pid, 0) == 0; };
   }
-  // The pointer moved to the screen's corner before an input is timed, so that the input
-  // moves it as a user's hand does.
-  void Park() const { OutputOf("DISPLAY=" + x_->Display() + " xdotool " + PointerTo(x_->Display(), 1279, 1023)); }
+  // Before an input is timed the pointer is taken where it acts (`aim`; for a key, off the
+  // windows to the screen's corner), as a user's hand is there before the click: the timed
+  // input is then the click alone, not xdotool's wait for the pointer's move.
+  void Aim(const QPoint& aim) const {
+    const QPoint to = aim.x() < 0 ? QPoint(1279, 1023) : aim;
+    OutputOf("DISPLAY=" + x_->Display() + " xdotool " + PointerTo(x_->Display(), to.x(), to.y()));
+  }
   std::set<fs::path> PdfsInHome() const {
     std::set<fs::path> found;
     std::error_code ec;
@@ -458,6 +474,7 @@ int main(int argc, char** argv) {
   const fs::path accessLog = queue.root.path / "log" / "access_log";
 
   std::vector<Figure> figures = {
+      {"a click that does nothing (floor)", 0, {}, {}},
       {"opening picture editing (dbl-click)", 1500, {}, {}},
       {"\"Sepia\" (preview)", 0, {}, {}},
       {"\"Übernehmen\"", 600, {}, {}},
@@ -482,24 +499,25 @@ int main(int argc, char** argv) {
       fs::remove_all(made, ec);
       continue;
     }
-    figures[0].waits.push_back(session.OpenPictureEditing());
-    figures[1].waits.push_back(session.Sepia());
-    for (int i = 0; i < 3; ++i) figures[2].waits.push_back(session.Take());
-    figures[3].waits.push_back(session.Back());
+    figures[0].waits.push_back(session.Nothing());
+    figures[1].waits.push_back(session.OpenPictureEditing());
+    figures[2].waits.push_back(session.Sepia());
+    for (int i = 0; i < 3; ++i) figures[3].waits.push_back(session.Take());
+    figures[4].waits.push_back(session.Back());
     fs::path pdf;
-    figures[4].waits.push_back(session.ExportPdf(&pdf));
-    figures[5].waits.push_back(session.ExportPictures());
+    figures[5].waits.push_back(session.ExportPdf(&pdf));
+    figures[6].waits.push_back(session.ExportPictures());
     double dialogMs = -1;
     Wait printed = session.Print(accessLog, &dialogMs);
     queue.WaitForJob();
     const double lp = pdf.empty() ? -1 : LpTime(pdf, accessLog);
     queue.WaitForJob();
-    if (lp > 0) figures[6].anchors.push_back(lp);
-    figures[6].waits.push_back(printed);
+    if (lp > 0) figures[7].anchors.push_back(lp);
+    figures[7].waits.push_back(printed);
     Wait dialog;
     dialog.ms = dialogMs;
     dialog.failed = dialogMs < 0;
-    figures[7].waits.push_back(dialog);
+    figures[8].waits.push_back(dialog);
     std::printf("  PDF %s (%s pages)\n", pdf.filename().c_str(),
                 pdf.empty() ? "no" : kv::test::PdfInfoField(kv::test::Tool("pdfinfo " + kv::test::Quote(pdf)), "Pages").c_str());
     std::error_code ec;
