@@ -229,6 +229,13 @@ std::unique_ptr<CPictureInfo> CDrawPicture::BuildImage(bool applyOperations, int
       work = made.get();
     }
   }
+  // The operations' result is a picture of this object's own: where it is shown at its own
+  // size it is handed on as it is, since a copy would be the same pixels at the cost of
+  // another photo's worth of memory and time (a print of a large photo builds it whole).
+  if (made && made->Is24Bit() && made->GetHeight() > 0) {
+    const CSize own(made->GetWidth(), made->GetHeight());
+    if (limit <= 0 || FittedSize(own.cx, own.cy, limit) == own) return Mirrored(std::move(made), m_bMirrorH, m_bMirrorV);
+  }
   return DisplayedFrom(*work, limit, sizeFlags);
 }
 

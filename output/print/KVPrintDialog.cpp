@@ -696,7 +696,7 @@ void CKVPrintDialog::OnSelchangeComboSides() {
 
 // ---- the job record -----------------------------------------------------------------------
 
-void CKVPrintDialog::UpdatePrintInfo(bool store) {
+void CKVPrintDialog::UpdatePrintInfo(bool store, bool preview) {
   _tPRINT_INFO& job = *m_lpPrintInfo;
   CPrintManager* manager = CPrintManager::GetInstance();
   if (store) {
@@ -723,7 +723,7 @@ void CKVPrintDialog::UpdatePrintInfo(bool store) {
     if (GetSafeHwnd())
       SetDlgItemText(IDC_PRINT_INK_LEVEL_LABEL, FillTextValues(kv::LoadString(kIdsInkSavingLevel),
                                                                {std::to_string(m_nInkSavingLevel)}));
-    RefreshPreview();
+    if (preview) RefreshPreview();
     return;
   }
   if (CWnd* mix = GetSafeHwnd() ? GetDlgItem(IDC_PRINT_MIX) : nullptr) mix->EnableWindow(SheetAllowsMixing());
@@ -967,7 +967,9 @@ void CKVPrintDialog::OnPrintAsPoster() {
 
 void CKVPrintDialog::OnOK() {
   if (!ReadControls()) return;
-  UpdatePrintInfo(true);
+  // The dialog closes and the print starts: a preview drawn once more would only keep the
+  // user waiting with the dialog on the screen.
+  UpdatePrintInfo(true, false);
   EndDialog(IDOK);
 }
 

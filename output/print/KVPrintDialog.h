@@ -136,9 +136,9 @@ class CKVPrintDialog : public CDialog {
   void OnOptionClicked(UINT checkId);
   void ShowTabPage();
   void ToggleFullPreview();
-  // Stores the dialog's values into the job record (and prepares the target), or loads
-  // them from it.
-  void UpdatePrintInfo(bool store);
+  // Stores the dialog's values into the job record (and prepares the target; with
+  // `preview`, the preview shows them), or loads them from it.
+  void UpdatePrintInfo(bool store, bool preview = true);
 
   // The dialog's values (control in brackets).
   int m_nCopies = 1;     // 1234

@@ -211,7 +211,7 @@ TEST_F(PrintDialogTest, OpensWithTheFormatsOfTheProductAndFillsTheRecord) {
   EXPECT_EQ(remembered->GetFormat(), "Visitenkarten 10 pro Bogen");
 }
 
-TEST_F(PrintDialogTest, ThePreviewIsDrawnOnceOnOpeningAndOncePerPaperChange) {
+TEST_F(PrintDialogTest, ThePreviewIsDrawnOnceOnOpeningOncePerPaperChangeAndNotAgainOnPrinting) {
   CKVPrintDialog& dialog = Open();
   CPrintPreviewDocument* document = dialog.GetPreviewFrame()->GetPreviewDocument();
   ASSERT_NE(document, nullptr);
@@ -242,6 +242,12 @@ TEST_F(PrintDialogTest, ThePreviewIsDrawnOnceOnOpeningAndOncePerPaperChange) {
     if (step.scale > 0) EXPECT_GT(document->GetZoom(), lastZoom);
     lastZoom = document->GetZoom();
   }
+  // "Drucken" ends the dialog at once: the preview is not drawn once more.
+  const int shown = document->GetRenderCount();
+  Item(IDOK)->SendMessage(BM_CLICK);
+  kv::uitest::Pump();
+  EXPECT_FALSE(dialog.IsWindowVisible());
+  EXPECT_EQ(document->GetRenderCount(), shown);
   EXPECT_TRUE(messages_.Messages().empty());
 }
 

@@ -106,7 +106,7 @@ TEST_F(AppPictureMemoryProcess, ElevenStepsOnATwentyFourMegapixelPhotoLeaveNoPho
   ASSERT_GT(withPhoto, 0);
 
   size_t mark = TextMark(log_);
-  Xdo(DoubleClickAt(onCard.center()));
+  DoubleClickOn(x_->Display(), onCard.center());
   ASSERT_TRUE(Log("Edit picture group: show group", mark)) << kv::test::ReadFile(log_);
 
   // "Sepia", then "Übernehmen", each once the one before is handled.

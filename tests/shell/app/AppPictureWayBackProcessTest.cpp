@@ -89,7 +89,7 @@ TEST_F(AppPictureWayBackProcess, ATwelveMegapixelPhotoInSepiaIsBackOnTheCardWith
 
   // A double click on the photo opens picture editing.
   size_t mark = TextMark(log_);
-  Xdo(DoubleClickAt(onCard.center()));
+  DoubleClickOn(x_->Display(), onCard.center());
   ASSERT_TRUE(Log("Edit picture group: show group", mark)) << kv::test::ReadFile(log_);
 
   // "Sepia", then "Übernehmen" and "Zurück".

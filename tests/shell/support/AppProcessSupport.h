@@ -443,10 +443,26 @@ struct ProcessReaper {
   ~ProcessReaper() { Kill(pid); }
 };
 
+// xdotool's arguments that take the pointer of `display` to `x`, `y` and wait until it is
+// there; none when it stands there already: xdotool then waits about 15 s for a motion
+// that never comes (a second click on the same button, a double click on what a click
+// just selected).
+inline std::string PointerTo(const std::string& display, int x, int y) {
+  const std::string at = OutputOf("DISPLAY=" + display + " xdotool getmouselocation --shell 2>/dev/null");
+  if (at.find("X=" + std::to_string(x) + "\n") != std::string::npos &&
+      at.find("Y=" + std::to_string(y) + "\n") != std::string::npos)
+    return {};
+  return "mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " ";
+}
+
 // A click of the left button at a place of the screen.
 inline void ClickAt(const std::string& display, int x, int y) {
-  OutputOf("DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y) +
-           " click 1 2>&1");
+  OutputOf("DISPLAY=" + display + " xdotool " + PointerTo(display, x, y) + "click 1 2>&1");
+}
+
+// A double click of the left button at a place of the screen.
+inline void DoubleClickOn(const std::string& display, const QPoint& at) {
+  OutputOf("DISPLAY=" + display + " xdotool " + PointerTo(display, at.x(), at.y()) + "click --repeat 2 --delay 80 1 2>&1");
 }
 
 // A key pressed in a window, once it has the focus.

@@ -268,10 +268,7 @@ inline void MoveAlignmentWindowAside(const std::string& display) {
   if (!id.empty()) kv::test::RunCommand("DISPLAY=" + display + " xdotool windowmove --sync " + id + " 1160 813");
 }
 
-inline void ClickAt(const std::string& display, const QPoint& at) {
-  kv::test::RunCommand("DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(at.x()) + " " +
-                       std::to_string(at.y()) + " click 1");
-}
+inline void ClickAt(const std::string& display, const QPoint& at) { ClickAt(display, at.x(), at.y()); }
 
 // What the way through the selection screens clicks, as the shipped skin places it: the
 // main window, its navigation buttons and file menu, the type view, the category window's
@@ -334,8 +331,8 @@ struct SelectionSkin {
 // which may start further apart than the double-click time, and the program would see two
 // clicks.
 inline void DoubleClickAt(const std::string& display, const QPoint& at) {
-  kv::test::RunCommand("DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(at.x()) + " " +
-                       std::to_string(at.y()) + " click --repeat 2 --delay 0 1");
+  kv::test::RunCommand("DISPLAY=" + display + " xdotool " + PointerTo(display, at.x(), at.y()) +
+                       "click --repeat 2 --delay 0 1");
 }
 
 // The words that OCR reads in a part of the screen picture, with their centres on the

@@ -37,12 +37,6 @@ inline EffectPanePoints EffectPaneOf(const QRect& window) {
           window.topLeft() + QPoint(110, 78 + 632 + belowSkin + 12)};
 }
 
-// xdotool's arguments for a double click at `point`.
-inline std::string DoubleClickAt(const QPoint& point) {
-  return "mousemove --sync " + std::to_string(point.x()) + " " + std::to_string(point.y()) +
-         " click --repeat 2 --delay 80 1";
-}
-
 class ProgramWalk : public ::testing::Test {
  protected:
   static constexpr int kStartTimeoutMs = 90000;  // sanitizer builds start slowly
