@@ -1,7 +1,7 @@
 // The windows users open while editing, as they run: the main window's skinned bars in
-// every mode, the month sheet with its colour boxes, the spelling dialog and message boxes
-// with long titles. In each, every text shows whole (a skinned line shortened in the middle
-// counts as whole) and no button lies over another one.
+// every mode, the month sheet and the day-type sheet with their colour boxes, the spelling
+// dialog and message boxes with long titles. In each, every text shows whole (a skinned
+// line shortened in the middle counts as whole) and no button lies over another one.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "platform/ui/Edit.h"
 #include "platform/ui/QtMessagePresenter.h"
 #include "shell/sheets/DrawMonthPropertySheet.h"
+#include "shell/sheets/HolidayTypesPropertySheet.h"
 #include "shell/spelling/SpellCheckDlg.h"
 #include "tests/shell/support/MainWndFixture.h"
 #include "ui/XMLStatic.h"
@@ -42,29 +44,43 @@ class ShownWindowTextsTest : public kv::test::MainWndFixture {
     ASSERT_NE(root, nullptr) << window;
     ++looked_;
     Walk(root, [&](CWnd* control) {
+      if (dynamic_cast<kv::ui::OwnTextRoom*>(control)) ++ownDrawn_[window.substr(0, window.find(','))];
       if (const int overflow = kv::ui::TextOverflowPx(*control); overflow > 0)
         faults_.push_back(window + ": control " + std::to_string(control->GetDlgCtrlID()) + " \"" + Text(control) +
                           "\" cut by " + std::to_string(overflow) + " px");
     });
     Walk(root, [&](CWnd* first) {
-      if (!PushButton(first)) return;
+      if (!Pressable(first)) return;
       for (CWnd* second = first->GetParent() ? first->GetParent()->GetWindow(GW_CHILD) : nullptr; second;
            second = second->GetWindow(GW_HWNDNEXT)) {
-        if (second == first || !second->IsWindowVisible() || !dynamic_cast<CButton*>(second)) continue;
-        if ((second->GetStyle() & BS_TYPEMASK) == BS_GROUPBOX || (PushButton(second) && second < first)) continue;
+        if (second == first || !second->IsWindowVisible() || (Pressable(second) && second < first)) continue;
+        auto* label = dynamic_cast<CXMLStatic*>(second);
+        if (!Button(second) && !(label && !label->GetText().empty())) continue;
         CRect one, two, both;
         first->GetWindowRect(&one);
         second->GetWindowRect(&two);
         if (both.IntersectRect(one, two))
-          faults_.push_back(window + ": \"" + Text(first) + "\" and \"" + Text(second) + "\" share " +
+          faults_.push_back(window + ": \"" + Text(first) + "\" (" + std::to_string(first->GetDlgCtrlID()) + ") and \"" +
+                            Text(second) + "\" (" + std::to_string(second->GetDlgCtrlID()) + ") share " +
                             std::to_string(both.Width()) + " x " + std::to_string(both.Height()) + " px");
       }
     });
   }
-  static bool PushButton(CWnd* control) {
-    if (!dynamic_cast<CButton*>(control)) return false;
-    const DWORD type = control->GetStyle() & BS_TYPEMASK;
-    return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
+  // A button of a dialog or a skin (a group box is a frame around others).
+  static bool Button(CWnd* control) {
+    return dynamic_cast<CButton*>(control) && (control->GetStyle() & BS_TYPEMASK) != BS_GROUPBOX;
+  }
+  // A button with a face of its own (a push button, a skinned button), not a check box or
+  // a radio button of a dialog, whose rows may touch.
+  static bool Pressable(CWnd* control) {
+    if (!Button(control)) return false;
+    switch (control->GetStyle() & BS_TYPEMASK) {
+      case BS_CHECKBOX: case BS_AUTOCHECKBOX: case BS_3STATE: case BS_AUTO3STATE: case BS_RADIOBUTTON:
+      case BS_AUTORADIOBUTTON:
+        return false;
+      default:
+        return true;
+    }
   }
   static std::string Text(CWnd* control) {
     if (auto* label = dynamic_cast<CXMLStatic*>(control)) return label->GetText();
@@ -76,6 +92,8 @@ class ShownWindowTextsTest : public kv::test::MainWndFixture {
 
   std::vector<std::string> faults_;
   int looked_ = 0;
+  // Controls that draw their own texts (colour boxes, skinned labels and buttons), by window.
+  std::map<std::string, int> ownDrawn_;
 };
 
 TEST_F(ShownWindowTextsTest, EveryWindowShowsItsTextsWholeAndNoButtonOverAnother) {
@@ -97,7 +115,8 @@ TEST_F(ShownWindowTextsTest, EveryWindowShowsItsTextsWholeAndNoButtonOverAnother
          CXmlProject* project = EditCard();
          ASSERT_NE(project, nullptr);
          project->SetPathName((dir_ / "Geburtstagskarte für die ganze Familie Müller-Lüdenscheid.kdp").string());
-         main_->SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
+         ASSERT_NE(CEditTplProjGroupWnd::GetCurrent(), nullptr);
+         CEditTplProjGroupWnd::GetCurrent()->Refresh();
          kv::PumpUiEvents();
          Look("Hauptfenster, Projekt bearbeiten", main_);
        }},
@@ -120,6 +139,18 @@ TEST_F(ShownWindowTextsTest, EveryWindowShowsItsTextsWholeAndNoButtonOverAnother
            sheet.PressButton(PSBTN_CANCEL);
          });
          EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+       }},
+      {"Sondertage",
+       [&] {
+         CHolidayTypesPropertySheet sheet(598, main_);
+         kv::uitest::WhenModal([&] {
+           for (int index = 0; index < sheet.GetPageCount(); ++index) {
+             ASSERT_TRUE(sheet.SetActivePage(index));
+             Look("Sondertage, Seite " + std::to_string(index), &sheet);
+           }
+           sheet.PressButton(PSBTN_CANCEL);
+         });
+         sheet.DoModal();
        }},
       {"Rechtschreibprüfung",
        [&] {
@@ -168,6 +199,10 @@ TEST_F(ShownWindowTextsTest, EveryWindowShowsItsTextsWholeAndNoButtonOverAnother
     window.open();
   }
   EXPECT_GE(looked_, 10);
+  // The walk reaches the texts that only their own controls can measure.
+  EXPECT_GE(ownDrawn_["Hauptfenster"], 20);
+  EXPECT_GE(ownDrawn_["Monatsblatt"], 3);
+  EXPECT_GE(ownDrawn_["Sondertage"], 2);
   std::string report;
   for (const std::string& line : faults_) report += line + "\n";
   EXPECT_TRUE(faults_.empty()) << faults_.size() << " faults:\n" << report;
