@@ -8,11 +8,12 @@
 #include <string>
 
 #include "platform/ui/Button.h"
+#include "platform/ui/ControlTextRoom.h"
 #include "ui/ColorPopup.h"
 
 class CDataExchange;
 
-class CColorPickerCtrl : public CButton {
+class CColorPickerCtrl : public CButton, public kv::ui::OwnTextRoom {
   DECLARE_DYNCREATE(CColorPickerCtrl)
 
  public:
@@ -40,6 +41,7 @@ class CColorPickerCtrl : public CButton {
   // Pixels of the default entry's text that do not fit beside the arrow (0: it shows
   // whole), measured in the font the picker draws it in.
   int DefaultTextOverflowPx();
+  int OwnTextOverflowPx() override { return DefaultTextOverflowPx(); }
 
  protected:
   void PreSubclassWindow() override;

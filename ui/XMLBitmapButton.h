@@ -17,6 +17,7 @@
 #include "foundation/Xml.h"
 #include "platform/gfx/GdiObjects.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ControlTextRoom.h"
 #include "ui/XMLDibWnd.h"
 #include "ui/XMLWndData.h"
 
@@ -96,16 +97,19 @@ class CXMLRadioButton : public CXMLBitmapButton, public CXMLRadioGroupMember {
 struct CXMLSkinFont {
   void Create(const XmlElement& element);
   void DrawText(CDC* dc, const std::string& text, const CRect& rect, COLORREF color) const;
+  // Pixels of the text, set in this font on one line, that the button's face cuts.
+  int OverflowPx(CWnd* button, const std::string& text) const;
   std::unique_ptr<CFont> font;
 };
 
-class CXMLTextRadioButton : public CXMLRadioButton {
+class CXMLTextRadioButton : public CXMLRadioButton, public kv::ui::OwnTextRoom {
   DECLARE_DYNAMIC(CXMLTextRadioButton)
 
  public:
   static CXMLTextRadioButton* CreateFromNode(CWnd* parent, const XmlElement& element, BOOL asChild);
   void DrawItem(LPDRAWITEMSTRUCT draw) override;
   COLORREF GetTextColor() const { return textColor_; }
+  int OwnTextOverflowPx() override { return font_.OverflowPx(this, GetWindowText()); }
 
  protected:
   int OnCreate(LPCREATESTRUCT cs) override;
@@ -128,13 +132,14 @@ class CXMLTimerBitmapButton : public CXMLBitmapButton {
   void OnDestroy() override;
 };
 
-class CXMLTextBitmapButton : public CXMLBitmapButton {
+class CXMLTextBitmapButton : public CXMLBitmapButton, public kv::ui::OwnTextRoom {
   DECLARE_DYNAMIC(CXMLTextBitmapButton)
 
  public:
   static CXMLTextBitmapButton* CreateFromNode(CWnd* parent, const XmlElement& element, BOOL asChild);
   void DrawItem(LPDRAWITEMSTRUCT draw) override;
   COLORREF GetTextColor() const { return textColor_; }
+  int OwnTextOverflowPx() override { return font_.OverflowPx(this, GetWindowText()); }
 
  protected:
   int OnCreate(LPCREATESTRUCT cs) override;

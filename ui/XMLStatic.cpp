@@ -1,5 +1,6 @@
 #include "ui/XMLStatic.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/ui/PaintDC.h"
@@ -108,6 +109,24 @@ void CXMLStatic::OnPaint() {
   if (font_) dc.SelectObject(oldFont);
   dc.SetTextColor(oldColor);
   dc.SetBkMode(oldMode);
+}
+
+int CXMLStatic::OwnTextOverflowPx() {
+  if (text_.empty() || !GetSafeHwnd() || !IsWindowVisible()) return 0;
+  CRect client;
+  GetClientRect(&client);
+  CDC* dc = GetDC();
+  if (!dc) return 0;
+  CFont* oldFont = font_ ? dc->SelectObject(font_.get()) : nullptr;
+  CRect needed = client;
+  dc->DrawText(text_, &needed, GetDrawFlags() | DT_CALCRECT);
+  TEXTMETRIC metrics{};
+  dc->GetTextMetrics(&metrics);
+  if (font_) dc->SelectObject(oldFont);
+  ReleaseDC(dc);
+  // Down, only a line that does not show counts (as for the dialogs' texts).
+  const int down = needed.Height() - client.Height();
+  return std::max({0, needed.Width() - client.Width(), down > int(metrics.tmHeight) / 2 ? down : 0});
 }
 
 void CXMLStatic::PostNcDestroy() {

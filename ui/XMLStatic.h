@@ -6,10 +6,11 @@
 
 #include "foundation/Xml.h"
 #include "platform/gfx/GdiObjects.h"
+#include "platform/ui/ControlTextRoom.h"
 #include "platform/ui/Static.h"
 #include "ui/XMLWndData.h"
 
-class CXMLStatic : public CStatic, public CXMLWndData {
+class CXMLStatic : public CStatic, public CXMLWndData, public kv::ui::OwnTextRoom {
   DECLARE_DYNAMIC(CXMLStatic)
 
  public:
@@ -23,6 +24,9 @@ class CXMLStatic : public CStatic, public CXMLWndData {
   // A single line too long for the label shows its start and end with "..." between them.
   UINT GetDrawFlags() const { return horizontal_ | vertical_ | (multiline_ ? DT_WORDBREAK : DT_PATH_ELLIPSIS); }
   COLORREF GetTextColor() const { return textColor_; }
+  // Pixels of the text that the label's rectangle cuts, measured as it is drawn (a line
+  // shortened in the middle shows whole).
+  int OwnTextOverflowPx() override;
 
  protected:
   BOOL OnEraseBkgnd(CDC* dc) override;

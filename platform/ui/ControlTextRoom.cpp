@@ -1,6 +1,9 @@
 #include "platform/ui/ControlTextRoom.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -9,6 +12,7 @@
 
 #include "platform/Text.h"
 #include "platform/ui/ControlSupport.h"
+#include "platform/ui/QtMessagePresenter.h"
 #include "platform/ui/WindowCore.h"
 
 namespace kv::ui {
@@ -77,6 +81,7 @@ int StaticOverflow(const WindowCore& core, QWidget* widget, const QString& text)
 }  // namespace
 
 int TextOverflowPx(const CWnd& control) {
+  if (auto* own = dynamic_cast<OwnTextRoom*>(const_cast<CWnd*>(&control))) return own->OwnTextOverflowPx();
   WindowCore* core = control.Core();
   if (!core || !core->cls || !core->host) return 0;
   QWidget* widget = core->host->Widget();
@@ -86,6 +91,30 @@ int TextOverflowPx(const CWnd& control) {
   if (EqualsNoCase(name, "BUTTON")) return ButtonOverflow(*core, widget, text);
   if (EqualsNoCase(name, "STATIC")) return StaticOverflow(*core, widget, text);
   return 0;
+}
+
+int WindowTextOverflowPx(const QWidget& window) {
+  // The title is drawn by the window manager in the application's font.
+  int overflow = std::max(0, QFontMetrics(QApplication::font()).horizontalAdvance(window.windowTitle()) +
+                                 kMessageTitleBarExtraPx - window.width());
+  for (const QLabel* label : window.findChildren<QLabel*>()) {
+    if (!label->isVisibleTo(&window) || label->text().isEmpty() || !label->pixmap().isNull()) continue;
+    const QFontMetrics fm(label->font());
+    const QRect room = label->contentsRect();
+    const int flags = int(label->alignment()) | (label->wordWrap() ? int(Qt::TextWordWrap) : int(Qt::TextSingleLine));
+    overflow = std::max(overflow, Overflow(room, fm.boundingRect(QRect(room.topLeft(), QSize(room.width(), 10000)),
+                                                                 flags, label->text()), fm));
+  }
+  for (const QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+    if (!button->isVisibleTo(&window) || button->text().isEmpty()) continue;
+    const QFontMetrics fm(button->font());
+    QStyleOptionButton opt;
+    opt.initFrom(button);
+    opt.text = button->text();
+    const QRect room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, button);
+    overflow = std::max(overflow, std::max(0, fm.horizontalAdvance(WithoutPrefix(button->text())) - room.width()));
+  }
+  return overflow;
 }
 
 }  // namespace kv::ui

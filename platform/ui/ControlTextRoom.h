@@ -4,12 +4,29 @@
 // static text's rectangle with its line breaks) against the text set in the control's font.
 #include "platform/ui/Wnd.h"
 
+class QWidget;
+
 namespace kv::ui {
+
+// A control that draws its own text (owner-drawn, or from a skin) says itself how much of
+// it is cut; a text it shortens in the middle on purpose counts as whole.
+class OwnTextRoom {
+ public:
+  virtual ~OwnTextRoom() = default;
+  // Pixels of the shown text that do not fit the room the control draws it in (0: whole).
+  virtual int OwnTextOverflowPx() = 0;
+};
 
 // How many pixels of the control's window text do not fit into the room the control
 // gives it, across or down (the larger): 0 when the text shows whole. Texts the control
 // shortens with an ellipsis on purpose, empty texts and controls that draw no text of
-// their own (edits, lists, owner-drawn controls) answer 0.
+// their own (edits, lists) answer 0; a control that draws its own text answers through
+// OwnTextRoom (an owner-drawn control without that answers 0).
 int TextOverflowPx(const CWnd& control);
+
+// How many pixels of a top-level window of the toolkit (a message box) are missing for its
+// title beside the title bar's icon and buttons, and for the texts of its labels and
+// buttons (the larger): 0 when everything shows whole.
+int WindowTextOverflowPx(const QWidget& window);
 
 }  // namespace kv::ui
