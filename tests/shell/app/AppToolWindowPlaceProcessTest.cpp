@@ -49,7 +49,7 @@ struct LeftAs {
   QPoint drawTools, alignTools;
 };
 
-class AppToolWindowPlace : public CardEditingWalk, public ::testing::WithParamInterface<LeftAs> {
+class AppToolWindowPlace : public CardEditingWalk {
  protected:
   void SetUp() override {
     CardEditingWalk::SetUp();
@@ -135,46 +135,58 @@ class AppToolWindowPlace : public CardEditingWalk, public ::testing::WithParamIn
     return ::testing::AssertionFailure() << when << ": " << wrong << "\n" << Log();
   }
 
+  // A saved card opened from the command line with the settings `left`, then
+  // "Wiederherstellen" and "Maximieren" (the other way round when the window starts
+  // restored): the tool windows lie well each time.
+  void Walk(const LeftAs& left) {
+    fs::path card = dir_ / "Karte.kvp";
+    if (left.birthdayCard)
+      card = SaveBirthdayCard(dir_.Path());
+    else if (!SaveCardWithPhoto(card, dir_ / "foto.png", QSize(240, 180), kCardPhoto))
+      card.clear();
+    ASSERT_FALSE(card.empty()) << "the data are staged by the build target kv_data";
+    Leave(left);
+    OpenCard(card);
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(ToolWindowsLieWell(std::string(left.name) + "-opened"));
+    for (int button : left.maximized ? std::vector<int>{kRestore, kMaximize} : std::vector<int>{kMaximize, kRestore}) {
+      ClickCaptionButton(button);
+      if (HasFatalFailure()) return;
+      EXPECT_TRUE(ToolWindowsLieWell(std::string(left.name) + (button == kRestore ? "-restored" : "-maximised")));
+    }
+    const auto code = Quit();
+    ASSERT_TRUE(code.has_value()) << Log();
+    EXPECT_EQ(*code, 0);
+  }
+
   std::string Log() const { return kv::test::ReadFile(log_); }
 
   std::unique_ptr<WindowManager> manager_;
   std::vector<std::string> tools_;
 };
 
-// A saved card opened from the command line, then "Wiederherstellen" and "Maximieren"
-// (the other way round when the window starts restored).
-TEST_P(AppToolWindowPlace, AfterOpeningRestoringAndMaximising) {
-  const LeftAs& left = GetParam();
-  fs::path card = dir_ / "Karte.kvp";
-  if (left.birthdayCard)
-    card = SaveBirthdayCard(dir_.Path());
-  else if (!SaveCardWithPhoto(card, dir_ / "foto.png", QSize(240, 180), kCardPhoto))
-    card.clear();
-  ASSERT_FALSE(card.empty()) << "the data are staged by the build target kv_data";
-  Leave(left);
-  OpenCard(card);
-  if (HasFatalFailure()) return;
-  EXPECT_TRUE(ToolWindowsLieWell(std::string(left.name) + "-opened"));
-  for (int button : left.maximized ? std::vector<int>{kRestore, kMaximize} : std::vector<int>{kMaximize, kRestore}) {
-    ClickCaptionButton(button);
-    if (HasFatalFailure()) return;
-    EXPECT_TRUE(ToolWindowsLieWell(std::string(left.name) + (button == kRestore ? "-restored" : "-maximised")));
-  }
-  const auto code = Quit();
-  ASSERT_TRUE(code.has_value()) << Log();
-  EXPECT_EQ(*code, 0);
+// Each start a walk of its own (a program run each): the built-in places in a maximised
+// window, with a card whose photo leaves wide margins and with the birthday card, whose two
+// pages side by side fill the view's width; the built-in places and those of a maximised
+// window (beyond a restored one) in a restored window, also one at the screen's corner.
+TEST_F(AppToolWindowPlace, AfterAMaximisedStart) {
+  Walk({"maximised", false, true, QRect(128, 128, 1024, 768), QPoint(232, 100), QPoint(720, 70)});
 }
 
-// The built-in places (the alignment window's at the right of the page in a 1024 pixels
-// wide window), and those of a maximised window, which lie beyond a restored one.
-INSTANTIATE_TEST_SUITE_P(
-    Starts, AppToolWindowPlace,
-    ::testing::Values(
-        LeftAs{"maximised", false, true, QRect(128, 128, 1024, 768), QPoint(232, 100), QPoint(720, 70)},
-        LeftAs{"maximisedBirthdayCard", true, true, QRect(128, 128, 1024, 768), QPoint(232, 100), QPoint(720, 70)},
-        LeftAs{"restored", false, false, QRect(200, 180, 1024, 768), QPoint(232, 100), QPoint(1150, 70)},
-        LeftAs{"restoredBirthdayCard", true, false, QRect(200, 180, 1024, 768), QPoint(232, 100), QPoint(720, 70)},
-        LeftAs{"restoredAtTheEdge", false, false, QRect(256, 256, 1024, 768), QPoint(20, 600), QPoint(1150, 850)}),
-    [](const ::testing::TestParamInfo<LeftAs>& info) { return std::string(info.param.name); });
+TEST_F(AppToolWindowPlace, AfterAMaximisedStartWithTheBirthdayCard) {
+  Walk({"maximisedBirthdayCard", true, true, QRect(128, 128, 1024, 768), QPoint(232, 100), QPoint(720, 70)});
+}
+
+TEST_F(AppToolWindowPlace, AfterARestoredStartWithTheirPlacesInAMaximisedWindow) {
+  Walk({"restored", false, false, QRect(200, 180, 1024, 768), QPoint(232, 100), QPoint(1150, 70)});
+}
+
+TEST_F(AppToolWindowPlace, AfterARestoredStartWithTheBirthdayCard) {
+  Walk({"restoredBirthdayCard", true, false, QRect(200, 180, 1024, 768), QPoint(232, 100), QPoint(720, 70)});
+}
+
+TEST_F(AppToolWindowPlace, AfterARestoredStartAtTheScreensCorner) {
+  Walk({"restoredAtTheCorner", false, false, QRect(256, 256, 1024, 768), QPoint(20, 600), QPoint(1150, 850)});
+}
 
 }  // namespace app_tool_window_place_test
