@@ -5,7 +5,8 @@
 // the mode stays; Home clicked under "Grafik Export" leaves the project to the dialog,
 // whose export then runs and closes without a crash. Picture editing's "Historie" opens
 // above the main window and stays above it when the user clicks the main window. A zoom
-// typed into the zoom box leaves the main window shown.
+// typed into the zoom box leaves the main window shown. A click on the main window or on
+// the navigation bar under "Position des Objekts" gives the keyboard back to the dialog.
 //
 // The walks wait for what the program reports in its log ("Window shown|exposed|
 // activated|hidden|idle") and act once on each report.
@@ -347,6 +348,59 @@ TEST_F(AppModalStacking, AZoomTypedIntoTheZoomBoxLeavesTheMainWindowShown) {
   const std::string state = OutputOf("DISPLAY=" + display_ + " xprop -id " + main_ + " _NET_WM_STATE 2>&1");
   EXPECT_EQ(state.find("_NET_WM_STATE_HIDDEN"), std::string::npos) << state;
 
+  const auto code = Quit();
+  ASSERT_TRUE(code.has_value()) << Log();
+  EXPECT_EQ(*code, 0);
+}
+
+// "Position des Objekts" opened from the photo's context menu: fifty times a click on the
+// main window or on the navigation bar under it, then Ctrl+A and a number typed; each time
+// the dialog takes the keyboard back and the number reaches its preselected field.
+TEST_F(AppModalStacking, KeysAfterAClickBesideTheModalDialogReachItsField) {
+  const fs::path card = dir_ / "Fotokarte.kvp";
+  ASSERT_TRUE(SaveCardWithPhoto(card, dir_ / "foto.png", QSize(240, 180), kCardPhoto))
+      << "the data are staged by the build target kv_data";
+  StartAndAwait({"-log", card.string()}, "Edit template group: show group");
+  if (HasFatalFailure()) return;
+  const auto alive = [this] { return Alive(); };
+  const QRect photo = WaitForScreenColour(kv::uitest::ArtefactFolder() / "modal-stacking-position.png", kCardPhoto,
+                                          [](const QRect& box) { return box.width() > 40; });
+  ASSERT_GT(photo.width(), 40) << "the card shows no photo";
+  ClickAt(display_, photo.center().x(), photo.center().y());
+  size_t mark = TextMark(log_);
+  OutputOf("DISPLAY=" + display_ + " xdotool mousemove --sync " + std::to_string(photo.center().x() + 2) + " " +
+           std::to_string(photo.center().y()) + " click 3 2>&1");
+  const auto item = WaitForControlReport(log_, mark, "", "MenuItem", "Position\\.\\.\\.", kDialogTimeoutMs, alive);
+  ASSERT_TRUE(item) << "no \"Position...\" in the photo's context menu\n" << Log();
+  ASSERT_TRUE(ReportOf(mark, "exposed", item->window)) << Log();
+  const auto at = ScreenRectOf(display_, *item);
+  ASSERT_TRUE(at);
+  mark = TextMark(log_);
+  ClickAt(display_, at->center().x(), at->center().y());
+  const std::string dialog = Report(mark, "idle", "^Position des Objekts$");
+  ASSERT_FALSE(dialog.empty()) << Log();
+  ASSERT_TRUE(ReportOf(mark, "activated", dialog)) << Log();
+  const std::string bar = NavigationBar();
+  ASSERT_FALSE(bar.empty());
+  for (int round = 0; round < 50; ++round) {
+    SCOPED_TRACE(round);
+    mark = TextMark(log_);
+    // The main window's status bar, or the navigation bar's templates button.
+    if (round % 2 == 0)
+      ClickAt(display_, origin_.center().x(), origin_.bottom() - 8);
+    else
+      ClickNavigationBar(1009);
+    ASSERT_TRUE(ReportOf(mark, "activated", dialog)) << "the dialog did not take the keyboard back\n" << Log();
+    const std::string number = std::to_string(300 + round);
+    ASSERT_TRUE(PressKeysHandled(display_, log_, "ctrl+a", kDialogTimeoutMs, alive)) << Log();
+    ASSERT_TRUE(TypeTextHandled(display_, log_, number, kDialogTimeoutMs, alive)) << Log();
+    ASSERT_TRUE(WaitForControlReport(log_, mark, dialog, "EDIT 1006", number, kDialogTimeoutMs, alive))
+        << "the keys did not reach the field\n" << Log();
+    EXPECT_TRUE(StackedAboveMain(dialog));
+  }
+  mark = TextMark(log_);
+  PressIn(display_, dialog, "Escape");
+  ASSERT_TRUE(ReportOf(mark, "hidden", dialog)) << Log();
   const auto code = Quit();
   ASSERT_TRUE(code.has_value()) << Log();
   EXPECT_EQ(*code, 0);
