@@ -21,19 +21,7 @@ namespace app_desktop_opener_test {
 namespace fs = std::filesystem;
 using namespace kv::apptest;
 
-class AppDesktopOpener : public CardEditingWalk {
- protected:
-  void SetUp() override {
-    CardEditingWalk::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    if (!kv::test::HaveCommand("openbox")) GTEST_SKIP() << "openbox is needed";
-    manager_ = std::make_unique<WindowManager>(display_, dir_ / "openbox.txt");
-    ASSERT_TRUE(manager_->Running()) << kv::test::ReadFile(dir_ / "openbox.txt");
-  }
-  std::string Log() const { return kv::test::ReadFile(log_); }
-
-  std::unique_ptr<WindowManager> manager_;
-};
+class AppDesktopOpener : public ManagedCardEditingWalk {};
 
 // The opener notes that it runs and waits until the test lets it go (a user's viewer that
 // takes its time to come up), then refuses the file. The test lets it go once "Über..."

@@ -13,16 +13,11 @@
 #include <QPoint>
 #include <QRect>
 
-#include "albums/KVObjMgr.h"
-#include "albums/ResType.h"
-#include "document/KVCategory.h"
-#include "platform/Settings.h"
 #include "tests/document/ProjectFileTestSupport.h"
 #include "tests/shell/support/EditorWalkFixture.h"
 #include "tests/shell/support/PhotoCardSupport.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
-#include "ui/Skin.h"
 
 namespace missing_photo_save_walk {
 
@@ -43,30 +38,13 @@ TEST_F(AppMissingPhotoSave, SpeichernAfterAMatOnTheEmptyBoxWritesTheCardsOwnFile
   int matRow = -1;
   {
     kv::test::ShippedTypes shipped;
-    kv::SettingsStore settings(dir_ / "settings");
-    CKVObjMgr objects(&settings, kv::test::BinDir() / "DefaultSettings.ini");
-    ASSERT_TRUE(objects.LoadResTypes());
-    std::vector<CResType*> types;
-    shipped.Categories().front()->GetUsedResTypes(types);
-    int row = 0;
-    for (CResType* type : types) {
-      if (!type || type->GetId() == 13 || type->GetId() == 11) continue;
-      if (type->GetId() == 2) matRow = row;
-      ++row;
-    }
+    matRow = ResTypeRow(*shipped.Categories().front(), 2, dir_ / "settings");
   }
   ASSERT_GE(matRow, 0) << "the category offers no mats";
   SelectionSkin selection;
   ASSERT_TRUE(selection.Read());
-  std::string index;
-  ASSERT_TRUE(CSkin(kv::test::BinDir() / "Skins" / "Standard.zip", "standard").ReadEntry("index.xml", index));
-  const size_t editing = index.find("<wndgroup id=\"5\">");
-  const auto categories = FindSkinElement(index, "<window id=\"1305\"", editing);
-  const auto typeList = FindSkinElement(index, "<list id=\"1053\"", categories ? categories->at : 0);
-  const auto items = FindSkinElement(index, "<window id=\"1306\"", editing);
-  const auto toolbar = FindSkinElement(index, "<window id=\"1040\"", editing);
-  const auto save = FindSkinElement(index, "<textbmpbutton id=\"3002\"", toolbar ? toolbar->at : 0);
-  ASSERT_TRUE(editing != std::string::npos && categories && typeList && items && toolbar && save);
+  EditingPanesSkin skin;
+  ASSERT_TRUE(skin.Read());
   const fs::path artefacts = ArtefactFolder();
   fs::create_directories(artefacts);
   const auto step = [&](const std::string& name) { return artefacts / ("missing-photo-save-" + name + ".png"); };
@@ -99,30 +77,19 @@ TEST_F(AppMissingPhotoSave, SpeichernAfterAMatOnTheEmptyBoxWritesTheCardsOwnFile
   // The box selected, "Fotorahmen" in the editor's list of items, the first mat of its
   // album clicked: the box has the mat.
   ClickAt(display, box.center());
-  ClickAt(display, origin + categories->rect.topLeft() + typeList->rect.topLeft() +
-                       QPoint(typeList->rect.width() / 3, matRow * 22 + 11));
-  const QRect tiles = QRect(origin + items->rect.topLeft(), QSize(items->rect.width(), 400));
-  QPoint tile(-1, -1);
-  ASSERT_TRUE(WaitForScreen(display, step("3-mats"), [&] {
-    const QImage image = QImage(QString::fromStdString(step("3-mats").string())).convertToFormat(QImage::Format_RGB32);
-    for (int y = tiles.top(); y <= tiles.bottom() && tile.x() < 0; ++y)
-      for (int x = tiles.left(); x <= tiles.right(); ++x)
-        if (image.rect().contains(x, y) && qGray(image.pixel(x, y)) < 150 &&
-            qRed(image.pixel(x, y)) > qBlue(image.pixel(x, y)) + 40) {
-          tile = QPoint(x, y);
-          break;
-        }
-    return tile.x() >= 0;
-  }, 15000)) << "the mats of \"Fotorahmen\" are not shown";
+  ClickAt(display, skin.TypeRow(origin, matRow));
+  const auto tile = FirstMatTile(display, step("3-mats"),
+                                 QRect(origin + skin.items->rect.topLeft(), QSize(skin.items->rect.width(), 400)), 15000);
+  ASSERT_TRUE(tile) << "the mats of \"Fotorahmen\" are not shown";
   mark = TextMark(log_);
-  ClickAt(display, tile + QPoint(12, 12));
+  ClickAt(display, *tile + QPoint(12, 12));
   ASSERT_FALSE(WaitForReport(pid, mark, "idle", "^Karte - Kolvane Lunavel 2008$").empty()) << kv::test::ReadFile(log_);
   GrabScreen(display, step("4-mat"));
   EXPECT_EQ(kv::test::ReadFile(card), written);
 
   // "Speichern" on the toolbar: the card's own file is written, and nothing asks.
   mark = TextMark(log_);
-  ClickAt(display, origin + toolbar->rect.topLeft() + save->rect.center());
+  ClickAt(display, origin + skin.toolbar->rect.topLeft() + skin.save->rect.center());
   ASSERT_FALSE(WaitForReport(pid, mark, "idle", "").empty()) << kv::test::ReadFile(log_);
   GrabScreen(display, step("5-saved"));
   EXPECT_EQ(ReportedShown(kv::test::ReadFile(log_).substr(mark), "^Speichern unter$"), std::vector<std::string>{})

@@ -213,6 +213,13 @@ class AppModalStacking : public ScreenWalk {
     ASSERT_FALSE(bar.empty()) << "no navigation bar\n" << Log();
     EXPECT_TRUE(StackedAboveMain(bar)) << "the navigation bar";
   }
+  // A card with a photo, saved, opened from the command line.
+  void OpenPhotoCard() {
+    const fs::path card = dir_ / "Fotokarte.kvp";
+    ASSERT_TRUE(SaveCardWithPhoto(card, dir_ / "foto.png", QSize(240, 180), kCardPhoto))
+        << "the data are staged by the build target kv_data";
+    StartAndAwait({"-log", card.string()}, "Edit template group: show group");
+  }
   // The dialog `title` opened by the menu row `row` below `separators` separators of the
   // skin's menu button `button`, once it takes input: it stands above the main window.
   std::string OpenDialog(const std::string& button, int row, int separators, const std::string& title,
@@ -250,10 +257,7 @@ class AppModalStacking : public ScreenWalk {
 // dialog closes. Picture editing's "Historie" stands above the main window, also after a
 // click on the main window.
 TEST_F(AppModalStacking, ExportDialogsAndHistoryStandAboveTheMainWindowAndTheBarWaits) {
-  const fs::path card = dir_ / "Fotokarte.kvp";
-  ASSERT_TRUE(SaveCardWithPhoto(card, dir_ / "foto.png", QSize(240, 180), kCardPhoto))
-      << "the data are staged by the build target kv_data";
-  StartAndAwait({"-log", card.string()}, "Edit template group: show group");
+  OpenPhotoCard();
   if (HasFatalFailure()) return;
 
   // "PDF Datei..." (the seventh row, below one separator), and Home under it.
@@ -322,10 +326,7 @@ TEST_F(AppModalStacking, ExportDialogsAndHistoryStandAboveTheMainWindowAndTheBar
 // set the zoom, and the main window stays shown: the window manager holds it neither hidden
 // nor minimised.
 TEST_F(AppModalStacking, AZoomTypedIntoTheZoomBoxLeavesTheMainWindowShown) {
-  const fs::path card = dir_ / "Fotokarte.kvp";
-  ASSERT_TRUE(SaveCardWithPhoto(card, dir_ / "foto.png", QSize(240, 180), kCardPhoto))
-      << "the data are staged by the build target kv_data";
-  StartAndAwait({"-log", card.string()}, "Edit template group: show group");
+  OpenPhotoCard();
   if (HasFatalFailure()) return;
   const auto alive = [this] { return Alive(); };
   // A click on the status bar, which does nothing: the log then names the controls of the
@@ -357,10 +358,7 @@ TEST_F(AppModalStacking, AZoomTypedIntoTheZoomBoxLeavesTheMainWindowShown) {
 // main window or on the navigation bar under it, then Ctrl+A and a number typed; each time
 // the dialog takes the keyboard back and the number reaches its preselected field.
 TEST_F(AppModalStacking, KeysAfterAClickBesideTheModalDialogReachItsField) {
-  const fs::path card = dir_ / "Fotokarte.kvp";
-  ASSERT_TRUE(SaveCardWithPhoto(card, dir_ / "foto.png", QSize(240, 180), kCardPhoto))
-      << "the data are staged by the build target kv_data";
-  StartAndAwait({"-log", card.string()}, "Edit template group: show group");
+  OpenPhotoCard();
   if (HasFatalFailure()) return;
   const auto alive = [this] { return Alive(); };
   const QRect photo = WaitForScreenColour(kv::uitest::ArtefactFolder() / "modal-stacking-position.png", kCardPhoto,

@@ -49,16 +49,8 @@ struct LeftAs {
   QPoint drawTools, alignTools;
 };
 
-class AppToolWindowPlace : public CardEditingWalk {
+class AppToolWindowPlace : public ManagedCardEditingWalk {
  protected:
-  void SetUp() override {
-    CardEditingWalk::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    if (!kv::test::HaveCommand("openbox")) GTEST_SKIP() << "openbox is needed";
-    manager_ = std::make_unique<WindowManager>(display_, dir_ / "openbox.txt");
-    ASSERT_TRUE(manager_->Running()) << kv::test::ReadFile(dir_ / "openbox.txt");
-  }
-
   // The settings the program left at its last end.
   void Leave(const LeftAs& left) {
     fs::create_directories(dir_ / "home" / "config" / "Orlenhaus");
@@ -159,9 +151,6 @@ class AppToolWindowPlace : public CardEditingWalk {
     EXPECT_EQ(*code, 0);
   }
 
-  std::string Log() const { return kv::test::ReadFile(log_); }
-
-  std::unique_ptr<WindowManager> manager_;
   std::vector<std::string> tools_;
 };
 

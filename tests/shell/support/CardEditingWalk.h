@@ -178,6 +178,22 @@ class CardEditingWalk : public ScreenWalk {
   size_t typeCount_ = 0;
 };
 
+// The same walk under a window manager (openbox), which places and stacks the windows as
+// a desktop does.
+class ManagedCardEditingWalk : public CardEditingWalk {
+ protected:
+  void SetUp() override {
+    CardEditingWalk::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    if (!kv::test::HaveCommand("openbox")) GTEST_SKIP() << "openbox is needed";
+    manager_ = std::make_unique<WindowManager>(display_, dir_ / "openbox.txt");
+    ASSERT_TRUE(manager_->Running()) << kv::test::ReadFile(dir_ / "openbox.txt");
+  }
+  std::string Log() const { return kv::test::ReadFile(log_); }
+
+  std::unique_ptr<WindowManager> manager_;
+};
+
 // The pixel of a picture file at a point of the screen; black outside it.
 inline QRgb PixelAt(const std::filesystem::path& picture, const QPoint& at) {
   const QImage image(QString::fromStdString(picture.string()));
