@@ -5,8 +5,9 @@
 // the mode stays; Home clicked under "Grafik Export" leaves the project to the dialog,
 // whose export then runs and closes without a crash. Picture editing's "Historie" opens
 // above the main window and stays above it when the user clicks the main window. A zoom
-// typed into the zoom box leaves the main window shown. A click on the main window or on
-// the navigation bar under "Position des Objekts" gives the keyboard back to the dialog.
+// typed into the zoom box leaves the main window shown, and minimised and brought back it
+// shows as before. A click on the main window or on the navigation bar under "Position des
+// Objekts" gives the keyboard back to the dialog.
 //
 // The walks wait for what the program reports in its log ("Window shown|exposed|
 // activated|hidden|idle") and act once on each report.
@@ -16,8 +17,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QImage>
@@ -399,6 +402,61 @@ TEST_F(AppModalStacking, KeysAfterAClickBesideTheModalDialogReachItsField) {
   mark = TextMark(log_);
   PressIn(display_, dialog, "Escape");
   ASSERT_TRUE(ReportOf(mark, "hidden", dialog)) << Log();
+  const auto code = Quit();
+  ASSERT_TRUE(code.has_value()) << Log();
+  EXPECT_EQ(*code, 0);
+}
+
+// A card opened: the main window minimised by its own caption button, then by the window
+// manager, and each time brought back by the window manager, as a task bar does: it shows
+// as before, each control where it was.
+TEST_F(AppModalStacking, MinimisedAndBroughtBackTheMainWindowShowsAsBefore) {
+  OpenPhotoCard();
+  if (HasFatalFailure()) return;
+  const auto alive = [this] { return Alive(); };
+  // The main window as the screen shows it after a click on its status bar, which does
+  // nothing (the pointer rests there each time, a pixel aside from the time before: a
+  // synchronous move to where the pointer already is waits for a motion that never comes).
+  // The X server shows the program's drawing once it has read its requests, which the
+  // program does not report: the screen is read until two pictures in a row agree, or
+  // until it shows `expected`.
+  int clicks = 0;
+  const auto shown = [&](const std::string& name, const QImage& expected) {
+    const size_t mark = TextMark(log_);
+    ClickAt(display_, origin_.center().x() + clicks++ % 2, origin_.bottom() - 8);
+    EXPECT_FALSE(WaitForWindowReport(log_, mark, "idle", "", kDialogTimeoutMs, alive).empty()) << Log();
+    const fs::path shot = kv::uitest::ArtefactFolder() / ("modal-stacking-" + name + ".png");
+    QImage last, now;
+    WaitForScreen(display_, shot, [&] {
+      last = std::exchange(now, QImage(QString::fromStdString(shot.string())).copy(origin_));
+      return expected.isNull() ? now == last : now == expected;
+    }, 10000);
+    return now;
+  };
+  const QImage before = shown("before-minimising", QImage());
+  ASSERT_FALSE(before.isNull());
+  // The caption button "Minimieren" (the scroll bars' slider buttons carry its id too).
+  std::optional<ReportedControl> minimize;
+  for (size_t from = 0; !minimize || minimize->rect.size() != QSize(46, 40);) {
+    minimize = WaitForControlReport(log_, from, main_, "BUTTON 1003", "", kDialogTimeoutMs, alive);
+    ASSERT_TRUE(minimize) << Log();
+    from = Log().find("BUTTON 1003 ", from) + 1;
+  }
+  for (const bool byButton : {true, false}) {
+    SCOPED_TRACE(byButton ? "minimised by its button" : "minimised by the window manager");
+    const size_t mark = TextMark(log_);
+    if (byButton) {
+      const QPoint at = minimize->rect.translated(origin_.topLeft()).center();
+      ClickAt(display_, at.x(), at.y());
+    } else {
+      OutputOf("DISPLAY=" + display_ + " xdotool windowminimize --sync " + main_ + " 2>&1");
+    }
+    ASSERT_TRUE(ReportOf(mark, "hidden", main_)) << Log();
+    OutputOf("DISPLAY=" + display_ + " xdotool windowactivate --sync " + main_ + " 2>&1");
+    ASSERT_TRUE(ReportOf(mark, "shown", main_)) << Log();
+    EXPECT_TRUE(shown(byButton ? "restored-after-button" : "restored-by-manager", before) == before)
+        << "the main window shows otherwise than before";
+  }
   const auto code = Quit();
   ASSERT_TRUE(code.has_value()) << Log();
   EXPECT_EQ(*code, 0);
