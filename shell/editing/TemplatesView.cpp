@@ -209,17 +209,19 @@ LRESULT CTemplatesView::OnSetZoomMsg(WPARAM index, LPARAM percent) {
   CXmlPage* page = GetCurrentPage();
   if (zoom == 0 || !page) return 0;
   const bool whole = zoom == kFitPageZoom;
-  if (whole) {
-    CRect window;
-    GetWindowRect(&window);
-    zoom = FitPageZoom(window.Size(), page->GetSize());
-  }
+  CRect window;
+  GetWindowRect(&window);
+  if (whole) zoom = FitPageZoom(window.Size(), page->GetSize());
   ApplyZoom(zoom);
   // The page shown whole (a project opened, the window's size changed): the tool windows
-  // leave it free.
-  if (CEditTplProjGroupWnd* group = CEditTplProjGroupWnd::GetCurrent();
-      whole && group && group->GetTemplatesView() == this)
+  // leave it free. When the page leaves no margin with room for them, it is shown whole a
+  // little smaller, with room for the widest of them on either side.
+  CEditTplProjGroupWnd* group = CEditTplProjGroupWnd::GetCurrent();
+  if (!whole || !group || group->GetTemplatesView() != this || group->KeepToolWindowsOffTheSheet()) return 0;
+  if (const int margin = group->ToolWindowMarginWidth(); margin > 0 && window.Width() > 2 * margin) {
+    ApplyZoom(FitPageZoom(CSize(window.Width() - 2 * margin, window.Height()), page->GetSize()));
     group->KeepToolWindowsOffTheSheet();
+  }
   return 0;
 }
 

@@ -180,7 +180,7 @@ CRect MovedInside(const CRect& rect, const CRect& area) {
 
 std::vector<CRect> PlacesBesideSheet(const std::vector<CRect>& preferred, const CRect& sheet, const CRect& view,
                                     std::vector<CRect> occupied) {
-  constexpr int kGap = 4;
+  constexpr int kGap = kToolWindowGap;
   // The free margins: right of the sheet, left of it, below and above it.
   const CRect margins[] = {CRect(sheet.right, view.top, view.right, view.bottom),
                            CRect(view.left, view.top, sheet.left, view.bottom),
@@ -225,10 +225,10 @@ std::vector<CRect> PlacesBesideSheet(const std::vector<CRect>& preferred, const 
   return places;
 }
 
-void MoveToolWindowsBeside(const std::vector<CWnd*>& tools, CWnd* viewWnd, CRect work, bool keepInView) {
+bool MoveToolWindowsBeside(const std::vector<CWnd*>& tools, CWnd* viewWnd, CRect work, bool keepInView) {
   CRect view;
   viewWnd->GetClientRect(&view);
-  if (!work.IntersectRect(work, view)) return;
+  if (!work.IntersectRect(work, view)) return true;
   viewWnd->ClientToScreen(&work);
   viewWnd->ClientToScreen(&view);
   // Only the part of the view inside the main window and on the screen has room.
@@ -248,11 +248,16 @@ void MoveToolWindowsBeside(const std::vector<CWnd*>& tools, CWnd* viewWnd, CRect
     astray.push_back(tool);
     places.push_back(rect);
   }
-  if (astray.empty()) return;
+  if (astray.empty()) return true;
   places = PlacesBesideSheet(places, work, view, staying);
-  for (size_t i = 0; i < astray.size(); ++i)
-    if (!places[i].IsRectEmpty())
+  bool placed = true;
+  for (size_t i = 0; i < astray.size(); ++i) {
+    if (places[i].IsRectEmpty())
+      placed = false;
+    else
       astray[i]->SetWindowPos(nullptr, places[i].left, places[i].top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  return placed;
 }
 
 CPoint ToolWindowClientPos(CWnd* wnd) {
@@ -525,13 +530,25 @@ void CEditTplProjGroupWnd::SaveToolWindowPositions() {
   if (IsLiveWindow(pageLayoutWnd_)) settings->SetPageLayoutPos(kv::shell::ToolWindowClientPos(pageLayoutWnd_));
 }
 
-void CEditTplProjGroupWnd::KeepToolWindowsOffTheSheet() {
+bool CEditTplProjGroupWnd::KeepToolWindowsOffTheSheet() {
   CTemplatesView* view = GetTemplatesView();
   CXmlPage* page = CTemplatesView::GetCurrentPage();
-  if (!IsShownToolWindow(view) || !page) return;
+  if (!IsShownToolWindow(view) || !page) return true;
   CRect sheet(view->GetPageOrigin(), page->GetSize());
   view->DocToClientRect(sheet);
-  kv::shell::MoveToolWindowsBeside({drawToolWnd_, alignToolWnd_, pageLayoutWnd_, historyWnd_}, view, sheet, false);
+  return kv::shell::MoveToolWindowsBeside({drawToolWnd_, alignToolWnd_, pageLayoutWnd_, historyWnd_}, view, sheet,
+                                          false);
+}
+
+int CEditTplProjGroupWnd::ToolWindowMarginWidth() const {
+  int width = 0;
+  for (CWnd* tool : std::initializer_list<CWnd*>{drawToolWnd_, alignToolWnd_, pageLayoutWnd_, historyWnd_}) {
+    if (!IsShownToolWindow(tool)) continue;
+    CRect rect;
+    tool->GetWindowRect(&rect);
+    width = std::max(width, int(rect.Width()) + 2 * kv::shell::kToolWindowGap);
+  }
+  return width;
 }
 
 void CEditTplProjGroupWnd::ApplyWorkspacePositions(const CWorkspace& workspace) {

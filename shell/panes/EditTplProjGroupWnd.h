@@ -119,8 +119,12 @@ class CEditTplProjGroupWnd : public CXMLGroupWnd {
   bool OnToolWindowCommand(UINT id, int code, CCmdUI* cmdUI, bool probe);
   void SaveToolWindowPositions();
   // The tool windows that cover the page's sheet where the view shows it move beside it,
-  // into a free margin of the view, one below the other; those clear of it stay.
-  void KeepToolWindowsOffTheSheet();
+  // into a free margin of the view, one below the other; those clear of it stay. False
+  // when one of them found no margin with room for it.
+  bool KeepToolWindowsOffTheSheet();
+  // The width a margin beside the sheet needs to hold the widest shown tool window; 0
+  // without one.
+  int ToolWindowMarginWidth() const;
   void ApplyWorkspacePositions(const CWorkspace& workspace);
   void EnableToolWindows(bool enable);
 
@@ -227,6 +231,9 @@ CRect ToolWindowArea(CWnd* main);
 // `rect` moved (not resized) as little as needed to lie inside `area`; one larger than the
 // area keeps its top left corner at the area's.
 CRect MovedInside(const CRect& rect, const CRect& area);
+// The free space kept between a tool window placed beside the work and the work, the
+// view's edge and the other tool windows.
+inline constexpr int kToolWindowGap = 4;
 // Places for windows now at `preferred`, in order, beside `sheet` inside `view` (all in
 // screen coordinates): in the margin right of the sheet, else left of it, else below or
 // above it, as close to where they are as the margin allows and clear of `occupied` and of
@@ -236,6 +243,6 @@ std::vector<CRect> PlacesBesideSheet(const std::vector<CRect>& preferred, const 
 // The shown windows of `tools` that cover `work` (in the client coordinates of `view`; with
 // `keepInView` also those that stand outside the view) move beside the visible part of it
 // into a free margin of the view, the part of it inside the main window and on the screen;
-// the others stay where they are.
-void MoveToolWindowsBeside(const std::vector<CWnd*>& tools, CWnd* view, CRect work, bool keepInView);
+// the others stay where they are. False when a window that had to move found no room.
+bool MoveToolWindowsBeside(const std::vector<CWnd*>& tools, CWnd* view, CRect work, bool keepInView);
 }  // namespace kv::shell

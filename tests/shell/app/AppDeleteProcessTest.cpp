@@ -307,28 +307,14 @@ TEST_F(AppDeleteProcess, AMatAGroupAndAShadowGoThroughDeletingUndoSavingAndOpeni
     const CSize side = category->CreateProject()->GetCurrentSheet()->GetSize();
     kv::test::WriteProjectFile(project, PhotoAndShapesProject(*category, side));
     // The row of the mats among the category's resource types in the editor's list.
-    kv::SettingsStore settings(dir_ / "settings");
-    CKVObjMgr objects(&settings, kv::test::BinDir() / "DefaultSettings.ini");
-    ASSERT_TRUE(objects.LoadResTypes());
-    std::vector<CResType*> types;
-    category->GetUsedResTypes(types);
-    int row = 0;
-    for (CResType* type : types) {
-      if (!type || type->GetId() == 13 || type->GetId() == 11) continue;
-      if (type->GetId() == 2) matRow = row;
-      ++row;
-    }
+    matRow = ResTypeRow(*category, 2, dir_ / "settings");
   }
   ASSERT_GE(matRow, 0) << "the category offers no mats";
-  std::string index;
-  ASSERT_TRUE(CSkin(kv::test::BinDir() / "Skins" / "Standard.zip", "standard").ReadEntry("index.xml", index));
-  const size_t editing = index.find("<wndgroup id=\"5\">");
-  const auto categories = FindSkinElement(index, "<window id=\"1305\"", editing);
-  const auto typeList = FindSkinElement(index, "<list id=\"1053\"", categories ? categories->at : 0);
-  const auto items = FindSkinElement(index, "<window id=\"1306\"", editing);
-  const auto toolbar = FindSkinElement(index, "<window id=\"1040\"", editing);
-  const auto save = FindSkinElement(index, "<textbmpbutton id=\"3002\"", toolbar ? toolbar->at : 0);
-  ASSERT_TRUE(editing != std::string::npos && categories && typeList && items && toolbar && save);
+  EditingPanesSkin skin;
+  ASSERT_TRUE(skin.Read());
+  const auto& items = skin.items;
+  const auto& toolbar = skin.toolbar;
+  const auto& save = skin.save;
   const fs::path artefacts = ArtefactFolder();
   fs::create_directories(artefacts);
   const auto step = [&](const std::string& name) { return artefacts / ("mat-group-" + name + ".png"); };
@@ -381,23 +367,11 @@ TEST_F(AppDeleteProcess, AMatAGroupAndAShadowGoThroughDeletingUndoSavingAndOpeni
   // album clicked: the photo has the mat.
   xdo("mousemove --sync " + at(photoBox.center()) + " click 1");
   const QPoint origin = mainRect->topLeft();
-  ClickAt(display, origin + categories->rect.topLeft() + typeList->rect.topLeft() +
-                       QPoint(typeList->rect.width() / 3, matRow * 22 + 11));
-  // The first tile of the album: the first dark pixels (the gold and wood of the mats) in
-  // the item window, left first.
-  const QRect tiles = QRect(origin + items->rect.topLeft(), QSize(items->rect.width(), 400));
-  QPoint tile(-1, -1);
-  ASSERT_TRUE(WaitForScreen(display, step("2-mats"), [&] {
-    const QImage image = QImage(QString::fromStdString(step("2-mats").string())).convertToFormat(QImage::Format_RGB32);
-    for (int y = tiles.top(); y <= tiles.bottom() && tile.x() < 0; ++y)
-      for (int x = tiles.left(); x <= tiles.right(); ++x)
-        if (image.rect().contains(x, y) && qGray(image.pixel(x, y)) < 150 && qRed(image.pixel(x, y)) > qBlue(image.pixel(x, y)) + 40) {
-          tile = QPoint(x, y);
-          break;
-        }
-    return tile.x() >= 0;
-  }, 15000)) << "the mats of \"Fotorahmen\" are not shown";
-  ClickAt(display, tile + QPoint(12, 12));
+  ClickAt(display, skin.TypeRow(origin, matRow));
+  const auto tile =
+      FirstMatTile(display, step("2-mats"), QRect(origin + items->rect.topLeft(), QSize(items->rect.width(), 400)), 15000);
+  ASSERT_TRUE(tile) << "the mats of \"Fotorahmen\" are not shown";
+  ClickAt(display, *tile + QPoint(12, 12));
   ASSERT_TRUE(WaitForScreen(display, step("3-mat"), [&] { return matShown(step("3-mat"), photoBox); }, 10000))
       << "the mat is not put on the photo";
 

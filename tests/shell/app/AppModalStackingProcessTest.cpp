@@ -5,7 +5,9 @@
 // the mode stays; Home clicked under "Grafik Export" leaves the project to the dialog,
 // whose export then runs and closes without a crash. Picture editing's "Historie" opens
 // above the main window and stays above it when the user clicks the main window. A zoom
-// typed into the zoom box leaves the main window shown.
+// typed into the zoom box leaves the main window shown, and minimised and brought back it
+// shows as before. A click on the main window or on the navigation bar under "Position des
+// Objekts" gives the keyboard back to the dialog.
 //
 // The walks wait for what the program reports in its log ("Window shown|exposed|
 // activated|hidden|idle") and act once on each report.
@@ -15,8 +17,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QImage>
@@ -200,6 +204,13 @@ class AppModalStacking : public ScreenWalk {
     ASSERT_FALSE(bar.empty()) << "no navigation bar\n" << Log();
     EXPECT_TRUE(StackedAboveMain(bar)) << "the navigation bar";
   }
+  // A card with a photo, saved, opened from the command line.
+  void OpenPhotoCard() {
+    const fs::path card = dir_ / "Fotokarte.kvp";
+    ASSERT_TRUE(SaveCardWithPhoto(card, dir_ / "foto.png", QSize(240, 180), kCardPhoto))
+        << "the data are staged by the build target kv_data";
+    StartAndAwait({"-log", card.string()}, "Edit template group: show group");
+  }
   // The dialog `title` opened by the menu row `row` below `separators` separators of the
   // skin's menu button `button`, once it takes input: it stands above the main window.
   std::string OpenDialog(const std::string& button, int row, int separators, const std::string& title,
@@ -237,10 +248,7 @@ class AppModalStacking : public ScreenWalk {
 // dialog closes. Picture editing's "Historie" stands above the main window, also after a
 // click on the main window.
 TEST_F(AppModalStacking, ExportDialogsAndHistoryStandAboveTheMainWindowAndTheBarWaits) {
-  const fs::path card = dir_ / "Fotokarte.kvp";
-  ASSERT_TRUE(SaveCardWithPhoto(card, dir_ / "foto.png", QSize(240, 180), kCardPhoto))
-      << "the data are staged by the build target kv_data";
-  StartAndAwait({"-log", card.string()}, "Edit template group: show group");
+  OpenPhotoCard();
   if (HasFatalFailure()) return;
 
   // "PDF Datei..." (the seventh row, below one separator), and Home under it.
@@ -309,10 +317,7 @@ TEST_F(AppModalStacking, ExportDialogsAndHistoryStandAboveTheMainWindowAndTheBar
 // set the zoom, and the main window stays shown: the window manager holds it neither hidden
 // nor minimised.
 TEST_F(AppModalStacking, AZoomTypedIntoTheZoomBoxLeavesTheMainWindowShown) {
-  const fs::path card = dir_ / "Fotokarte.kvp";
-  ASSERT_TRUE(SaveCardWithPhoto(card, dir_ / "foto.png", QSize(240, 180), kCardPhoto))
-      << "the data are staged by the build target kv_data";
-  StartAndAwait({"-log", card.string()}, "Edit template group: show group");
+  OpenPhotoCard();
   if (HasFatalFailure()) return;
   const auto alive = [this] { return Alive(); };
   // A click on the status bar, which does nothing: the log then names the controls of the
@@ -335,6 +340,111 @@ TEST_F(AppModalStacking, AZoomTypedIntoTheZoomBoxLeavesTheMainWindowShown) {
   const std::string state = OutputOf("DISPLAY=" + display_ + " xprop -id " + main_ + " _NET_WM_STATE 2>&1");
   EXPECT_EQ(state.find("_NET_WM_STATE_HIDDEN"), std::string::npos) << state;
 
+  const auto code = Quit();
+  ASSERT_TRUE(code.has_value()) << Log();
+  EXPECT_EQ(*code, 0);
+}
+
+// "Position des Objekts" opened from the photo's context menu: fifty times a click on the
+// main window or on the navigation bar under it, then Ctrl+A and a number typed; each time
+// the dialog takes the keyboard back and the number reaches its preselected field.
+TEST_F(AppModalStacking, KeysAfterAClickBesideTheModalDialogReachItsField) {
+  OpenPhotoCard();
+  if (HasFatalFailure()) return;
+  const auto alive = [this] { return Alive(); };
+  const QRect photo = WaitForScreenColour(kv::uitest::ArtefactFolder() / "modal-stacking-position.png", kCardPhoto,
+                                          [](const QRect& box) { return box.width() > 40; });
+  ASSERT_GT(photo.width(), 40) << "the card shows no photo";
+  ClickAt(display_, photo.center().x(), photo.center().y());
+  size_t mark = TextMark(log_);
+  OutputOf("DISPLAY=" + display_ + " xdotool mousemove --sync " + std::to_string(photo.center().x() + 2) + " " +
+           std::to_string(photo.center().y()) + " click 3 2>&1");
+  const auto item = WaitForControlReport(log_, mark, "", "MenuItem", "Position\\.\\.\\.", kDialogTimeoutMs, alive);
+  ASSERT_TRUE(item) << "no \"Position...\" in the photo's context menu\n" << Log();
+  ASSERT_TRUE(ReportOf(mark, "exposed", item->window)) << Log();
+  const auto at = ScreenRectOf(display_, *item);
+  ASSERT_TRUE(at);
+  mark = TextMark(log_);
+  ClickAt(display_, at->center().x(), at->center().y());
+  const std::string dialog = Report(mark, "idle", "^Position des Objekts$");
+  ASSERT_FALSE(dialog.empty()) << Log();
+  ASSERT_TRUE(ReportOf(mark, "activated", dialog)) << Log();
+  const std::string bar = NavigationBar();
+  ASSERT_FALSE(bar.empty());
+  for (int round = 0; round < 50; ++round) {
+    SCOPED_TRACE(round);
+    mark = TextMark(log_);
+    // The main window's status bar, or the navigation bar's templates button.
+    if (round % 2 == 0)
+      ClickAt(display_, origin_.center().x(), origin_.bottom() - 8);
+    else
+      ClickNavigationBar(1009);
+    ASSERT_TRUE(ReportOf(mark, "activated", dialog)) << "the dialog did not take the keyboard back\n" << Log();
+    const std::string number = std::to_string(300 + round);
+    ASSERT_TRUE(PressKeysHandled(display_, log_, "ctrl+a", kDialogTimeoutMs, alive)) << Log();
+    ASSERT_TRUE(TypeTextHandled(display_, log_, number, kDialogTimeoutMs, alive)) << Log();
+    ASSERT_TRUE(WaitForControlReport(log_, mark, dialog, "EDIT 1006", number, kDialogTimeoutMs, alive))
+        << "the keys did not reach the field\n" << Log();
+    EXPECT_TRUE(StackedAboveMain(dialog));
+  }
+  mark = TextMark(log_);
+  PressIn(display_, dialog, "Escape");
+  ASSERT_TRUE(ReportOf(mark, "hidden", dialog)) << Log();
+  const auto code = Quit();
+  ASSERT_TRUE(code.has_value()) << Log();
+  EXPECT_EQ(*code, 0);
+}
+
+// A card opened: the main window minimised by its own caption button, then by the window
+// manager, and each time brought back by the window manager, as a task bar does: it shows
+// as before, each control where it was.
+TEST_F(AppModalStacking, MinimisedAndBroughtBackTheMainWindowShowsAsBefore) {
+  OpenPhotoCard();
+  if (HasFatalFailure()) return;
+  const auto alive = [this] { return Alive(); };
+  // The main window as the screen shows it after a click on its status bar, which does
+  // nothing (the pointer rests there each time, a pixel aside from the time before: a
+  // synchronous move to where the pointer already is waits for a motion that never comes).
+  // The X server shows the program's drawing once it has read its requests, which the
+  // program does not report: the screen is read until two pictures in a row agree, or
+  // until it shows `expected`.
+  int clicks = 0;
+  const auto shown = [&](const std::string& name, const QImage& expected) {
+    const size_t mark = TextMark(log_);
+    ClickAt(display_, origin_.center().x() + clicks++ % 2, origin_.bottom() - 8);
+    EXPECT_FALSE(WaitForWindowReport(log_, mark, "idle", "", kDialogTimeoutMs, alive).empty()) << Log();
+    const fs::path shot = kv::uitest::ArtefactFolder() / ("modal-stacking-" + name + ".png");
+    QImage last, now;
+    WaitForScreen(display_, shot, [&] {
+      last = std::exchange(now, QImage(QString::fromStdString(shot.string())).copy(origin_));
+      return expected.isNull() ? now == last : now == expected;
+    }, 10000);
+    return now;
+  };
+  const QImage before = shown("before-minimising", QImage());
+  ASSERT_FALSE(before.isNull());
+  // The caption button "Minimieren" (the scroll bars' slider buttons carry its id too).
+  std::optional<ReportedControl> minimize;
+  for (size_t from = 0; !minimize || minimize->rect.size() != QSize(46, 40);) {
+    minimize = WaitForControlReport(log_, from, main_, "BUTTON 1003", "", kDialogTimeoutMs, alive);
+    ASSERT_TRUE(minimize) << Log();
+    from = Log().find("BUTTON 1003 ", from) + 1;
+  }
+  for (const bool byButton : {true, false}) {
+    SCOPED_TRACE(byButton ? "minimised by its button" : "minimised by the window manager");
+    const size_t mark = TextMark(log_);
+    if (byButton) {
+      const QPoint at = minimize->rect.translated(origin_.topLeft()).center();
+      ClickAt(display_, at.x(), at.y());
+    } else {
+      OutputOf("DISPLAY=" + display_ + " xdotool windowminimize --sync " + main_ + " 2>&1");
+    }
+    ASSERT_TRUE(ReportOf(mark, "hidden", main_)) << Log();
+    OutputOf("DISPLAY=" + display_ + " xdotool windowactivate --sync " + main_ + " 2>&1");
+    ASSERT_TRUE(ReportOf(mark, "shown", main_)) << Log();
+    EXPECT_TRUE(shown(byButton ? "restored-after-button" : "restored-by-manager", before) == before)
+        << "the main window shows otherwise than before";
+  }
   const auto code = Quit();
   ASSERT_TRUE(code.has_value()) << Log();
   EXPECT_EQ(*code, 0);

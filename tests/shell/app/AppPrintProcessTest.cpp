@@ -637,6 +637,14 @@ TEST_F(AppPrintProcess, AnOwnPhotoAClipartAndABackgroundFromTheAlbumPaneAreSaved
     while (!ready(now) && ElapsedMs(begin) < timeoutMs) now = screen(name);
     return now;
   };
+  // The card's sheet where the view shows it: its white left of the tool windows moved
+  // aside. The clipart goes onto its inner side, the left half; the background shows on
+  // that side's blank part below it.
+  const QRect sheet = ColourBox(screen("1-sheet"), qRgb(255, 255, 255),
+                                QRect(origin + QPoint(223, 81), QPoint(1150, main->bottom() - 63)));
+  ASSERT_GT(sheet.width(), 100) << "no sheet in sight";
+  const QPoint inner = sheet.topLeft() + QPoint(sheet.width() / 4, sheet.height() * 35 / 100);
+  const QPoint blank = sheet.topLeft() + QPoint(sheet.width() / 10, sheet.height() * 65 / 100);
   auto reddish = [](QRgb c) { return qRed(c) > 150 && qGreen(c) < 110 && qBlue(c) < 110; };
   // The photo's red disc sits in its middle, in the middle of the frame (beside the
   // selection's centre mark).
@@ -673,7 +681,7 @@ TEST_F(AppPrintProcess, AnOwnPhotoAClipartAndABackgroundFromTheAlbumPaneAreSaved
   // "Clipart", then its album "Geburtstag": the album's first item dragged onto the white
   // inner side.
   ClickAt(origin.x() + 38, origin.y() + 121);
-  const QPoint inner = origin + QPoint(430, 260), tile = origin + QPoint(44, 502);
+  const QPoint tile = origin + QPoint(44, 502);
   auto tileShown = [&](const QImage& now) {
     return (now.pixel(tile) & 0xFFFFFF) != (now.pixel(tile + QPoint(40, 0)) & 0xFFFFFF) ||
            qGray(now.pixel(tile)) < 230;
@@ -703,7 +711,6 @@ TEST_F(AppPrintProcess, AnOwnPhotoAClipartAndABackgroundFromTheAlbumPaneAreSaved
 
   // "Hintergrundmotive": its first item clicked becomes the side's background.
   ClickAt(origin.x() + 80, origin.y() + 165);
-  const QPoint blank = origin + QPoint(330, 420);
   ASSERT_EQ(screen("6-backgrounds").pixel(blank) & 0xFFFFFF, 0xFFFFFFu);
   ClickAt(tile.x(), tile.y());
   auto background = [&](const QImage& now) { return (now.pixel(blank) & 0xFFFFFF) != 0xFFFFFFu; };

@@ -74,10 +74,10 @@ class CardEditingWalk : public ScreenWalk {
 
   // The place on the screen of the control the log names after `from` in the window
   // `window` (the main window when empty), of the class (and id) `kind` and the text
-  // `text` (regular expressions).
+  // `text` (regular expressions), of `size` when given.
   // The log names a window's controls again as they move: the last place it names counts.
   std::optional<QRect> ControlOnScreen(size_t from, const std::string& kind, const std::string& text,
-                                       const std::string& window = {}) const {
+                                       const std::string& window = {}, const QSize& size = {}) const {
     const std::string in = window.empty() ? main_ : window;
     if (!WaitForControlReport(log_, from, in, kind, text, kWaitMs, [this] { return Alive(); })) return std::nullopt;
     char hex[32];
@@ -88,7 +88,9 @@ class CardEditingWalk : public ScreenWalk {
     const std::string said = ReadText(log_).substr(std::min(from, TextMark(log_)));
     std::optional<ReportedControl> last;
     for (std::sregex_iterator m(said.begin(), said.end(), line), end; m != end; ++m)
-      last = ReportedControl{in, QRect(std::stoi((*m)[1]), std::stoi((*m)[2]), std::stoi((*m)[3]), std::stoi((*m)[4]))};
+      if (const QRect rect(std::stoi((*m)[1]), std::stoi((*m)[2]), std::stoi((*m)[3]), std::stoi((*m)[4]));
+          size.isEmpty() || rect.size() == size)
+        last = ReportedControl{in, rect};
     return last ? ScreenRectOf(display_, *last) : std::nullopt;
   }
 
@@ -174,6 +176,22 @@ class CardEditingWalk : public ScreenWalk {
   std::string main_;  // the main window's X id, in decimal
   QRect mainRect_;
   size_t typeCount_ = 0;
+};
+
+// The same walk under a window manager (openbox), which places and stacks the windows as
+// a desktop does.
+class ManagedCardEditingWalk : public CardEditingWalk {
+ protected:
+  void SetUp() override {
+    CardEditingWalk::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    if (!kv::test::HaveCommand("openbox")) GTEST_SKIP() << "openbox is needed";
+    manager_ = std::make_unique<WindowManager>(display_, dir_ / "openbox.txt");
+    ASSERT_TRUE(manager_->Running()) << kv::test::ReadFile(dir_ / "openbox.txt");
+  }
+  std::string Log() const { return kv::test::ReadFile(log_); }
+
+  std::unique_ptr<WindowManager> manager_;
 };
 
 // The pixel of a picture file at a point of the screen; black outside it.

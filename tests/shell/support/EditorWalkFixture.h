@@ -30,6 +30,8 @@
 #include <QRect>
 #include <QSize>
 
+#include "albums/KVObjMgr.h"
+#include "albums/ResType.h"
 #include "document/KVCategory.h"
 #include "document/PrjType.h"
 #include "document/XmlProject.h"
@@ -403,6 +405,68 @@ inline std::map<std::string, QPoint> WaitForWindowWords(const std::string& displ
 
 // What the tests of this block use of the shipped skin: the main window's size, the
 // navigation buttons and the menu buttons of project editing.
+// Project editing's panes in the skin, where the walks click: the category window with its
+// list of resource types, the item window, the toolbar with "Speichern".
+struct EditingPanesSkin {
+  std::string index;
+  std::optional<SkinElement> categories, typeList, items, toolbar, save;
+  bool Read() {
+    if (!CSkin(kv::test::BinDir() / "Skins" / "Standard.zip", "standard").ReadEntry("index.xml", index)) return false;
+    const size_t editing = index.find("<wndgroup id=\"5\">");
+    if (editing == std::string::npos) return false;
+    categories = FindSkinElement(index, "<window id=\"1305\"", editing);
+    typeList = FindSkinElement(index, "<list id=\"1053\"", categories ? categories->at : 0);
+    items = FindSkinElement(index, "<window id=\"1306\"", editing);
+    toolbar = FindSkinElement(index, "<window id=\"1040\"", editing);
+    save = FindSkinElement(index, "<textbmpbutton id=\"3002\"", toolbar ? toolbar->at : 0);
+    return categories && typeList && items && toolbar && save;
+  }
+  // The middle of the row `row` of the list of resource types, in a main window at `origin`.
+  QPoint TypeRow(const QPoint& origin, int row) const {
+    return origin + categories->rect.topLeft() + typeList->rect.topLeft() +
+           QPoint(typeList->rect.width() / 3, row * 22 + 11);
+  }
+};
+
+// The row of the resource type `typeId` in the editor's list of the types `category` offers
+// (fonts and design papers stay out of it); -1 when it offers none. The types are read with
+// the settings in `settingsFile`.
+inline int ResTypeRow(CKVCategory& category, int typeId, const fs::path& settingsFile) {
+  kv::SettingsStore settings(settingsFile);
+  CKVObjMgr objects(&settings, kv::test::BinDir() / "DefaultSettings.ini");
+  if (!objects.LoadResTypes()) return -1;
+  std::vector<CResType*> types;
+  category.GetUsedResTypes(types);
+  int row = 0;
+  for (CResType* type : types) {
+    if (!type || type->GetId() == 13 || type->GetId() == 11) continue;
+    if (type->GetId() == typeId) return row;
+    ++row;
+  }
+  return -1;
+}
+
+// The first mat of an album shown in the item window's area `tiles`: the first dark pixel
+// of gold and wood, row by row, in pictures of the screen kept in `shot`; none when no mat
+// shows within `timeoutMs`.
+inline std::optional<QPoint> FirstMatTile(const std::string& display, const fs::path& shot, const QRect& tiles,
+                                          int timeoutMs) {
+  QPoint tile(-1, -1);
+  WaitForScreen(display, shot, [&] {
+    const QImage image = QImage(QString::fromStdString(shot.string())).convertToFormat(QImage::Format_RGB32);
+    for (int y = tiles.top(); y <= tiles.bottom() && tile.x() < 0; ++y)
+      for (int x = tiles.left(); x <= tiles.right(); ++x)
+        if (image.rect().contains(x, y) && qGray(image.pixel(x, y)) < 150 &&
+            qRed(image.pixel(x, y)) > qBlue(image.pixel(x, y)) + 40) {
+          tile = QPoint(x, y);
+          break;
+        }
+    return tile.x() >= 0;
+  }, timeoutMs);
+  if (tile.x() < 0) return std::nullopt;
+  return tile;
+}
+
 struct EditorSkin {
   std::string index;
   std::optional<SkinElement> mainWnd, navType, navTemplate, editFileMenu;

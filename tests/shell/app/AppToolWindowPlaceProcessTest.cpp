@@ -1,0 +1,181 @@
+// The tool windows of project editing (the drawing tools and the alignment window) under a
+// window manager (openbox) on a virtual X server: after a saved card opens, after
+// "Wiederherstellen" and after "Maximieren" they lie inside the main window, on the
+// screen, and off the part of the card's sheet that the view shows; so too after a start
+// in a window that is not maximised, with the places they had in a maximised one.
+//
+// The walks wait for what the program reports in its log ("Window exposed|idle") and act
+// once on each report.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QImage>
+#include <QPainter>
+#include <QRect>
+
+#include "platform/Settings.h"
+#include "tests/shell/support/AppProcessSupport.h"
+#include "tests/shell/support/CardEditingWalk.h"
+#include "tests/shell/support/PhotoCardSupport.h"
+#include "tests/support/TestSupport.h"
+
+namespace app_tool_window_place_test {
+
+namespace fs = std::filesystem;
+using namespace kv::apptest;
+
+constexpr QRgb kCardPhoto = qRgb(60, 100, 140);
+// The sheet is white; the view around it grey.
+constexpr QRgb kSheet = qRgb(255, 255, 255);
+// The skin's sizes of the drawing tools and of the alignment window, of the main window's
+// caption buttons; the virtual screen's size.
+const QSize kDrawTools(88, 200), kAlignTools(115, 171), kCaptionButton(46, 40);
+const QRect kScreen(0, 0, 1280, 1024);
+// The caption buttons "Wiederherstellen" and "Maximieren".
+constexpr int kRestore = 1002, kMaximize = 1005;
+
+// How the program was left at its last end: maximised or in `window`, the drawing tools
+// and the alignment window at these places of the main window.
+struct LeftAs {
+  const char* name;
+  bool birthdayCard;  // the shipped birthday card (its two pages side by side), else a card with a photo
+  bool maximized;
+  QRect window;
+  QPoint drawTools, alignTools;
+};
+
+class AppToolWindowPlace : public ManagedCardEditingWalk {
+ protected:
+  // The settings the program left at its last end.
+  void Leave(const LeftAs& left) {
+    fs::create_directories(dir_ / "home" / "config" / "Orlenhaus");
+    kv::SettingsStore settings(dir_ / "home" / "config" / "Orlenhaus" / "registry.conf");
+    const kv::KeyPath key = kv::ParseKeyPath("Software\\Orlenhaus\\Kolvane Lunavel 2008\\Settings");
+    settings.SetInt(key, "maximizedWnd", left.maximized ? 1 : 0);
+    settings.SetInt(key, "positionWndL", left.window.left());
+    settings.SetInt(key, "positionWndT", left.window.top());
+    settings.SetInt(key, "positionWndR", left.window.left() + left.window.width());
+    settings.SetInt(key, "positionWndB", left.window.top() + left.window.height());
+    settings.SetInt(key, "toolbarDrawX", left.drawTools.x());
+    settings.SetInt(key, "toolbarDrawY", left.drawTools.y());
+    settings.SetInt(key, "toolbarAlignX", left.alignTools.x());
+    settings.SetInt(key, "toolbarAlignY", left.alignTools.y());
+  }
+
+  // The program started with the card until its start is done and both tool windows show.
+  void OpenCard(const fs::path& card) {
+    ASSERT_TRUE(StartEditing({card.string()})) << Log();
+    ASSERT_TRUE(WaitForLog("Start-up: main window shown")) << Log();
+    for (const QSize& size : {kDrawTools, kAlignTools}) {
+      tools_.push_back(WaitForUntitledWindowOfSize(display_, log_, 0, size, kWaitMs, [this] { return Alive(); }));
+      ASSERT_FALSE(tools_.back().empty()) << "no tool window of " << size.width() << "x" << size.height() << "\n"
+                                          << Log();
+    }
+  }
+
+  // A caption button of the main window clicked, and the program's report that it
+  // handled the click. (The scroll bars' buttons carry the same ids, at another size.)
+  void ClickCaptionButton(int id) {
+    const auto button = ControlOnScreen(0, "BUTTON " + std::to_string(id), "", main_, kCaptionButton);
+    ASSERT_TRUE(button) << "no caption button " << id << "\n" << Log();
+    ASSERT_TRUE(ClickHandled(button->center())) << Log();
+  }
+
+  // What the picture `shot` of the screen shows wrong: a tool window outside the main
+  // window or the screen, or on the sheet as far as the view shows it (its white, the tool
+  // windows left out); empty when all lies well.
+  std::string Misplaced(const fs::path& shot) const {
+    const QRect window = ShownWindowRect(display_, main_);
+    const auto view = ControlOnScreen(0, "AfxWnd 1105", "Ansicht");
+    QImage image = QImage(QString::fromStdString(shot.string())).convertToFormat(QImage::Format_RGB32);
+    if (image.isNull() || window.isEmpty() || !view) return "no main window with its view";
+    std::vector<QRect> tools;
+    QPainter painter(&image);
+    for (const std::string& id : tools_) {
+      tools.push_back(ShownWindowRect(display_, id));
+      painter.fillRect(tools.back(), Qt::black);
+    }
+    painter.end();
+    const QRect sheet = ColourBox(image, kSheet, *view);
+    const auto name = [](const QRect& r) {
+      return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+             std::to_string(r.height());
+    };
+    std::string wrong = sheet.width() < 100 ? "no sheet in sight; " : "";
+    for (size_t i = 0; i < tools.size(); ++i) {
+      const std::string what = (i == 0 ? "the drawing tools " : "the alignment window ") + name(tools[i]);
+      if (!window.contains(tools[i])) wrong += what + " outside the main window " + name(window) + "; ";
+      if (!kScreen.contains(tools[i])) wrong += what + " off the screen; ";
+      if (tools[i].intersects(sheet)) wrong += what + " on the sheet " + name(sheet) + "; ";
+    }
+    return wrong;
+  }
+
+  // Whether the tool windows lie well `when`. The window manager carries out the
+  // program's moves of its windows after the program reported its work done: pictures of
+  // the screen are taken until the X server shows them in place.
+  ::testing::AssertionResult ToolWindowsLieWell(const std::string& when) const {
+    const fs::path shot = Artefact("tool-window-place", when);
+    std::string wrong;
+    WaitForScreen(display_, shot, [&] { return (wrong = Misplaced(shot)).empty(); }, 10000);
+    if (wrong.empty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << when << ": " << wrong << "\n" << Log();
+  }
+
+  // A saved card opened from the command line with the settings `left`, then
+  // "Wiederherstellen" and "Maximieren" (the other way round when the window starts
+  // restored): the tool windows lie well each time.
+  void Walk(const LeftAs& left) {
+    fs::path card = dir_ / "Karte.kvp";
+    if (left.birthdayCard)
+      card = SaveBirthdayCard(dir_.Path());
+    else if (!SaveCardWithPhoto(card, dir_ / "foto.png", QSize(240, 180), kCardPhoto))
+      card.clear();
+    ASSERT_FALSE(card.empty()) << "the data are staged by the build target kv_data";
+    Leave(left);
+    OpenCard(card);
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(ToolWindowsLieWell(std::string(left.name) + "-opened"));
+    for (int button : left.maximized ? std::vector<int>{kRestore, kMaximize} : std::vector<int>{kMaximize, kRestore}) {
+      ClickCaptionButton(button);
+      if (HasFatalFailure()) return;
+      EXPECT_TRUE(ToolWindowsLieWell(std::string(left.name) + (button == kRestore ? "-restored" : "-maximised")));
+    }
+    const auto code = Quit();
+    ASSERT_TRUE(code.has_value()) << Log();
+    EXPECT_EQ(*code, 0);
+  }
+
+  std::vector<std::string> tools_;
+};
+
+// Each start a walk of its own (a program run each): the built-in places in a maximised
+// window, with a card whose photo leaves wide margins and with the birthday card, whose two
+// pages side by side fill the view's width; the built-in places and those of a maximised
+// window (beyond a restored one) in a restored window, also one at the screen's corner.
+TEST_F(AppToolWindowPlace, AfterAMaximisedStart) {
+  Walk({"maximised", false, true, QRect(128, 128, 1024, 768), QPoint(232, 100), QPoint(720, 70)});
+}
+
+TEST_F(AppToolWindowPlace, AfterAMaximisedStartWithTheBirthdayCard) {
+  Walk({"maximisedBirthdayCard", true, true, QRect(128, 128, 1024, 768), QPoint(232, 100), QPoint(720, 70)});
+}
+
+TEST_F(AppToolWindowPlace, AfterARestoredStartWithTheirPlacesInAMaximisedWindow) {
+  Walk({"restored", false, false, QRect(200, 180, 1024, 768), QPoint(232, 100), QPoint(1150, 70)});
+}
+
+TEST_F(AppToolWindowPlace, AfterARestoredStartWithTheBirthdayCard) {
+  Walk({"restoredBirthdayCard", true, false, QRect(200, 180, 1024, 768), QPoint(232, 100), QPoint(720, 70)});
+}
+
+TEST_F(AppToolWindowPlace, AfterARestoredStartAtTheScreensCorner) {
+  Walk({"restoredAtTheCorner", false, false, QRect(256, 256, 1024, 768), QPoint(20, 600), QPoint(1150, 850)});
+}
+
+}  // namespace app_tool_window_place_test
