@@ -407,19 +407,10 @@ void CHolidayManager::DeleteCountries(bool editCopy) { GetCountries(editCopy).it
 
 void CHolidayManager::DeleteTypes(bool editCopy) { GetTypes(editCopy).items.clear(); }
 
-int CHolidayManager::GetNextCountryId(bool editCopy) const {
-  int largest = 0;
-  for (const auto& country : GetCountries(editCopy).items)
-    if (country->GetId() > largest) largest = country->GetId();
-  return largest + 1;
-}
+int CHolidayManager::GetNextCountryId(bool editCopy) const { return kv::NextFreeId(GetCountries(editCopy).items, 1); }
 
 int CHolidayManager::GetNextRegionId(const CHolidayCountry* country) const {
-  if (!country) return 1;
-  int largest = 0;
-  for (const auto& region : country->regions)
-    if (region->GetId() > largest) largest = region->GetId();
-  return largest + 1;
+  return country ? kv::NextFreeId(country->regions, 1) : 1;
 }
 
 int kv::ShownCalendarYear() {

@@ -128,9 +128,4 @@ void CHolidayType::ReadXml(const XmlElement& element) {
 
 void CHolidayTypeList::CopyFrom(const CHolidayTypeList& source) { kv::CopyElementwise(items, source.items); }
 
-int CHolidayTypeList::GetNextId() const {
-  int largest = -1;
-  for (const auto& type : items)
-    if (type->GetId() > largest) largest = type->GetId();
-  return largest + 1;
-}
+int CHolidayTypeList::GetNextId() const { return kv::NextFreeId(items, 0); }

@@ -1,7 +1,9 @@
 #pragma once
 // Operations shared by the holiday lists (countries, regions, holidays, types), each a
 // vector of owned records with CopyFrom, ReadXml and WriteXml.
+#include <limits>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "foundation/Xml.h"
@@ -52,6 +54,22 @@ template <typename T>
 void AppendRecordElements(const XmlDocument& doc, const XmlElement& parent,
                           const std::vector<std::unique_ptr<T>>& list) {
   AppendRecordElements(doc, parent, list, [](const T&) { return true; });
+}
+
+// The id for a new record: one above the largest id in the list, and not below `first`.
+// A list that already holds the largest id an int can take (a file may say so) gets the
+// lowest free id from `first` on instead.
+template <typename T>
+int NextFreeId(const std::vector<std::unique_ptr<T>>& list, int first) {
+  int largest = first - 1;
+  for (const auto& record : list)
+    if (record->GetId() > largest) largest = record->GetId();
+  if (largest < std::numeric_limits<int>::max()) return largest + 1;
+  std::set<int> used;
+  for (const auto& record : list) used.insert(record->GetId());
+  int id = first;
+  while (used.count(id)) ++id;
+  return id;
 }
 
 }  // namespace kv

@@ -1,6 +1,8 @@
 // Holiday records: dates in a year, the region search, the XML forms and list copies.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "calendar/HolidayCountry.h"
 #include "calendar/HolidayType.h"
 #include "tests/calendar/CalendarTestSupport.h"
@@ -201,6 +203,12 @@ TEST(HolidayLists, ElementwiseCopyKeepsTargetObjectsAndDropsTheSurplus) {
 
   CHolidayTypeList types;
   EXPECT_EQ(types.GetNextId(), 0);
+  // After the largest id a file can hold, a new type takes the lowest id that is free.
+  for (int id : {0, 1, std::numeric_limits<int>::max()}) {
+    types.items.push_back(std::make_unique<CHolidayType>());
+    types.items.back()->SetId(id);
+  }
+  EXPECT_EQ(types.GetNextId(), 2);
 }
 
 }  // namespace
