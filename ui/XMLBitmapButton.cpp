@@ -285,17 +285,7 @@ void CXMLSkinFont::DrawText(CDC* dc, const std::string& text, const CRect& rect,
 }
 
 int CXMLSkinFont::OverflowPx(CWnd* button, const std::string& text) const {
-  if (text.empty() || !button || !button->GetSafeHwnd() || !button->IsWindowVisible()) return 0;
-  CRect client;
-  button->GetClientRect(&client);
-  CDC* dc = button->GetDC();
-  if (!dc) return 0;
-  CFont* oldFont = font ? dc->SelectObject(font.get()) : nullptr;
-  CRect needed = client;
-  dc->DrawText(text, &needed, DT_CALCRECT | DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-  if (font) dc->SelectObject(oldFont);
-  button->ReleaseDC(dc);
-  return std::max(0, needed.Width() - client.Width());
+  return button ? kv::ui::DrawnTextOverflowPx(*button, font.get(), text, DT_CENTER | DT_VCENTER | DT_SINGLELINE) : 0;
 }
 
 CXMLTextRadioButton* CXMLTextRadioButton::CreateFromNode(CWnd* parent, const XmlElement& element,

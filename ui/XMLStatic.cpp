@@ -1,6 +1,5 @@
 #include "ui/XMLStatic.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "platform/ui/PaintDC.h"
@@ -111,23 +110,7 @@ void CXMLStatic::OnPaint() {
   dc.SetBkMode(oldMode);
 }
 
-int CXMLStatic::OwnTextOverflowPx() {
-  if (text_.empty() || !GetSafeHwnd() || !IsWindowVisible()) return 0;
-  CRect client;
-  GetClientRect(&client);
-  CDC* dc = GetDC();
-  if (!dc) return 0;
-  CFont* oldFont = font_ ? dc->SelectObject(font_.get()) : nullptr;
-  CRect needed = client;
-  dc->DrawText(text_, &needed, GetDrawFlags() | DT_CALCRECT);
-  TEXTMETRIC metrics{};
-  dc->GetTextMetrics(&metrics);
-  if (font_) dc->SelectObject(oldFont);
-  ReleaseDC(dc);
-  // Down, only a line that does not show counts (as for the dialogs' texts).
-  const int down = needed.Height() - client.Height();
-  return std::max({0, needed.Width() - client.Width(), down > int(metrics.tmHeight) / 2 ? down : 0});
-}
+int CXMLStatic::OwnTextOverflowPx() { return kv::ui::DrawnTextOverflowPx(*this, font_.get(), text_, GetDrawFlags()); }
 
 void CXMLStatic::PostNcDestroy() {
   element_.Release();

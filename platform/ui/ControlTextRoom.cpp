@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "platform/Text.h"
+#include "platform/gfx/DeviceContext.h"
 #include "platform/ui/ControlSupport.h"
 #include "platform/ui/QtMessagePresenter.h"
 #include "platform/ui/WindowCore.h"
@@ -79,6 +80,23 @@ int StaticOverflow(const WindowCore& core, QWidget* widget, const QString& text)
 }
 
 }  // namespace
+
+int DrawnTextOverflowPx(CWnd& window, CFont* font, const std::string& text, UINT flags) {
+  if (text.empty() || !window.GetSafeHwnd() || !window.IsWindowVisible()) return 0;
+  CRect client;
+  window.GetClientRect(&client);
+  CDC* dc = window.GetDC();
+  if (!dc) return 0;
+  CFont* oldFont = font ? dc->SelectObject(font) : nullptr;
+  CRect needed = client;
+  dc->DrawText(text, &needed, flags | DT_CALCRECT);
+  TEXTMETRIC metrics{};
+  dc->GetTextMetrics(&metrics);
+  if (font) dc->SelectObject(oldFont);
+  window.ReleaseDC(dc);
+  const int down = needed.Height() - client.Height();
+  return std::max({0, needed.Width() - client.Width(), down > int(metrics.tmHeight) / 2 ? down : 0});
+}
 
 int TextOverflowPx(const CWnd& control) {
   if (auto* own = dynamic_cast<OwnTextRoom*>(const_cast<CWnd*>(&control))) return own->OwnTextOverflowPx();

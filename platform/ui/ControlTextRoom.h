@@ -17,6 +17,11 @@ class OwnTextRoom {
   virtual int OwnTextOverflowPx() = 0;
 };
 
+// Pixels of `text`, drawn by `window` in `font` (null: the window's own) with the DrawText
+// `flags` inside its client area, that the area cuts: across every pixel, down only a line
+// that does not show. 0 for an empty text or a window that is not shown.
+int DrawnTextOverflowPx(CWnd& window, CFont* font, const std::string& text, UINT flags);
+
 // How many pixels of the control's window text do not fit into the room the control
 // gives it, across or down (the larger): 0 when the text shows whole. Texts the control
 // shortens with an ellipsis on purpose, empty texts and controls that draw no text of
