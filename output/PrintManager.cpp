@@ -266,12 +266,88 @@ CPrnSheetMemDC* CPrintManager::CreateSheetMemDC(CXmlPage* page, int side, bool s
   return m_pJobParts->CreateSheetMemDC(page, side, sizeDiffers, job, progress).release();
 }
 
+namespace {
+
+// The settings of a job that change how its sides render.
+constexpr uint32_t kRenderingFlags = kPrintJobMirror | kPrintJobTurn | kPrintJobGrayscale;
+
+// Whether the job's sheet is rendered for a paper of another size than its own.
+bool SheetSizeDiffers(const _tPRINT_INFO& job) {
+  const CPrinterPageType& paper = *job.pPageType;
+  const CSize sheetSize = job.pSheet->GetSize();
+  return sheetSize.cx != int(paper.m_fWidth * 100) || sheetSize.cy != int(paper.m_fHeight * 100);
+}
+
+bool IsVerso(const CXmlPage& page) {
+  const CBaseProject* project = page.GetProject();
+  return project && project->GetCategory() && project->GetCategory()->IsVerso();
+}
+
+}  // namespace
+
+bool CPrintManager::PreparedSide::SameAs(const PreparedSide& other) const {
+  return page == other.page && side == other.side && sizeDiffers == other.sizeDiffers && flags == other.flags &&
+         placeholders == other.placeholders;
+}
+
+std::vector<CPrintManager::PreparedSide> CPrintManager::SidesToRender(const _tPRINT_INFO& job) const {
+  std::vector<PreparedSide> sides;
+  if (m_nPrintMode != 1 || !job.pSheet || !job.pPageType || (job.dwFlags & kPrintJobSerial) ||
+      job.pPageType->m_nRows * job.pPageType->m_nColumns <= 0)
+    return sides;
+  CXmlPage* page = job.pSheet;
+  CXmlSheet* front = page->GetSheet(0);
+  CXmlSheet* back = page->GetSheet(1);
+  // As the job's own sheet prints them.
+  const bool printBack = IsVerso(*page) && (job.nSides & 2);
+  const bool printFront = (job.nSides & 1) && (IsPrintableSide(front) || !printBack || !IsPrintableSide(back));
+  const auto add = [&](int index, const CXmlSheet* side) {
+    if (side && !side->HasCounter())
+      sides.push_back({page, index, SheetSizeDiffers(job), job.dwFlags & kRenderingFlags, job.bPlaceholders != 0, nullptr});
+  };
+  if (printFront) add(0, front);
+  if (printBack && IsPrintableSide(back)) add(1, back);
+  return sides;
+}
+
+bool CPrintManager::PrepareNextSide(_tPRINT_INFO* job) {
+  if (!job) return false;
+  std::vector<PreparedSide> wanted = SidesToRender(*job);
+  // Renderings for settings the user has changed since go.
+  std::erase_if(m_prepared, [&wanted](const PreparedSide& done) {
+    return std::none_of(wanted.begin(), wanted.end(), [&done](const PreparedSide& w) { return w.SameAs(done); });
+  });
+  std::erase_if(wanted, [this](const PreparedSide& w) {
+    return std::any_of(m_prepared.begin(), m_prepared.end(), [&w](const PreparedSide& done) { return w.SameAs(done); });
+  });
+  if (wanted.empty()) return false;
+  PreparedSide& next = wanted.front();
+  // A side that cannot be rendered is kept without a rendering: the print tries it again
+  // and says what went wrong, the dialog does not try it at every pause.
+  next.plan.reset(CreateSheetMemDC(next.page, next.side, next.sizeDiffers, job, nullptr));
+  WriteLog("Print Manager: side %d rendered ahead%s\n", next.side, next.plan ? "" : " failed");
+  m_prepared.push_back(std::move(next));
+  return wanted.size() > 1;
+}
+
+void CPrintManager::DropPreparedSides() { m_prepared.clear(); }
+
 bool CPrintManager::RenderSide(_tPRINT_INFO* job, int side, bool sizeDiffers) {
+  delete job->pSheetDC;
+  job->pSheetDC = nullptr;
+  const PreparedSide wanted{job->pSheet, side, sizeDiffers, job->dwFlags & kRenderingFlags, job->bPlaceholders != 0, nullptr};
+  const auto prepared = std::find_if(m_prepared.begin(), m_prepared.end(),
+                                     [&wanted](const PreparedSide& done) { return done.plan && done.SameAs(wanted); });
+  if (prepared != m_prepared.end()) {
+    // Taken once: a further rendering of the side (for a further copy) is made anew.
+    job->pSheetDC = prepared->plan.release();
+    m_prepared.erase(prepared);
+    return true;
+  }
   CPrintDlg& progress = GetProgressDialog();
   progress.SetText(kv::LoadString(kIdsRenderingSide));
   progress.m_Progress.SetRange32(0, SideProgressRange(job->pSheet->GetSheet(side)));
   progress.m_Progress.SetStep(1);
-  delete job->pSheetDC;
   job->pSheetDC = CreateSheetMemDC(job->pSheet, side, sizeDiffers, job, &progress);
   return job->pSheetDC != nullptr;
 }
@@ -302,11 +378,8 @@ bool CPrintManager::Print(_tPRINT_INFO* job) {
 
   PrintMessageWatch messages;
   const CPrinterPageType& paper = *job->pPageType;
-  const CSize sheetSize = job->pSheet->GetSize();
-  const bool sizeDiffers =
-      sheetSize.cx != int(paper.m_fWidth * 100) || sheetSize.cy != int(paper.m_fHeight * 100);
-  const CBaseProject* project = job->pSheet->GetProject();
-  const bool verso = project && project->GetCategory() && project->GetCategory()->IsVerso();
+  const bool sizeDiffers = SheetSizeDiffers(*job);
+  const bool verso = IsVerso(*job->pSheet);
   const int positions = paper.m_nRows * paper.m_nColumns;
   bool result = false;
   if (positions <= 0)
@@ -320,6 +393,7 @@ bool CPrintManager::Print(_tPRINT_INFO* job) {
     result = PrintListSheets(job, PhysicalSheets(GetPrintListCount(), job->nFirst, positions), verso);
   if (!job->pPrinter->EndJob(result)) result = false;
   m_bFileTargetJob = false;
+  DropPreparedSides();
 
   if (m_pMainWnd) m_pMainWnd->EnableWindow(TRUE);
   const bool cancelled = progress.IsCancelled() || job->pPrinter->WasCancelledByUser();

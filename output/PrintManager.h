@@ -157,6 +157,15 @@ class CPrintManager {
   CPrnSheetMemDC* CreateSheetMemDC(CXmlPage* page, int side, bool sizeDiffers, _tPRINT_INFO* job,
                                    CPrintDlg* progress);
 
+  // ---- sides rendered ahead ------------------------------------------------------------
+  // While the print dialog waits for the user, the sides `job` prints of its own sheet are
+  // rendered, one a call: true while another is still to come. A print of such a side
+  // with the same settings takes its rendering instead of making it again; a side with
+  // counters or a print of the motif list or of participants renders as it prints.
+  bool PrepareNextSide(_tPRINT_INFO* job);
+  // Forgets the sides rendered ahead.
+  void DropPreparedSides();
+
   // ---- the print preview --------------------------------------------------------------
   // Draws physical sheet `sheetIndex` of the job as it will come out of the printer into
   // `dc`, whose mapping works in tenths of a millimetre of the paper: every card position
@@ -255,8 +264,22 @@ class CPrintManager {
   // The copies of one side of a sheet; one when the device makes the copies.
   template <class PrintOne>
   bool PrintCopies(const _tPRINT_INFO& job, int side, int s, PrintOne printOne);
-  // Renders `side` of the job's sheet into the job, replacing the one before.
+  // Renders `side` of the job's sheet into the job, replacing the one before; a side
+  // rendered ahead with the job's settings is taken as it is.
   bool RenderSide(_tPRINT_INFO* job, int side, bool sizeDiffers);
+  // A side of a sheet rendered with the settings that change its rendering.
+  struct PreparedSide {
+    CXmlPage* page = nullptr;
+    int side = 0;
+    bool sizeDiffers = false;
+    uint32_t flags = 0;
+    bool placeholders = false;
+    // Null when it could not be rendered.
+    std::unique_ptr<CPrnSheetMemDC> plan;
+    bool SameAs(const PreparedSide& other) const;
+  };
+  // The sides `job` renders for its own sheet before it prints them, without renderings.
+  std::vector<PreparedSide> SidesToRender(const _tPRINT_INFO& job) const;
   CBaseProject* CurrentProject() const { return m_currentProject ? m_currentProject() : nullptr; }
 
   CWnd* m_pMainWnd = nullptr;
@@ -279,6 +302,7 @@ class CPrintManager {
   std::unique_ptr<std::vector<CXmlPage*>> m_pMotifPages;
   std::vector<CXmlPage*> m_printList;
   std::vector<std::unique_ptr<CBaseProject>> m_motifProjects;
+  std::vector<PreparedSide> m_prepared;
 
   CPrinterObjectList m_printers;
   CPrinterObjectList m_keptTargets;

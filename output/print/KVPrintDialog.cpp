@@ -1272,6 +1272,12 @@ LRESULT CKVPrintDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       break;
     }
+    case WM_KICKIDLE: {
+      // While the user looks at the dialog, the sides the job prints are rendered, so that
+      // "Drucken" hands them on without the wait.
+      CPrintManager* manager = CPrintManager::GetInstance();
+      return manager && m_lpPrintInfo && manager->PrepareNextSide(m_lpPrintInfo) ? TRUE : FALSE;
+    }
     case kPreviewFullViewMsg: ToggleFullPreview(); return 0;
     case WM_PRINT_DIALOG_IGNORED: return 0;
     case WM_NCHITTEST: {
@@ -1314,6 +1320,7 @@ int PrintSheetWithDialog(CPrintManager& manager, CPrjType* type, CXmlPage* sheet
   dialog.SetSheet(sheet);
   dialog.GetPrintSettings()->bPlaceholders = placeholders ? 1 : 0;
   const bool printed = dialog.DoModal() == IDOK && manager.Print(dialog.GetPrintSettings());
+  manager.DropPreparedSides();
   // The record goes with the dialog: the job was printed while the dialog object lived.
   // The sheet may belong to a template's project that goes with the command.
   manager.SetSheet(nullptr);

@@ -636,6 +636,49 @@ TEST_F(CardPrintingTest, MirrorTurnAndGreyChangeWhereAndHowTheCardsPrint) {
   }
 }
 
+// While the print dialog waits for the user, the sides the job prints are rendered; the
+// page cannot change under the modal dialog, so a colour changed here shows which
+// rendering a job printed.
+TEST_F(CardPrintingTest, ASideRenderedAheadIsPrintedUnlessTheSettingsChangedSince) {
+  constexpr COLORREF kLaterColor = RGB(40, 160, 60);
+  CXmlSheet* side = project_.GetPage(0)->GetSheet(0);
+  AddMark(side);
+  OneCardOnA6(0.5, 0.95);
+  const auto print = [&](const std::string& name) {
+    PageRaster page;
+    EXPECT_TRUE(page.Load(PrintToPdf({name})[0], 1, 100, dir_.Path()));
+    return page;
+  };
+  // The card's right half, and its top-left corner where the mark lies unless mirrored.
+  const auto cardColour = [](const PageRaster& page, COLORREF colour) {
+    return page.Near(page.X(50 + 850 - 200, 1050), page.Y(95 + 400, 1480), colour);
+  };
+  const auto markLeft = [](const PageRaster& page) {
+    return page.Near(page.X(50 + 40, 1050), page.Y(95 + 40, 1480), kMarkColor);
+  };
+
+  EXPECT_FALSE(manager_.PrepareNextSide(&job_));  // the card's one side; nothing more to come
+  EXPECT_FALSE(manager_.PrepareNextSide(&job_));
+  side->SetBackgroundColor(kLaterColor);
+  const PageRaster ahead = print("ahead.pdf");
+  EXPECT_TRUE(cardColour(ahead, kCardColor));
+  EXPECT_TRUE(markLeft(ahead));
+
+  // The job took the rendering: the next print renders the side as it is now.
+  const PageRaster again = print("again.pdf");
+  EXPECT_TRUE(cardColour(again, kLaterColor));
+
+  // Rendered for the settings the dialog opened with, then "Spiegelverkehrt" ticked: the
+  // job renders the side anew for its own settings.
+  manager_.PrepareNextSide(&job_);
+  side->SetBackgroundColor(kCardColor);
+  job_.dwFlags = kPrintJobMirror;
+  const PageRaster mirrored = print("mirrored.pdf");
+  EXPECT_TRUE(cardColour(mirrored, kCardColor));
+  EXPECT_FALSE(markLeft(mirrored));
+  EXPECT_TRUE(messages_.Messages().empty());
+}
+
 TEST_F(CardPrintingTest, BackSidesMirrorThePositionsButNotTheCards) {
   SizedCategory twoSided{CSize(850, 540), true};
   CXmlProject project{&twoSided};

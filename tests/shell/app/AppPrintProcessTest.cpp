@@ -91,6 +91,8 @@ TEST_F(AppPrintProcess, DruckenToTheQueueAndToAPdfAndPdfDateiGiveThePageOfTheSid
     ASSERT_FALSE(WaitForWindowReport(log_, mark, "activated", "^Drucken\\.\\.\\.$", 20000, alive).empty())
         << kv::test::ReadFile(log_);
     GrabScreen(x_->Display(), artefacts / "print-dialog.png");
+    // The dialog renders the side while it waits for the user; the job prints that.
+    ASSERT_TRUE(WaitForText(log_, "side 0 rendered ahead\n", 20000, alive, mark)) << kv::test::ReadFile(log_);
     PressKeys(x_->Display(), "Return");
     const std::string waited = queue->WaitForJob();
     ASSERT_TRUE(waited.empty()) << waited << kv::test::ReadFile(log_);
