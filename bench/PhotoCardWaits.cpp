@@ -217,14 +217,14 @@ class Session {
   }
 
   Wait OpenPictureEditing() {
-    Wait wait = Measure([&] { DoubleClickOn(x_->Display(), photo_.center()); },
+    Wait wait = Measure([&] { ClickHere(2); },
                         [](std::string_view said) { return IdleAfter(said, "Edit picture group: show group"); },
                         photo_.center());
     pane_ = EffectPaneOf(window_);
     return wait;
   }
   Wait Click(const QPoint& at) {
-    return Measure([&] { ClickAt(x_->Display(), at.x(), at.y()); },
+    return Measure([&] { ClickHere(); },
                    [](std::string_view said) { return IdleAfter(said, {}); }, at);
   }
   // A click on the status bar, which does nothing: what the input and the report cost
@@ -273,7 +273,7 @@ class Session {
   Wait Export(const std::string& dialog, const QRect& button) {
     const size_t mark = TextMark(log_);
     const std::regex told("Window activated: 0x[0-9a-f]+ \"Kolvane Lunavel 2008\"\n");
-    Wait wait = Measure([&] { ClickAt(x_->Display(), button.center().x(), button.center().y()); },
+    Wait wait = Measure([&] { ClickHere(); },
                         [&](std::string_view said) {
                           std::match_results<std::string_view::const_iterator> m;
                           return std::regex_search(said.begin(), said.end(), m, told);
@@ -334,7 +334,7 @@ class Session {
     const auto start = Clock::now();
     // xdotool sleeps a tenth of a second after its click: the click's thread is joined
     // when the wait is over, not before the job is looked for.
-    std::jthread sending([&] { ClickAt(x_->Display(), button->center().x(), button->center().y()); });
+    std::jthread sending([&] { ClickHere(); });
     // The dialog's end, then the job; a prompt to turn the paper starts a second one.
     *dialogMs = WaitForReportOfWindow(log_, mark, "hidden", dialog, kWaitMs, Alive()) ? MsSince(start) : -1;
     double waited = 0;
@@ -383,6 +383,11 @@ class Session {
     const QPoint to = aim.x() < 0 ? QPoint(1279, 1023) : aim;
     const std::string move = PointerTo(x_->Display(), to.x(), to.y());
     if (!move.empty()) OutputOf("DISPLAY=" + x_->Display() + " xdotool " + move);
+  }
+  // The timed click (two for a double click) where `Aim` took the pointer: one xdotool
+  // process, which does not ask first where the pointer stands.
+  void ClickHere(int clicks = 1) const {
+    OutputOf("DISPLAY=" + x_->Display() + " xdotool click " + (clicks > 1 ? "--repeat 2 --delay 80 " : "") + "1 2>&1");
   }
   std::set<fs::path> PdfsInHome() const {
     std::set<fs::path> found;

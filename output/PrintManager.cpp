@@ -1,6 +1,7 @@
 #include "output/PrintManager.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "document/BaseProject.h"
 #include "document/PrjType.h"
@@ -217,9 +218,28 @@ void CPrintManager::SetPrintFront(bool front) { m_nSideFlags = front ? (m_nSideF
 
 void CPrintManager::SetPrintBack(bool back) { m_nSideFlags = back ? (m_nSideFlags | 2) : (m_nSideFlags & ~2); }
 
+namespace {
+
+using EventClock = std::chrono::steady_clock;
+constexpr auto kEventRoundEvery = std::chrono::milliseconds(100);
+
+// When the running job last let the window system's events through.
+EventClock::time_point& LastEventRound() {
+  static EventClock::time_point at;
+  return at;
+}
+
+}  // namespace
+
 bool PrintAbortProc(void*, int) {
   CPrintDlg& progress = CPrintManager::GetProgressDialog();
-  if (progress.GetSafeHwnd() && !progress.IsCancelled()) kv::ProcessPendingUiEvents();
+  // The events get through at most every tenth of a second: a job of a few cards is not
+  // held up by the repaints its start set off (the windows the print dialog uncovered),
+  // and Esc in the progress window still ends a longer job after a card.
+  if (progress.GetSafeHwnd() && !progress.IsCancelled() && EventClock::now() - LastEventRound() >= kEventRoundEvery) {
+    kv::ProcessPendingUiEvents();
+    LastEventRound() = EventClock::now();
+  }
   return !progress.IsCancelled();
 }
 
@@ -375,6 +395,7 @@ bool CPrintManager::Print(_tPRINT_INFO* job) {
   progress.CenterWindow();
   progress.ShowWindow(SW_SHOW);
   progress.UpdateWindow();
+  LastEventRound() = EventClock::now();
 
   PrintMessageWatch messages;
   const CPrinterPageType& paper = *job->pPageType;
