@@ -93,11 +93,12 @@ fs::path CKVAlbum::ArchivePathForWriting() const {
 }
 
 bool CKVAlbum::ListsUrl(const std::string& url) const {
-  const auto same = [&](std::string other) {
-    std::string wanted = url;
+  std::string wanted = url;
+  std::replace(wanted.begin(), wanted.end(), '/', '\\');
+  if (wanted.empty()) return false;
+  const auto same = [&wanted](std::string other) {
     std::replace(other.begin(), other.end(), '/', '\\');
-    std::replace(wanted.begin(), wanted.end(), '/', '\\');
-    return !wanted.empty() && kv::EqualsNoCase(other, wanted);
+    return kv::EqualsNoCase(other, wanted);
   };
   if (!m_objects.empty())
     return std::any_of(m_objects.begin(), m_objects.end(), [&](const CKVObj* obj) { return same(obj->GetUrl()); });

@@ -403,8 +403,6 @@ inline std::map<std::string, QPoint> WaitForWindowWords(const std::string& displ
   return words;
 }
 
-// What the tests of this block use of the shipped skin: the main window's size, the
-// navigation buttons and the menu buttons of project editing.
 // Project editing's panes in the skin, where the walks click: the category window with its
 // list of resource types, the item window, the toolbar with "Speichern".
 struct EditingPanesSkin {
@@ -467,6 +465,8 @@ inline std::optional<QPoint> FirstMatTile(const std::string& display, const fs::
   return tile;
 }
 
+// What the tests of this block use of the shipped skin: the main window's size, the
+// navigation buttons and the menu buttons of project editing.
 struct EditorSkin {
   std::string index;
   std::optional<SkinElement> mainWnd, navType, navTemplate, editFileMenu;
