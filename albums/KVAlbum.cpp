@@ -92,7 +92,7 @@ fs::path CKVAlbum::ArchivePathForWriting() const {
   return kv::DataPathForWriting(rel);
 }
 
-bool CKVAlbum::ListsUrl(const std::string& url) const {
+bool CKVAlbum::ListsUrl(const std::string& url, std::string* title) const {
   std::string wanted = url;
   std::replace(wanted.begin(), wanted.end(), '/', '\\');
   if (wanted.empty()) return false;
@@ -100,8 +100,13 @@ bool CKVAlbum::ListsUrl(const std::string& url) const {
     std::replace(other.begin(), other.end(), '/', '\\');
     return kv::EqualsNoCase(other, wanted);
   };
-  if (!m_objects.empty())
-    return std::any_of(m_objects.begin(), m_objects.end(), [&](const CKVObj* obj) { return same(obj->GetUrl()); });
+  if (!m_objects.empty()) {
+    const auto found =
+        std::find_if(m_objects.begin(), m_objects.end(), [&](const CKVObj* obj) { return same(obj->GetUrl()); });
+    if (found == m_objects.end()) return false;
+    if (title) *title = (*found)->GetTitle();
+    return true;
+  }
   kv::ZipReader zip(ArchivePathForReading());
   if (!zip.IsOpen()) return false;
   const XmlDocument doc = ParseIndex(zip);
@@ -115,7 +120,10 @@ bool CKVAlbum::ListsUrl(const std::string& url) const {
     const kv::GlobalMemory block = kv::GlobalMemory::CopyOf(bytes);
     const XmlDocument item = block ? LoadXmlDocumentFromMemory(block, bytes.size()) : XmlDocument();
     const XmlElement props = GetChildElement(GetRootElement(item), "PROPERTIES");
-    if (props && GetAttributeAnyCase(props, "url", value) && same(value)) return true;
+    if (props && GetAttributeAnyCase(props, "url", value) && same(value)) {
+      if (title) *title = GetAttributeAnyCase(props, "title", value) ? value : std::string();
+      return true;
+    }
   }
   return false;
 }

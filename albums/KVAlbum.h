@@ -77,8 +77,8 @@ class CKVAlbum {
   bool HasAbsoluteObj() const;
   // Whether an item of the album refers to `url` (compared without regard to case or to the
   // kind of its separators). An album whose items are not loaded is read from its archive,
-  // and its items stay unloaded.
-  bool ListsUrl(const std::string& url) const;
+  // and its items stay unloaded. `title`, when given, receives that item's title.
+  bool ListsUrl(const std::string& url, std::string* title = nullptr) const;
 
   const std::string& GetTitle() const { return m_strTitle; }
   void SetTitle(const std::string& v) { m_strTitle = v; }

@@ -250,11 +250,11 @@ const std::list<CKVAlbum*>* CKVObjMgr::GetTypeAlbumList(CResType* type) const {
   return type ? &type->GetAlbumList() : nullptr;
 }
 
-CKVAlbum* CKVObjMgr::FindAlbumListing(int resType, const std::string& url) const {
+CKVAlbum* CKVObjMgr::FindAlbumListing(int resType, const std::string& url, std::string* title) const {
   const std::list<CKVAlbum*>* albums = GetTypeAlbumList(FindResType(resType));
   if (!albums || url.empty()) return nullptr;
   for (CKVAlbum* album : *albums)
-    if (album && album->ListsUrl(url)) return album;
+    if (album && album->ListsUrl(url, title)) return album;
   return nullptr;
 }
 

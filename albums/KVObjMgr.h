@@ -120,8 +120,9 @@ class CKVObjMgr : public kv::ProductServices, public CKVObjOwner {
   void GetResTypes(std::list<CResType*>& types) const;
   CResType* GetAlbumResType(const CKVAlbum* album) const;
   const std::list<CKVAlbum*>* GetTypeAlbumList(CResType* type) const;
-  // The first album of the type that lists an item of `url` (CKVAlbum::ListsUrl), or null.
-  CKVAlbum* FindAlbumListing(int resType, const std::string& url) const;
+  // The first album of the type that lists an item of `url` (CKVAlbum::ListsUrl), or null;
+  // `title`, when given, receives the title the album gives that item.
+  CKVAlbum* FindAlbumListing(int resType, const std::string& url, std::string* title = nullptr) const;
   // Mode 0 the hard-disk album of photos and design papers, 1 the ordinary albums, 2 the
   // special albums followed by the ordinary ones. Layout albums are not built here.
   void GetTypeAlbums(CResType* type, std::list<CKVAlbum*>& list, int mode) const;

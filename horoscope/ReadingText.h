@@ -10,10 +10,9 @@
 
 namespace kv {
 
-// By body index 0 .. 10 (11, 12 empty). "die Venus " ends with a blank on purpose: the
-// readings' phrases have always carried two blanks after it.
+// By body index 0 .. 10 (11, 12 empty).
 inline constexpr std::array<std::string_view, 13> planetNominative = {
-    "der Aszendent", "der Merkur", "die Venus ", "der Mars", "der Jupiter", "der Saturn", "der Uranus",
+    "der Aszendent", "der Merkur", "die Venus",  "der Mars", "der Jupiter", "der Saturn", "der Uranus",
     "der Neptun",    "der Pluto",  "die Sonne",  "der Mond", "",           ""};
 inline constexpr std::array<std::string_view, 13> planetAccusative = {
     "", "den Merkur", "die Venus", "den Mars", "den Jupiter", "den Saturn", "den Uranus",

@@ -557,12 +557,16 @@ void CDrawPicture::DrawPlaceholderHint(CDC* dc) const {
   if (!font.CreateFontIndirect(&lf)) return;
   CFont* oldFont = dc->SelectObject(&font);
   const int oldMode = dc->SetBkMode(TRANSPARENT);
+  // Black whatever colour the objects drawn before left in the context (a duplicate is
+  // drawn after others and would take theirs).
+  const COLORREF oldColor = dc->SetTextColor(RGB(0, 0, 0));
   const CRect frame = Normalized(m_rect);
   CRect text = frame;
   dc->DrawText(kPlaceholderHint, &text, DT_CENTER | DT_WORDBREAK | DT_CALCRECT);
   CRect shown = frame;
   if (text.Height() < frame.Height()) shown.top += (frame.Height() - text.Height()) / 2;
   dc->DrawText(kPlaceholderHint, &shown, DT_CENTER | DT_WORDBREAK);
+  dc->SetTextColor(oldColor);
   dc->SetBkMode(oldMode);
   dc->SelectObject(oldFont);
 }

@@ -239,7 +239,7 @@ void DrawChartWheel(QPainter& painter, ChartState& state, const std::array<QImag
       const QRect inner = SquareAround(P(tb, ri + v / 4), v / 4);
       state.hintRegions[static_cast<size_t>(b + 11)] = RegionOf(inner);
       StretchSymbol(painter, inner, symbols[static_cast<size_t>(b)]);
-      state.hintTexts[static_cast<size_t>(b + 11)] = BareBodyName(b) + ": Aktuelle Position ";
+      state.hintTexts[static_cast<size_t>(b + 11)] = BareBodyName(b) + ": Aktuelle Position";
     }
     if (state.partnerShown != 0) {
       const double pb = state.partnerPositions[static_cast<size_t>(b)];
@@ -249,7 +249,7 @@ void DrawChartWheel(QPainter& painter, ChartState& state, const std::array<QImag
       const QRect inner = SquareAround(P(pb, ri), v / 4);
       state.hintRegions[static_cast<size_t>(b + 11)] = RegionOf(inner);
       StretchSymbol(painter, inner, symbols[static_cast<size_t>(b)]);
-      state.hintTexts[static_cast<size_t>(b + 11)] = BareBodyName(b) + " Position des Partners";
+      state.hintTexts[static_cast<size_t>(b + 11)] = BareBodyName(b) + ": Position des Partners";
     }
   }
   painter.setFont(originalFont);

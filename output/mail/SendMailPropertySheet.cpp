@@ -57,7 +57,7 @@ const DialogTemplate kSendMailTemplate{
      {IDC_MAIL_OTHER_PAGE, "BUTTON", "Vorschau -->", 268, 184, 55, 14, BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE},
      {0xFFFF, "STATIC",
       "Hinweis:\nJe nach Größe und Anzahl der zu versendenden E-Mail-Dateien kann dieser Vorgang mehrere Minuten in "
-      "Anspruch nehmen.\nBei mehrseitigen Dokumenten werden mehrere E-Mails versandt.\nNach erfolgreichem Versand "
+      "Anspruch nehmen.\nBei mehrseitigen Dokumenten werden alle Seiten in einer E-Mail versandt.\nNach erfolgreichem Versand "
       "erhalten Sie eine Bestätigung.",
       7, 204, 316, 44, SS_LEFT | WS_VISIBLE},
      {0xFFFF, "BUTTON", "Übertragungs-Status", 7, 251, 316, 38, BS_GROUPBOX | WS_VISIBLE},

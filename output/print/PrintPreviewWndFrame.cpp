@@ -139,22 +139,26 @@ void FillPreviewZoomBox(CComboBox& box) {
 }
 
 int CPreviewToolBar::SeparatorWidth(int index, CDC& dc) {
-  return index == kZoomPlace ? ZoomPlaceWidth(dc) : CTextToolBar::SeparatorWidth(index, dc);
+  return index == kZoomPlace ? std::max(kZoomPlaceWidth, ZoomPlaceWidth(dc, std::size(kZoomItems)))
+                              : CTextToolBar::SeparatorWidth(index, dc);
 }
 
 int CPreviewToolBar::MinSeparatorWidth(int index, CDC& dc) {
-  return index == kZoomPlace ? kZoomPlaceMinWidth : CTextToolBar::MinSeparatorWidth(index, dc);
+  // Narrowed, the box still shows the entry it opens with, "Beste Ansicht", whole.
+  return index == kZoomPlace ? std::max(kZoomPlaceMinWidth, ZoomPlaceWidth(dc, 1)) : CTextToolBar::MinSeparatorWidth(index, dc);
 }
 
-int CPreviewToolBar::ZoomPlaceWidth(CDC& dc) {
-  // Room for the longest entry of the zoom box in its own font, its arrow and a margin
-  // that covers the difference between measured and drawn text.
+int CPreviewToolBar::ZoomPlaceWidth(CDC& dc, size_t entries) {
+  // Room for the longest of the zoom box's first `entries` entries in its own font, its
+  // arrow and a margin that covers the difference between measured and drawn text.
   CFont* old = dc.SelectObject(&m_font);
   int widest = 0;
-  for (const ZoomItem& item : kZoomItems)
+  for (size_t i = 0; i < std::min(entries, std::size(kZoomItems)); ++i) {
+    const ZoomItem& item = kZoomItems[i];
     widest = std::max(widest, dc.GetTextExtent(item.text ? std::string(item.text) : kv::LoadString(UINT(item.data))).cx);
+  }
   dc.SelectObject(old);
-  return std::max(kZoomPlaceWidth, widest + widest / 8 + GetSystemMetrics(SM_CXVSCROLL) + 16);
+  return widest + widest / 8 + GetSystemMetrics(SM_CXVSCROLL) + 16;
 }
 
 void CPreviewToolBar::OnLayoutChanged() {

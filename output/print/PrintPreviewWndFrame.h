@@ -70,7 +70,8 @@ class CPreviewToolBar : public CTextToolBar {
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
  private:
-  int ZoomPlaceWidth(CDC& dc);
+  // Room for the longest of the zoom box's first `entries` entries with its arrow.
+  int ZoomPlaceWidth(CDC& dc, size_t entries);
   void OnZoomSelChange();
 
   CComboBox m_wndZoom;

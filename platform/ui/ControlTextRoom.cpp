@@ -2,11 +2,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QWidget>
 #include <algorithm>
 
@@ -79,6 +81,21 @@ int StaticOverflow(const WindowCore& core, QWidget* widget, const QString& text)
   return Overflow(room, needed, fm);
 }
 
+// A drop-down list shows its chosen entry in the field beside the arrow; an owner-drawn
+// one draws it itself and answers for it there.
+int ComboOverflow(const WindowCore& core, QWidget* widget) {
+  auto* box = qobject_cast<QComboBox*>(widget);
+  if (!box || box->isEditable() || (core.style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE))) return 0;
+  const QString shown = box->currentText();
+  if (shown.trimmed().isEmpty()) return 0;
+  QStyleOptionComboBox opt;
+  opt.initFrom(box);
+  opt.editable = false;
+  opt.currentText = shown;
+  const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, box);
+  return std::max(0, QFontMetrics(box->font()).horizontalAdvance(shown) - field.width());
+}
+
 }  // namespace
 
 int DrawnTextOverflowPx(CWnd& window, CFont* font, const std::string& text, UINT flags) {
@@ -103,9 +120,11 @@ int TextOverflowPx(const CWnd& control) {
   WindowCore* core = control.Core();
   if (!core || !core->cls || !core->host) return 0;
   QWidget* widget = core->host->Widget();
-  const QString text = Q(control.GetWindowText());
-  if (!widget || text.trimmed().isEmpty()) return 0;
+  if (!widget) return 0;
   const std::string& name = core->cls->Name();
+  if (EqualsNoCase(name, "COMBOBOX")) return ComboOverflow(*core, widget);
+  const QString text = Q(control.GetWindowText());
+  if (text.trimmed().isEmpty()) return 0;
   if (EqualsNoCase(name, "BUTTON")) return ButtonOverflow(*core, widget, text);
   if (EqualsNoCase(name, "STATIC")) return StaticOverflow(*core, widget, text);
   return 0;

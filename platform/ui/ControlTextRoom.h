@@ -23,7 +23,8 @@ class OwnTextRoom {
 int DrawnTextOverflowPx(CWnd& window, CFont* font, const std::string& text, UINT flags);
 
 // How many pixels of the control's window text do not fit into the room the control
-// gives it, across or down (the larger): 0 when the text shows whole. Texts the control
+// gives it, across or down (the larger): 0 when the text shows whole. A drop-down list
+// answers for the entry it shows beside its arrow. Texts the control
 // shortens with an ellipsis on purpose, empty texts and controls that draw no text of
 // their own (edits, lists) answer 0; a control that draws its own text answers through
 // OwnTextRoom (an owner-drawn control without that answers 0).

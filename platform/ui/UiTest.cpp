@@ -412,6 +412,7 @@ bool ReadFileDialog(ShownFileDialog& shown) {
     if (label->isVisible()) add(label->text());
   shown.folder = d->directory().absolutePath().toStdString();
   if (auto* field = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) shown.name = field->text().toStdString();
+  shown.type = d->selectedNameFilter().toStdString();
   return true;
 }
 

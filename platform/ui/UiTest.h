@@ -78,6 +78,8 @@ struct ShownFileDialog {
   std::vector<std::string> texts;
   std::string folder;
   std::string name;
+  // The file type chosen, as its line in the type list reads.
+  std::string type;
   bool Shows(const std::string& text) const;
 };
 bool ReadFileDialog(ShownFileDialog& shown);

@@ -160,6 +160,7 @@ void CMaravinView::Rotate90() {
   if (m_dPictureRatio != 0) m_dPictureRatio = 1 / m_dPictureRatio;
   if (frame_->BatchMode()) frame_->BatchView().RotateSelected90();
   frame_->PosterSize().SwapOrientation();
+  frame_->PicProperties().SwapPictureSize();
   TakeNewUncroppedPicture();
   update();
 }

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "platform/StringTable.h"
 #include "poster/PosterStrings.h"
@@ -70,6 +71,13 @@ void CPicPropertiesDlg::SetPictureInfo(uint64_t bytes, int widthPx, int heightPx
 void CPicPropertiesDlg::WriteSize() {
   size_->setText(DialogText(IDS_SIZE) + QString::fromStdString(FormatInUnit(kUnitPixel, m_nUnit, m_dWidthPx, m_nDpi, 0)) +
                  " x " + QString::fromStdString(FormatInUnit(kUnitPixel, m_nUnit, m_dHeightPx, m_nDpi, 0)));
+}
+
+void CPicPropertiesDlg::SwapPictureSize() {
+  std::swap(m_dWidthPx, m_dHeightPx);
+  Frame()->PosterSize().m_dPicWidth = m_dWidthPx;
+  Frame()->PosterSize().m_dPicHeight = m_dHeightPx;
+  WriteSize();
 }
 
 void CPicPropertiesDlg::ClearInfo() {

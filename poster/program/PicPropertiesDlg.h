@@ -18,6 +18,8 @@ class CPicPropertiesDlg : public CTaskPanelDlg {
   void SetPictureInfo(uint64_t bytes, int widthPx, int heightPx, uint32_t pixelFormat, unsigned dpi);
   void ClearInfo();
   void ResetInfo();
+  // The picture was turned a quarter: its width and height change places.
+  void SwapPictureSize();
   void OnUnitChange();
 
   QLabel* SizeBytesLabel() const { return bytes_; }

@@ -64,7 +64,7 @@ enum : unsigned { kStrSaveQuestion = 31405, kStrSaveFailed = 61523 };
 
 const kv::StringEntry kMainWndStrings[] = {
     {kStrSaveQuestion,
-     "Sie beenden nun das Programm. Dabei gehen alle Änderungen in Ihrem aktuellen \nDokument verloren, wenn Sie "
+     "Sie beenden nun das Programm. Dabei gehen alle Änderungen in Ihrem aktuellen Dokument verloren, wenn Sie "
      "es nicht zuvor speichern.\nSoll das Dokument gespeichert werden?"},
     {kStrSaveFailed, "Fehler beim Speichern der Datei"},
     {kv::kStrProjectWords, "projekte"},

@@ -512,7 +512,11 @@ int CPavrinoApp::ExitInstance() {
     wnd->SetDestroyedHandler({});
     wnd->DestroyWindow();
   }
-  // The mail and spell-checker managers leave here once they exist.
+  // The spell-checker manager goes once no window is left that may hold a spelling session.
+  if (m_pSpellCheckerMgr) {
+    m_pSpellCheckerMgr.reset();
+    note("spell-checker manager");
+  }
   if (m_pObjMgr) {
     m_pObjMgr.reset();
     note("object manager");
@@ -692,7 +696,9 @@ bool CPavrinoApp::NewProject(CKVCategory* category) {
   if (!category) return false;
   std::unique_ptr<CXmlProject> project = category->CreateProject();
   if (!project) return false;
-  // The user record of the user manager is copied in here once the users exist.
+  // The project carries a copy of the user whose data its fields show.
+  if (const CUser* user = m_pUserMgr ? m_pUserMgr->GetCurrentUser() : nullptr)
+    project->SetUser(std::unique_ptr<CUser>(user->Clone()));
   SetCurrentProject(project.release());
   return true;
 }

@@ -499,7 +499,6 @@ void CTemplatesView::InvalidateDrawObj(CDrawObj* object) {
       InvalidateClient(PageToClientRect(CRect(rotation.x - 20, rotation.y - 20, rotation.x + 20, rotation.y + 20)),
                        false);
   }
-  // Text kinds widen the area by half a line once they exist.
   InvalidateClient(SnapToZoomSteps(main, zoom_), false);
 }
 

@@ -409,4 +409,7 @@ class CTemplatesView : public CXMLScrollView, public UndoRedo::CSelectionTarget,
   int selectionBatch_ = 0;
   CPoint dragStart_{kv::kNoDragStart, kv::kNoDragStart};
   std::vector<CDC*> trackerDcs_;
+  // The file type last chosen in "Speichern unter" (1 projects, 2 templates in authoring
+  // mode): the next save offers it again.
+  int saveAsType_ = 1;
 };

@@ -225,7 +225,7 @@ const Items kObjectMenu = Popup({EditItems(), StackItems(), {kProperties}, {kPos
                                  {CenterPopup()}});
 const Items kPictureMenu =
     Popup({EditItems(), StackItems(),
-           {kPosition, kFixPosition, {MF_STRING, kCmdContentPos, "Skalierung"}, RotatePopup(), MirrorPopup()},
+           {kPosition, kFixPosition, {MF_STRING, kCmdContentPos, "Skalieren"}, RotatePopup(), MirrorPopup()},
            {CenterPopup(), RatioPopup()},
            {{MF_STRING, kCmdResetEffects, "Effekte zurücksetzen"}, {MF_STRING, kCmdPhotoEffects, "Foto-Effekte"}},
            {kProperties}});

@@ -86,16 +86,20 @@ void CTemplatesView::OnFileSaveAs() {
     filter += kv::Format("%s %s (*.%s)|*.%s|", name.c_str(), templates.c_str(), templateExt.c_str(),
                          templateExt.c_str());
   }
+  const bool asTemplate = ViewAuthoringMode() && type && saveAsType_ == 2;
+  const std::string offeredExt = asTemplate ? type->GetTemplateExtension() : ext;
   // The name the project goes by ("Unbenannt" before its first save) is proposed.
   std::string proposed = kv::ProjectDisplayName(project);
-  if (!ext.empty()) proposed += "." + ext;
-  CSaveProjectDlg dialog(FALSE, ext.c_str(), proposed.c_str(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+  if (!offeredExt.empty()) proposed += "." + offeredExt;
+  CSaveProjectDlg dialog(FALSE, offeredExt.c_str(), proposed.c_str(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                          filter.c_str(), ViewMainWnd());
+  dialog.SetFilterIndex(asTemplate ? 2 : 1);
   if (CPavrinoApp* app = CPavrinoApp::Instance()) dialog.m_strInitialDir = app->GetSaveProjectPath();
   dialog.m_bSaveEmbeddedObjects = 1;
   dialog.m_bAddToTitleDatabase = 0;
   dialog.m_bAddToOwnProjects = 0;
   if (dialog.DoModal() != IDOK) return;
+  if (ViewAuthoringMode()) saveAsType_ = dialog.GetFilterIndex() == 2 ? 2 : 1;
   const std::string path = dialog.GetPathName();
   const size_t dot = path.rfind('.');
   if (dot == std::string::npos) {

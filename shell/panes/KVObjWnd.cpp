@@ -362,8 +362,15 @@ void CKVObjWnd::ApplyToProject(CTemplatesView& view, bool persistentBackground) 
   } else if (auto* layout = dynamic_cast<CKVLayout*>(item_)) {
     // A layout whose side cannot be read changes nothing: the side keeps what it holds.
     if (!layout->GetLayoutSheet()) {
-      const std::string path = layout->GetTemplatePath();
-      const std::string name = path.empty() ? layout->GetTemplateName() : path;
+      // Named as the user knows it: its title, else its file's name (the folders mean
+      // nothing to the user and push the message wide).
+      std::string name = layout->GetTitle();
+      if (name.empty()) name = std::filesystem::path(layout->GetTemplatePath()).filename().string();
+      if (name.empty()) {
+        std::string stored = layout->GetTemplateName();
+        std::replace(stored.begin(), stored.end(), '\\', '/');
+        name = std::filesystem::path(stored).filename().string();
+      }
       kv::ShowMessage(kv::Format(kv::LoadString(kStrUnreadableTemplate).c_str(), name.c_str()),
                       kv::MB_OK | kv::MB_ICONWARNING);
       return;

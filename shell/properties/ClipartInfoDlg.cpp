@@ -69,7 +69,14 @@ BOOL CClipartInfoDlg::OnInitDialog() {
   kv::textformat::SetLabelFont(this, m_labelFont, {1002, 1003, 1004});
   if (m_pItem) {
     const CKVObjMgr* manager = CKVObjMgr::Instance();
-    SetDlgItemText(IDC_CLIPINFO_TITLE, m_pItem->GetTitle());
+    // A clipart placed by a template carries no title of its own; the album that lists
+    // it names it.
+    std::string title = m_pItem->GetTitle();
+    std::string listedTitle;
+    const CKVAlbum* album =
+        manager ? manager->FindAlbumListing(kClipartResType, manager->GetObjUrl(m_pItem), &listedTitle) : nullptr;
+    if (title.empty()) title = listedTitle;
+    SetDlgItemText(IDC_CLIPINFO_TITLE, title);
     // The name of the file the clipart comes from, whole and without its folders (the
     // program's folder would leave no room for it): the album's stored reference may
     // separate them with backslashes.
@@ -79,9 +86,7 @@ BOOL CClipartInfoDlg::OnInitDialog() {
     // The category the item was given; else the album of cliparts that holds it, else the
     // folder its file lies in.
     std::string category = m_pItem->GetInfoText();
-    if (category.empty() && manager)
-      if (const CKVAlbum* album = manager->FindAlbumListing(kClipartResType, manager->GetObjUrl(m_pItem)))
-        category = album->GetTitle();
+    if (category.empty() && album) category = album->GetTitle();
     if (category.empty()) category = std::filesystem::path(file).parent_path().filename().string();
     SetDlgItemText(IDC_CLIPINFO_CATEGORY, category);
   }

@@ -286,7 +286,8 @@ TEST_F(PictureObjectTest, AnEmptyPlaceholderKeepsItsGreyWhenAMaskIsLeft) {
 }
 
 // The hint of a placeholder is drawn in the editor only, and there it stays readable
-// at any zoom: its first line of text is at least 9 pixels high on the screen.
+// at any zoom: its first line of text is at least 9 pixels high on the screen, in black
+// whatever text colour the drawing before it left.
 TEST_F(PictureObjectTest, ThePlaceholderHintStaysReadableAtSmallZooms) {
   auto object = Prepared(CRect(0, 0, 1000, 800), FilledPicture(100, 80, RGB(120, 120, 120)));
   object->SetPlaceholder(true);
@@ -297,6 +298,7 @@ TEST_F(PictureObjectTest, ThePlaceholderHintStaysReadableAtSmallZooms) {
     editor.dc.SetMapMode(MM_ANISOTROPIC);
     editor.dc.SetWindowExt(100, 100);
     editor.dc.SetViewportExt(zoom, zoom);
+    editor.dc.SetTextColor(RGB(255, 255, 255));
     object->DrawDottedOutline(&editor.dc);
     auto dark = [](COLORREF c) { return GetRValue(c) < 80 && GetGValue(c) < 80 && GetBValue(c) < 80; };
     int first = -1, line = 0;

@@ -117,7 +117,10 @@ TEST_F(ChartWheel, PartnerRingAndDottedInnerAspects) {
   state_.aspectCount = 1;
   state_.aspectKind[0] = -13;  // a partner trigon
   const QImage image = Draw();
-  EXPECT_EQ(state_.hintTexts[12], "Merkur Position des Partners");
+  // Every hover label names its body the same way, with no blank before the colon.
+  EXPECT_EQ(state_.hintTexts[12], "Merkur: Position des Partners");
+  EXPECT_EQ(state_.hintTexts[13], "Venus: Position des Partners");
+  EXPECT_EQ(state_.hintTexts[1], "Venus: Position bei der Geburt");
   EXPECT_EQ(state_.hintTexts[25], "Saturn * Tri * Merkur");
   const int a = 320, R = static_cast<int>(0.95 * a);
   const double radius = std::hypot((state_.hintRegions[12].left + state_.hintRegions[12].right) / 2.0 - a,

@@ -22,7 +22,7 @@ TEST(ReadingText, SignOfALongitude) {
 }
 
 TEST(ReadingText, PhrasesAndFileNames) {
-  EXPECT_EQ(kv::AspectHeading(2, 3, 3), "die Venus  und der Mars bilden ein Trigon");
+  EXPECT_EQ(kv::AspectHeading(2, 3, 3), "die Venus und der Mars bilden ein Trigon");
   EXPECT_EQ(kv::AspectHeading(9, 10, 1), "die Sonne und der Mond bilden eine Konjunktion");
   EXPECT_EQ(kv::AspectHeading(1, 5, 2), "der Merkur und der Saturn bilden eine Opposition");
   EXPECT_EQ(kv::PlanetInHousePhrase(10, 7), "der Mond im 7. Haus:");
@@ -155,7 +155,7 @@ TEST_F(CharacterReadingFiles, WritesEveryPartInOrderWithItsSizes) {
   EXPECT_EQ(state_.hintSources[25], "a1_10.txt");
   EXPECT_EQ(state_.hintTexts[26], "keine Deutung vorhanden");
   EXPECT_EQ(state_.hintSources[26], "a3_4.txt");
-  EXPECT_FALSE(Has("die Venus  und der Mars bilden ein Trigon"));
+  EXPECT_FALSE(Has("die Venus und der Mars bilden ein Trigon"));
   EXPECT_EQ(state_.hintTexts[10], "\nBesondere Bedeutung in Ihrem Rorevuve hat der Geburtsgebieter. Dies ist bei Ihnen die Sonne.\n"
                                   "Aszendent 1\r\n");
   EXPECT_EQ(state_.characterReadingDone, 1);

@@ -231,7 +231,7 @@ TEST_F(TransitReadingFiles, PartnerReadingTellsEachAspectFromItsPairFile) {
   }
   EXPECT_EQ(kv::WritePartnerReading(state_, document_), 3);
   EXPECT_EQ(Texts(), (std::vector<std::string>{"Partnervergleich", "Zu zweit",
-                                               "die Venus  und die Venus  bilden eine Konjunktion",
+                                               "die Venus und die Venus bilden eine Konjunktion",
                                                "Venus trifft Venus.", "",
                                                "der Aszendent und der Pluto bilden eine Konjunktion", "",
                                                "der Aszendent und der Mond bilden eine Konjunktion",

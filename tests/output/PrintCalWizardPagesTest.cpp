@@ -54,6 +54,7 @@
 #include "tests/output/PdfTestSupport.h"
 #include "tests/output/PrintTestSupport.h"
 #include "tests/output/PrivateScheduler.h"
+#include "tests/support/ShownTextFaults.h"
 #include "tests/support/TestPaths.h"
 #include "ui/FolderPreviewListCtrl.h"
 #include "undo/UndoManager.h"
@@ -625,6 +626,10 @@ TEST_F(PrintWizardTest, ThePrintPreviewOpensWithTheWholePageAndItsZoomBoxWorks) 
   EXPECT_EQ(zoom.GetCurSel(), 0);
   EXPECT_TRUE(wholePage());
   kv::uitest::Pump();
+  // The page shows its texts whole, "Beste Ansicht" in the zoom box among them.
+  std::vector<std::string> faults;
+  kv::test::FindShownTextFaults("Druckassistent", sheet_.get(), faults);
+  EXPECT_TRUE(faults.empty()) << kv::test::FaultReport(faults);
   kv::uitest::SavePng(kv::uitest::Grab(sheet_.get()), kv::uitest::ArtefactFolder() / "PrintWizardPreview.png");
 
   // The zoom box as the user works it. It reads as a box that takes input: its text as

@@ -277,9 +277,12 @@ TEST_F(Tessaly, RotatingTurnsTheRatioAndThePosterSize) {
   WriteTestPicture(picture, 3000, 2000, 72);
   auto frame = ShownFrame(picture.string());
   EXPECT_DOUBLE_EQ(frame->View().PictureRatio(), 1.5);
+  EXPECT_EQ(frame->PicProperties().SizeLabel()->text().toStdString(), "Größe: 105,83 x 70,55");
   frame->Action(ID_ROTATE_90)->trigger();
   EXPECT_DOUBLE_EQ(frame->View().PictureRatio(), 1 / 1.5);
   EXPECT_EQ(frame->View().Picture().Width(), 2000);
+  // The picture's size line names the turned sides.
+  EXPECT_EQ(frame->PicProperties().SizeLabel()->text().toStdString(), "Größe: 70,55 x 105,83");
   EXPECT_NEAR(frame->PosterSize().Ratio(), 1 / 1.5, 1e-12);
   // The height box took the old width; the width follows the new proportions.
   EXPECT_EQ(frame->PosterSize().HeightBox()->text(), "64,00");

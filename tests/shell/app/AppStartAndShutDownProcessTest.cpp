@@ -112,7 +112,7 @@ TEST_F(AppStartAndShutDownProcess, RunsFromSplashToMainWindowOnAnXServerAndShuts
   ASSERT_TRUE(std::regex_search(geometry, m, std::regex(R"(X=(-?\d+)\s+Y=(-?\d+)\s+WIDTH=(\d+))"))) << geometry;
   const int clickX = std::stoi(m[1]) + std::stoi(m[3]) - close->fromRight;
   const int clickY = std::stoi(m[2]) + close->y;
-  kv::test::RunCommand("DISPLAY=" + x.Display() + " xdotool mousemove " + std::to_string(clickX) + " " +
+  RunXdotool(x.Display(), "mousemove " + std::to_string(clickX) + " " +
                        std::to_string(clickY) + " click 1");
 
   const auto code = Finish(pid, kStartTimeoutMs);
@@ -122,7 +122,7 @@ TEST_F(AppStartAndShutDownProcess, RunsFromSplashToMainWindowOnAnXServerAndShuts
   EXPECT_NE(log.find("Main window closed"), std::string::npos);
   const std::vector<std::string> expected = {
       "instance lock",   "undo manager",   "resampling library", "holiday manager", "sudoku manager", "calendar word lists",
-      "plug-in host",    "print manager",  "object manager",     "interface manager", "skin manager",
+      "plug-in host",    "print manager",  "spell-checker manager", "object manager",     "interface manager", "skin manager",
       "memory manager", "camera manager",  "user manager",  "shape manager",  "online update", "export manager", "template creation settings", "device manager", "job queue"};
   EXPECT_EQ(ShutDownSteps(log), expected) << log;
 }

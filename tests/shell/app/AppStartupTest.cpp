@@ -26,6 +26,7 @@
 #include "platform/ui/Wnd.h"
 #include "shell/app/InterfaceMgr.h"
 #include "shell/app/MainWnd.h"
+#include "albums/UserMgr.h"
 #include "shell/app/PavrinoApp.h"
 #include "tests/shell/support/StartInProcessFixture.h"
 #include "tests/support/TestPaths.h"
@@ -40,7 +41,7 @@ namespace {
 // Everything shut-down deletes after a complete start-up, in order.
 const std::vector<std::string> kFullShutDown = {
     "instance lock",     "undo manager",   "resampling library", "holiday manager", "sudoku manager", "calendar word lists",
-    "plug-in host",      "print manager",  "object manager",     "interface manager", "skin manager",
+    "plug-in host",      "print manager",  "spell-checker manager", "object manager",     "interface manager", "skin manager",
     "memory manager", "camera manager",    "user manager",    "shape manager",  "online update", "export manager", "template creation settings", "device manager", "job queue"};
 
 class AppStartup : public kv::apptest::StartInProcess {
@@ -166,13 +167,18 @@ TEST_F(AppStartup, AProjectFileOnTheCommandLineOpensInProjectEditing) {
     CKVCategory* category = type->GetBlankoCategories().GetAt(0);
     std::unique_ptr<CXmlProject> project = category->CreateProject();
     ASSERT_TRUE(project->SaveAs(path, false, false));
-    // A new project of a category becomes the current one; no category, no project.
+    // A new project of a category becomes the current one, with a copy of the current
+    // user for its fields; no category, no project.
     EXPECT_FALSE(app.NewProject(nullptr));
     EXPECT_EQ(app.GetCurrentProject(), nullptr);
     EXPECT_TRUE(app.NewProject(category));
     auto* created = dynamic_cast<CXmlProject*>(app.GetCurrentProject());
     ASSERT_NE(created, nullptr);
     EXPECT_EQ(created->GetCategory(), category);
+    const CUser* user = CUserMgr::GetInstance() ? CUserMgr::GetInstance()->GetCurrentUser() : nullptr;
+    ASSERT_NE(user, nullptr);
+    ASSERT_NE(created->GetUser(), nullptr);
+    EXPECT_NE(created->GetUser(), user);
     app.ExitInstance();
   }
   kv::ResetLogForTesting();
@@ -237,7 +243,7 @@ TEST_F(AppStartup, EachFailingStepEndsStartUpAndShutDownDeletesOnlyWhatWasMade) 
                                                   "device manager", "job queue"};
   const std::vector<std::string> upToScreen = {"undo manager",      "resampling library", "holiday manager", "sudoku manager",
                                                "calendar word lists", "plug-in host",     "print manager",
-                                               "object manager",
+                                               "spell-checker manager", "object manager",
                                                "interface manager", "skin manager",       "memory manager", "camera manager",
                                                "user manager",
                                                "shape manager",     "online update", "export manager", "template creation settings",

@@ -900,12 +900,18 @@ TEST_F(MainWndCommandsTest, SavingAsTheTemplateTypeAddsATemplateToTheFamily) {
   ASSERT_TRUE(onDisk.Read(false));
   EXPECT_EQ(onDisk.GetTemplateList(), family->GetTemplateList());
 
-  // The project type's own extension typed with the template type chosen stays a project.
+  // The project type's own extension typed with the template type chosen stays a project;
+  // the dialog offers the template type chosen the time before.
+  kv::uitest::ShownFileDialog offered;
   kv::uitest::WhenModal([&] {
+    kv::uitest::ReadFileDialog(offered);
     kv::uitest::ChooseFileDialogType(2);
     kv::uitest::AnswerFileDialog(true, (typed / ("projekt." + family->GetPrjType()->GetProjectExtension())).string());
   });
   editing->OnFileSaveAs();
+  const std::string templateExt = family->GetPrjType()->GetTemplateExtension();
+  EXPECT_NE(offered.type.find("(*." + templateExt + ")"), std::string::npos) << offered.type;
+  EXPECT_EQ(offered.name.substr(offered.name.size() - templateExt.size() - 1), "." + templateExt) << offered.name;
   EXPECT_TRUE(fs::exists(typed / ("projekt." + family->GetPrjType()->GetProjectExtension())));
   EXPECT_EQ(family->GetTemplateList().size(), 2u);
 

@@ -25,66 +25,21 @@
 #include "shell/sheets/HolidayTypesPropertySheet.h"
 #include "shell/spelling/SpellCheckDlg.h"
 #include "tests/shell/support/MainWndFixture.h"
+#include "tests/support/ShownTextFaults.h"
 #include "ui/XMLStatic.h"
 
 namespace shown_window_texts_test {
 
 class ShownWindowTextsTest : public kv::test::MainWndFixture {
  protected:
-  // Every visible window below root, its own children before its next sibling.
-  static void Walk(CWnd* root, const std::function<void(CWnd*)>& each) {
-    for (CWnd* child = root->GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT)) {
-      if (!child->IsWindowVisible()) continue;
-      each(child);
-      Walk(child, each);
-    }
-  }
   // Cut texts and buttons over buttons below root, each as one line naming the window.
   void Look(const std::string& window, CWnd* root) {
     ASSERT_NE(root, nullptr) << window;
     ++looked_;
-    Walk(root, [&](CWnd* control) {
+    kv::test::WalkShownControls(root, [&](CWnd* control) {
       if (dynamic_cast<kv::ui::OwnTextRoom*>(control)) ++ownDrawn_[window.substr(0, window.find(','))];
-      if (const int overflow = kv::ui::TextOverflowPx(*control); overflow > 0)
-        faults_.push_back(window + ": control " + std::to_string(control->GetDlgCtrlID()) + " \"" + Text(control) +
-                          "\" cut by " + std::to_string(overflow) + " px");
     });
-    Walk(root, [&](CWnd* first) {
-      if (!Pressable(first)) return;
-      for (CWnd* second = first->GetParent() ? first->GetParent()->GetWindow(GW_CHILD) : nullptr; second;
-           second = second->GetWindow(GW_HWNDNEXT)) {
-        if (second == first || !second->IsWindowVisible() || (Pressable(second) && second < first)) continue;
-        auto* label = dynamic_cast<CXMLStatic*>(second);
-        if (!Button(second) && !(label && !label->GetText().empty())) continue;
-        CRect one, two, both;
-        first->GetWindowRect(&one);
-        second->GetWindowRect(&two);
-        if (both.IntersectRect(one, two))
-          faults_.push_back(window + ": \"" + Text(first) + "\" (" + std::to_string(first->GetDlgCtrlID()) + ") and \"" +
-                            Text(second) + "\" (" + std::to_string(second->GetDlgCtrlID()) + ") share " +
-                            std::to_string(both.Width()) + " x " + std::to_string(both.Height()) + " px");
-      }
-    });
-  }
-  // A button of a dialog or a skin (a group box is a frame around others).
-  static bool Button(CWnd* control) {
-    return dynamic_cast<CButton*>(control) && (control->GetStyle() & BS_TYPEMASK) != BS_GROUPBOX;
-  }
-  // A button with a face of its own (a push button, a skinned button), not a check box or
-  // a radio button of a dialog, whose rows may touch.
-  static bool Pressable(CWnd* control) {
-    if (!Button(control)) return false;
-    switch (control->GetStyle() & BS_TYPEMASK) {
-      case BS_CHECKBOX: case BS_AUTOCHECKBOX: case BS_3STATE: case BS_AUTO3STATE: case BS_RADIOBUTTON:
-      case BS_AUTORADIOBUTTON:
-        return false;
-      default:
-        return true;
-    }
-  }
-  static std::string Text(CWnd* control) {
-    if (auto* label = dynamic_cast<CXMLStatic*>(control)) return label->GetText();
-    return control->GetWindowText();
+    kv::test::FindShownTextFaults(window, root, faults_);
   }
   CTemplatesView* EditingView() const {
     return CEditTplProjGroupWnd::GetCurrent() ? CEditTplProjGroupWnd::GetCurrent()->GetTemplatesView() : nullptr;
@@ -203,9 +158,7 @@ TEST_F(ShownWindowTextsTest, EveryWindowShowsItsTextsWholeAndNoButtonOverAnother
   EXPECT_GE(ownDrawn_["Hauptfenster"], 20);
   EXPECT_GE(ownDrawn_["Monatsblatt"], 3);
   EXPECT_GE(ownDrawn_["Sondertage"], 2);
-  std::string report;
-  for (const std::string& line : faults_) report += line + "\n";
-  EXPECT_TRUE(faults_.empty()) << faults_.size() << " faults:\n" << report;
+  EXPECT_TRUE(faults_.empty()) << faults_.size() << " faults:\n" << kv::test::FaultReport(faults_);
 }
 
 }  // namespace shown_window_texts_test

@@ -322,7 +322,8 @@ TEST_F(AlbumItemPaneTest, AClickedLayoutLaysItsPageOntoTheSideAndAnUnreadableOne
   ASSERT_EQ(side->GetObjectList().size(), 1u);
   EXPECT_NE(dynamic_cast<CDrawRect*>(side->GetObjectList().front().get()), nullptr);
 
-  // A template that is no template: the message, and the side keeps its rectangle.
+  // A template that is no template: the message names its file (not the folders above it),
+  // and the side keeps its rectangle.
   kv::test::WriteFile(dir_ / "kaputt.kdt", "kein Archiv");
   CKVLayoutAlbum broken;
   auto* unreadable = new CKVLayout;
@@ -334,7 +335,7 @@ TEST_F(AlbumItemPaneTest, AClickedLayoutLaysItsPageOntoTheSideAndAnUnreadableOne
   kv::MessageRecorder messages;
   ClickItem(0);
   EXPECT_EQ(messages.Texts(),
-            std::vector<std::string>{"Die Vorlage " + (dir_ / "kaputt.kdt").string() + " kann nicht gelesen werden!"});
+            std::vector<std::string>{"Die Vorlage kaputt.kdt kann nicht gelesen werden!"});
   ASSERT_EQ(side->GetObjectList().size(), 1u);
   EXPECT_NE(dynamic_cast<CDrawRect*>(side->GetObjectList().front().get()), nullptr);
   EXPECT_EQ(undo_.GetUndoList().GetCount(), steps) << "the unreadable layout made an undo step";

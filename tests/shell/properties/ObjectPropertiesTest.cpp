@@ -400,7 +400,7 @@ TEST_F(ObjectPropertiesTest, ACompositeUserFieldsSeparatorIsPartOfTheOneStep) {
 }
 
 // A clipart of a shipped album, as a project file names it (its reference only), gets that
-// album's name as its category.
+// album's name as its category and the album item's title as its description.
 TEST_F(ObjectPropertiesTest, TheClipartDialogNamesTheAlbumOfAShippedClipartAsItsCategory) {
   if (!fs::exists(kv::test::BinDir() / "DefaultSettings.ini")) GTEST_SKIP() << "data not staged";
   struct ProgramFolder {
@@ -418,6 +418,8 @@ TEST_F(ObjectPropertiesTest, TheClipartDialogNamesTheAlbumOfAShippedClipartAsIts
   ASSERT_TRUE(objects.LoadAlbumObjects(album, nullptr, nullptr));
   ASSERT_GT(album->GetObjCount(), 0);
   ASSERT_FALSE(album->GetTitle().empty());
+  const std::string listedTitle = album->GetLastObj()->GetTitle();
+  ASSERT_FALSE(listedTitle.empty());
   auto item = std::make_unique<CClipartKVObj>();
   item->SetPersistent(false);
   item->GetPicture().m_pImage = kv::test::FilledPicture(40, 20, RGB(200, 0, 0));
@@ -436,15 +438,17 @@ TEST_F(ObjectPropertiesTest, TheClipartDialogNamesTheAlbumOfAShippedClipartAsIts
       objects.ForgetAlbum(album);
       album->DeleteObjects();
     }
-    std::string category;
+    std::string category, description;
     WhenModal([&] {
       auto* dialog = ShownPropertiesDlg<CClipartInfoDlg>();
       ASSERT_NE(dialog, nullptr);
       category = dialog->GetDlgItemText(IDC_CLIPINFO_CATEGORY);
+      description = dialog->GetDlgItemText(IDC_CLIPINFO_TITLE);
       dialog->EndDialog(IDCANCEL);
     });
     view_->OnObjectProperties();
     EXPECT_EQ(category, album->GetTitle());
+    EXPECT_EQ(description, listedTitle);
   }
 }
 

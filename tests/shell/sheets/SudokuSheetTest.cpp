@@ -16,6 +16,7 @@
 #include "document/XmlProject.h"
 #include "tables/TableLayoutInfo.h"
 #include "tests/shell/support/EditingViewFixture.h"
+#include "tests/support/ShownTextFaults.h"
 #include "tests/support/TestPaths.h"
 
 namespace sudoku_sheet_test {
@@ -71,12 +72,16 @@ class SudokuSheetTest : public kv::test::EditingViewFixture {
 TEST_F(SudokuSheetTest, ADoubleClickOpensTheSheetAndANewPuzzleIsOneUndoStep) {
   CDrawSudoku* sudoku = AddSudoku(1);
   std::string caption, tabs, sizes;
+  std::vector<std::string> faults;
   WhenModal([&] {
     auto* sheet = dynamic_cast<CDrawSudokuPropertySheet*>(kv::test::ShownModalDialog());
     ASSERT_NE(sheet, nullptr);
     caption = sheet->GetWindowText();
     tabs = sheet->GetLayoutPage().GetWindowText();
+    // Each page shows its texts whole, the chosen line kinds among them.
+    kv::test::FindShownTextFaults("Layout", sheet, faults);
     ASSERT_TRUE(sheet->SetActivePage(1));
+    kv::test::FindShownTextFaults("Generator", sheet, faults);
     CDrawSudokuObjectPage& page = sheet->GetObjectPage();
     tabs += "|" + page.GetWindowText();
     sizes = Selected(page, IDC_SUDOKU_SIZE);
@@ -91,6 +96,7 @@ TEST_F(SudokuSheetTest, ADoubleClickOpensTheSheetAndANewPuzzleIsOneUndoStep) {
   const unsigned before = undo_.GetUndoCount();
   DoubleClick(Screen(At(280, 280)));
   Pump();
+  EXPECT_TRUE(faults.empty()) << kv::test::FaultReport(faults);
   EXPECT_EQ(caption, "Eigenschaften - Sudoku");
   EXPECT_EQ(tabs, "Layout|Generator");
   EXPECT_EQ(sizes, "Sudoku Größe 9 x 9");
