@@ -381,8 +381,7 @@ class Session {
   // input is then the click alone, not xdotool's wait for the pointer's move.
   void Aim(const QPoint& aim) const {
     const QPoint to = aim.x() < 0 ? QPoint(1279, 1023) : aim;
-    const std::string move = PointerTo(x_->Display(), to.x(), to.y());
-    if (!move.empty()) OutputOf("DISPLAY=" + x_->Display() + " xdotool " + move);
+    RunXdotool(x_->Display(), PointerTo(to.x(), to.y()));
   }
   // The timed click (two for a double click) where `Aim` took the pointer: one xdotool
   // process, which does not ask first where the pointer stands.

@@ -70,11 +70,11 @@ TEST_F(AppAlbumListUndoProcess, CtrlZAfterAClickIntoTheAlbumListUndoesTheDrag) {
 
   // The rectangle dragged by (80, 60) pixels in a few steps, as a hand does.
   const QPoint from = before.center();
-  std::string drag = "DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(from.x()) + " " +
+  std::string drag = "mousemove --sync " + std::to_string(from.x()) + " " +
                      std::to_string(from.y()) + " mousedown 1";
   for (int step = 1; step <= 4; ++step)
     drag += " mousemove --sync " + std::to_string(from.x() + 20 * step) + " " + std::to_string(from.y() + 15 * step);
-  OutputOf(drag + " mouseup 1");
+  RunXdotool(display, drag + " mouseup 1");
   const QRect moved = WaitForScreenColour(dir_ / "moved.png", fill,
                                        [&](const QRect& box) { return box == before.translated(80, 60); });
   ASSERT_EQ(moved, before.translated(80, 60)) << "the drag did not move the rectangle";
@@ -87,7 +87,7 @@ TEST_F(AppAlbumListUndoProcess, CtrlZAfterAClickIntoTheAlbumListUndoesTheDrag) {
   const QPoint row = main.topLeft() + categ->topLeft() + albumList->topLeft() +
                      QPoint(albumList->width() / 3, lastRow * rowPx + rowPx / 2);
   ClickAt(display, row.x(), row.y());
-  OutputOf("DISPLAY=" + display + " xdotool key --clearmodifiers ctrl+z 2>&1");
+  RunXdotool(display, "key --clearmodifiers ctrl+z 2>&1");
   const QRect back = WaitForScreenColour(dir_ / "undone.png", fill, [&](const QRect& box) { return box == before; });
   EXPECT_EQ(back, before) << "Ctrl+Z after the click into the album list did not undo the drag";
 

@@ -57,12 +57,12 @@ TEST_F(AppArrangeProcess, AProjectFromTheCommandLineShowsItsSideWhereARectangleI
 
   // Drag from the rectangle's middle by (80, 60) pixels in a few steps, as a hand does.
   const QPoint from = before.center();
-  std::string drag = "DISPLAY=" + x.Display() + " xdotool mousemove --sync " + std::to_string(from.x()) + " " +
+  std::string drag = "mousemove --sync " + std::to_string(from.x()) + " " +
                      std::to_string(from.y()) + " mousedown 1";
   for (int step = 1; step <= 4; ++step)
     drag += " mousemove --sync " + std::to_string(from.x() + 20 * step) + " " + std::to_string(from.y() + 15 * step);
   drag += " mouseup 1";
-  kv::test::RunCommand(drag);
+  RunXdotool(x.Display(), drag);
   auto movedBy = [&before](int dx, int dy) {
     return [&before, dx, dy](const QRect& box) {
       return std::abs(box.left() - before.left() - dx) <= 2 && std::abs(box.top() - before.top() - dy) <= 2 &&
@@ -74,7 +74,7 @@ TEST_F(AppArrangeProcess, AProjectFromTheCommandLineShowsItsSideWhereARectangleI
                                       << before.height() << ", after " << moved.x() << "," << moved.y() << " "
                                       << moved.width() << "x" << moved.height();
 
-  kv::test::RunCommand("DISPLAY=" + x.Display() + " xdotool key ctrl+z");
+  RunXdotool(x.Display(), "key ctrl+z");
   const QRect back = WaitForColourBox(x.Display(), artefacts / "project-undone.png", fill,
                                       [&before](const QRect& box) { return box == before; }, 10000);
   EXPECT_EQ(back, before) << "after undo " << back.x() << "," << back.y();
@@ -131,16 +131,16 @@ TEST_F(AppArrangeProcess, CopyAndPasteGoThroughTheDesktopClipboard) {
   ASSERT_TRUE(shown(a) && shown(b)) << kv::test::ReadFile(log_);
 
   auto click = [&](const QPoint& at, const std::string& keys) {
-    std::string command = "DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(at.x()) + " " +
+    std::string command = "mousemove --sync " + std::to_string(at.x()) + " " +
                           std::to_string(at.y());
     if (!keys.empty()) command += " keydown " + keys;
     command += " click 1";
     if (!keys.empty()) command += " keyup " + keys;
-    kv::test::RunCommand(command);
+    RunXdotool(display, command);
   };
   click(a.center(), "");
   click(b.center(), "shift");
-  kv::test::RunCommand("DISPLAY=" + display + " xdotool key ctrl+c");
+  RunXdotool(display, "key ctrl+c");
   std::string targets;
   ASSERT_TRUE(WaitForScreen(display, shot("1-copied"), [&] {
     targets = kv::test::RunCommand(xclip + "-t TARGETS -o 2>/dev/null");
@@ -157,12 +157,12 @@ TEST_F(AppArrangeProcess, CopyAndPasteGoThroughTheDesktopClipboard) {
   EXPECT_EQ((copied.pixel(copied.width() - 3, 2) & 0xFFFFFF), 0xFFFFFFu) << "white between the objects";
 
   // The copies lie 20 page units right and below: the green area grows by that much.
-  kv::test::RunCommand("DISPLAY=" + display + " xdotool key ctrl+v");
+  RunXdotool(display, "key ctrl+v");
   const QRect pasted = WaitForColourBox(display, shot("2-pasted"), green,
                                         [&a](const QRect& box) { return box.right() > a.right() + 2; }, 10000);
   EXPECT_EQ(pasted.topLeft(), a.topLeft());
   EXPECT_GT(pasted.bottom(), a.bottom());
-  kv::test::RunCommand("DISPLAY=" + display + " xdotool key ctrl+z");
+  RunXdotool(display, "key ctrl+z");
   const QRect undone =
       WaitForColourBox(display, shot("3-undone"), green, [&a](const QRect& box) { return box == a; }, 10000);
   EXPECT_EQ(undone, a);
@@ -182,8 +182,8 @@ TEST_F(AppArrangeProcess, CopyAndPasteGoThroughTheDesktopClipboard) {
   // opened from the command line has no file of the user's yet, so it asks for a name
   // and writes the project there, copy and all.
   click(b.center(), "");
-  kv::test::RunCommand("DISPLAY=" + display + " xdotool key ctrl+c");
-  kv::test::RunCommand("DISPLAY=" + display + " xdotool key ctrl+v");
+  RunXdotool(display, "key ctrl+c");
+  RunXdotool(display, "key ctrl+v");
   ASSERT_TRUE(WaitForScreen(display, shot("5-pasted"),
                             [&] { return ColourBox(shot("5-pasted"), blue).right() > b.right() + 2; }));
   std::string index;
@@ -239,7 +239,7 @@ TEST_F(AppArrangeProcess, AlignedAndPastedObjectsUndoneThroughTheHistoryAreSaved
   const fs::path artefacts = ArtefactFolder();
   fs::create_directories(artefacts);
   auto shot = [&](const std::string& name) { return artefacts / ("arrange-" + name + ".png"); };
-  const auto xdo = [&](const std::string& what) { kv::test::RunCommand("DISPLAY=" + display + " xdotool " + what); };
+  const auto xdo = [&](const std::string& what) { RunXdotool(display, what); };
   const auto at = [](const QPoint& p) { return std::to_string(p.x()) + " " + std::to_string(p.y()); };
 
   const pid_t pid = Start({"-log", project.string()}, "kolvane.txt");

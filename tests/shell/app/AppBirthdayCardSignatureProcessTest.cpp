@@ -68,9 +68,9 @@ TEST_F(AppBirthdayCardSignatureProcess, TheCardSignsWithTheFirstAndLastNameTyped
   ASSERT_FALSE(usersId.empty()) << kv::test::ReadFile(log_);
   const QRect users = ShownWindowRect(display_, usersId);
   ClickAt(display_, users.x() + 184, users.y() + 71);  // "Vorname"
-  OutputOf("DISPLAY=" + display_ + " xdotool type --delay 20 'Anna' 2>&1");
+  RunXdotool(display_, "type --delay 20 'Anna' 2>&1");
   ClickAt(display_, users.x() + 184, users.y() + 89);  // "Nachname"
-  OutputOf("DISPLAY=" + display_ + " xdotool type --delay 20 'Müller' 2>&1");
+  RunXdotool(display_, "type --delay 20 'Müller' 2>&1");
   GrabScreen(display_, picture("1-user"));
   // "Schließen" asks whether to keep the data: "Ja".
   mark = TextMark(log_);
@@ -90,7 +90,7 @@ TEST_F(AppBirthdayCardSignatureProcess, TheCardSignsWithTheFirstAndLastNameTyped
   // Half the size ("Prozent:" 50) is plenty to read the words and quicker to write.
   ClickAt(display_, exportDialog.x() + 68 * exportDialog.width() / 280,
           exportDialog.y() + 63 * exportDialog.height() / 150);
-  OutputOf("DISPLAY=" + display_ + " xdotool key --clearmodifiers ctrl+a type --delay 50 50 2>&1");
+  RunXdotool(display_, "key --clearmodifiers ctrl+a type --delay 50 50 2>&1");
   GrabScreen(display_, picture("2-export"));
   mark = TextMark(log_);
   ClickAt(display_, exportDialog.x() + 63, exportDialog.y() + 202);

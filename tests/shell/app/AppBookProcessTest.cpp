@@ -132,14 +132,14 @@ TEST_F(AppBookProcess, ABookPageMovedInThePageWindowMakesClosingAskAndIsSavedInI
   // top 10 pixels inside the window, 50 pixels from its left: the fourth one dragged by
   // its picture, in steps, to the top of the second.
   const auto entry = [&](int i) { return pages->topLeft() + QPoint(50, 10 + 52 * i + 14); };
-  std::string drag = "DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(entry(3).x()) + " " +
+  std::string drag = "mousemove --sync " + std::to_string(entry(3).x()) + " " +
                      std::to_string(entry(3).y()) + " mousedown 1";
   const QPoint to = entry(1) - QPoint(0, 7);
   for (int i = 1; i <= 4; ++i) {
     const QPoint p = entry(3) + (to - entry(3)) * i / 4;
     drag += " mousemove --sync " + std::to_string(p.x()) + " " + std::to_string(p.y());
   }
-  kv::test::RunCommand(drag);
+  RunXdotool(display, drag);
   // While the button is held, the entry's picture hangs at the pointer.
   const QRect under(to - QPoint(8, 8), QSize(24, 24));
   const QImage before(QString::fromStdString(shot("1-pages").string()));
@@ -151,7 +151,7 @@ TEST_F(AppBookProcess, ABookPageMovedInThePageWindowMakesClosingAskAndIsSavedInI
     return changed > 40;
   };
   EXPECT_TRUE(WaitForScreen(display, shot("2-dragging"), pictureShown, 5000)) << "no picture follows the pointer";
-  kv::test::RunCommand("DISPLAY=" + display + " xdotool mouseup 1");
+  RunXdotool(display, "mouseup 1");
   EXPECT_TRUE(WaitForScreen(display, shot("2-moved"), [] { return true; }, 5000));
 
   // Closing asks; "Ja" (the default) and a name save the book.

@@ -118,11 +118,11 @@ void AppCdCoverListsProcess::StartCoverAndDrawWithTool(const fs::path& project, 
   const std::string tools = ShownWindowOfSize(display, QSize(88, 200));
   ASSERT_FALSE(tools.empty()) << "no drawing tools\n" << DescribeWindows(display);
   // Aside, as a user drags it off the cover.
-  kv::test::RunCommand("DISPLAY=" + display + " xdotool windowmove --sync " + tools + " 1000 120");
+  RunXdotool(display, "windowmove --sync " + tools + " 1000 120");
   ClickAt(display, QPoint(1000 + toolX, 120 + 128));
   const QPoint from = walk->screen(100, 300), to = walk->screen(1100, 1100);
   walk->sheetMark = TextMark(log_);
-  kv::test::RunCommand("DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(from.x()) + " " +
+  RunXdotool(display, "mousemove --sync " + std::to_string(from.x()) + " " +
                        std::to_string(from.y()) + " mousedown 1 mousemove --sync " + std::to_string(from.x() + 20) +
                        " " + std::to_string(from.y() + 20) + " mousemove --sync " + std::to_string(to.x()) + " " +
                        std::to_string(to.y()) + " mouseup 1");
@@ -245,12 +245,12 @@ TEST_F(AppCdCoverListsProcess, ATrackListReadFromMp3FilesShowsOnTheCoverPrintsAn
   // Each OK was one step: the first undo takes the background back, the second the tracks;
   // the keys go once the program reports the main window active again.
   ASSERT_FALSE(WaitForReport(pid, closing, "activated", "Kolvane Lunavel 2008$").empty()) << kv::test::ReadFile(log_);
-  kv::test::RunCommand("DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(window->x + 640) + " " +
+  RunXdotool(display, "mousemove --sync " + std::to_string(window->x + 640) + " " +
                        std::to_string(window->y + 5) + " key ctrl+z");
   EXPECT_TRUE(WaitForScreen(display, step("16-undone-format"), [&] {
     return !yellowCells(step("16-undone-format")) && ReadScreenWords(step("16-undone-format"), table).count("Zugabe");
   })) << "one undo takes the background back and keeps the tracks";
-  kv::test::RunCommand("DISPLAY=" + display + " xdotool key ctrl+z");
+  RunXdotool(display, "key ctrl+z");
   std::map<std::string, QPoint> undone;
   EXPECT_TRUE(WaitForScreen(display, step("10-undone"), [&] {
     undone = ReadScreenWords(step("10-undone"), table);
@@ -295,7 +295,7 @@ TEST_F(AppCdCoverListsProcess, AFolderListScannedFromAFolderShowsOnTheCoverPrint
 
   // "Ebenen" 2, "Ordner und Dateien" (on its circle), then the root folder.
   ClickAt(display, *levels);
-  kv::test::RunCommand("DISPLAY=" + display + " xdotool key ctrl+a type 2");
+  RunXdotool(display, "key ctrl+a type 2");
   ClickAt(display, QPoint(both->left() + 6, both->center().y()));
   const size_t choosing = TextMark(log_);
   ClickAt(display, *root);
@@ -349,7 +349,7 @@ TEST_F(AppCdCoverListsProcess, AFolderListScannedFromAFolderShowsOnTheCoverPrint
 
   // One undo takes the rows back, one redo brings them again.
   const auto key = [&](const char* keys) {
-    kv::test::RunCommand("DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(window->x + 640) + " " +
+    RunXdotool(display, "mousemove --sync " + std::to_string(window->x + 640) + " " +
                          std::to_string(window->y + 5) + " key " + keys);
   };
   key("ctrl+z");

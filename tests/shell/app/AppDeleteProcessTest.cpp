@@ -104,7 +104,7 @@ TEST_F(AppDeleteProcess, DelAndTheContextMenusLoeschenAskFirstAndCtrlZBringsTheO
   ASSERT_TRUE(shown(greenBox)) << "the side of the project is not shown\n" << kv::test::ReadFile(log_);
   const QRect blueBox = ColourBox(step("1-shown"), blue);
   ASSERT_TRUE(shown(blueBox));
-  const auto xdo = [&x](const std::string& what) { kv::test::RunCommand("DISPLAY=" + x.Display() + " xdotool " + what); };
+  const auto xdo = [&x](const std::string& what) { RunXdotool(x.Display(), what); };
   const auto at = [](const QPoint& p) { return std::to_string(p.x()) + " " + std::to_string(p.y()); };
   std::vector<std::string> before = VisibleWindows(x.Display(), ".*");
 
@@ -318,7 +318,7 @@ TEST_F(AppDeleteProcess, AMatAGroupAndAShadowGoThroughDeletingUndoSavingAndOpeni
   const fs::path artefacts = ArtefactFolder();
   fs::create_directories(artefacts);
   const auto step = [&](const std::string& name) { return artefacts / ("mat-group-" + name + ".png"); };
-  const auto xdo = [&](const std::string& what) { kv::test::RunCommand("DISPLAY=" + display + " xdotool " + what); };
+  const auto xdo = [&](const std::string& what) { RunXdotool(display, what); };
   const auto at = [](const QPoint& p) { return std::to_string(p.x()) + " " + std::to_string(p.y()); };
   auto shown = [](const QRect& box) { return box.width() > 20 && box.height() > 20; };
 

@@ -71,12 +71,12 @@ TEST_F(AppDiscardedProjectProcess, ADiscardedProjectLeavesGreyPlaceholdersAndQui
 
   // The placeholder dragged 80 pixels to the left.
   const QPoint grip = placeholder.center();
-  std::string drag = "DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(grip.x()) + " " +
+  std::string drag = "mousemove --sync " + std::to_string(grip.x()) + " " +
                      std::to_string(grip.y()) + " mousedown 1";
   for (int i = 1; i <= 4; ++i)
     drag += " mousemove --sync " + std::to_string(grip.x() - 20 * i) + " " + std::to_string(grip.y());
   drag += " mouseup 1";
-  kv::test::RunCommand(drag);
+  RunXdotool(display, drag);
   auto moved = [&](const QRect& box) { return large(box) && box.left() < placeholder.left() - 40; };
   ASSERT_TRUE(moved(WaitForColourBox(display, step("2-moved"), kPlaceholderGrey, moved, 10000)));
 

@@ -160,7 +160,7 @@ TEST_F(AppExportAndMailProcess, ACardIsMailedAsAnHtmlMailWithItsPicture) {
   auto step = [&](const std::string& name) { return artefacts / ("mail-" + name + ".png"); };
   auto type = [&](const QPoint& at, const std::string& text) {
     ClickAt(display, at);
-    kv::test::RunCommand("DISPLAY=" + display + " xdotool type --delay 40 '" + text + "'");
+    RunXdotool(display, "type --delay 40 '" + text + "'");
   };
 
   const pid_t pid = Start({"-log", card.string()}, "kolvane.txt");

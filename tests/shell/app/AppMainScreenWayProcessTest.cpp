@@ -221,12 +221,12 @@ TEST_F(AppMainScreenWayProcess, TheWholeWayFromTheMainScreenToAReopenedProjectWi
 
   // The frame dragged by its left edge 80 pixels to the left, in steps as a hand does.
   const QPoint grip(before.left() + 6, before.center().y());
-  std::string drag = "DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(grip.x()) + " " +
+  std::string drag = "mousemove --sync " + std::to_string(grip.x()) + " " +
                      std::to_string(grip.y()) + " mousedown 1";
   for (int i = 1; i <= 4; ++i)
     drag += " mousemove --sync " + std::to_string(grip.x() - 20 * i) + " " + std::to_string(grip.y());
   drag += " mouseup 1";
-  kv::test::RunCommand(drag);
+  RunXdotool(display, drag);
   // Where the frame should be; a pixel either way is the rounding of its new place. The
   // greeting in the frame's colour stays and may stick out at the right.
   auto moved = [&before](const QRect& box) {

@@ -36,13 +36,13 @@ class AppMenusProcess : public EditorWalk {};
 // it however soon the tip hides again.
 bool WaitForToolTip(const std::string& display, const QPoint& at, const std::vector<std::string>& known,
                     const std::string& word, const fs::path& picture) {
-  kv::test::RunCommand("DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(at.x() - 30) + " " +
+  RunXdotool(display, "mousemove --sync " + std::to_string(at.x() - 30) + " " +
                        std::to_string(at.y() + 60));
   // What lies under the tip before it shows: a window the X server mapped but the program
   // has not drawn yet still shows that.
   GrabScreen(display, picture);
   const QImage before = QImage(QString::fromStdString(picture.string())).convertToFormat(QImage::Format_RGB32);
-  kv::test::RunCommand("DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(at.x()) + " " +
+  RunXdotool(display, "mousemove --sync " + std::to_string(at.x()) + " " +
                        std::to_string(at.y()) + " mousemove_relative 1 0");
   std::optional<QRect> tip;
   const bool drawn = WaitForScreen(
@@ -194,7 +194,7 @@ TEST_F(AppMenusProcess, TheSearchAndThePropertiesOfATemplateShowTheirControls) {
   const auto search = WaitForControl(pid, display, mark, id, ".*", "EDIT");
   ASSERT_TRUE(search) << kv::test::ReadFile(log_);
   ClickAt(display, *search);
-  kv::test::RunCommand("DISPLAY=" + display + " xdotool type --delay 20 'position'");
+  RunXdotool(display, "type --delay 20 'position'");
   words = WaitForWindowWords(display, id, step("6-found"), {"Position", "Objekte"});
   EXPECT_TRUE(words.count("Position") && words.count("Objekte")) << "the search did not open the tree";
   // "Vorschau" shows the template's first sheet with the list of its sheets.
@@ -340,7 +340,7 @@ TEST_F(AppMenusProcess, TheMenusOfTheMainScreenAndOfProjectEditingPopUpByTheMous
     }
     // Escape closes the menu, which holds the keyboard while it is open.
     const size_t closing = TextMark(log_);
-    kv::test::RunCommand("DISPLAY=" + display + " xdotool key Escape");
+    RunXdotool(display, "key Escape");
     EXPECT_TRUE(WaitForReportOf(pid, closing, "hidden", menu, 10000) && gone(menu)) << "the menu stays open";
     return {};
   };

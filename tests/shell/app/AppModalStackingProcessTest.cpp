@@ -182,14 +182,14 @@ class AppModalStacking : public ScreenWalk {
     return changes + MainTitle();
   }
   std::string MainTitle() const {
-    return OutputOf("DISPLAY=" + display_ + " xdotool getwindowname " + main_ + " 2>/dev/null");
+    return RunXdotool(display_, "getwindowname " + main_ + " 2>/dev/null");
   }
   // A click on the control of the dialog `id` at `units` (its dialog units), taken where
   // the dialog stands at the moment of the click: the window manager may still move a
   // dialog that has just shown (it centres it over its owner).
   void ClickInDialog(const std::string& id, const CRect& units) const {
     const CRect r = kv::MapDialogUnits(units, kv::DialogBaseUnits("MS Sans Serif", 8));
-    OutputOf("DISPLAY=" + display_ + " xdotool mousemove --sync --window " + id + " " +
+    RunXdotool(display_, "mousemove --sync --window " + id + " " +
              std::to_string(r.CenterPoint().x) + " " + std::to_string(r.CenterPoint().y) + " click 1 2>&1");
   }
 
@@ -300,7 +300,7 @@ TEST_F(AppModalStacking, ExportDialogsAndHistoryStandAboveTheMainWindowAndTheBar
   // The user turns to "Historie" (the window manager activates it), then clicks the main
   // window's status bar, which brings the main window up, "Historie" with it.
   mark = TextMark(log_);
-  OutputOf("DISPLAY=" + display_ + " xdotool windowactivate --sync " + history + " 2>&1");
+  RunXdotool(display_, "windowactivate --sync " + history + " 2>&1");
   GrabScreen(display_, kv::uitest::ArtefactFolder() / "modal-stacking-history.png");
   ASSERT_TRUE(ReportOf(mark, "activated", history)) << Log();
   mark = TextMark(log_);
@@ -357,7 +357,7 @@ TEST_F(AppModalStacking, KeysAfterAClickBesideTheModalDialogReachItsField) {
   ASSERT_GT(photo.width(), 40) << "the card shows no photo";
   ClickAt(display_, photo.center().x(), photo.center().y());
   size_t mark = TextMark(log_);
-  OutputOf("DISPLAY=" + display_ + " xdotool mousemove --sync " + std::to_string(photo.center().x() + 2) + " " +
+  RunXdotool(display_, "mousemove --sync " + std::to_string(photo.center().x() + 2) + " " +
            std::to_string(photo.center().y()) + " click 3 2>&1");
   const auto item = WaitForControlReport(log_, mark, "", "MenuItem", "Position\\.\\.\\.", kDialogTimeoutMs, alive);
   ASSERT_TRUE(item) << "no \"Position...\" in the photo's context menu\n" << Log();
@@ -437,10 +437,10 @@ TEST_F(AppModalStacking, MinimisedAndBroughtBackTheMainWindowShowsAsBefore) {
       const QPoint at = minimize->rect.translated(origin_.topLeft()).center();
       ClickAt(display_, at.x(), at.y());
     } else {
-      OutputOf("DISPLAY=" + display_ + " xdotool windowminimize --sync " + main_ + " 2>&1");
+      RunXdotool(display_, "windowminimize --sync " + main_ + " 2>&1");
     }
     ASSERT_TRUE(ReportOf(mark, "hidden", main_)) << Log();
-    OutputOf("DISPLAY=" + display_ + " xdotool windowactivate --sync " + main_ + " 2>&1");
+    RunXdotool(display_, "windowactivate --sync " + main_ + " 2>&1");
     ASSERT_TRUE(ReportOf(mark, "shown", main_)) << Log();
     EXPECT_TRUE(shown(byButton ? "restored-after-button" : "restored-by-manager", before) == before)
         << "the main window shows otherwise than before";

@@ -158,7 +158,7 @@ TEST_F(AppObjectPropertiesProcess, ADoubleClickAndAltEnterOpenTheObjectsProperti
   MoveAlignmentWindowAside(x.Display());
   const QRect box = WaitForColourBox(x.Display(), artefacts / "properties.png", fill, shown, 20000);
   ASSERT_TRUE(shown(box)) << "the side of the project is not shown\n" << kv::test::ReadFile(log_);
-  const auto xdo = [&x](const std::string& what) { kv::test::RunCommand("DISPLAY=" + x.Display() + " xdotool " + what); };
+  const auto xdo = [&x](const std::string& what) { RunXdotool(x.Display(), what); };
   const auto at = [](const QPoint& p) { return std::to_string(p.x()) + " " + std::to_string(p.y()); };
   // Every input is given once, when the program has said that the window it is meant for
   // takes it: a dialog once its loop ran dry and it is active (it has the keyboard), the
@@ -455,7 +455,7 @@ TEST_F(AppObjectPropertiesProcess, ATablesDialogChangesTheTableOnTheSideAndOneUn
   MoveAlignmentWindowAside(x.Display());
   const QRect box = WaitForColourBox(x.Display(), artefacts / "table.png", fill, shown, 20000);
   ASSERT_TRUE(shown(box)) << "the side of the project is not shown\n" << kv::test::ReadFile(log_);
-  const auto xdo = [&x](const std::string& what) { kv::test::RunCommand("DISPLAY=" + x.Display() + " xdotool " + what); };
+  const auto xdo = [&x](const std::string& what) { RunXdotool(x.Display(), what); };
   const auto at = [](const QPoint& p) { return std::to_string(p.x()) + " " + std::to_string(p.y()); };
   const double scale = box.width() / (side.cx * 0.2);
   const auto screen = [&](double fx, double fy) {

@@ -44,7 +44,7 @@ TEST_F(AppOwnPhotoProcess, AnOwnPhotoPutIntoThePlaceholderIsShownAndSaved) {
   const fs::path artefacts = ArtefactFolder();
   fs::create_directories(artefacts);
   auto step = [&](const std::string& name) { return artefacts / ("own-photo-" + name + ".png"); };
-  const auto xdo = [&](const std::string& what) { kv::test::RunCommand("DISPLAY=" + display + " xdotool " + what); };
+  const auto xdo = [&](const std::string& what) { RunXdotool(display, what); };
 
   const pid_t pid = Start({"-log", card.string()}, "kolvane.txt");
   ASSERT_TRUE(WaitForLog(pid, "Edit template group: show group")) << kv::test::ReadFile(log_);

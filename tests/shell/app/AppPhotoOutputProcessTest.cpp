@@ -36,7 +36,7 @@ constexpr QRgb kPhoto = qRgb(60, 100, 140);
 // ---- the screen --------------------------------------------------------------------------
 
 std::string Xdo(const std::string& display, const std::string& what) {
-  return kv::test::RunCommand("DISPLAY=" + display + " xdotool " + what + " 2>/dev/null");
+  return RunXdotool(display, what + " 2>/dev/null");
 }
 std::string At(const QPoint& p) { return std::to_string(p.x()) + " " + std::to_string(p.y()); }
 void Click(const std::string& display, const QPoint& p) { Xdo(display, "mousemove --sync " + At(p) + " click 1"); }

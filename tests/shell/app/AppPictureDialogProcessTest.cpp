@@ -63,7 +63,7 @@ TEST_F(AppPictureDialogProcess, APlaceholderDoubleClickedShowsThePhotoInBilderAs
 
   // Both clicks in one run of xdotool: the X server queues them back to back, within the
   // double-click interval.
-  OutputOf("DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(placeholder.center().x()) + " " +
+  RunXdotool(display, "mousemove --sync " + std::to_string(placeholder.center().x()) + " " +
            std::to_string(placeholder.center().y()) + " click --repeat 2 --delay 0 1");
   ASSERT_TRUE(WaitForLog("CBrowseFileDlg expand initial folder " + (dir_ / "home").string()))
       << kv::test::ReadFile(log_);
@@ -75,7 +75,7 @@ TEST_F(AppPictureDialogProcess, APlaceholderDoubleClickedShowsThePhotoInBilderAs
   const QRect at = ShownWindowRect(display, dialog);
   ASSERT_FALSE(at.isEmpty()) << "no picture dialog";
   const QPoint homeRow = at.topLeft() + QPoint(92, 51);  // the tree's second row, below "Desktop"
-  OutputOf("DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(homeRow.x()) + " " +
+  RunXdotool(display, "mousemove --sync " + std::to_string(homeRow.x()) + " " +
            std::to_string(homeRow.y()) + " click 1 key --clearmodifiers Right Down 2>&1");
   ASSERT_FALSE(WaitForWindow(display, "^Bild einfügen - " + (dir_ / "home" / "Bilder").string() + "$", program_.pid,
                              20000)
@@ -89,13 +89,13 @@ TEST_F(AppPictureDialogProcess, APlaceholderDoubleClickedShowsThePhotoInBilderAs
   const std::optional<QRect> listOnScreen = ScreenRectOf(display, *list);
   ASSERT_TRUE(listOnScreen.has_value());
   const QPoint photoPlace = listOnScreen->topLeft() + QPoint(62, 53);
-  OutputOf("DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(photoPlace.x()) + " " +
+  RunXdotool(display, "mousemove --sync " + std::to_string(photoPlace.x()) + " " +
            std::to_string(photoPlace.y()) + " click 1");
   auto thumbnail = [](const QRect& box) { return box.width() > 20 && box.height() > 15; };
   // The wait is the making of the large photo's thumbnail.
   const QRect shown = WaitForScreenColour(dir_ / "dialog.png", photoColour, thumbnail, 20000);
   EXPECT_TRUE(thumbnail(shown)) << "the dialog shows no thumbnail of the photo\n" << kv::test::ReadFile(log_);
-  OutputOf("DISPLAY=" + display + " xdotool key --clearmodifiers Return");
+  RunXdotool(display, "key --clearmodifiers Return");
   EXPECT_TRUE(WaitForLog("CBrowseFileDlg end OnOK", 10000)) << "the first click chose nothing\n"
                                                             << kv::test::ReadFile(log_);
 

@@ -45,7 +45,7 @@ TEST_F(AppPictureEditingProcess, APhotoBrightenedInPictureEditingShowsOnTheSideI
   const fs::path artefacts = ArtefactFolder();
   fs::create_directories(artefacts);
   auto step = [&](const std::string& name) { return artefacts / ("photo-effects-" + name + ".png"); };
-  const auto xdo = [&](const std::string& what) { kv::test::RunCommand("DISPLAY=" + display + " xdotool " + what); };
+  const auto xdo = [&](const std::string& what) { RunXdotool(display, what); };
   const auto at = [](const QPoint& p) { return std::to_string(p.x()) + " " + std::to_string(p.y()); };
 
   const pid_t pid = Start({"-log", project.string()}, "kolvane.txt");
@@ -196,7 +196,7 @@ TEST_F(AppPictureEditingProcess, APhotoCroppedAndPaintedInPictureEditingIsSavedA
   const fs::path artefacts = ArtefactFolder();
   fs::create_directories(artefacts);
   auto step = [&](const std::string& name) { return artefacts / ("photo-tools-" + name + ".png"); };
-  const auto xdo = [&](const std::string& what) { kv::test::RunCommand("DISPLAY=" + display + " xdotool " + what); };
+  const auto xdo = [&](const std::string& what) { RunXdotool(display, what); };
   const auto at = [](const QPoint& p) { return std::to_string(p.x()) + " " + std::to_string(p.y()); };
   // Small steps with pauses, as a hand moves: moves queued together reach the program as one.
   auto drag = [&](QPoint from, QPoint to) {
@@ -369,7 +369,7 @@ TEST_F(AppPictureEditingProcess, TheEffectStripShowsTenStrengthsAndAClickedTileP
   const fs::path artefacts = ArtefactFolder();
   fs::create_directories(artefacts);
   auto step = [&](const std::string& name) { return artefacts / ("effect-strip-" + name + ".png"); };
-  const auto xdo = [&](const std::string& what) { kv::test::RunCommand("DISPLAY=" + display + " xdotool " + what); };
+  const auto xdo = [&](const std::string& what) { RunXdotool(display, what); };
   const auto at = [](const QPoint& p) { return std::to_string(p.x()) + " " + std::to_string(p.y()); };
 
   const pid_t pid = Start({"-log", project.string()}, "kolvane.txt");

@@ -145,7 +145,7 @@ TEST_F(AppPuzzleProcess, ASudokuPrintsItsGivenCellsThenAfterItsSheetAllNumbers) 
   // The sheet: "Lösung anzeigen" ticked, then OK.
   const QPoint middle = screen(puzzleRect.CenterPoint().x, puzzleRect.CenterPoint().y);
   const size_t opened = TextMark(log_);
-  kv::test::RunCommand("DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(middle.x()) + " " +
+  RunXdotool(display, "mousemove --sync " + std::to_string(middle.x()) + " " +
                        std::to_string(middle.y()) + " click --repeat 2 --delay 0 1");
   // The sheet's controls are clicked where the log names them, once its loop runs.
   const std::string sheet = WaitForReport(pid, opened, "idle", "^Eigenschaften - Sudoku$", 20000);
@@ -181,7 +181,7 @@ TEST_F(AppPuzzleProcess, ASudokuPrintsItsGivenCellsThenAfterItsSheetAllNumbers) 
     // the release goes as a sent event, the server keeps the key down, and the next press of
     // that key never comes.)
     mark = TextMark(log_);
-    kv::test::RunCommand("DISPLAY=" + display + " xdotool key Escape");
+    RunXdotool(display, "key Escape");
     EXPECT_FALSE(WaitForWindowReport(log_, mark, "hidden", "^Titel-Liste$", 20000, alive).empty())
         << "Escape closes the crossword's sheet " << name << "\n" << DescribeWindows(display) << kv::test::ReadFile(log_);
     EXPECT_TRUE(WaitForScreen(display, step(name + "-closed"), [&] { return WindowGone(display, crosswordSheet); }, 20000))

@@ -114,7 +114,7 @@ class AppResManagerProcess : public ProgramWalk {
   }
   // Whether the manager's window is shown.
   bool ManagerShown() {
-    return !OutputOf("DISPLAY=" + x_->Display() + " xdotool search --onlyvisible --name '^Ressourcen Verwaltung$' 2>/dev/null")
+    return !RunXdotool(x_->Display(), "search --onlyvisible --name '^Ressourcen Verwaltung$' 2>/dev/null")
                 .empty();
   }
   fs::path UserAlbums() const {

@@ -81,7 +81,7 @@ TEST_F(AppScannerAndCameraProcess, TheScanButtonOfProjectEditingPutsAScannedPict
 
   const std::vector<std::string> known = VisibleWindows(x.Display(), ".*");
   size_t mark = TextMark(log_);
-  kv::test::RunCommand("DISPLAY=" + x.Display() + " xdotool mousemove " + std::to_string(window->x + kScanButtonX) +
+  RunXdotool(x.Display(), "mousemove " + std::to_string(window->x + kScanButtonX) +
                        " " + std::to_string(row) + " click 1");
   // The scan's settings come first; Return takes them as offered, once the program reports
   // them active (they have the keyboard).
@@ -144,7 +144,7 @@ TEST_F(AppScannerAndCameraProcess, ACameraPictureChosenThroughTheCameraAlbumLand
   }));
   // The camera entry is the fourth row above "Neu" in the photo albums' list.
   const size_t mark = TextMark(log_);
-  kv::test::RunCommand("DISPLAY=" + x.Display() + " xdotool mousemove " + std::to_string(window->x + 60) + " " +
+  RunXdotool(x.Display(), "mousemove " + std::to_string(window->x + 60) + " " +
                        std::to_string(row - 116) + " click 1");
   const std::string dialog = WaitForReport(pid, mark, "activated", "^Bilder von der Kamera$", 60000);
   ASSERT_FALSE(dialog.empty()) << "the camera entry offers no pictures\n" << kv::test::ReadFile(log_);

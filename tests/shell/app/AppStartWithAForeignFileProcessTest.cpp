@@ -97,7 +97,7 @@ TEST(AppStartWithAForeignFileProcess, TheUserDataDialogHasTheKeyboardOnceTheBoxI
 
   // From the list of users on to the first name, typed.
   const size_t typed = TextMark(log);
-  OutputOf("DISPLAY=" + x.Display() + " xdotool key Tab type --delay 20 Anna 2>&1");
+  RunXdotool(x.Display(), "key Tab type --delay 20 Anna 2>&1");
   EXPECT_TRUE(WaitForControlReport(log, typed, dialog, "EDIT 1007", "Anna", kForeignFileStepMs, alive))
       << "the first name did not arrive in its field\n" << trace();
 }

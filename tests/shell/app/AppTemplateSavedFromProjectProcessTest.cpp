@@ -60,7 +60,7 @@ class AppTemplateSavedFromProjectProcess : public ScreenWalk {
   // Both clicks of a double click in one run of xdotool: the X server queues them back to
   // back, within the double-click interval.
   void DoubleClick(const QPoint& at) const {
-    OutputOf("DISPLAY=" + display_ + " xdotool mousemove --sync " + std::to_string(at.x()) + " " +
+    RunXdotool(display_, "mousemove --sync " + std::to_string(at.x()) + " " +
              std::to_string(at.y()) + " click --repeat 2 --delay 0 1 2>&1");
   }
 
@@ -191,10 +191,10 @@ TEST_F(AppTemplateSavedFromProjectProcess, ATemplateSavedFromADesignShowsInItsFa
   // the template type.
   const fs::path typed = dir_ / "Briefkopf";
   const size_t beforeSave = TextMark(log_);
-  OutputOf("DISPLAY=" + display_ + " xdotool windowfocus --sync " + dialog +
+  RunXdotool(display_, "windowfocus --sync " + dialog +
            " key --clearmodifiers Tab Down shift+Tab ctrl+a 2>&1");
-  OutputOf("DISPLAY=" + display_ + " xdotool type --delay 5 '" + typed.string() + "' 2>&1");
-  OutputOf("DISPLAY=" + display_ + " xdotool key --clearmodifiers Return 2>&1");
+  RunXdotool(display_, "type --delay 5 '" + typed.string() + "' 2>&1");
+  RunXdotool(display_, "key --clearmodifiers Return 2>&1");
   ASSERT_FALSE(
       WaitForWindowReport(log_, beforeSave, "hidden", "^Speichern unter$", kStartTimeoutMs, [this] { return Alive(); })
           .empty())

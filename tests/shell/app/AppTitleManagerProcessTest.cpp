@@ -194,8 +194,8 @@ TEST_F(AppTitleManagerProcess, TheTitleManagerAddsSearchesAndOpensOwnProjectsAnd
 
   // A word on the second project's page finds it; its first page shows beside the list.
   ClickAt(display, control(*rect, searchText));
-  kv::test::RunCommand("DISPLAY=" + display + " xdotool type --delay 20 'wald'");
-  kv::test::RunCommand("DISPLAY=" + display + " xdotool key Return");
+  RunXdotool(display, "type --delay 20 'wald'");
+  RunXdotool(display, "key Return");
   const QRect preview =
       WaitForColourBox(display, shot("2-found"), secondColour, [&](const QRect& box) { return rect->contains(box); }, 20000);
   EXPECT_TRUE(rect->contains(preview)) << "the found project's page is not shown";

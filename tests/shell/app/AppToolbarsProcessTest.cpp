@@ -85,7 +85,7 @@ void WalkToolbarButtons(const std::string& display, const fs::path& log, pid_t p
     const fs::path after = picture.parent_path() / (picture.stem().string() + "-" + std::to_string(id) + ".png");
     const QRect rect = skinRect.translated(origin);
     // Resting on the button first lets its hover look and tip come before the picture.
-    kv::test::RunCommand("DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(rect.center().x()) + " " +
+    RunXdotool(display, "mousemove --sync " + std::to_string(rect.center().x()) + " " +
                          std::to_string(rect.center().y()) + " sleep 1.2");
     const std::vector<std::string> windows = WindowsBesideTips(display, ".*");
     WaitForScreen(display, picture, [] { return true; }, 5000);
@@ -96,7 +96,7 @@ void WalkToolbarButtons(const std::string& display, const fs::path& log, pid_t p
       if (const auto r = WindowRect(display, w); r && r->width() < 600) ignored.push_back(*r);
     const QImage before = QImage(QString::fromStdString(picture.string())).convertToFormat(QImage::Format_RGB32);
     const size_t mark = TextMark(log);
-    kv::test::RunCommand("DISPLAY=" + display + " xdotool click 1");
+    RunXdotool(display, "click 1");
     EXPECT_TRUE(WaitForIdleReport(log, mark, pid)) << "the program never handled the click on button " << id;
     std::string opened;
     const bool changed = WaitForScreen(

@@ -119,7 +119,7 @@ TEST_F(AppTransparencyPreviewProcess, ThePreviewFillsItsBoxAndShowsTheOpacitySet
   // window, which never takes the keyboard itself): Space ticks "Transparenz ein", which has
   // the focus, two Tabs lead past the slider to the opacity field, whose number is typed
   // over; the preview is drawn anew.
-  OutputOf("DISPLAY=" + display_ + " xdotool key --clearmodifiers space Tab Tab ctrl+a type --delay 50 30 2>&1");
+  RunXdotool(display_, "key --clearmodifiers space Tab Tab ctrl+a type --delay 50 30 2>&1");
   const auto mixed = [&](int a, int b) { return (a * 30 + b * 70) / 100; };
   const QRgb expected = qRgb(mixed(qRed(colour), qRed(face)), mixed(qGreen(colour), qGreen(face)),
                              mixed(qBlue(colour), qBlue(face)));
@@ -145,7 +145,7 @@ TEST_F(AppTransparencyPreviewProcess, ThePreviewFillsItsBoxAndShowsTheOpacitySet
   EXPECT_EQ(pure, 0) << "the rectangle's own colour still shows in the preview";
 
   const size_t closing = TextMark(log_);
-  OutputOf("DISPLAY=" + display_ + " xdotool key --clearmodifiers Escape 2>&1");
+  RunXdotool(display_, "key --clearmodifiers Escape 2>&1");
   EXPECT_FALSE(WaitForWindowReport(log_, closing, "hidden", "^Objekt-Transparenz$", 20000, alive).empty());
   EXPECT_EQ(Quit(), 0);
 }

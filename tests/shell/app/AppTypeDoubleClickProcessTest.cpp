@@ -72,7 +72,7 @@ TEST_F(AppTypeDoubleClickProcess, ADoubleClickOnTheCardTypeShowsTheCardTemplates
   // Both clicks in one run of xdotool: the X server queues them back to back, within the
   // double-click interval.
   const QPoint card = tiles[size_t(cardIndex)].center();
-  OutputOf("DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(card.x()) + " " +
+  RunXdotool(display, "mousemove --sync " + std::to_string(card.x()) + " " +
            std::to_string(card.y()) + " click --repeat 2 --delay 0 1");
   EXPECT_TRUE(WaitForLog("Select template group: show group", 20000))
       << "the double click left the main screen\n" << kv::test::ReadFile(log_);

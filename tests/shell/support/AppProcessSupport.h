@@ -443,45 +443,75 @@ struct ProcessReaper {
   ~ProcessReaper() { Kill(pid); }
 };
 
-// xdotool's arguments that take the pointer of `display` to `x`, `y` and wait until it is
-// there; none when it stands there already: xdotool then waits about 15 s for a motion
-// that never comes (a second click on the same button, a double click on what a click
-// just selected).
-inline std::string PointerTo(const std::string& display, int x, int y) {
-  const std::string at = OutputOf("DISPLAY=" + display + " xdotool getmouselocation --shell 2>/dev/null");
-  if (at.find("X=" + std::to_string(x) + "\n") != std::string::npos &&
-      at.find("Y=" + std::to_string(y) + "\n") != std::string::npos)
-    return {};
+// xdotool's `arguments` for `display` without the "mousemove --sync X Y" steps that would
+// not move the pointer: xdotool waits about 15 s for a motion from where the pointer
+// stood, which never comes when it stands at the goal already (a second click on the
+// same button, a double click on what a click just selected, a drag that ends where it
+// began). The pointer's place is asked of the X server once and followed through the
+// chain's own moves.
+inline std::string WithoutStillPointerMoves(const std::string& display, const std::string& arguments) {
+  static const std::regex move(R"(mousemove(_relative)?( --sync)? (-?\d+) (-?\d+) ?)");
+  if (arguments.find("mousemove --sync") == std::string::npos) return arguments;
+  std::optional<std::pair<int, int>> at;
+  const std::string said = OutputOf("DISPLAY=" + display + " xdotool getmouselocation --shell 2>/dev/null");
+  std::smatch place;
+  if (static const std::regex shell(R"(X=(\d+)\nY=(\d+)\n)"); std::regex_search(said, place, shell))
+    at = std::make_pair(std::stoi(place[1]), std::stoi(place[2]));
+  std::string kept;
+  auto from = arguments.cbegin();
+  for (std::sregex_iterator it(arguments.begin(), arguments.end(), move), end; it != end; ++it) {
+    const std::smatch& step = *it;
+    kept.append(from, step[0].first);
+    from = step[0].second;
+    if (step[1].matched) {  // a move by an offset: the place is known no more
+      at.reset();
+      kept += step.str();
+      continue;
+    }
+    const std::pair<int, int> goal(std::stoi(step[3]), std::stoi(step[4]));
+    if (!(step[2].matched && at == goal)) kept += step.str();
+    at = goal;
+  }
+  kept.append(from, arguments.cend());
+  return kept;
+}
+
+// xdotool on `display` with `arguments` (its pointer moves only where the pointer has to
+// go); what it wrote to its standard output.
+inline std::string RunXdotool(const std::string& display, const std::string& arguments) {
+  return OutputOf("DISPLAY=" + display + " xdotool " + WithoutStillPointerMoves(display, arguments) + " 2>/dev/null");
+}
+
+// "mousemove --sync X Y " for xdotool's arguments.
+inline std::string PointerTo(int x, int y) {
   return "mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " ";
 }
 
 // A click of the left button at a place of the screen.
-inline void ClickAt(const std::string& display, int x, int y) {
-  OutputOf("DISPLAY=" + display + " xdotool " + PointerTo(display, x, y) + "click 1 2>&1");
-}
+inline void ClickAt(const std::string& display, int x, int y) { RunXdotool(display, PointerTo(x, y) + "click 1"); }
 
 // A double click of the left button at a place of the screen.
 inline void DoubleClickOn(const std::string& display, const QPoint& at) {
-  OutputOf("DISPLAY=" + display + " xdotool " + PointerTo(display, at.x(), at.y()) + "click --repeat 2 --delay 80 1 2>&1");
+  RunXdotool(display, PointerTo(at.x(), at.y()) + "click --repeat 2 --delay 80 1");
 }
 
 // A key pressed in a window, once it has the focus.
 inline void PressIn(const std::string& display, const std::string& window, const std::string& key) {
-  OutputOf("DISPLAY=" + display + " xdotool windowfocus --sync " + window + " key --clearmodifiers " + key + " 2>&1");
+  RunXdotool(display, "windowfocus --sync " + window + " key --clearmodifiers " + key + " 2>&1");
 }
 
 // A key (xdotool's names: "Return", "ctrl+z") pressed by XTEST in the window that has the
 // keyboard focus. It is sent once the program reported the window it is aimed at
 // "activated": the X server has given that window the focus then, and the key reaches it.
 inline void PressKey(const std::string& display, const std::string& key) {
-  OutputOf("DISPLAY=" + display + " xdotool key --clearmodifiers " + key + " 2>&1");
+  RunXdotool(display, "key --clearmodifiers " + key + " 2>&1");
 }
 
 // The name field of the file dialog that has the keyboard focus (the program reported it
 // "activated") selected, `file` typed and confirmed with Return, by XTEST.
 inline void AnswerActiveFileDialog(const std::string& display, const fs::path& file) {
   // (xdotool's "type" takes all the words after it as text: Return goes in a call of its own.)
-  OutputOf("DISPLAY=" + display + " xdotool key --clearmodifiers ctrl+a type --delay 5 '" + file.string() + "' 2>&1");
+  RunXdotool(display, "key --clearmodifiers ctrl+a type --delay 5 '" + file.string() + "' 2>&1");
   PressKey(display, "Return");
 }
 
@@ -748,11 +778,8 @@ inline bool PrinterListOpenIn(const fs::path& picture, const QPoint& dialog) {
 // (kept in `picture`) shows the list drawn open, and the list closing is waited for.
 // Whether it closed.
 inline bool ChoosePdfTarget(const std::string& display, const QPoint& dialog, const fs::path& picture) {
-  const auto click = [&](int x, int y) {
-    const std::string command = "DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(dialog.x() + x) +
-                                " " + std::to_string(dialog.y() + y) + " click 1 >/dev/null 2>&1";
-    return std::system(command.c_str()) == 0;
-  };
+  const auto click = [&](int x, int y) { RunXdotool(display, PointerTo(dialog.x() + x, dialog.y() + y) + "click 1"); };
+
   click(632, 82);
   if (!WaitForScreen(display, picture, [&] { return PrinterListOpenIn(picture, dialog); })) return false;
   click(560, 92);
@@ -766,7 +793,7 @@ inline void PressKeys(const std::string& display, const std::string& keys) { Pre
 
 // Text typed as PressKeys presses keys.
 inline void TypeText(const std::string& display, const std::string& text) {
-  OutputOf("DISPLAY=" + display + " xdotool type --delay 20 '" + text + "' 2>&1");
+  RunXdotool(display, "type --delay 20 '" + text + "' 2>&1");
 }
 
 // A click of the left button at a place of the screen, and the program's report that it

@@ -156,7 +156,7 @@ std::optional<Geometry> WaitForMainWindow(const std::string& display, Wanted wan
 }
 
 inline void ClickButton(const std::string& display, const Geometry& window, const SkinButton& button) {
-  kv::test::RunCommand("DISPLAY=" + display + " xdotool mousemove " +
+  RunXdotool(display, "mousemove " +
                        std::to_string(window.x + window.width - button.fromRight) + " " +
                        std::to_string(window.y + button.y) + " click 1");
 }
@@ -215,7 +215,7 @@ inline QRgb SkinColour(unsigned long value) { return qRgb(int(value & 0xFF), int
 
 // The visible windows of that name (a regular expression), by id.
 inline std::vector<std::string> VisibleWindows(const std::string& display, const std::string& name) {
-  std::istringstream said(kv::test::RunCommand("DISPLAY=" + display + " xdotool search --onlyvisible --name '" + name +
+  std::istringstream said(RunXdotool(display, "search --onlyvisible --name '" + name +
                                                "' 2>/dev/null"));
   std::vector<std::string> ids;
   for (std::string id; std::getline(said, id);)
@@ -239,7 +239,7 @@ inline std::optional<QRect> WindowRect(const std::string& display, const std::st
 inline std::string DescribeWindows(const std::string& display) {
   std::string said;
   for (const std::string& id : VisibleWindows(display, ".*")) {
-    said += id + " \"" + kv::test::RunCommand("DISPLAY=" + display + " xdotool getwindowname " + id + " 2>/dev/null") ;
+    said += id + " \"" + RunXdotool(display, "getwindowname " + id + " 2>/dev/null") ;
     while (!said.empty() && said.back() == '\n') said.pop_back();
     const auto rect = WindowRect(display, id);
     said += "\"";
@@ -247,7 +247,7 @@ inline std::string DescribeWindows(const std::string& display) {
                       std::to_string(rect->width()) + "x" + std::to_string(rect->height());
     said += "\n";
   }
-  said += "X input focus: " + kv::test::RunCommand("DISPLAY=" + display + " xdotool getwindowfocus -f 2>&1");
+  said += "X input focus: " + RunXdotool(display, "getwindowfocus -f 2>&1");
   return said;
 }
 
@@ -267,7 +267,7 @@ inline void MoveAlignmentWindowAside(const std::string& display) {
   for (const auto start = std::chrono::steady_clock::now();
        (id = ShownWindowOfSize(display, QSize(115, 171))).empty() && ElapsedMs(start) < 5000;)
     ::usleep(50000);
-  if (!id.empty()) kv::test::RunCommand("DISPLAY=" + display + " xdotool windowmove --sync " + id + " 1160 813");
+  if (!id.empty()) RunXdotool(display, "windowmove --sync " + id + " 1160 813");
 }
 
 inline void ClickAt(const std::string& display, const QPoint& at) { ClickAt(display, at.x(), at.y()); }
@@ -333,8 +333,7 @@ struct SelectionSkin {
 // which may start further apart than the double-click time, and the program would see two
 // clicks.
 inline void DoubleClickAt(const std::string& display, const QPoint& at) {
-  kv::test::RunCommand("DISPLAY=" + display + " xdotool " + PointerTo(display, at.x(), at.y()) +
-                       "click --repeat 2 --delay 0 1");
+  RunXdotool(display, PointerTo(at.x(), at.y()) + "click --repeat 2 --delay 0 1");
 }
 
 // The words that OCR reads in a part of the screen picture, with their centres on the
@@ -520,7 +519,7 @@ inline std::optional<QRect> OpenToolWindow(const std::string& display, const QPo
   }
   if (id.empty()) return std::nullopt;
   if (to) {
-    kv::test::RunCommand("DISPLAY=" + display + " xdotool windowmove --sync " + id + " " + std::to_string(to->x()) +
+    RunXdotool(display, "windowmove --sync " + id + " " + std::to_string(to->x()) +
                          " " + std::to_string(to->y()));
   }
   return WindowRect(display, id);

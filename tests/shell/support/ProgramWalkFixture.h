@@ -190,7 +190,7 @@ class ProgramWalk : public ::testing::Test {
 
   // xdotool on the walk's X server with `arguments`; what it wrote to its standard output.
   std::string Xdo(const std::string& arguments) const {
-    return kv::test::RunCommand("DISPLAY=" + x_->Display() + " xdotool " + arguments + " 2>/dev/null");
+    return RunXdotool(x_->Display(), arguments + " 2>/dev/null");
   }
   // The place of the window `id` on the screen; empty when the X server does not say.
   QRect RectOf(const std::string& id) const { return ShownWindowRect(x_->Display(), id); }
