@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QToolBar>
 
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -30,6 +31,7 @@
 #include "poster/PosterStrings.h"
 #include "poster/program/MainFrame.h"
 #include "poster/program/MaravinView.h"
+#include "poster/program/PosterPrint.h"
 #include "poster/program/PrintProcessDlg.h"
 #include "tests/output/PdfTestSupport.h"
 #include "tests/poster/TessalyTestSupport.h"
@@ -216,6 +218,48 @@ std::vector<PdfImage> ListImages(const fs::path& pdf) {
   return images;
 }
 
+// Side by side, the tiles of the sheets hold every pixel of the picture once, whatever
+// fraction of a sheet the poster ends in: the first tile starts at the picture's edge,
+// each tile starts where the one before it ended, and the last ends at the other edge.
+TEST(TessalyTiles, EverySourcePixelLiesOnASheet) {
+  struct Case {
+    int width, height;
+    double across, down;
+  } cases[] = {{4000, 3000, 2.93, 1.0}, {4000, 3000, 2.93, 2.41}, {1024, 683, 2.5, 3.17},
+               {1024, 768, 3.0, 2.0},   {6000, 4000, 4.37, 1.99}, {333, 777, 7.77, 5.03}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " px over " + std::to_string(c.across) + " x " + std::to_string(c.down));
+    PosterPageSettings settings;
+    settings.printableWidth = 20.0;
+    settings.printableHeight = 28.7;
+    SheetGrid grid;
+    grid.valid = true;
+    grid.sheetsAcross = c.across;
+    grid.sheetsDown = c.down;
+    grid.columns = int(std::ceil(c.across));
+    grid.rows = int(std::ceil(c.down));
+    const std::vector<int> pages = BuildPageMap(grid.columns, grid.rows, {});
+    std::map<int, std::pair<int, int>> columns, rows;  // start and end of the tiles
+    for (int page = 1; page <= grid.columns * grid.rows; ++page) {
+      const SheetPlacement place =
+          PlaceSheet(QRect(0, 0, 756, 1085), page, pages, grid, settings, QSize(c.width, c.height));
+      ASSERT_TRUE(place.valid);
+      columns[place.column] = {place.source.left(), place.source.left() + place.source.width()};
+      rows[place.row] = {place.source.top(), place.source.top() + place.source.height()};
+    }
+    const auto covers = [](const std::map<int, std::pair<int, int>>& tiles, int size) {
+      int reached = 0;
+      for (const auto& [index, span] : tiles) {
+        if (span.first != reached) return false;
+        reached = span.second;
+      }
+      return reached == size;
+    };
+    EXPECT_TRUE(covers(columns, c.width));
+    EXPECT_TRUE(covers(rows, c.height));
+  }
+}
+
 TEST_F(TessalyPrint, EachSheetIsCutFromTheWholePicture) {
   // A wide picture on 4 sheets: every sheet carries its quarter of the picture's own pixels.
   const fs::path wide = folder_ / "breit.png";
@@ -248,9 +292,10 @@ TEST_F(TessalyPrint, PhotoPosterPrintsAtTheResolutionItIsRatedFor) {
   ASSERT_TRUE(PrintConfirmed(*frame));
   const std::vector<PdfImage> tiles = ListImages(pdf_);
   ASSERT_EQ(tiles.size(), 9u);
-  for (const PdfImage& tile : tiles) {
-    EXPECT_EQ(tile.width, 1333);
-    EXPECT_NEAR(tile.ppi, ppi, 3);
+  for (size_t sheet = 0; sheet < tiles.size(); ++sheet) {
+    // The last column takes the pixel the thirds leave over.
+    EXPECT_EQ(tiles[sheet].width, sheet % 3 == 2 ? 1334 : 1333);
+    EXPECT_NEAR(tiles[sheet].ppi, ppi, 3);
   }
   // Put together, the tiles give the picture.
   Tool("pdfimages -png " + Quote(pdf_) + " " + Quote(folder_ / "kachel"));
