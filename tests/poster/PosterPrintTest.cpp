@@ -12,10 +12,12 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProgressBar>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <cmath>
 #include <cstdio>
@@ -33,6 +35,8 @@
 #include "poster/program/MaravinView.h"
 #include "poster/program/PosterPrint.h"
 #include "poster/program/PrintProcessDlg.h"
+#include "poster/program/TaskPanel.h"
+#include "poster/program/BatchView.h"
 #include "tests/output/PdfTestSupport.h"
 #include "tests/poster/TessalyTestSupport.h"
 
@@ -355,7 +359,7 @@ TEST_F(TessalyPrint, PreviewCoversTheCropBarAndPairsPagesFromTheFirst) {
   auto frame = PosterOnPdf(picture, 3, 1);
   CMaravinView& view = frame->View();
   view.SetCropMode(true, true);
-  auto* cropBar = view.findChild<QToolBar*>("CropBar");
+  auto* cropBar = view.findChild<QWidget*>("CropBar");
   ASSERT_NE(cropBar, nullptr);
   ASSERT_TRUE(cropBar->isVisible());
   ASSERT_TRUE(view.StartPreview());
@@ -371,10 +375,10 @@ TEST_F(TessalyPrint, PreviewCoversTheCropBarAndPairsPagesFromTheFirst) {
   }
   QPrintPreviewWidget* preview = view.PreviewWidget();
   EXPECT_EQ(preview->pageCount(), 2);  // pages 1 and 2
-  auto* bar = view.PreviewPane()->findChild<QToolBar*>();
+  auto* bar = dynamic_cast<CCommandRows*>(view.PreviewPane()->findChild<QWidget*>("PreviewBar"));
   ASSERT_NE(bar, nullptr);
   std::map<std::string, QAction*> actions;
-  for (QAction* action : bar->actions()) actions[action->text().toStdString()] = action;
+  for (QAction* action : bar->Actions()) actions[action->text().toStdString()] = action;
   ASSERT_TRUE(actions.count("Nächste Seite") && actions.count("Vorherige Seite"));
   EXPECT_FALSE(actions["Vorherige Seite"]->isEnabled());
   actions["Nächste Seite"]->trigger();
@@ -433,10 +437,10 @@ TEST_F(TessalyPrint, PreviewOpensWithWholePagesFittedAndItsZoomWorks) {
     // The zoom it opens with is the one that fits the pages into the window.
     const double opened = preview->zoomFactor();
     EXPECT_EQ(preview->zoomMode(), QPrintPreviewWidget::FitInView);
-    auto* bar = view.PreviewPane()->findChild<QToolBar*>();
+    auto* bar = dynamic_cast<CCommandRows*>(view.PreviewPane()->findChild<QWidget*>("PreviewBar"));
     ASSERT_NE(bar, nullptr);
     std::map<std::string, QAction*> actions;
-    for (QAction* action : bar->actions()) actions[action->text().toStdString()] = action;
+    for (QAction* action : bar->Actions()) actions[action->text().toStdString()] = action;
     ASSERT_TRUE(actions.count("Vergrößern") && actions.count("Verkleinern"));
     EXPECT_FALSE(actions["Verkleinern"]->isEnabled());
     actions["Vergrößern"]->trigger();
@@ -454,6 +458,71 @@ TEST_F(TessalyPrint, PreviewOpensWithWholePagesFittedAndItsZoomWorks) {
     actions["Schließen"]->trigger();
     frame->close();
   }
+}
+
+// Whether a control can be clicked: shown, and wholly inside every widget that holds it up
+// to its window.
+bool WhollyShown(const QWidget* control) {
+  if (!control || !control->isVisible()) return false;
+  QRect place = control->rect();
+  for (const QWidget* child = control; !child->isWindow(); child = child->parentWidget()) {
+    place.translate(child->pos());
+    if (!child->parentWidget()->rect().contains(place)) return false;
+  }
+  return true;
+}
+
+// The controls of a bar that cannot be clicked, by their text.
+std::vector<std::string> OutOfReach(const CCommandRows& bar) {
+  std::vector<std::string> out;
+  for (QToolBar* group : bar.Groups())
+    for (QAction* action : group->actions()) {
+      QWidget* control = group->widgetForAction(action);
+      if (WhollyShown(control)) continue;
+      const auto* label = qobject_cast<const QLabel*>(control);
+      out.push_back(label ? label->text().toStdString() : action->text().toStdString());
+    }
+  return out;
+}
+
+// At the window's first size every command of the crop bar, the preview's bar and the batch
+// pane can be clicked; the poster lies below the crop bar; no crop is offered while the
+// preview runs, and Escape ends the preview.
+TEST_F(TessalyPrint, AtTheDefaultSizeEveryBarCommandIsInReach) {
+  const fs::path picture = folder_ / "bloecke.png";
+  WriteBlockPicture(picture, 2, 1, 50, kSixColours);
+  auto frame = PosterOnPdf(picture, 2, 1);
+  frame->resize(800, 600);
+  QApplication::processEvents();
+  CMaravinView& view = frame->View();
+
+  view.SetCropMode(true, true);
+  QApplication::processEvents();
+  EXPECT_EQ(OutOfReach(*view.CropBar()), std::vector<std::string>{});
+  view.grab();
+  ASSERT_TRUE(view.Layout().valid);
+  EXPECT_GT(view.Layout().grid.top, view.CropBar()->geometry().bottom());
+  view.SetCropMode(false, false);
+
+  ASSERT_TRUE(view.StartPreview());
+  QApplication::processEvents();
+  auto* bar = dynamic_cast<CCommandRows*>(view.PreviewPane()->findChild<QWidget*>("PreviewBar"));
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(OutOfReach(*bar), std::vector<std::string>{});
+  QToolButton* cropLink = frame->TaskPanel().Item(IDS_CROP_LINK);
+  ASSERT_NE(cropLink, nullptr);
+  EXPECT_FALSE(cropLink->isEnabled());
+  view.SetCropMode(true, true);
+  EXPECT_FALSE(view.CropMode());
+  EXPECT_FALSE(view.CropBar()->isVisible());
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(view.PreviewWidget(), &escape);
+  EXPECT_FALSE(view.InPreview());
+  EXPECT_TRUE(cropLink->isEnabled());
+
+  frame->OnBatch();
+  QApplication::processEvents();
+  EXPECT_EQ(OutOfReach(*frame->BatchView().ToolBar()), std::vector<std::string>{});
 }
 
 }  // namespace
