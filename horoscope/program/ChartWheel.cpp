@@ -356,12 +356,13 @@ void DrawChartWheel(QPainter& painter, ChartState& state, const std::array<QImag
   SetPointSize(painter, 12);
   {
     const QFontMetrics metrics(painter.font());
-    const HintRegion ascendant = OnCanvas(painter, {0, cy - metrics.height() / 2, metrics.horizontalAdvance(QStringLiteral("A")),
-                                                    cy - metrics.height() / 2 + metrics.height()});
+    const int h = metrics.height();
+    const HintRegion ascendant =
+        OnCanvas(painter, {0, cy - h / 2, metrics.horizontalAdvance(QStringLiteral("A")), cy - h / 2 + h});
     WheelText(painter, QPoint(ascendant.left, ascendant.top), 0, QStringLiteral("A"));
-    const HintRegion mcMark = OnCanvas(painter, {state.hintRegions[11].left, state.hintRegions[11].top,
-                                                 state.hintRegions[11].left + metrics.horizontalAdvance(QStringLiteral("MC")),
-                                                 state.hintRegions[11].top + metrics.height()});
+    const HintRegion& mc = state.hintRegions[11];
+    const HintRegion mcMark =
+        OnCanvas(painter, {mc.left, mc.top, mc.left + metrics.horizontalAdvance(QStringLiteral("MC")), mc.top + h});
     WheelText(painter, QPoint(mcMark.left, mcMark.top), 0, QStringLiteral("MC"));
   }
 }

@@ -2,7 +2,6 @@
 
 #include <QEvent>
 #include <QToolBar>
-
 #include <algorithm>
 
 namespace kv::poster {

@@ -4,7 +4,6 @@
 // one before it starts the next row. So every command stays one click away at any width.
 #include <QList>
 #include <QWidget>
-
 #include <vector>
 
 class QAction;

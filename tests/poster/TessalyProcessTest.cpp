@@ -38,6 +38,33 @@ void SavePicture(const fs::path& path, int w, int h) {
   ASSERT_TRUE(image.save(QString::fromStdString(path.string()), "PNG"));
 }
 
+// The folder dialog of "Ordner hinzufügen", answered with the folder it opened in.
+void AnswerFolderDialog(const std::string& display, pid_t pid) {
+  const std::string folderDialog = WaitForWindow(display, "^Ordner auswählen:$", pid, kTimeoutMs);
+  ASSERT_FALSE(folderDialog.empty());
+  PressIn(display, folderDialog, "Return");
+  ASSERT_TRUE(WaitForWindowGone(display, "^Ordner auswählen:$", kTimeoutMs));
+}
+
+// The dialog of "Stapelauftrag speichern" answered as it opens: the log window of the run
+// (its X id), empty when the dialog or the log did not come.
+std::string RunBatchByItsDialog(const std::string& display, pid_t pid) {
+  const std::string runDialog = WaitForWindow(display, "^Bilder Stapelverarbeitung$", pid, kTimeoutMs);
+  if (runDialog.empty()) return {};
+  PressIn(display, runDialog, "Return");
+  return WaitForWindow(display, "^Stapelverarbeitung$", pid, kTimeoutMs);
+}
+
+// The main window closed by its close box; the program ends cleanly.
+void CloseAndExpectCleanEnd(const std::string& display, const std::string& main, ProcessReaper& reaper,
+                            const fs::path& output) {
+  ASSERT_TRUE(SendCloseRequest(display, std::stoul(main)));
+  const auto code = WaitExit(reaper.pid, kTimeoutMs);
+  ASSERT_TRUE(code.has_value()) << "the program did not end";
+  EXPECT_EQ(*code, 0) << kv::test::ReadFile(output);
+  reaper.pid = -1;
+}
+
 TEST(TessalyProcess, BatchIntoAMissingDocumentsFolderAndTheLogClosesLikeAnyWindow) {
   const fs::path program = kv::test::BinDir() / "tessaly";
   if (!fs::exists(program)) GTEST_SKIP() << "the program is not built";
@@ -80,10 +107,7 @@ TEST(TessalyProcess, BatchIntoAMissingDocumentsFolderAndTheLogClosesLikeAnyWindo
   ASSERT_NE(pixel, "255,255,255");
 
   click(kAddFolderX, kAddFolderY);
-  const std::string folderDialog = WaitForWindow(x.Display(), "^Ordner auswählen:$", pid, kTimeoutMs);
-  ASSERT_FALSE(folderDialog.empty());
-  press(folderDialog, "Return");  // the folder it opened in
-  ASSERT_TRUE(WaitForWindowGone(x.Display(), "^Ordner auswählen:$", kTimeoutMs));
+  AnswerFolderDialog(x.Display(), pid);
 
   // Two runs, each into the documents folder that the dialog offers; the first makes it.
   for (const bool byEscape : {true, false}) {
@@ -92,10 +116,7 @@ TEST(TessalyProcess, BatchIntoAMissingDocumentsFolderAndTheLogClosesLikeAnyWindo
     fs::remove(documents / "a.bmp", ec);
     fs::remove(documents / "b.bmp", ec);
     click(kSaveBatchX, kSaveBatchY);
-    const std::string runDialog = WaitForWindow(x.Display(), "^Bilder Stapelverarbeitung$", pid, kTimeoutMs);
-    ASSERT_FALSE(runDialog.empty());
-    press(runDialog, "Return");
-    const std::string log = WaitForWindow(x.Display(), "^Stapelverarbeitung$", pid, kTimeoutMs);
+    const std::string log = RunBatchByItsDialog(x.Display(), pid);
     ASSERT_FALSE(log.empty()) << kv::test::ReadFile(dir / "output.txt");
     // Every picture is saved (renamed into place whole, so being there means written).
     for (const auto start = std::chrono::steady_clock::now();
@@ -110,11 +131,7 @@ TEST(TessalyProcess, BatchIntoAMissingDocumentsFolderAndTheLogClosesLikeAnyWindo
     EXPECT_TRUE(WaitForWindowGone(x.Display(), "^Stapelverarbeitung$", kTimeoutMs));
   }
 
-  ASSERT_TRUE(SendCloseRequest(x.Display(), std::stoul(main)));
-  const auto code = WaitExit(pid, kTimeoutMs);
-  ASSERT_TRUE(code.has_value()) << "the program did not end";
-  EXPECT_EQ(*code, 0) << kv::test::ReadFile(dir / "output.txt");
-  reaper.pid = -1;
+  CloseAndExpectCleanEnd(x.Display(), main, reaper, dir / "output.txt");
 }
 
 // Places in the window's client area at its first size, 800 x 600.
@@ -167,7 +184,9 @@ TEST(TessalyProcess, AtItsFirstSizeEveryBarCommandIsInReach) {
   const QRect client = PlaceOnScreen(x.Display(), main);
   ASSERT_EQ(client.size(), QSize(800, 600));
   const fs::path screen = dir / "screen.png";
-  const auto shot = [&] { return QImage(QString::fromStdString(screen.string())).convertToFormat(QImage::Format_RGB32); };
+  const auto shot = [&] {
+    return QImage(QString::fromStdString(screen.string())).convertToFormat(QImage::Format_RGB32);
+  };
   const auto click = [&](QPoint at) { ClickAt(x.Display(), client.left() + at.x(), client.top() + at.y()); };
   const auto toolBarShown = [&] {
     const QRgb at = shot().pixel(client.topLeft() + kOpenButton);
@@ -184,7 +203,8 @@ TEST(TessalyProcess, AtItsFirstSizeEveryBarCommandIsInReach) {
     const QImage image = shot();
     int white = 0;
     const int y = red.center().y();
-    for (int px = red.left() - red.width() / 2; px < red.left(); ++px) white += image.pixel(px, y) == qRgb(255, 255, 255);
+    for (int px = red.left() - red.width() / 2; px < red.left(); ++px)
+      white += image.pixel(px, y) == qRgb(255, 255, 255);
     EXPECT_GT(white, red.width() / 2 * 8 / 10) << "the clear half is not white";
   }
 
@@ -206,16 +226,10 @@ TEST(TessalyProcess, AtItsFirstSizeEveryBarCommandIsInReach) {
     return shot().pixel(client.topLeft() + kSaveBatchSmall) != qRgb(255, 255, 255);
   }, kTimeoutMs));
   click(kAddFolderSmall);
-  const std::string folderDialog = WaitForWindow(x.Display(), "^Ordner auswählen:$", pid, kTimeoutMs);
-  ASSERT_FALSE(folderDialog.empty());
-  PressIn(x.Display(), folderDialog, "Return");
-  ASSERT_TRUE(WaitForWindowGone(x.Display(), "^Ordner auswählen:$", kTimeoutMs));
+  AnswerFolderDialog(x.Display(), pid);
   click(kSaveBatchSmall);
-  const std::string runDialog = WaitForWindow(x.Display(), "^Bilder Stapelverarbeitung$", pid, kTimeoutMs);
-  ASSERT_FALSE(runDialog.empty()) << "Stapelauftrag speichern did not answer";
-  PressIn(x.Display(), runDialog, "Return");
-  const std::string log = WaitForWindow(x.Display(), "^Stapelverarbeitung$", pid, kTimeoutMs);
-  ASSERT_FALSE(log.empty()) << kv::test::ReadFile(dir / "output.txt");
+  const std::string log = RunBatchByItsDialog(x.Display(), pid);
+  ASSERT_FALSE(log.empty()) << "Stapelauftrag speichern did not answer";
   const fs::path saved = home / "Documents" / "durchsichtig.bmp";
   for (const auto start = std::chrono::steady_clock::now(); !fs::exists(saved) && ElapsedMs(start) < kTimeoutMs;)
     ::usleep(200000);
@@ -223,11 +237,7 @@ TEST(TessalyProcess, AtItsFirstSizeEveryBarCommandIsInReach) {
   PressIn(x.Display(), log, "Escape");
   EXPECT_TRUE(WaitForWindowGone(x.Display(), "^Stapelverarbeitung$", kTimeoutMs));
 
-  ASSERT_TRUE(SendCloseRequest(x.Display(), std::stoul(main)));
-  const auto code = WaitExit(pid, kTimeoutMs);
-  ASSERT_TRUE(code.has_value()) << "the program did not end";
-  EXPECT_EQ(*code, 0) << kv::test::ReadFile(dir / "output.txt");
-  reaper.pid = -1;
+  CloseAndExpectCleanEnd(x.Display(), main, reaper, dir / "output.txt");
 }
 
 }  // namespace
