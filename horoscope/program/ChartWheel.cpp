@@ -79,6 +79,25 @@ QRect SquareAround(QPoint centre, int half) {
 
 HintRegion RegionOf(const QRect& box) { return {box.left(), box.top(), box.right(), box.bottom()}; }
 
+// The marks keep this many pixels from the canvas' edges: on screen its left edge borders
+// the input side, and a mark cut by an edge or glued to it cannot be read.
+constexpr int kMarkMargin = 2;
+
+// A mark's box moved as little as needed to lie wholly on the canvas.
+HintRegion OnCanvas(const QPainter& painter, HintRegion box) {
+  const QPaintDevice* device = painter.device();
+  if (!device) return box;
+  const auto shift = [](int low, int high, int from, int to) {
+    if (high - low > to - from) return from - low;  // larger than the room: its start shows
+    if (low < from) return from - low;
+    if (high > to) return to - high;
+    return 0;
+  };
+  const int dx = shift(box.left, box.right, kMarkMargin, device->width() - kMarkMargin);
+  const int dy = shift(box.top, box.bottom, kMarkMargin, device->height() - kMarkMargin);
+  return {box.left + dx, box.top + dy, box.right + dx, box.bottom + dy};
+}
+
 }  // namespace
 
 int ChartWheelTextSize(int radius, bool forPrinter) {
@@ -155,7 +174,7 @@ void DrawChartWheel(QPainter& painter, ChartState& state, const std::array<QImag
     const QPoint m = P(mc, 1.05 * R);
     const QFontMetrics metrics(painter.font());
     const int w = metrics.horizontalAdvance(QStringLiteral("MC")), h = metrics.height();
-    state.hintRegions[11] = {m.x() - w / 2, m.y() - h / 2, m.x() + w / 2, m.y() + h / 2};
+    state.hintRegions[11] = OnCanvas(painter, {m.x() - w / 2, m.y() - h / 2, m.x() + w / 2, m.y() + h / 2});
     painter.drawLine(P(mc, R), m);
   }
 
@@ -171,7 +190,7 @@ void DrawChartWheel(QPainter& painter, ChartState& state, const std::array<QImag
   {
     const QFontMetrics metrics(painter.font());
     const int h = metrics.height(), w = metrics.horizontalAdvance(QStringLiteral("AC"));
-    state.hintRegions[10] = {0, cy - h / 2, w, cy + h / 2};
+    state.hintRegions[10] = OnCanvas(painter, {0, cy - h / 2, w, cy + h / 2});
   }
   painter.drawEllipse(QRect(QPoint(static_cast<int>(cx - 0.33 * R), static_cast<int>(cy - 0.33 * R)),
                             QPoint(static_cast<int>(cx + 0.33 * R), static_cast<int>(cy + 0.33 * R))));
@@ -337,8 +356,14 @@ void DrawChartWheel(QPainter& painter, ChartState& state, const std::array<QImag
   SetPointSize(painter, 12);
   {
     const QFontMetrics metrics(painter.font());
-    WheelText(painter, QPoint(0, cy - metrics.height() / 2), 0, QStringLiteral("A"));
-    WheelText(painter, QPoint(state.hintRegions[11].left, state.hintRegions[11].top), 0, QStringLiteral("MC"));
+    const int h = metrics.height();
+    const HintRegion ascendant =
+        OnCanvas(painter, {0, cy - h / 2, metrics.horizontalAdvance(QStringLiteral("A")), cy - h / 2 + h});
+    WheelText(painter, QPoint(ascendant.left, ascendant.top), 0, QStringLiteral("A"));
+    const HintRegion& mc = state.hintRegions[11];
+    const HintRegion mcMark =
+        OnCanvas(painter, {mc.left, mc.top, mc.left + metrics.horizontalAdvance(QStringLiteral("MC")), mc.top + h});
+    WheelText(painter, QPoint(mcMark.left, mcMark.top), 0, QStringLiteral("MC"));
   }
 }
 

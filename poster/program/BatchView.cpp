@@ -21,6 +21,7 @@
 #include "poster/Units.h"
 #include "poster/program/BatchDlg.h"
 #include "poster/program/ButtonIcon.h"
+#include "poster/program/CommandRows.h"
 #include "poster/program/MainFrame.h"
 #include "poster/program/MaravinView.h"
 #include "poster/program/PageSetupDlg.h"
@@ -54,24 +55,26 @@ CBatchView::CBatchView(CMainFrame* frame, QWidget* parent) : QWidget(parent), fr
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
 
-  toolBar_ = new QToolBar(this);
-  toolBar_->setIconSize(QSize(16, 16));
+  // The pane is as wide as the window: in a narrow one the groups go on in further rows.
+  toolBar_ = new CCommandRows(this, QSize(16, 16), Qt::ToolButtonTextBesideIcon);
+  toolBar_->setObjectName("BatchBar");
   toolBar_->setStyleSheet("QToolButton { min-height: 23px; }");
-  toolBar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   folderMenu_ = new QMenu(this);
   QAction* subfolders = folderMenu_->addAction(BatchText(CommandCaption(ID_INCLUDE_SUBFOLDERS)));
   subfolders->setCheckable(true);
   subfolders->setChecked(job_.m_includeSubfolders);
   connect(subfolders, &QAction::toggled, this, [this](bool on) { job_.m_includeSubfolders = on; });
   actions_.emplace_back(ID_INCLUDE_SUBFOLDERS, subfolders);
+  QToolBar* group = nullptr;
   for (unsigned id : kBatchCommands) {
-    QAction* action = toolBar_->addAction(ButtonIcon(id), BatchText(CommandCaption(id)));
+    if (id == ID_ADD_PICTURES || id == ID_PRINT_BATCH || id == ID_SELECT_ALL) group = toolBar_->AddGroup();
+    QAction* action = group->addAction(ButtonIcon(id), BatchText(CommandCaption(id)));
     action->setToolTip(BatchText(CommandCaption(id)));
     action->setStatusTip(BatchText(CommandDescription(id)));
     actions_.emplace_back(id, action);
     if (id == ID_ADD_FOLDER) {
       action->setMenu(folderMenu_);
-      if (auto* button = qobject_cast<QToolButton*>(toolBar_->widgetForAction(action)))
+      if (auto* button = qobject_cast<QToolButton*>(group->widgetForAction(action)))
         button->setPopupMode(QToolButton::MenuButtonPopup);
     }
   }

@@ -20,6 +20,7 @@ class QToolBar;
 namespace kv::poster {
 
 class CBatchProcessDlg;
+class CCommandRows;
 class CMainFrame;
 
 class CBatchView : public QWidget {
@@ -29,7 +30,7 @@ class CBatchView : public QWidget {
 
   BatchJob& Job() { return job_; }
   QTableWidget* List() const { return list_; }
-  QToolBar* ToolBar() const { return toolBar_; }
+  CCommandRows* ToolBar() const { return toolBar_; }
   QAction* Action(unsigned id) const;
   // The progress window of the last conversion run (null before the first).
   CBatchProcessDlg* ProcessDlg() const;
@@ -79,7 +80,7 @@ class CBatchView : public QWidget {
 
   CMainFrame* frame_;
   BatchJob job_;
-  QToolBar* toolBar_ = nullptr;
+  CCommandRows* toolBar_ = nullptr;
   QTableWidget* list_ = nullptr;
   QMenu* folderMenu_ = nullptr;
   std::vector<std::pair<unsigned, QAction*>> actions_;

@@ -397,6 +397,8 @@ void CMainFrame::UpdateCommands() {
   m_actions[ID_ROTATE_180]->setEnabled(shown && !m_view->MultiSelection());
   m_actions[ID_PREVIEW]->setEnabled(shown && printer);
   m_actions[ID_PRINT_POSTER]->setEnabled(shown && !m_view->InPreview() && printer);
+  // The preview covers the poster view: no crop is offered until it ends.
+  if (m_view->HasPicture()) EnableCropLink(IDS_CROP_LINK, !m_view->InPreview());
 }
 
 int CMainFrame::ApplyStoredPlacement() {

@@ -27,6 +27,7 @@
 #include "poster/Units.h"
 #include "poster/program/BatchView.h"
 #include "poster/program/ButtonIcon.h"
+#include "poster/program/CommandRows.h"
 #include "poster/program/MainFrame.h"
 #include "poster/program/PageSetupDlg.h"
 #include "poster/program/PicPropertiesDlg.h"
@@ -542,12 +543,15 @@ bool CMaravinView::StartPreview() {
   m_nPreviewPages = PrintedPageCount(grid.columns, grid.rows, m_skippedSheets);
   m_nPreviewFirst = 1;
   // The crop bar stays with the poster view; the preview covers all of it.
+  m_bCropBarBeforePreview = m_wndCropBar && m_wndCropBar->isVisible();
   if (m_wndCropBar) m_wndCropBar->hide();
   m_pPreviewPane = new QWidget(this);
   m_pPreviewPane->setAutoFillBackground(true);
   auto* layout = new QVBoxLayout(m_pPreviewPane);
   layout->setContentsMargins(0, 0, 0, 0);
-  auto* bar = new QToolBar(m_pPreviewPane);
+  // Two rows when the window is narrow: "Schließen" stays in reach.
+  auto* bar = new CCommandRows(m_pPreviewPane, QSize(), Qt::ToolButtonTextOnly);
+  bar->setObjectName("PreviewBar");
   layout->addWidget(bar);
   m_pPreviewWidget = new QPrintPreviewWidget(printer, m_pPreviewPane);
   // Two pages side by side, page 1 on the left: the widget lays out the pair it is given.
@@ -563,23 +567,30 @@ bool CMaravinView::StartPreview() {
     PrintPageRange(*target, painter, m_nPreviewFirst, std::min(m_nPreviewFirst + 1, m_nPreviewPages));
   });
   // The preview's print command prints the poster itself.
-  connect(bar->addAction("&Drucken..."), &QAction::triggered, this, [this] {
+  connect(bar->AddGroup()->addAction("&Drucken..."), &QAction::triggered, this, [this] {
     ClosePreview();
     PrintPoster();
   });
-  m_previewBack = bar->addAction("Vorherige Seite");
-  m_previewNext = bar->addAction("Nächste Seite");
+  QToolBar* pages = bar->AddGroup();
+  m_previewBack = pages->addAction("Vorherige Seite");
+  m_previewNext = pages->addAction("Nächste Seite");
   connect(m_previewBack, &QAction::triggered, this, [this] { ShowPreviewPair(m_nPreviewFirst - 2); });
   connect(m_previewNext, &QAction::triggered, this, [this] { ShowPreviewPair(m_nPreviewFirst + 2); });
-  m_previewZoomIn = bar->addAction("Vergrößern");
-  m_previewZoomOut = bar->addAction("Verkleinern");
+  QToolBar* zoom = bar->AddGroup();
+  m_previewZoomIn = zoom->addAction("Vergrößern");
+  m_previewZoomOut = zoom->addAction("Verkleinern");
   m_previewZoomOut->setEnabled(false);
   connect(m_previewZoomIn, &QAction::triggered, this, [this] { ZoomPreview(true); });
   connect(m_previewZoomOut, &QAction::triggered, this, [this] { ZoomPreview(false); });
-  connect(bar->addAction("Schließen"), &QAction::triggered, this, [this] { ClosePreview(); });
+  QAction* close = bar->AddGroup()->addAction("Schließen");
+  // Escape ends the preview as the window's close box does.
+  close->setShortcut(Qt::Key_Escape);
+  close->setShortcutContext(Qt::WindowShortcut);
+  connect(close, &QAction::triggered, this, [this] { ClosePreview(); });
   m_pPreviewPane->setGeometry(rect());
   m_pPreviewPane->show();
   m_pPreviewPane->raise();
+  m_pPreviewWidget->setFocus();
   frame_->ShowMainToolBar(false);
   ShowPreviewPair(1);
   frame_->UpdateCommands();
@@ -611,7 +622,7 @@ void CMaravinView::ZoomPreview(bool in) {
 
 void CMaravinView::ClosePreview() {
   if (!m_pPreviewPane) return;
-  if (m_bCropMode) m_wndCropBar->show();
+  if (m_bCropBarBeforePreview) m_wndCropBar->show();
   m_pPreviewPane->hide();
   m_pPreviewPane->deleteLater();
   m_pPreviewPane = nullptr;
@@ -622,10 +633,23 @@ void CMaravinView::ClosePreview() {
 
 void CMaravinView::resizeEvent(QResizeEvent*) {
   if (m_pPreviewPane) m_pPreviewPane->setGeometry(rect());
-  if (m_wndCropBar) {
-    m_wndCropBar->setGeometry(0, 0, width(), m_wndCropBar->sizeHint().height());
-    if (m_bCropMode) m_nCropBarHeight = m_wndCropBar->height();
+  LayOutCropBar();
+}
+
+void CMaravinView::LayOutCropBar() {
+  if (!m_wndCropBar) return;
+  const int height = m_wndCropBar->heightForWidth(width());
+  if (m_wndCropBar->geometry() != QRect(0, 0, width(), height)) {
+    m_wndCropBar->setGeometry(0, 0, width(), height);
+    update();
   }
+  if (m_bCropMode) m_nCropBarHeight = height;
+}
+
+bool CMaravinView::event(QEvent* event) {
+  // The crop bar asks for another height when its groups move into more or fewer rows.
+  if (event->type() == QEvent::LayoutRequest) LayOutCropBar();
+  return QWidget::event(event);
 }
 
 void CMaravinView::mouseMoveEvent(QMouseEvent* event) {
@@ -660,6 +684,11 @@ void CMaravinView::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void CMaravinView::keyPressEvent(QKeyEvent* event) {
+  // Escape in the preview, which the preview's own controls leave to the view.
+  if (event->key() == Qt::Key_Escape && m_pPreviewPane) {
+    ClosePreview();
+    return;
+  }
   if (event->key() == Qt::Key_Escape && m_nTrackHit != CCropTracker::kHitNothing) {
     m_tracker.m_rect = m_trackStartRect;
     m_nTrackHit = CCropTracker::kHitNothing;
@@ -712,8 +741,14 @@ QAction* CMaravinView::CropAction(unsigned id) {
 
 void CMaravinView::EnsureCropBar() {
   if (m_wndCropBar) return;
-  m_wndCropBar = new QToolBar(this);
+  // Commands, mode, sizes and ratio are groups of their own: in a narrow window the
+  // bar goes on in a second row instead of cutting off the height box.
+  m_wndCropBar = new CCommandRows(this, QSize(), Qt::ToolButtonIconOnly);
   m_wndCropBar->setObjectName("CropBar");
+  QToolBar* commands = m_wndCropBar->AddGroup();
+  QToolBar* mode = m_wndCropBar->AddGroup();
+  QToolBar* sizes = m_wndCropBar->AddGroup();
+  QToolBar* ratio = m_wndCropBar->AddGroup();
   const auto command = [this](unsigned id, const QString& text, const QString& tip, auto handler) {
     auto* action = new QAction(ButtonIcon(id), text, this);
     action->setToolTip(tip);
@@ -721,22 +756,22 @@ void CMaravinView::EnsureCropBar() {
     m_cropActions[id] = action;
     return action;
   };
-  m_wndCropBar->addAction(command(kCmdApplyCrop, "Beschneiden", "der markierte Bereich wird nun ausgeschnitten",
+  commands->addAction(command(kCmdApplyCrop, "Beschneiden", "der markierte Bereich wird nun ausgeschnitten",
                                   [this] { ApplyCrop(); }));
-  m_wndCropBar->addAction(
+  commands->addAction(
       command(kCmdUndoCrop, "Rückgängig", "Die letzte Aktion rückgängig machen", [this] { UndoCrop(); }));
-  m_wndCropBar->addAction(
+  commands->addAction(
       command(kCmdRedoCrop, "Wiederholen", "Die letzte Aktion wiederholen", [this] { RedoCrop(); }));
-  m_wndCropBar->addAction(
+  commands->addAction(
       command(kCmdCropAgain, "Beschneiden", "Beschneiden", [this] { SetCropMode(true, false); }));
-  m_wndCropBar->addWidget(new QLabel("Modus:", m_wndCropBar));
-  m_cropModeList = new QComboBox(m_wndCropBar);
+  mode->addWidget(new QLabel("Modus:", mode));
+  m_cropModeList = new QComboBox(mode);
   m_cropModeList->addItems({"Frei", "Nach Breite", "Nach Höhe", "nach Breite und Höhe"});
   m_cropModeList->setFixedWidth(150);
   connect(m_cropModeList, &QComboBox::activated, this, [this](int entry) { OnCropModeChanged(entry); });
-  m_wndCropBar->addWidget(m_cropModeList);
-  const auto sizeBox = [this](bool width) {
-    auto* box = new QDoubleSpinBox(m_wndCropBar);
+  mode->addWidget(m_cropModeList);
+  const auto sizeBox = [this, sizes](bool width) {
+    auto* box = new QDoubleSpinBox(sizes);
     box->setLocale(QLocale(QLocale::German, QLocale::Germany));
     box->setDecimals(2);
     box->setRange(0, 0);
@@ -750,12 +785,12 @@ void CMaravinView::EnsureCropBar() {
     connect(box, &QAbstractSpinBox::editingFinished, this, [&typing] { typing = false; });
     return box;
   };
-  m_wndCropBar->addWidget(new QLabel(" " + QString::fromStdString(LoadString(IDS_CROP_WIDTH)), m_wndCropBar));
+  sizes->addWidget(new QLabel(" " + QString::fromStdString(LoadString(IDS_CROP_WIDTH)), sizes));
   m_editCropWidth = sizeBox(true);
-  m_wndCropBar->addWidget(m_editCropWidth);
-  m_wndCropBar->addWidget(new QLabel(" " + QString::fromStdString(LoadString(IDS_CROP_HEIGHT)), m_wndCropBar));
+  sizes->addWidget(m_editCropWidth);
+  sizes->addWidget(new QLabel(" " + QString::fromStdString(LoadString(IDS_CROP_HEIGHT)), sizes));
   m_editCropHeight = sizeBox(false);
-  m_wndCropBar->addWidget(m_editCropHeight);
+  sizes->addWidget(m_editCropHeight);
 
   auto* ratioMenu = new QMenu("Verhältnis", this);
   auto* ratioGroup = new QActionGroup(this);
@@ -766,15 +801,15 @@ void CMaravinView::EnsureCropBar() {
     ratioGroup->addAction(action);
     ratioMenu->addAction(action);
   }
-  auto* ratioButton = new QToolButton(m_wndCropBar);
+  auto* ratioButton = new QToolButton(ratio);
   ratioButton->setText("Verhältnis");
   ratioButton->setToolTip("Seitenverhältnis beibehalten");
   ratioButton->setMenu(ratioMenu);
   ratioButton->setPopupMode(QToolButton::InstantPopup);
-  m_wndCropBar->addWidget(ratioButton);
-  m_ratioLabel = new QLabel(QString::fromStdString(LoadString(IDS_RATIO_FREE)), m_wndCropBar);
-  m_wndCropBar->addWidget(m_ratioLabel);
-  m_wndCropBar->addAction(command(kCmdCloseCrop, "Schließen", "Schließen", [this] { SetCropMode(false, false); }));
+  ratio->addWidget(ratioButton);
+  m_ratioLabel = new QLabel(QString::fromStdString(LoadString(IDS_RATIO_FREE)), ratio);
+  ratio->addWidget(m_ratioLabel);
+  ratio->addAction(command(kCmdCloseCrop, "Schließen", "Schließen", [this] { SetCropMode(false, false); }));
 
   m_cropMenu = new QMenu(this);
   m_cropMenu->addAction(CropAction(kCmdApplyCrop));
@@ -823,6 +858,8 @@ void CMaravinView::TakeNewUncroppedPicture() {
 }
 
 void CMaravinView::SetCropMode(bool enter, bool startHistory) {
+  // The preview covers the poster view: there is nothing to crop on.
+  if (enter && m_bPreview) return;
   m_tracker.m_dRatio = 1.0;
   m_bCropMode = enter;
   m_nTrackHit = CCropTracker::kHitNothing;
@@ -837,8 +874,7 @@ void CMaravinView::SetCropMode(bool enter, bool startHistory) {
   } else {
     m_bFitCropToPicture = true;
     m_nRatioPreset = 0;
-    m_wndCropBar->setGeometry(0, 0, width(), m_wndCropBar->sizeHint().height());
-    m_nCropBarHeight = m_wndCropBar->height();
+    LayOutCropBar();
     m_rcCropPixels = {0, 0, m_picture.Width(), m_picture.Height()};
     m_nCropSizeMode = 0;
     m_tracker.m_nMode = 0;
@@ -871,6 +907,7 @@ void CMaravinView::SetRatioPreset(int preset) {
   m_dCropRatio = r.ratio;
   m_tracker.m_dRatio = r.ratio;
   m_nRatioPreset = preset;
+  LayOutCropBar();
   UpdateCropCommands();
   OnCropSizeEdited(true);
 }

@@ -14,6 +14,7 @@
 
 #include "poster/PosterPageSettings.h"
 #include "poster/SheetGrid.h"
+#include "poster/program/CommandRows.h"
 #include "poster/program/CropTracker.h"
 #include "poster/program/PosterPicture.h"
 
@@ -91,7 +92,7 @@ class CMaravinView : public QWidget {
   const CCropTracker& Tracker() const { return m_tracker; }
   void SetCropRect(const ScreenRect& rect);
   // The crop bar, its boxes, menu and commands are made the first time they are needed.
-  QToolBar* CropBar() { EnsureCropBar(); return m_wndCropBar; }
+  CCommandRows* CropBar() { EnsureCropBar(); return m_wndCropBar; }
   QDoubleSpinBox* CropWidthBox() { EnsureCropBar(); return m_editCropWidth; }
   QDoubleSpinBox* CropHeightBox() { EnsureCropBar(); return m_editCropHeight; }
   QComboBox* CropModeList() { EnsureCropBar(); return m_cropModeList; }
@@ -129,11 +130,14 @@ class CMaravinView : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   void DrawStatus(QPainter& painter, int left, int right, int bottom, const SheetGrid& grid);
   const QImage& ScreenCopy(const QSize& size);
   void EnsureCropBar();
+  // The crop bar over the view's width, in as many rows as it needs.
+  void LayOutCropBar();
   void UpdateCropCommands();
   // The crop rectangle from the pixels of the picture after the picture moved on screen.
   void PlaceCropRect();
@@ -199,7 +203,8 @@ class CMaravinView : public QWidget {
   int m_nTrackHit = CCropTracker::kHitNothing;
   QPoint m_trackStart;
   ScreenRect m_trackStartRect;
-  QToolBar* m_wndCropBar = nullptr;
+  CCommandRows* m_wndCropBar = nullptr;
+  bool m_bCropBarBeforePreview = false;
   QComboBox* m_cropModeList = nullptr;
   QDoubleSpinBox* m_editCropWidth = nullptr;
   QDoubleSpinBox* m_editCropHeight = nullptr;

@@ -29,6 +29,7 @@ std::string FormatByteSize(uint64_t bytes) {
 std::string PixelFormatName(uint32_t pixelFormat) {
   switch (pixelFormat) {
     case kFormat24bppRGB: return "24bppRGB";
+    case kFormat32bppARGB: return "32bppARGB";
     case kFormat1bppIndexed: return "1bppIndexed";
     case kFormat8bppIndexed: return "8bppIndexed";
     default: return {};

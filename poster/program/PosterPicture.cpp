@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QPainter>
 
 #include <cmath>
 #include <cstring>
@@ -74,13 +75,26 @@ PictureRead ReadWithLimit(QImageReader& reader, QImage& out, uint64_t maxBytes) 
   QImage image;
   if (!reader.read(&image) || image.isNull() || image.width() <= 0 || image.height() <= 0)
     return PictureRead::Damaged;
+  if (image.hasAlphaChannel()) {
+    // Transparent parts are white, on screen as on paper, as the own readers give them.
+    QImage onWhite(image.size(), QImage::Format_ARGB32);
+    if (onWhite.isNull()) return PictureRead::NotAPicture;
+    onWhite.fill(Qt::white);
+    QPainter(&onWhite).drawImage(0, 0, image);
+    onWhite.setDotsPerMeterX(image.dotsPerMeterX());
+    onWhite.setDotsPerMeterY(image.dotsPerMeterY());
+    image = std::move(onWhite);
+  }
   out = std::move(image);
   return PictureRead::Read;
 }
 
-// A decoded picture of the raster readers as a Qt picture: 24 bits as they are, 32 bits with
-// their opacity when the file had one, 1 bit as 1 bit and 4 and 8 bits as 8 bits with their
-// colours, every other depth as 32-bit colour.
+// A decoded picture of the raster readers as a Qt picture: 24 bits as they are, 32 bits as
+// 32-bit colour (a file with transparency as 32 bits with alpha, so that its depth can be
+// named), 1 bit as 1 bit and 4 and 8 bits as 8 bits with their colours, every other depth
+// as 32-bit colour. The readers have laid a transparent picture onto white, as it prints,
+// and keep its opacity apart: the fourth byte of their pixels is empty, and every pixel
+// here is opaque.
 QImage ImageOfPicture(const CPictureInfo& picture, bool alpha) {
   pixlane::PictureView view;
   if (!pixlane::ViewOf(picture, view) || view.width <= 0 || view.height <= 0) return {};
@@ -93,7 +107,12 @@ QImage ImageOfPicture(const CPictureInfo& picture, bool alpha) {
                                        : QImage::Format_RGB32);
     if (image.isNull()) return {};
     const size_t rowBytes = size_t(view.width) * size_t(view.bitCount / 8);
-    for (int y = 0; y < view.height; ++y) std::memcpy(image.scanLine(y), view.Row(y), rowBytes);
+    for (int y = 0; y < view.height; ++y) {
+      std::memcpy(image.scanLine(y), view.Row(y), rowBytes);
+      if (!plain32) continue;
+      auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+      for (int x = 0; x < view.width; ++x) row[x] |= 0xFF000000u;
+    }
   } else if ((view.bitCount == 8 || view.bitCount == 4 || view.bitCount == 1) && view.colors) {
     image = QImage(view.width, view.height, view.bitCount == 1 ? QImage::Format_Mono : QImage::Format_Indexed8);
     if (image.isNull()) return {};
@@ -274,6 +293,8 @@ uint32_t PosterPicture::PixelFormatCode() const {
     case QImage::Format_RGB32:
     case QImage::Format_RGB888:
     case QImage::Format_BGR888: return kFormat24bppRGB;
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied: return kFormat32bppARGB;
     default: return 0;
   }
 }

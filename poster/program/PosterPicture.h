@@ -14,7 +14,12 @@
 namespace kv::poster {
 
 // Pixel formats as the picture properties name them (0 for formats without a name).
-enum : uint32_t { kFormat24bppRGB = 0x21808, kFormat1bppIndexed = 0x30101, kFormat8bppIndexed = 0x30803 };
+enum : uint32_t {
+  kFormat24bppRGB = 0x21808,
+  kFormat32bppARGB = 0x26200A,
+  kFormat1bppIndexed = 0x30101,
+  kFormat8bppIndexed = 0x30803
+};
 
 // Pictures up to this many bytes of pixels are read: a 16000 x 16000 photo at 32 bits
 // still is; headers that promise more are refused before any pixel memory is taken.

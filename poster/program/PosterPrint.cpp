@@ -96,6 +96,10 @@ SheetPlacement PlaceSheet(const QRect& area, int page, const std::vector<int>& p
   int sx = 0;
   if (!firstColumn) sx = std::max(out.column - 1, 0) * tileW + firstW;
   const int sy = out.row == 0 ? 0 : (out.row - 1) * tileH + firstH;
+  // The tile sizes are truncated: the last column and row take what is left of the
+  // picture, so that no pixel at its right or bottom edge falls off the poster.
+  if (out.lastColumn && cols > 1 && copySize.width() - sx > 0) sw = copySize.width() - sx;
+  if (out.lastRow && rows > 1 && copySize.height() - sy > 0) sh = copySize.height() - sy;
   out.source = QRect(sx, sy, sw, sh);
   out.valid = true;
   return out;

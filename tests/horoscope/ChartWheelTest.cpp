@@ -46,6 +46,32 @@ class ChartWheel : public ::testing::Test {
   ChartState state_;
 };
 
+// The marks and labels of the wheel lie on the picture, clear of its edges, on the pane of
+// the first window (640 x 424 beside the input side) and of a maximised one, with the MC at
+// the top where its mark reaches beyond the wheel.
+TEST_F(ChartWheel, MarksAndLabelsLieOnThePicture) {
+  state_.houseCusps[9] = 270.0;  // the MC straight above the centre
+  for (const QSize pane : {QSize(383, 424), QSize(1343, 970), QSize(640, 640)}) {
+    SCOPED_TRACE(std::to_string(pane.width()) + " x " + std::to_string(pane.height()));
+    QImage image(pane, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+      // As the main form draws it: the wheel in the square at the pane's top left.
+      QPainter painter(&image);
+      const int a = std::min(pane.width(), pane.height()) / 2;
+      kv::DrawChartWheel(painter, state_, symbols_, "Anna", a, a, static_cast<int>(0.95 * a),
+                         static_cast<int>(0.05 * a), static_cast<int>(0.05 * a), static_cast<int>(2 * a - 0.05 * a),
+                         static_cast<int>(2 * a - 0.05 * a), false);
+    }
+    const QRect inside = image.rect().adjusted(1, 1, -1, -1);
+    for (int region = 10; region <= state_.lastHintRegion; region = region == 11 ? 25 : region + 1) {
+      const HintRegion& r = state_.hintRegions[static_cast<size_t>(region)];
+      EXPECT_TRUE(inside.contains(QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom))))
+          << "region " << region << " at " << r.left << "," << r.top << " to " << r.right << "," << r.bottom;
+    }
+  }
+}
+
 TEST_F(ChartWheel, TextSizeFollowsTheRadius) {
   const std::tuple<int, bool, int> cases[] = {{300, false, 12}, {301, false, 24}, {600, false, 24},
                                               {601, false, 48}, {1200, false, 48}, {100, true, 48}};

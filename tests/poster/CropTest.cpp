@@ -98,7 +98,7 @@ class TessalyCrop : public ::testing::Test {
 
 TEST_F(TessalyCrop, TheCropBarIsMadeWhenCropModeIsFirstEntered) {
   auto frame = FrameWith(QuadrantPicture(400, 200), "40", "20");
-  const auto bars = [&] { return frame->View().findChildren<QToolBar*>("CropBar").size(); };
+  const auto bars = [&] { return frame->View().findChildren<QWidget*>("CropBar").size(); };
   EXPECT_EQ(bars(), 0);  // the first window has no use for it
   StartCrop(*frame);
   EXPECT_EQ(bars(), 1);

@@ -12,11 +12,14 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProgressBar>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolBar>
+#include <QToolButton>
 
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -30,7 +33,10 @@
 #include "poster/PosterStrings.h"
 #include "poster/program/MainFrame.h"
 #include "poster/program/MaravinView.h"
+#include "poster/program/PosterPrint.h"
 #include "poster/program/PrintProcessDlg.h"
+#include "poster/program/TaskPanel.h"
+#include "poster/program/BatchView.h"
 #include "tests/output/PdfTestSupport.h"
 #include "tests/poster/TessalyTestSupport.h"
 
@@ -216,6 +222,48 @@ std::vector<PdfImage> ListImages(const fs::path& pdf) {
   return images;
 }
 
+// Side by side, the tiles of the sheets hold every pixel of the picture once, whatever
+// fraction of a sheet the poster ends in: the first tile starts at the picture's edge,
+// each tile starts where the one before it ended, and the last ends at the other edge.
+TEST(TessalyTiles, EverySourcePixelLiesOnASheet) {
+  struct Case {
+    int width, height;
+    double across, down;
+  } cases[] = {{4000, 3000, 2.93, 1.0}, {4000, 3000, 2.93, 2.41}, {1024, 683, 2.5, 3.17},
+               {1024, 768, 3.0, 2.0},   {6000, 4000, 4.37, 1.99}, {333, 777, 7.77, 5.03}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " px over " + std::to_string(c.across) + " x " + std::to_string(c.down));
+    PosterPageSettings settings;
+    settings.printableWidth = 20.0;
+    settings.printableHeight = 28.7;
+    SheetGrid grid;
+    grid.valid = true;
+    grid.sheetsAcross = c.across;
+    grid.sheetsDown = c.down;
+    grid.columns = int(std::ceil(c.across));
+    grid.rows = int(std::ceil(c.down));
+    const std::vector<int> pages = BuildPageMap(grid.columns, grid.rows, {});
+    std::map<int, std::pair<int, int>> columns, rows;  // start and end of the tiles
+    for (int page = 1; page <= grid.columns * grid.rows; ++page) {
+      const SheetPlacement place =
+          PlaceSheet(QRect(0, 0, 756, 1085), page, pages, grid, settings, QSize(c.width, c.height));
+      ASSERT_TRUE(place.valid);
+      columns[place.column] = {place.source.left(), place.source.left() + place.source.width()};
+      rows[place.row] = {place.source.top(), place.source.top() + place.source.height()};
+    }
+    const auto covers = [](const std::map<int, std::pair<int, int>>& tiles, int size) {
+      int reached = 0;
+      for (const auto& [index, span] : tiles) {
+        if (span.first != reached) return false;
+        reached = span.second;
+      }
+      return reached == size;
+    };
+    EXPECT_TRUE(covers(columns, c.width));
+    EXPECT_TRUE(covers(rows, c.height));
+  }
+}
+
 TEST_F(TessalyPrint, EachSheetIsCutFromTheWholePicture) {
   // A wide picture on 4 sheets: every sheet carries its quarter of the picture's own pixels.
   const fs::path wide = folder_ / "breit.png";
@@ -248,9 +296,10 @@ TEST_F(TessalyPrint, PhotoPosterPrintsAtTheResolutionItIsRatedFor) {
   ASSERT_TRUE(PrintConfirmed(*frame));
   const std::vector<PdfImage> tiles = ListImages(pdf_);
   ASSERT_EQ(tiles.size(), 9u);
-  for (const PdfImage& tile : tiles) {
-    EXPECT_EQ(tile.width, 1333);
-    EXPECT_NEAR(tile.ppi, ppi, 3);
+  for (size_t sheet = 0; sheet < tiles.size(); ++sheet) {
+    // The last column takes the pixel the thirds leave over.
+    EXPECT_EQ(tiles[sheet].width, sheet % 3 == 2 ? 1334 : 1333);
+    EXPECT_NEAR(tiles[sheet].ppi, ppi, 3);
   }
   // Put together, the tiles give the picture.
   Tool("pdfimages -png " + Quote(pdf_) + " " + Quote(folder_ / "kachel"));
@@ -310,7 +359,7 @@ TEST_F(TessalyPrint, PreviewCoversTheCropBarAndPairsPagesFromTheFirst) {
   auto frame = PosterOnPdf(picture, 3, 1);
   CMaravinView& view = frame->View();
   view.SetCropMode(true, true);
-  auto* cropBar = view.findChild<QToolBar*>("CropBar");
+  auto* cropBar = view.findChild<QWidget*>("CropBar");
   ASSERT_NE(cropBar, nullptr);
   ASSERT_TRUE(cropBar->isVisible());
   ASSERT_TRUE(view.StartPreview());
@@ -326,10 +375,10 @@ TEST_F(TessalyPrint, PreviewCoversTheCropBarAndPairsPagesFromTheFirst) {
   }
   QPrintPreviewWidget* preview = view.PreviewWidget();
   EXPECT_EQ(preview->pageCount(), 2);  // pages 1 and 2
-  auto* bar = view.PreviewPane()->findChild<QToolBar*>();
+  auto* bar = dynamic_cast<CCommandRows*>(view.PreviewPane()->findChild<QWidget*>("PreviewBar"));
   ASSERT_NE(bar, nullptr);
   std::map<std::string, QAction*> actions;
-  for (QAction* action : bar->actions()) actions[action->text().toStdString()] = action;
+  for (QAction* action : bar->Actions()) actions[action->text().toStdString()] = action;
   ASSERT_TRUE(actions.count("Nächste Seite") && actions.count("Vorherige Seite"));
   EXPECT_FALSE(actions["Vorherige Seite"]->isEnabled());
   actions["Nächste Seite"]->trigger();
@@ -388,10 +437,10 @@ TEST_F(TessalyPrint, PreviewOpensWithWholePagesFittedAndItsZoomWorks) {
     // The zoom it opens with is the one that fits the pages into the window.
     const double opened = preview->zoomFactor();
     EXPECT_EQ(preview->zoomMode(), QPrintPreviewWidget::FitInView);
-    auto* bar = view.PreviewPane()->findChild<QToolBar*>();
+    auto* bar = dynamic_cast<CCommandRows*>(view.PreviewPane()->findChild<QWidget*>("PreviewBar"));
     ASSERT_NE(bar, nullptr);
     std::map<std::string, QAction*> actions;
-    for (QAction* action : bar->actions()) actions[action->text().toStdString()] = action;
+    for (QAction* action : bar->Actions()) actions[action->text().toStdString()] = action;
     ASSERT_TRUE(actions.count("Vergrößern") && actions.count("Verkleinern"));
     EXPECT_FALSE(actions["Verkleinern"]->isEnabled());
     actions["Vergrößern"]->trigger();
@@ -409,6 +458,71 @@ TEST_F(TessalyPrint, PreviewOpensWithWholePagesFittedAndItsZoomWorks) {
     actions["Schließen"]->trigger();
     frame->close();
   }
+}
+
+// Whether a control can be clicked: shown, and wholly inside every widget that holds it up
+// to its window.
+bool WhollyShown(const QWidget* control) {
+  if (!control || !control->isVisible()) return false;
+  QRect place = control->rect();
+  for (const QWidget* child = control; !child->isWindow(); child = child->parentWidget()) {
+    place.translate(child->pos());
+    if (!child->parentWidget()->rect().contains(place)) return false;
+  }
+  return true;
+}
+
+// The controls of a bar that cannot be clicked, by their text.
+std::vector<std::string> OutOfReach(const CCommandRows& bar) {
+  std::vector<std::string> out;
+  for (QToolBar* group : bar.Groups())
+    for (QAction* action : group->actions()) {
+      QWidget* control = group->widgetForAction(action);
+      if (WhollyShown(control)) continue;
+      const auto* label = qobject_cast<const QLabel*>(control);
+      out.push_back(label ? label->text().toStdString() : action->text().toStdString());
+    }
+  return out;
+}
+
+// At the window's first size every command of the crop bar, the preview's bar and the batch
+// pane can be clicked; the poster lies below the crop bar; no crop is offered while the
+// preview runs, and Escape ends the preview.
+TEST_F(TessalyPrint, AtTheDefaultSizeEveryBarCommandIsInReach) {
+  const fs::path picture = folder_ / "bloecke.png";
+  WriteBlockPicture(picture, 2, 1, 50, kSixColours);
+  auto frame = PosterOnPdf(picture, 2, 1);
+  frame->resize(800, 600);
+  QApplication::processEvents();
+  CMaravinView& view = frame->View();
+
+  view.SetCropMode(true, true);
+  QApplication::processEvents();
+  EXPECT_EQ(OutOfReach(*view.CropBar()), std::vector<std::string>{});
+  view.grab();
+  ASSERT_TRUE(view.Layout().valid);
+  EXPECT_GT(view.Layout().grid.top, view.CropBar()->geometry().bottom());
+  view.SetCropMode(false, false);
+
+  ASSERT_TRUE(view.StartPreview());
+  QApplication::processEvents();
+  auto* bar = dynamic_cast<CCommandRows*>(view.PreviewPane()->findChild<QWidget*>("PreviewBar"));
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(OutOfReach(*bar), std::vector<std::string>{});
+  QToolButton* cropLink = frame->TaskPanel().Item(IDS_CROP_LINK);
+  ASSERT_NE(cropLink, nullptr);
+  EXPECT_FALSE(cropLink->isEnabled());
+  view.SetCropMode(true, true);
+  EXPECT_FALSE(view.CropMode());
+  EXPECT_FALSE(view.CropBar()->isVisible());
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(view.PreviewWidget(), &escape);
+  EXPECT_FALSE(view.InPreview());
+  EXPECT_TRUE(cropLink->isEnabled());
+
+  frame->OnBatch();
+  QApplication::processEvents();
+  EXPECT_EQ(OutOfReach(*frame->BatchView().ToolBar()), std::vector<std::string>{});
 }
 
 }  // namespace

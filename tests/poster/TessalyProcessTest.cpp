@@ -1,6 +1,8 @@
 // The program tessaly as a user runs it on a virtual X server: a batch of a folder's
 // pictures saved for a user whose documents folder does not exist yet, the batch log closed
-// once by Escape and once by the window's close box, and the program closed by its own.
+// once by Escape and once by the window's close box, and the program closed by its own;
+// and, under a window manager at the window's first size, a transparent picture shown, the
+// preview closed by its own button and by Escape, and a batch saved.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -10,6 +12,7 @@
 
 #include "platform/Settings.h"
 #include "poster/PosterSettings.h"
+#include "tests/output/PrivateScheduler.h"
 #include "tests/shell/support/AppProcessSupport.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
@@ -33,6 +36,33 @@ void SavePicture(const fs::path& path, int w, int h) {
   image.setDotsPerMeterX(1181);
   image.setDotsPerMeterY(1181);
   ASSERT_TRUE(image.save(QString::fromStdString(path.string()), "PNG"));
+}
+
+// The folder dialog of "Ordner hinzufügen", answered with the folder it opened in.
+void AnswerFolderDialog(const std::string& display, pid_t pid) {
+  const std::string folderDialog = WaitForWindow(display, "^Ordner auswählen:$", pid, kTimeoutMs);
+  ASSERT_FALSE(folderDialog.empty());
+  PressIn(display, folderDialog, "Return");
+  ASSERT_TRUE(WaitForWindowGone(display, "^Ordner auswählen:$", kTimeoutMs));
+}
+
+// The dialog of "Stapelauftrag speichern" answered as it opens: the log window of the run
+// (its X id), empty when the dialog or the log did not come.
+std::string RunBatchByItsDialog(const std::string& display, pid_t pid) {
+  const std::string runDialog = WaitForWindow(display, "^Bilder Stapelverarbeitung$", pid, kTimeoutMs);
+  if (runDialog.empty()) return {};
+  PressIn(display, runDialog, "Return");
+  return WaitForWindow(display, "^Stapelverarbeitung$", pid, kTimeoutMs);
+}
+
+// The main window closed by its close box; the program ends cleanly.
+void CloseAndExpectCleanEnd(const std::string& display, const std::string& main, ProcessReaper& reaper,
+                            const fs::path& output) {
+  ASSERT_TRUE(SendCloseRequest(display, std::stoul(main)));
+  const auto code = WaitExit(reaper.pid, kTimeoutMs);
+  ASSERT_TRUE(code.has_value()) << "the program did not end";
+  EXPECT_EQ(*code, 0) << kv::test::ReadFile(output);
+  reaper.pid = -1;
 }
 
 TEST(TessalyProcess, BatchIntoAMissingDocumentsFolderAndTheLogClosesLikeAnyWindow) {
@@ -77,10 +107,7 @@ TEST(TessalyProcess, BatchIntoAMissingDocumentsFolderAndTheLogClosesLikeAnyWindo
   ASSERT_NE(pixel, "255,255,255");
 
   click(kAddFolderX, kAddFolderY);
-  const std::string folderDialog = WaitForWindow(x.Display(), "^Ordner auswählen:$", pid, kTimeoutMs);
-  ASSERT_FALSE(folderDialog.empty());
-  press(folderDialog, "Return");  // the folder it opened in
-  ASSERT_TRUE(WaitForWindowGone(x.Display(), "^Ordner auswählen:$", kTimeoutMs));
+  AnswerFolderDialog(x.Display(), pid);
 
   // Two runs, each into the documents folder that the dialog offers; the first makes it.
   for (const bool byEscape : {true, false}) {
@@ -89,10 +116,7 @@ TEST(TessalyProcess, BatchIntoAMissingDocumentsFolderAndTheLogClosesLikeAnyWindo
     fs::remove(documents / "a.bmp", ec);
     fs::remove(documents / "b.bmp", ec);
     click(kSaveBatchX, kSaveBatchY);
-    const std::string runDialog = WaitForWindow(x.Display(), "^Bilder Stapelverarbeitung$", pid, kTimeoutMs);
-    ASSERT_FALSE(runDialog.empty());
-    press(runDialog, "Return");
-    const std::string log = WaitForWindow(x.Display(), "^Stapelverarbeitung$", pid, kTimeoutMs);
+    const std::string log = RunBatchByItsDialog(x.Display(), pid);
     ASSERT_FALSE(log.empty()) << kv::test::ReadFile(dir / "output.txt");
     // Every picture is saved (renamed into place whole, so being there means written).
     for (const auto start = std::chrono::steady_clock::now();
@@ -107,11 +131,113 @@ TEST(TessalyProcess, BatchIntoAMissingDocumentsFolderAndTheLogClosesLikeAnyWindo
     EXPECT_TRUE(WaitForWindowGone(x.Display(), "^Stapelverarbeitung$", kTimeoutMs));
   }
 
-  ASSERT_TRUE(SendCloseRequest(x.Display(), std::stoul(main)));
-  const auto code = WaitExit(pid, kTimeoutMs);
-  ASSERT_TRUE(code.has_value()) << "the program did not end";
-  EXPECT_EQ(*code, 0) << kv::test::ReadFile(dir / "output.txt");
-  reaper.pid = -1;
+  CloseAndExpectCleanEnd(x.Display(), main, reaper, dir / "output.txt");
+}
+
+// Places in the window's client area at its first size, 800 x 600.
+constexpr QPoint kOpenButton(29, 25);        // "Öffnen" in the tool bar: its yellow folder
+constexpr QPoint kPreviewButton(409, 31);    // "Vorschau"
+constexpr QPoint kBatchButtonSmall(539, 31);  // "Stapel"
+constexpr QPoint kPreviewClose(342, 43);     // "Schließen", in the second row of the preview's bar
+constexpr QPoint kAddFolderSmall(212, 388);  // "Ordner hinzufügen" in the pane
+constexpr QPoint kSaveBatchSmall(259, 426);  // "Stapelauftrag speichern", in the pane's second row
+
+TEST(TessalyProcess, AtItsFirstSizeEveryBarCommandIsInReach) {
+  const fs::path program = kv::test::BinDir() / "tessaly";
+  if (!fs::exists(program)) GTEST_SKIP() << "the program is not built";
+  if (!kv::test::HaveCommand("xdotool") || !kv::test::HaveCommand("xwininfo"))
+    GTEST_SKIP() << "xdotool and xwininfo are needed";
+  if (!kv::test::HaveScheduler()) GTEST_SKIP() << "the print scheduler is not installed";
+  kv::test::TempDir dir;
+  VirtualDisplay x(1280, 1024, dir / "xvfb.txt");
+  if (x.Display().empty()) GTEST_SKIP() << "no X server: " << kv::test::ReadFile(dir / "xvfb.txt");
+  WindowManager manager(x.Display(), dir / "openbox.txt");
+  ASSERT_TRUE(manager.Running()) << kv::test::ReadFile(dir / "openbox.txt");
+  kv::test::SchedulerRoot cups;
+  kv::test::PrivateScheduler scheduler(cups.path);
+  const std::string error = kv::test::StartWithDefaultQueue(scheduler, cups);
+  ASSERT_TRUE(error.empty()) << error;
+
+  // A photo whose left half is clear and whose right half is opaque red.
+  const fs::path pictures = dir / "Bilder";
+  fs::create_directories(pictures);
+  const fs::path picture = pictures / "durchsichtig.png";
+  {
+    QImage image(1600, 1200, QImage::Format_ARGB32);
+    image.fill(qRgba(0, 0, 0, 0));
+    for (int y = 0; y < 1200; ++y)
+      for (int px = 800; px < 1600; ++px) image.setPixel(px, y, qRgb(220, 20, 20));
+    image.setDotsPerMeterX(1181);  // 30 dpi: the saved poster stays a small file
+    image.setDotsPerMeterY(1181);
+    ASSERT_TRUE(image.save(QString::fromStdString(picture.string()), "PNG"));
+  }
+  const fs::path home = dir / "home";
+  auto env = FreshUser(home);
+  env["ASAN_OPTIONS"] = "detect_leaks=0";
+  env["CUPS_SERVER"] = kv::test::PrivateScheduler::Socket().string();
+  ShowOnDisplay(env, x.Display());
+  const pid_t pid = Spawn({program.string(), picture.string()}, Environment(env), dir / "output.txt", -1, pictures);
+  ProcessReaper reaper{pid};
+
+  const std::string main = WaitForWindow(x.Display(), "^Kolvane Tessalin", pid, kTimeoutMs);
+  ASSERT_FALSE(main.empty()) << kv::test::ReadFile(dir / "output.txt");
+  const QRect client = PlaceOnScreen(x.Display(), main);
+  ASSERT_EQ(client.size(), QSize(800, 600));
+  const fs::path screen = dir / "screen.png";
+  const auto shot = [&] {
+    return QImage(QString::fromStdString(screen.string())).convertToFormat(QImage::Format_RGB32);
+  };
+  const auto click = [&](QPoint at) { ClickAt(x.Display(), client.left() + at.x(), client.top() + at.y()); };
+  const auto toolBarShown = [&] {
+    const QRgb at = shot().pixel(client.topLeft() + kOpenButton);
+    return qRed(at) > 200 && qGreen(at) > 150 && qBlue(at) < 120;  // the folder's yellow
+  };
+
+  // The picture's own pixels on the screen: its opaque half red, its clear half white.
+  QRect red;
+  ASSERT_TRUE(WaitForScreen(x.Display(), screen, [&] {
+    red = ColourBox(shot(), qRgb(220, 20, 20), client);
+    return red.width() > 50 && red.height() > 50;
+  }, kTimeoutMs)) << "no picture in the poster view";
+  {
+    const QImage image = shot();
+    int white = 0;
+    const int y = red.center().y();
+    for (int px = red.left() - red.width() / 2; px < red.left(); ++px)
+      white += image.pixel(px, y) == qRgb(255, 255, 255);
+    EXPECT_GT(white, red.width() / 2 * 8 / 10) << "the clear half is not white";
+  }
+
+  // The preview, closed by its own "Schließen" and then by Escape.
+  for (const bool byEscape : {false, true}) {
+    SCOPED_TRACE(byEscape ? "closed by Escape" : "closed by its button");
+    click(kPreviewButton);
+    ASSERT_TRUE(WaitForScreen(x.Display(), screen, [&] { return !toolBarShown(); }, kTimeoutMs)) << "no preview";
+    if (byEscape)
+      PressIn(x.Display(), main, "Escape");
+    else
+      click(kPreviewClose);
+    ASSERT_TRUE(WaitForScreen(x.Display(), screen, toolBarShown, kTimeoutMs)) << "the preview stays";
+  }
+
+  // A batch of the pictures folder saved with "Stapelauftrag speichern".
+  click(kBatchButtonSmall);
+  ASSERT_TRUE(WaitForScreen(x.Display(), screen, [&] {
+    return shot().pixel(client.topLeft() + kSaveBatchSmall) != qRgb(255, 255, 255);
+  }, kTimeoutMs));
+  click(kAddFolderSmall);
+  AnswerFolderDialog(x.Display(), pid);
+  click(kSaveBatchSmall);
+  const std::string log = RunBatchByItsDialog(x.Display(), pid);
+  ASSERT_FALSE(log.empty()) << "Stapelauftrag speichern did not answer";
+  const fs::path saved = home / "Documents" / "durchsichtig.bmp";
+  for (const auto start = std::chrono::steady_clock::now(); !fs::exists(saved) && ElapsedMs(start) < kTimeoutMs;)
+    ::usleep(200000);
+  EXPECT_TRUE(fs::exists(saved));
+  PressIn(x.Display(), log, "Escape");
+  EXPECT_TRUE(WaitForWindowGone(x.Display(), "^Stapelverarbeitung$", kTimeoutMs));
+
+  CloseAndExpectCleanEnd(x.Display(), main, reaper, dir / "output.txt");
 }
 
 }  // namespace

@@ -597,7 +597,42 @@ TEST_F(Tessaly, PicturePropertiesShowSizeResolutionAndColours) {
   const fs::path alpha = folder_ / "alpha.png";
   WriteTestPicture(alpha, 20, 20, 72, "PNG", QImage::Format_ARGB32);
   frame->OpenChosenFile(alpha.string());
-  EXPECT_EQ(properties.ColorsLabel()->text(), "Farben: ");
+  EXPECT_EQ(properties.ColorsLabel()->text(), "Farben: 32bppARGB");
+}
+
+// A photo with transparency, as a PNG with an alpha channel and as a format Qt reads: the
+// poster view shows its pixels where it is opaque and white where it is clear, as paper
+// would, and its colours are named.
+TEST_F(Tessaly, APictureWithTransparencyIsDrawnOnWhite) {
+  for (const char* format : {"PNG", "WEBP"}) {
+    SCOPED_TRACE(format);
+    const fs::path picture = folder_ / (std::string("durchsichtig.") + (format[0] == 'P' ? "png" : "webp"));
+    // Left half clear, right half opaque red.
+    QImage image(1600, 1200, QImage::Format_ARGB32);
+    image.fill(qRgba(0, 0, 0, 0));
+    QPainter(&image).fillRect(800, 0, 800, 1200, QColor(220, 20, 20));
+    if (!image.save(QString::fromStdString(picture.string()), format, 100)) {
+      EXPECT_STRNE(format, "PNG");
+      continue;
+    }
+    auto frame = ShownFrame(picture.string());
+    CMaravinView& view = frame->View();
+    const QImage shot = view.grab().toImage();
+    ASSERT_TRUE(view.Layout().valid);
+    const ScreenRect p = view.Layout().Picture();
+    // Points of the picture beside the sheet grid's lines.
+    const GridLayout& layout = view.Layout();
+    const auto offTheLines = [&](int x, int y) {
+      while ((x - layout.grid.left) % layout.cellWidth < 2) x += 2;
+      while ((y - layout.grid.top) % layout.cellHeight < 2) y += 2;
+      return QPoint(x, y);
+    };
+    const QPoint clear = offTheLines(p.left + p.Width() / 4, p.top + p.Height() / 2);
+    const QPoint opaque = offTheLines(p.left + p.Width() * 3 / 4, p.top + p.Height() / 2);
+    EXPECT_EQ(shot.pixelColor(clear), QColor(255, 255, 255));
+    EXPECT_EQ(shot.pixelColor(opaque), QColor(220, 20, 20));
+    EXPECT_EQ(frame->PicProperties().ColorsLabel()->text(), "Farben: 32bppARGB");
+  }
 }
 
 TEST_F(Tessaly, ScalingMethodList) {
