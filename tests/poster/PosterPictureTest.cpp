@@ -3,13 +3,16 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QImageWriter>
 
 #include <cstring>
 
 #include <zlib.h>
 
 #include "platform/LittleEndian.h"
+#include "poster/PosterStrings.h"
 #include "poster/program/PosterPicture.h"
+#include "tests/support/TiffFixtures.h"
 
 namespace {
 
@@ -99,6 +102,37 @@ QByteArray BmpWithSize(int32_t width, int32_t height) {
   kv::StoreLe16(data.data() + 26, 1);
   kv::StoreLe16(data.data() + 28, 24);
   return data;
+}
+
+// A small deflated TIFF whose header states the given size.
+QByteArray TiffWithSize(uint32_t width, uint32_t height) {
+  QImage tiny(64, 64, QImage::Format_RGB32);
+  tiny.fill(Qt::black);
+  QByteArray data;
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "tiff");
+  writer.setCompression(1);
+  writer.write(tiny);
+  const std::string sized = kv::test::WithTiffSize(data.toStdString(), width, height);
+  return QByteArray(sized.data(), qsizetype(sized.size()));
+}
+
+// Pictures beyond the limit are refused by the size their header states, in every format
+// the suite's own readers know, and told as too large rather than as damaged or unknown.
+TEST(PosterPicture, PicturesBeyondTheLimitAreTooLarge) {
+  QImage out;
+  for (const QByteArray& data : {TiffWithSize(17000, 17000), TiffWithSize(70000, 70000), PngWithSize(20000, 20000),
+                                 BmpWithSize(60000, 60000)}) {
+    EXPECT_EQ(ReadPictureData(data, out), PictureRead::TooLarge) << data.left(4).toHex().toStdString();
+    EXPECT_TRUE(out.isNull());
+  }
+  // The limit of the caller holds as well; a picture within it is read.
+  const QByteArray small = TiffWithSize(64, 64);
+  EXPECT_EQ(ReadPictureData(small, out, 64 * 64 * 4 - 1), PictureRead::TooLarge);
+  EXPECT_EQ(ReadPictureData(small, out, 64 * 64 * 4), PictureRead::Read);
+  EXPECT_EQ(out.size(), QSize(64, 64));
+  EXPECT_EQ(RefusalMessageId(PictureRead::TooLarge), unsigned(kv::poster::IDS_PICTURE_TOO_LARGE_TO_OPEN));
 }
 
 TEST(PosterPicture, DamagedAndOversizedHeadersAreRefused) {
