@@ -2,8 +2,8 @@
 // resolution in dots per inch, into a growing buffer through the library's client
 // procedures; read from the file image in memory, whatever the file's layout, as 24-bit
 // RGB with its resolution, straight into the picture: grey, palette, RGB and CMYK strips
-// (8 and 16 bits) a row at a time, every other layout through the library's conversion a
-// band of rows at a time.
+// (8 and 16 bits) a row at a time (for a thumbnail at a reduced size), every other layout
+// through the library's conversion a band of rows at a time.
 #include <tiffio.h>
 
 #include <algorithm>
@@ -210,6 +210,10 @@ uint32_t SampleAt(const RowForm& f, const uint8_t* row, uint32_t x, int c) {
 }
 
 void PutRow(const RowForm& f, const uint8_t* from, uint32_t width, bool mirror, uint8_t* to) {
+  if (f.photometric == PHOTOMETRIC_RGB && f.bits == 8 && f.alphaAt < 0 && !mirror) {  // most photos
+    for (uint32_t x = 0; x < width; ++x, from += f.samples, to += 3) to[0] = from[2], to[1] = from[1], to[2] = from[0];
+    return;
+  }
   for (uint32_t x = 0; x < width; ++x) {
     uint32_t r, g, b;
     switch (f.photometric) {
@@ -246,15 +250,43 @@ void PutRow(const RowForm& f, const uint8_t* from, uint32_t width, bool mirror, 
   }
 }
 
-bool ReadRows(TIFF* tif, const RowForm& form, const Flips& flips, Raster& out) {
-  const uint32_t width = uint32_t(out.Width()), height = uint32_t(out.Height());
+// The rows into the picture; with `step` above 1 each square of step x step pixels becomes
+// one pixel, the mean colour of its rows a quarter of its height apart (the picture then
+// is `step` times smaller), so a thumbnail never needs the picture at full size.
+bool ReadRows(TIFF* tif, const RowForm& form, const Flips& flips, uint32_t width, uint32_t height, uint32_t step,
+              Raster& out) {
   const uint64_t rowBytes = uint64_t(TIFFScanlineSize64(tif));
   if (rowBytes == 0 || rowBytes > kMaxWorkingBytes || rowBytes < (uint64_t(width) * form.samples * form.bits + 7) / 8)
     return false;
+  if (!out.AllocateForEveryRow(int((width + step - 1) / step), int((height + step - 1) / step), 24)) return false;
+  const uint32_t outHeight = uint32_t(out.Height());
   std::vector<uint8_t> row(static_cast<size_t>(rowBytes));
+  std::vector<uint8_t> colours(step > 1 ? size_t(width) * 3 : 0);
+  std::vector<uint64_t> sums(step > 1 ? size_t(out.Width()) * 3 : 0);
+  const uint32_t every = std::max<uint32_t>(1, step / 4);
+  uint32_t taken = 0;
   for (uint32_t y = 0; y < height; ++y) {
     if (TIFFReadScanline(tif, row.data(), y, 0) != 1) return false;
-    PutRow(form, row.data(), width, flips.horizontal, out.Row(int(flips.vertical ? height - 1 - y : y)));
+    const uint32_t outY = flips.vertical ? outHeight - 1 - y / step : y / step;
+    if (step == 1) {
+      PutRow(form, row.data(), width, flips.horizontal, out.Row(int(outY)));
+      continue;
+    }
+    const bool last = (y + 1) % step == 0 || y + 1 == height;
+    if (y % step % every == every / 2 || (last && taken == 0)) {
+      PutRow(form, row.data(), width, flips.horizontal, colours.data());
+      for (uint32_t x = 0; x < width; ++x)
+        for (int c = 0; c < 3; ++c) sums[3 * size_t(x / step) + size_t(c)] += colours[3 * size_t(x) + size_t(c)];
+      ++taken;
+    }
+    if (!last) continue;
+    uint8_t* to = out.Row(int(outY));
+    for (uint32_t ox = 0; ox < uint32_t(out.Width()); ++ox) {
+      const uint64_t n = uint64_t(taken) * (std::min(width, (ox + 1) * step) - ox * step);
+      for (int c = 0; c < 3; ++c) to[3 * size_t(ox) + size_t(c)] = uint8_t((sums[3 * size_t(ox) + size_t(c)] + n / 2) / n);
+    }
+    std::fill(sums.begin(), sums.end(), 0);
+    taken = 0;
   }
   return true;
 }
@@ -262,10 +294,9 @@ bool ReadRows(TIFF* tif, const RowForm& form, const Flips& flips, Raster& out) {
 // Every other layout through the library's own conversion, one strip or row of tiles at a
 // time. A strip or band that alone would hold more than the working limit is refused: a
 // file that keeps a large picture in one strip of such a layout cannot be read in parts.
-bool ReadBands(TIFF* tif, const Flips& flips, Raster& out) {
+bool ReadBands(TIFF* tif, const Flips& flips, uint32_t width, uint32_t height, Raster& out) {
   char message[1024] = {};
   if (TIFFRGBAImageOK(tif, message) != 1) return false;
-  const uint32_t width = uint32_t(out.Width()), height = uint32_t(out.Height());
   uint32_t band = 0;
   uint64_t piece = 0;
   if (TIFFIsTiled(tif)) {
@@ -276,7 +307,8 @@ bool ReadBands(TIFF* tif, const Flips& flips, Raster& out) {
     band = std::min(band, height);
     piece = uint64_t(TIFFStripSize64(tif));
   }
-  if (band == 0 || piece == 0 || piece > kMaxWorkingBytes || uint64_t(width) * band * 4 > kMaxWorkingBytes)
+  if (band == 0 || piece == 0 || piece > kMaxWorkingBytes || uint64_t(width) * band * 4 > kMaxWorkingBytes ||
+      !out.AllocateForEveryRow(int(width), int(height), 24))
     return false;
   TIFFRGBAImage image;
   if (TIFFRGBAImageBegin(&image, tif, 0, message) != 1) return false;
@@ -305,7 +337,8 @@ bool ReadBands(TIFF* tif, const Flips& flips, Raster& out) {
 
 }  // namespace
 
-bool DecodeTiff(Bytes data, Raster& out) {
+bool DecodeTiff(Bytes data, const DecodeHints& hints, Raster& out) {
+  out = Raster();
   TiffSource source{data, 0};
   TIFF* tif = TIFFClientOpen("picture.tif", "r", &source, ReadFrom, NoWrite, SeekInSource, CloseNothing,
                              SizeOfSource, MapSource, UnmapSource);
@@ -313,15 +346,20 @@ bool DecodeTiff(Bytes data, Raster& out) {
   uint32_t width = 0, height = 0;
   // The size is held to the limits before anything else of the file is looked at.
   bool ok = TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width) == 1 && TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height) == 1 &&
-            width > 0 && height > 0 && width <= 0x7FFFFFFF && height <= 0x7FFFFFFF &&
-            out.AllocateForEveryRow(int(width), int(height), 24) && StrilesInside(tif, data.size());
+            WithinDecodeLimits(width, height) && StrilesInside(tif, data.size());
   if (ok) {
     const Flips flips = FlipsOf(tif);
     RowForm form;
-    ok = ReadsByRows(tif, form) ? ReadRows(tif, form, flips, out) : ReadBands(tif, flips, out);
+    // A thumbnail takes squares of pixels as one, as long as it keeps the size the
+    // picture has in its box.
+    uint32_t step = 1;
+    if (hints.boxWidth > 0 && hints.boxHeight > 0)
+      step = std::max({uint32_t(1), width / uint32_t(hints.boxWidth), height / uint32_t(hints.boxHeight)});
+    ok = ReadsByRows(tif, form) ? ReadRows(tif, form, flips, width, height, step, out)
+                                : ReadBands(tif, flips, width, height, out);
   }
   if (ok) {
-    for (int y = 0; y < int(height); ++y) out.ClearPadding(y);
+    for (int y = 0; y < out.Height(); ++y) out.ClearPadding(y);
     uint16_t unit = RESUNIT_INCH;
     TIFFGetFieldDefaulted(tif, TIFFTAG_RESOLUTIONUNIT, &unit);
     out.SetResolution(TiffPerMetre(tif, TIFFTAG_XRESOLUTION, unit), TiffPerMetre(tif, TIFFTAG_YRESOLUTION, unit));

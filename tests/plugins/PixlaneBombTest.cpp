@@ -256,8 +256,8 @@ TEST(PixlaneBombs, ScansThatStopEarlyAreDamageNotGrey) {
 }
 
 // Deflated TIFFs of zeros, some 90 KB for 5000 x 5000 pixels: in one strip and in
-// ImageMagick's usual strips. A load and a thumbnail hold the picture and little beside
-// it, never a second full-size copy nor the whole decompressed strip.
+// ImageMagick's usual strips. A load holds the picture and little beside it, never a
+// second full-size copy nor the whole decompressed strip; a thumbnail not even the picture.
 TEST(PixlaneBombs, TiffDecodesIntoThePictureAlone) {
   TempDir dir;
   constexpr long kPictureMb = 5000L * 5000 * 3 >> 20;
@@ -282,7 +282,7 @@ TEST(PixlaneBombs, TiffDecodesIntoThePictureAlone) {
     EXPECT_NE(picture, nullptr);
     if (load.peakGrowthMb < 0) GTEST_SKIP() << "the system cannot reset the peak";
     EXPECT_LT(load.peakGrowthMb, kPictureMb + 24);
-    EXPECT_LT(thumbnail.peakGrowthMb, kPictureMb + 24);
+    EXPECT_LT(thumbnail.peakGrowthMb, 24);
   }
 }
 

@@ -243,6 +243,36 @@ TEST(OutsideFile, SixteenBitTiffsLoadAsTheirEightBitForm) {
   }
 }
 
+// A TIFF's thumbnail, made from squares of pixels as they are read, looks as the same
+// picture's thumbnail from a PNG does.
+TEST(OutsideFile, TiffThumbnailsLookAsThoseOfPng) {
+  TempDir dir;
+  const std::string source = (dir / "source.png").string();
+  ASSERT_TRUE(kv::test::Run("convert -size 500x300 gradient:red-blue -fill white -draw 'circle 250,150 250,60' " +
+                            source));
+  for (const char* form : {"-compress LZW", "-flip -orient BottomLeft -compress Zip", "-colorspace Gray"}) {
+    SCOPED_TRACE(form);
+    const std::string tiff = (dir / "picture.tif").string();
+    ASSERT_TRUE(kv::test::Run("convert " + source + " " + form + " " + tiff));
+    const std::string png = (dir / "same.png").string();
+    ASSERT_TRUE(kv::test::Run("convert " + tiff + " -auto-orient PNG24:" + png));
+    for (const bool smooth : {true, false}) {
+      const auto fromTiff = BuildHost().CreateThumbnail(tiff, CSize(40, 40), RGB(255, 255, 255), 1, smooth);
+      const auto fromPng = BuildHost().CreateThumbnail(png, CSize(40, 40), RGB(255, 255, 255), 1, smooth);
+      ASSERT_NE(fromTiff, nullptr);
+      ASSERT_NE(fromPng, nullptr);
+      EXPECT_EQ(fromTiff->GetWidth(), fromPng->GetWidth());
+      // Edges fall a little differently; on the whole the two agree.
+      const std::vector<uint32_t> ours = PixelsOf(*fromTiff), theirs = PixelsOf(*fromPng);
+      ASSERT_EQ(ours.size(), theirs.size());
+      double sum = 0;
+      for (size_t i = 0; i < ours.size(); ++i)
+        for (int shift : {0, 8, 16}) sum += std::abs(int((ours[i] >> shift) & 0xFF) - int((theirs[i] >> shift) & 0xFF));
+      EXPECT_LT(sum / double(ours.size() * 3), smooth ? 4 : 8) << smooth;
+    }
+  }
+}
+
 // A TIFF whose rows are stored from the bottom, or mirrored, is read upright.
 TEST(OutsideFile, TiffOrientationIsTurnedUpright) {
   TempDir dir;
