@@ -213,15 +213,21 @@ void RunOnTiff(benchmark::State& state, const std::function<bool(const fs::path&
   state.counters["peak_MB"] = peak;
 }
 
+// `use` on the file's bytes as the raster plug-in reads them.
+bool OnBytes(const fs::path& file, const std::function<bool(kv::pixlane::Bytes)>& use) {
+  kv::pixlane::FileBytes bytes;
+  return kv::pixlane::ReadPictureFile(file.string(), bytes) && use(bytes.View());
+}
+
 // The picture reader as a card's photo or the picture dialog meets the file: a load at the
 // file's own depth, and a thumbnail of 96 x 96. Both are within the pixel limit.
 void BM_TiffPictureLoad(benchmark::State& state) {
   RunOnTiff(
       state,
       [](const fs::path& file) {
-        kv::pixlane::FileBytes bytes;
-        return kv::pixlane::ReadPictureFile(file.string(), bytes) &&
-               kv::pixlane::LoadPicture(bytes.View(), kv::pixlane::LoadMode::File, 0).picture != nullptr;
+        return OnBytes(file, [](kv::pixlane::Bytes bytes) {
+          return kv::pixlane::LoadPicture(bytes, kv::pixlane::LoadMode::File, 0).picture != nullptr;
+        });
       },
       "loaded");
 }
@@ -231,9 +237,9 @@ void BM_TiffThumbnail(benchmark::State& state) {
   RunOnTiff(
       state,
       [](const fs::path& file) {
-        kv::pixlane::FileBytes bytes;
-        return kv::pixlane::ReadPictureFile(file.string(), bytes) &&
-               kv::pixlane::MakeThumbnail(bytes.View(), CSize(96, 96), RGB(255, 255, 255), true, true) != nullptr;
+        return OnBytes(file, [](kv::pixlane::Bytes bytes) {
+          return kv::pixlane::MakeThumbnail(bytes, CSize(96, 96), RGB(255, 255, 255), true, true) != nullptr;
+        });
       },
       "thumbnail made");
 }

@@ -72,14 +72,22 @@ TEST(PosterPicture, TargetSizeUsesTheProgramsInch) {
   EXPECT_EQ(PosterTargetSize(0, 0, 50, 40).width, 1417);
 }
 
-// A PNG whose header promises a picture far beyond the limit.
-QByteArray PngWithSize(uint32_t width, uint32_t height) {
-  QImage tiny(1, 1, QImage::Format_RGB32);
-  tiny.fill(Qt::red);
+// A picture of one colour written by Qt in a format (with a compression where it has one).
+QByteArray Written(int side, const char* format, int compression = -1) {
+  QImage picture(side, side, QImage::Format_RGB32);
+  picture.fill(Qt::red);
   QByteArray data;
   QBuffer buffer(&data);
   buffer.open(QIODevice::WriteOnly);
-  tiny.save(&buffer, "PNG");
+  QImageWriter writer(&buffer, format);
+  writer.setCompression(compression);
+  writer.write(picture);
+  return data;
+}
+
+// A PNG whose header promises a picture far beyond the limit.
+QByteArray PngWithSize(uint32_t width, uint32_t height) {
+  QByteArray data = Written(1, "png");
   // IHDR's width and height are big-endian right after the chunk type at offset 12.
   for (int i = 0; i < 4; ++i) {
     data[16 + i] = char(width >> (24 - 8 * i));
@@ -104,17 +112,9 @@ QByteArray BmpWithSize(int32_t width, int32_t height) {
   return data;
 }
 
-// A small deflated TIFF whose header states the given size.
+// A small compressed TIFF whose header states the given size.
 QByteArray TiffWithSize(uint32_t width, uint32_t height) {
-  QImage tiny(64, 64, QImage::Format_RGB32);
-  tiny.fill(Qt::black);
-  QByteArray data;
-  QBuffer buffer(&data);
-  buffer.open(QIODevice::WriteOnly);
-  QImageWriter writer(&buffer, "tiff");
-  writer.setCompression(1);
-  writer.write(tiny);
-  const std::string sized = kv::test::WithTiffSize(data.toStdString(), width, height);
+  const std::string sized = kv::test::WithTiffSize(Written(64, "tiff", 1).toStdString(), width, height);
   return QByteArray(sized.data(), qsizetype(sized.size()));
 }
 
