@@ -66,6 +66,7 @@ bool BatchJob::AddPicture(const std::string& path) {
   PosterPicture picture;
   const PictureRead read = picture.Read(path);
   if (read == PictureRead::Damaged) damaged_.push_back(path);
+  if (read == PictureRead::TooLarge) tooLarge_.push_back(path);
   if (read != PictureRead::Read) return false;
   BatchItem item;
   item.path = path;
