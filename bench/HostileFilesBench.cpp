@@ -1,10 +1,12 @@
 // How fast, and with how much memory, the loaders users reach refuse hostile files: a
 // project, an album and a skin whose index holds an entity declaration (2 GB once
 // expanded), 200,000 attributes on one element, or 50 MB; an MP3 file whose tag holds
-// 60 MB of small frames. Each refusal runs in a child process; "peak_MB" is how far the
-// child's resident memory grew while it ran.
+// 60 MB of small frames; a deflated TIFF of 17,000 x 17,000 black pixels (under 1 MB) as
+// the picture reader, the thumbnails and the poster program meet it. Each case runs in a
+// child process; "peak_MB" is how far the child's resident memory grew while it ran.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <tiffio.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +26,8 @@
 #include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "platform/ui/Wnd.h"
+#include "plugins/pixlane/Pixlane.h"
+#include "poster/program/PosterPicture.h"
 #include "shell/app/InterfaceMgr.h"
 #include "tests/media/Id3Fixtures.h"
 #include "tests/support/HostileXml.h"
@@ -172,6 +176,86 @@ void BM_Mp3WithAHugeTag(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_Mp3WithAHugeTag)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// --- A TIFF whose pixels are far larger than its file --------------------------------------
+
+// 17,000 x 17,000 black RGB pixels, deflated by libtiff: in strips of 16 rows (0.8 MB), or
+// in one strip of all the rows.
+fs::path ZeroTiff(uint32_t rowsPerStrip) {
+  constexpr uint32_t kSide = 17000;
+  const fs::path path = Folder() / ("zeros-" + std::to_string(rowsPerStrip) + ".tif");
+  if (fs::exists(path)) return path;
+  TIFF* tif = TIFFOpen(path.c_str(), "w");
+  if (!tif) return path;
+  TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, kSide);
+  TIFFSetField(tif, TIFFTAG_IMAGELENGTH, kSide);
+  TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, uint16_t(3));
+  TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, uint16_t(8));
+  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, uint16_t(PHOTOMETRIC_RGB));
+  TIFFSetField(tif, TIFFTAG_PLANARCONFIG, uint16_t(PLANARCONFIG_CONTIG));
+  TIFFSetField(tif, TIFFTAG_COMPRESSION, uint16_t(COMPRESSION_ADOBE_DEFLATE));
+  TIFFSetField(tif, TIFFTAG_ZIPQUALITY, 9);
+  TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
+  const std::vector<uint8_t> row(size_t(kSide) * 3, 0);
+  for (uint32_t y = 0; y < kSide; ++y) TIFFWriteScanline(tif, const_cast<uint8_t*>(row.data()), y, 0);
+  TIFFClose(tif);
+  return path;
+}
+
+// Runs `act` on the TIFF in a child; `act` says whether the outcome was the expected one.
+void RunOnTiff(benchmark::State& state, const std::function<bool(const fs::path&)>& act, const char* expected) {
+  const fs::path file = ZeroTiff(uint32_t(state.range(0)));
+  state.SetLabel(std::to_string(fs::file_size(file) >> 10) + " KB, " + std::to_string(state.range(0)) +
+                 " rows per strip, " + expected);
+  double peak = 0;
+  for (auto _ : state)
+    if (!RefuseInChild([&] { return act(file); }, peak)) state.SkipWithError("not as expected");
+  state.counters["peak_MB"] = peak;
+}
+
+// `use` on the file's bytes as the raster plug-in reads them.
+bool OnBytes(const fs::path& file, const std::function<bool(kv::pixlane::Bytes)>& use) {
+  kv::pixlane::FileBytes bytes;
+  return kv::pixlane::ReadPictureFile(file.string(), bytes) && use(bytes.View());
+}
+
+// The picture reader as a card's photo or the picture dialog meets the file: a load at the
+// file's own depth, and a thumbnail of 96 x 96. Both are within the pixel limit.
+void BM_TiffPictureLoad(benchmark::State& state) {
+  RunOnTiff(
+      state,
+      [](const fs::path& file) {
+        return OnBytes(file, [](kv::pixlane::Bytes bytes) {
+          return kv::pixlane::LoadPicture(bytes, kv::pixlane::LoadMode::File, 0).picture != nullptr;
+        });
+      },
+      "loaded");
+}
+BENCHMARK(BM_TiffPictureLoad)->Arg(16)->Arg(17000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_TiffThumbnail(benchmark::State& state) {
+  RunOnTiff(
+      state,
+      [](const fs::path& file) {
+        return OnBytes(file, [](kv::pixlane::Bytes bytes) {
+          return kv::pixlane::MakeThumbnail(bytes, CSize(96, 96), RGB(255, 255, 255), true, true) != nullptr;
+        });
+      },
+      "thumbnail made");
+}
+BENCHMARK(BM_TiffThumbnail)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The poster program's reading: the picture's 1.2 GB at 32 bits pass its limit of 1 GB.
+void BM_TiffTessalyOpen(benchmark::State& state) {
+  RunOnTiff(
+      state,
+      [](const fs::path& file) {
+        QImage image;
+        return kv::poster::ReadPictureFile(file.string(), image) != kv::poster::PictureRead::Read;
+      },
+      "refused");
+}
+BENCHMARK(BM_TiffTessalyOpen)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

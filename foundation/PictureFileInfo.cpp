@@ -229,6 +229,68 @@ bool ReadIcon(Source& s, PictureFileInfo& info, int format) {
   return true;
 }
 
+// The first directory of a TIFF file. Sides are given as the file states them (up to
+// the largest int), so a reader can refuse an oversized picture by its size alone.
+bool ReadTiff(Source& s, PictureFileInfo& info) {
+  uint8_t h[8];
+  if (!s.Read(0, h, sizeof h)) return false;
+  const bool big = h[0] == 'M';
+  auto u16 = [big](const uint8_t* p) { return big ? Be16(p) : Le16(p); };
+  auto u32 = [big](const uint8_t* p) { return big ? Be32(p) : Le32(p); };
+  const uint32_t directory = u32(h + 4);
+  uint8_t n[2];
+  if (directory < 8 || !s.Read(directory, n, 2)) return false;
+  const int entries = u16(n);
+  uint64_t width = 0, height = 0;
+  uint32_t compression = 1, photometric = 2, samples = 1, bits = 1;
+  bool extra = false;
+  for (int i = 0; i < entries; ++i) {
+    uint8_t e[12];
+    if (!s.Read(directory + 2 + 12 * uint64_t(i), e, sizeof e)) return false;
+    const uint16_t tag = u16(e), type = u16(e + 2);
+    const uint32_t count = u32(e + 4);
+    // A short or long held in the entry itself; for a longer list of shorts its first
+    // value, read from where the entry points.
+    uint32_t value = 0;
+    if (type == 3 && count <= 2) {
+      value = u16(e + 8);
+    } else if (type == 4 && count == 1) {
+      value = u32(e + 8);
+    } else if (type == 3) {
+      uint8_t first[2];
+      if (!s.Read(u32(e + 8), first, 2)) return false;
+      value = u16(first);
+    } else {
+      continue;
+    }
+    switch (tag) {
+      case 256: width = value; break;
+      case 257: height = value; break;
+      case 258: bits = value; break;
+      case 259: compression = value; break;
+      case 262: photometric = value; break;
+      case 277: samples = value; break;
+      case 338: extra = value == 1 || value == 2; break;  // the first extra sample is opacity
+      default: break;
+    }
+  }
+  if (width == 0 || height == 0 || samples == 0 || bits == 0 || bits > 64 || samples > 64) return false;
+  info.width = int(std::min<uint64_t>(width, INT32_MAX));
+  info.height = int(std::min<uint64_t>(height, INT32_MAX));
+  info.bitsPerPixel = int(photometric == 3 ? bits : bits * samples);
+  switch (compression) {
+    case 1: info.compression = "keine"; break;
+    case 2: case 3: case 4: case 32773: info.compression = "RLE"; break;
+    case 5: info.compression = "LZW"; break;
+    case 6: case 7: info.compression = "JPEG"; break;
+    case 8: case 32946: info.compression = "Deflate"; break;
+    default: break;
+  }
+  info.hasAlpha = extra;
+  info.format = kFileFormatTiff;
+  return true;
+}
+
 // Metafiles: a placeable metafile gives its bounding box, a plain one no size; an
 // enhanced metafile gives its frame in pixels of the device it was made on.
 bool ReadWmf(Source& s, PictureFileInfo& info) {
@@ -285,6 +347,7 @@ bool ReadInfo(Source& s, PictureFileInfo& info) {
     case kFileFormatCur: ok = ReadIcon(s, info, kFileFormatCur); break;
     case kFileFormatWmf: ok = ReadWmf(s, info); break;
     case kFileFormatEmf: ok = ReadEmf(s, info); break;
+    case kFileFormatTiff: ok = ReadTiff(s, info); break;
     default: break;
   }
   if (!ok) info = PictureFileInfo();

@@ -79,6 +79,7 @@ const StringEntry kPosterTexts[] = {
     {IDS_CUSTOMIZE_TITLE, "Anpassen"},
     {IDS_HELP_MISSING, "Die Hilfe kann nicht geöffnet werden."},
     {IDS_DAMAGED_PICTURE, "Die Bilddatei ist beschädigt oder unvollständig."},
+    {IDS_PICTURE_TOO_LARGE_TO_OPEN, "Das Bild ist zu groß, um es zu öffnen."},
     {IDS_ALL_COMMANDS, "Alle Befehle"},
     {IDS_JOB_NOT_STARTED, "Der Druckauftrag konnte nicht gestartet werden."},
     {IDS_COMMAND_FAILED, "Befehl fehlgeschlagen."},

@@ -20,7 +20,8 @@ using Bytes = std::span<const uint8_t>;
 // What the caller wants beyond the plain picture.
 struct DecodeHints {
   // The box a thumbnail has to fill (pixels); 0 decodes at full size. Decoders that can
-  // decode at a reduced scale (JPEG) stay at or above the size the picture takes in the box.
+  // decode at a reduced scale (JPEG, TIFF) stay at or above the size the picture takes in
+  // the box.
   int boxWidth = 0;
   int boxHeight = 0;
   // JPEG files a thumbnail needs at one eighth: Auto decodes the scan on several threads
@@ -37,7 +38,7 @@ bool DecodeJpeg(Bytes data, const DecodeHints& hints, Raster& out);
 bool DecodePng(Bytes data, Raster& out);
 bool DecodeGif(Bytes data, Raster& out);
 bool DecodePcx(Bytes data, Raster& out);
-bool DecodeTiff(Bytes data, Raster& out);
+bool DecodeTiff(Bytes data, const DecodeHints& hints, Raster& out);
 // Icons and cursors; the entry with the most pixels (then the deepest) is taken.
 bool DecodeIcon(Bytes data, Raster& out);
 

@@ -178,7 +178,7 @@ bool DecodeAny(Bytes data, const DecodeHints& hints, Raster& out) {
     case kFileFormatPng: return DecodePng(data, out);
     case kFileFormatGif: return DecodeGif(data, out);
     case kFileFormatPcx: return DecodePcx(data, out);
-    case kFileFormatTiff: return DecodeTiff(data, out);
+    case kFileFormatTiff: return DecodeTiff(data, hints, out);
     case kFileFormatIco:
     case kFileFormatCur: return DecodeIcon(data, out);
     default: return false;

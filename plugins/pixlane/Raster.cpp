@@ -20,6 +20,11 @@ std::atomic<uint64_t> g_pixelLimit{kDefaultDecodePixelLimit};
 void SetDecodePixelLimit(uint64_t pixels) { g_pixelLimit = pixels; }
 uint64_t DecodePixelLimit() { return g_pixelLimit; }
 
+bool WithinDecodeLimits(uint64_t width, uint64_t height) {
+  return width > 0 && height > 0 && width <= uint64_t(kv::kMaxPictureSide) &&
+         height <= uint64_t(kv::kMaxPictureSide) && width * height <= g_pixelLimit;
+}
+
 void LoadDecodePixelLimit() {
   const int megapixels = kv::SettingsStore::Instance().GetProfileInt(
       kPixelLimitSection, kPixelLimitEntry, int(kDefaultDecodePixelLimit / 1'000'000));
@@ -37,8 +42,7 @@ bool Raster::AllocateForEveryRow(int width, int height, int bitCount, int colors
 bool Raster::Reserve(int width, int height, int bitCount, int colors, bool bitfields, bool clearRows) {
   block_.reset();
   bits_ = nullptr;
-  if (width <= 0 || height <= 0 || width > kv::kMaxPictureSide || height > kv::kMaxPictureSide) return false;
-  if (uint64_t(width) * uint64_t(height) > g_pixelLimit) return false;
+  if (width <= 0 || height <= 0 || !WithinDecodeLimits(uint64_t(width), uint64_t(height))) return false;
   switch (bitCount) {
     case 1: case 4: case 8:
       if (colors < 0 || colors > (1 << bitCount) || bitfields) return false;

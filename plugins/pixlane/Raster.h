@@ -83,6 +83,9 @@ inline constexpr uint64_t kDefaultDecodePixelLimit = 300'000'000;
 inline constexpr char kPixelLimitSection[] = "Settings";
 inline constexpr char kPixelLimitEntry[] = "MaxPictureMegapixels";
 void SetDecodePixelLimit(uint64_t pixels);
+// Whether a picture of width x height may be decoded at all: both sides within what a
+// picture holds and the pixels within the limit.
+bool WithinDecodeLimits(uint64_t width, uint64_t height);
 uint64_t DecodePixelLimit();
 // Reads the limit from the profile (a missing or unusable value keeps the default).
 void LoadDecodePixelLimit();

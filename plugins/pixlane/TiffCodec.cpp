@@ -1,7 +1,9 @@
 // TIFF over libtiff. Written as 24-bit RGB strips with LZW compression and the picture's
 // resolution in dots per inch, into a growing buffer through the library's client
 // procedures; read from the file image in memory, whatever the file's layout, as 24-bit
-// RGB with its resolution.
+// RGB with its resolution, straight into the picture: grey, palette, RGB and CMYK strips
+// (8 and 16 bits) a row at a time (for a thumbnail at a reduced size), every other layout
+// through the library's conversion a band of rows at a time.
 #include <tiffio.h>
 
 #include <algorithm>
@@ -74,6 +76,15 @@ toff_t SeekInSource(thandle_t handle, toff_t offset, int whence) {
 
 toff_t SizeOfSource(thandle_t handle) { return toff_t(static_cast<TiffSource*>(handle)->data.size()); }
 
+// libtiff reads strips where they lie in the file image instead of copying each one.
+int MapSource(thandle_t handle, void** base, toff_t* size) {
+  auto* s = static_cast<TiffSource*>(handle);
+  *base = const_cast<uint8_t*>(s->data.data());
+  *size = toff_t(s->data.size());
+  return 1;
+}
+void UnmapSource(thandle_t, void*, toff_t) {}
+
 // Pixels per metre of a resolution tag in the file's unit; 0 without one.
 int32_t TiffPerMetre(TIFF* tif, ttag_t tag, uint16_t unit) {
   float value = 0;
@@ -98,34 +109,257 @@ bool StrilesInside(TIFF* tif, size_t size) {
   return true;
 }
 
+// What a decoder may hold beside the picture itself: a band of rows as 32-bit pixels, or
+// one decompressed strip or tile.
+constexpr uint64_t kMaxWorkingBytes = uint64_t(64) << 20;
+
+// How the picture is turned to stand upright: the library's own reading turns only by
+// flipping, and so does this one.
+struct Flips {
+  bool vertical = false;
+  bool horizontal = false;
+};
+
+Flips FlipsOf(TIFF* tif) {
+  uint16_t orientation = ORIENTATION_TOPLEFT;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation);
+  switch (orientation) {
+    case ORIENTATION_TOPRIGHT: case ORIENTATION_RIGHTTOP: return {false, true};
+    case ORIENTATION_BOTRIGHT: case ORIENTATION_RIGHTBOT: return {true, true};
+    case ORIENTATION_BOTLEFT: case ORIENTATION_LEFTBOT: return {true, false};
+    default: return {};
+  }
+}
+
+// The layouts read a row at a time: unsigned samples side by side in strips, as grey,
+// palette, RGB or CMYK. Only the compressed strip and one row are held beside the picture,
+// however many rows a strip has.
+struct RowForm {
+  uint16_t photometric = 0;
+  uint16_t bits = 0;
+  uint16_t samples = 0;
+  int alphaAt = -1;  // the sample of an opacity the colours are not yet multiplied by
+  const uint16_t* red = nullptr;
+  const uint16_t* green = nullptr;
+  const uint16_t* blue = nullptr;
+  int mapShift = 0;  // colour tables of 16 bits per entry, or of 8 bits as some files write
+};
+
+bool ReadsByRows(TIFF* tif, RowForm& f) {
+  uint16_t planar = PLANARCONFIG_CONTIG, format = SAMPLEFORMAT_UINT, compression = COMPRESSION_NONE;
+  uint16_t inkset = INKSET_CMYK, extraCount = 0;
+  uint16_t* extra = nullptr;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLEFORMAT, &format);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &f.bits);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &f.samples);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_INKSET, &inkset);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &extraCount, &extra);
+  if (TIFFIsTiled(tif) || planar != PLANARCONFIG_CONTIG || format != SAMPLEFORMAT_UINT ||
+      TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &f.photometric) != 1)
+    return false;
+  if (f.photometric == PHOTOMETRIC_YCBCR && compression == COMPRESSION_JPEG &&
+      TIFFSetField(tif, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB) == 1)
+    f.photometric = PHOTOMETRIC_RGB;
+  int colours = 0;
+  switch (f.photometric) {
+    case PHOTOMETRIC_MINISBLACK:
+    case PHOTOMETRIC_MINISWHITE:
+      colours = 1;
+      if (f.bits != 1 && f.bits != 2 && f.bits != 4 && f.bits != 8 && f.bits != 16) return false;
+      break;
+    case PHOTOMETRIC_PALETTE: {
+      colours = 1;
+      if ((f.bits != 1 && f.bits != 2 && f.bits != 4 && f.bits != 8) ||
+          TIFFGetField(tif, TIFFTAG_COLORMAP, &f.red, &f.green, &f.blue) != 1)
+        return false;
+      bool wide = false;
+      for (int i = 0; i < (1 << f.bits); ++i) wide = wide || f.red[i] > 255 || f.green[i] > 255 || f.blue[i] > 255;
+      f.mapShift = wide ? 8 : 0;
+      break;
+    }
+    case PHOTOMETRIC_RGB: colours = 3; break;
+    case PHOTOMETRIC_SEPARATED:
+      if (inkset != INKSET_CMYK) return false;
+      colours = 4;
+      break;
+    default: return false;
+  }
+  if (colours > 1 && f.bits != 8 && f.bits != 16) return false;
+  if (f.samples < colours || (f.bits < 8 && f.samples != 1)) return false;
+  if (colours != 4 && extraCount > 0 && extra[0] == EXTRASAMPLE_UNASSALPHA && f.samples > colours) f.alphaAt = colours;
+  return true;
+}
+
+// Sample c of pixel x, brought to 8 bits (sub-byte samples stay the raw index or level).
+uint32_t SampleAt(const RowForm& f, const uint8_t* row, uint32_t x, int c) {
+  const size_t i = size_t(x) * f.samples + size_t(c);
+  switch (f.bits) {
+    case 8: return row[i];
+    case 16: {
+      uint16_t v;
+      std::memcpy(&v, row + 2 * i, 2);
+      return (uint32_t(v) + 128) / 257;
+    }
+    default: {
+      const size_t bit = size_t(x) * f.bits;
+      return (row[bit >> 3] >> (8 - f.bits - (bit & 7))) & ((1u << f.bits) - 1);
+    }
+  }
+}
+
+void PutRow(const RowForm& f, const uint8_t* from, uint32_t width, bool mirror, uint8_t* to) {
+  if (f.photometric == PHOTOMETRIC_RGB && f.bits == 8 && f.alphaAt < 0 && !mirror) {  // most photos
+    for (uint32_t x = 0; x < width; ++x, from += f.samples, to += 3) to[0] = from[2], to[1] = from[1], to[2] = from[0];
+    return;
+  }
+  for (uint32_t x = 0; x < width; ++x) {
+    uint32_t r, g, b;
+    switch (f.photometric) {
+      case PHOTOMETRIC_PALETTE: {
+        const uint32_t i = SampleAt(f, from, x, 0);
+        r = f.red[i] >> f.mapShift, g = f.green[i] >> f.mapShift, b = f.blue[i] >> f.mapShift;
+        break;
+      }
+      case PHOTOMETRIC_MINISBLACK:
+      case PHOTOMETRIC_MINISWHITE: {
+        uint32_t v = SampleAt(f, from, x, 0);
+        if (f.bits < 8) v = v * 255 / ((1u << f.bits) - 1);
+        if (f.photometric == PHOTOMETRIC_MINISWHITE) v = 255 - v;
+        r = g = b = v;
+        break;
+      }
+      case PHOTOMETRIC_SEPARATED: {
+        const uint32_t k = 255 - SampleAt(f, from, x, 3);
+        r = k * (255 - SampleAt(f, from, x, 0)) / 255;
+        g = k * (255 - SampleAt(f, from, x, 1)) / 255;
+        b = k * (255 - SampleAt(f, from, x, 2)) / 255;
+        break;
+      }
+      default:
+        r = SampleAt(f, from, x, 0), g = SampleAt(f, from, x, 1), b = SampleAt(f, from, x, 2);
+        break;
+    }
+    if (f.alphaAt >= 0) {  // as the library's own reading does: onto black
+      const uint32_t a = SampleAt(f, from, x, f.alphaAt);
+      r = (r * a + 127) / 255, g = (g * a + 127) / 255, b = (b * a + 127) / 255;
+    }
+    uint8_t* px = to + 3 * size_t(mirror ? width - 1 - x : x);
+    px[0] = uint8_t(b), px[1] = uint8_t(g), px[2] = uint8_t(r);
+  }
+}
+
+// The rows into the picture; with `step` above 1 each square of step x step pixels becomes
+// one pixel, the mean colour of its rows a quarter of its height apart (the picture then
+// is `step` times smaller), so a thumbnail never needs the picture at full size.
+bool ReadRows(TIFF* tif, const RowForm& form, const Flips& flips, uint32_t width, uint32_t height, uint32_t step,
+              Raster& out) {
+  const uint64_t rowBytes = uint64_t(TIFFScanlineSize64(tif));
+  if (rowBytes == 0 || rowBytes > kMaxWorkingBytes || rowBytes < (uint64_t(width) * form.samples * form.bits + 7) / 8)
+    return false;
+  if (!out.AllocateForEveryRow(int((width + step - 1) / step), int((height + step - 1) / step), 24)) return false;
+  const uint32_t outHeight = uint32_t(out.Height());
+  std::vector<uint8_t> row(static_cast<size_t>(rowBytes));
+  std::vector<uint8_t> colours(step > 1 ? size_t(width) * 3 : 0);
+  std::vector<uint64_t> sums(step > 1 ? size_t(out.Width()) * 3 : 0);
+  const uint32_t every = std::max<uint32_t>(1, step / 4);
+  uint32_t taken = 0;
+  for (uint32_t y = 0; y < height; ++y) {
+    if (TIFFReadScanline(tif, row.data(), y, 0) != 1) return false;
+    const uint32_t outY = flips.vertical ? outHeight - 1 - y / step : y / step;
+    if (step == 1) {
+      PutRow(form, row.data(), width, flips.horizontal, out.Row(int(outY)));
+      continue;
+    }
+    const bool last = (y + 1) % step == 0 || y + 1 == height;
+    if (y % step % every == every / 2 || (last && taken == 0)) {
+      PutRow(form, row.data(), width, flips.horizontal, colours.data());
+      for (uint32_t x = 0; x < width; ++x)
+        for (int c = 0; c < 3; ++c) sums[3 * size_t(x / step) + size_t(c)] += colours[3 * size_t(x) + size_t(c)];
+      ++taken;
+    }
+    if (!last) continue;
+    uint8_t* to = out.Row(int(outY));
+    for (uint32_t ox = 0; ox < uint32_t(out.Width()); ++ox) {
+      const uint64_t n = uint64_t(taken) * (std::min(width, (ox + 1) * step) - ox * step);
+      for (int c = 0; c < 3; ++c) to[3 * size_t(ox) + size_t(c)] = uint8_t((sums[3 * size_t(ox) + size_t(c)] + n / 2) / n);
+    }
+    std::fill(sums.begin(), sums.end(), 0);
+    taken = 0;
+  }
+  return true;
+}
+
+// Every other layout through the library's own conversion, one strip or row of tiles at a
+// time. A strip or band that alone would hold more than the working limit is refused: a
+// file that keeps a large picture in one strip of such a layout cannot be read in parts.
+bool ReadBands(TIFF* tif, const Flips& flips, uint32_t width, uint32_t height, Raster& out) {
+  char message[1024] = {};
+  if (TIFFRGBAImageOK(tif, message) != 1) return false;
+  uint32_t band = 0;
+  uint64_t piece = 0;
+  if (TIFFIsTiled(tif)) {
+    TIFFGetField(tif, TIFFTAG_TILELENGTH, &band);
+    piece = uint64_t(TIFFTileSize64(tif));
+  } else {
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &band);
+    band = std::min(band, height);
+    piece = uint64_t(TIFFStripSize64(tif));
+  }
+  if (band == 0 || piece == 0 || piece > kMaxWorkingBytes || uint64_t(width) * band * 4 > kMaxWorkingBytes ||
+      !out.AllocateForEveryRow(int(width), int(height), 24))
+    return false;
+  TIFFRGBAImage image;
+  if (TIFFRGBAImageBegin(&image, tif, 0, message) != 1) return false;
+  image.req_orientation = ORIENTATION_TOPLEFT;
+  std::vector<uint32_t> pixels(size_t(width) * band);
+  bool ok = true;
+  for (uint32_t top = 0; ok && top < height; top += band) {
+    const uint32_t rows = std::min(band, height - top);
+    image.row_offset = int(top);
+    image.col_offset = 0;
+    ok = TIFFRGBAImageGet(&image, pixels.data(), width, rows) == 1;
+    // The library turns the rows over within the band; the bands go bottom up.
+    for (uint32_t j = 0; ok && j < rows; ++j) {
+      uint8_t* to = out.Row(int(flips.vertical ? height - top - rows + j : top + j));
+      const uint32_t* from = pixels.data() + size_t(j) * width;
+      for (uint32_t x = 0; x < width; ++x) {
+        to[3 * size_t(x)] = uint8_t(TIFFGetB(from[x]));
+        to[3 * size_t(x) + 1] = uint8_t(TIFFGetG(from[x]));
+        to[3 * size_t(x) + 2] = uint8_t(TIFFGetR(from[x]));
+      }
+    }
+  }
+  TIFFRGBAImageEnd(&image);
+  return ok;
+}
+
 }  // namespace
 
-bool DecodeTiff(Bytes data, Raster& out) {
+bool DecodeTiff(Bytes data, const DecodeHints& hints, Raster& out) {
+  out = Raster();
   TiffSource source{data, 0};
-  TIFF* tif = TIFFClientOpen("picture.tif", "rm", &source, ReadFrom, NoWrite, SeekInSource, CloseNothing,
-                             SizeOfSource, nullptr, nullptr);
+  TIFF* tif = TIFFClientOpen("picture.tif", "r", &source, ReadFrom, NoWrite, SeekInSource, CloseNothing,
+                             SizeOfSource, MapSource, UnmapSource);
   if (!tif) return false;
   uint32_t width = 0, height = 0;
+  // The size is held to the limits before anything else of the file is looked at.
   bool ok = TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width) == 1 && TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height) == 1 &&
-            width > 0 && height > 0 && width <= 0x7FFFFFFF && height <= 0x7FFFFFFF && StrilesInside(tif, data.size());
-  // The raster checks the size against its limits before the library's buffer is made.
-  ok = ok && out.AllocateForEveryRow(int(width), int(height), 24);
-  std::vector<uint32_t> pixels;
+            WithinDecodeLimits(width, height) && StrilesInside(tif, data.size());
   if (ok) {
-    pixels.resize(size_t(width) * height);
-    ok = TIFFReadRGBAImageOriented(tif, width, height, pixels.data(), ORIENTATION_TOPLEFT, 0) == 1;
+    const Flips flips = FlipsOf(tif);
+    RowForm form;
+    // A thumbnail takes squares of pixels as one, as long as it keeps the size the
+    // picture has in its box.
+    uint32_t step = 1;
+    if (hints.boxWidth > 0 && hints.boxHeight > 0)
+      step = std::max({uint32_t(1), width / uint32_t(hints.boxWidth), height / uint32_t(hints.boxHeight)});
+    ok = ReadsByRows(tif, form) ? ReadRows(tif, form, flips, width, height, step, out)
+                                : ReadBands(tif, flips, width, height, out);
   }
   if (ok) {
-    for (int y = 0; y < int(height); ++y) {
-      uint8_t* row = out.Row(y);
-      const uint32_t* from = pixels.data() + size_t(y) * width;
-      for (uint32_t x = 0; x < width; ++x) {
-        row[3 * size_t(x)] = uint8_t(TIFFGetB(from[x]));
-        row[3 * size_t(x) + 1] = uint8_t(TIFFGetG(from[x]));
-        row[3 * size_t(x) + 2] = uint8_t(TIFFGetR(from[x]));
-      }
-      out.ClearPadding(y);
-    }
+    for (int y = 0; y < out.Height(); ++y) out.ClearPadding(y);
     uint16_t unit = RESUNIT_INCH;
     TIFFGetFieldDefaulted(tif, TIFFTAG_RESOLUTIONUNIT, &unit);
     out.SetResolution(TiffPerMetre(tif, TIFFTAG_XRESOLUTION, unit), TiffPerMetre(tif, TIFFTAG_YRESOLUTION, unit));

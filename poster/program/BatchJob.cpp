@@ -66,6 +66,7 @@ bool BatchJob::AddPicture(const std::string& path) {
   PosterPicture picture;
   const PictureRead read = picture.Read(path);
   if (read == PictureRead::Damaged) damaged_.push_back(path);
+  if (read == PictureRead::TooLarge) tooLarge_.push_back(path);
   if (read != PictureRead::Read) return false;
   BatchItem item;
   item.path = path;
@@ -190,8 +191,8 @@ bool BatchJob::ConvertItem(const BatchItem& item, const LogLine& log, const std:
   const PictureRead read = picture.Read(item.path);
   if (read != PictureRead::Read) {
     // A picture gone or damaged since it was added: nothing is written in its name.
-    if (log) log(read == PictureRead::Damaged ? "     " + LoadString(IDS_DAMAGED_PICTURE)
-                                              : std::string("     Die Bilddatei kann nicht gelesen werden..."));
+    if (log) log(read == PictureRead::NotAPicture ? std::string("     Die Bilddatei kann nicht gelesen werden...")
+                                                  : "     " + LoadString(RefusalMessageId(read)));
     return done(false);
   }
   const PosterPixels size = PosterTargetSize(EffectiveDpi(item.dpi), EffectiveDpi(item.dpi), item.width, item.height);

@@ -61,10 +61,13 @@ class BatchJob {
   BatchItem& Item(size_t i) { return items_[i]; }
 
   // Appends a raster picture; false (and nothing added) for any other file. A damaged or
-  // incomplete picture file is also noted in DamagedFiles.
+  // incomplete picture file is also noted in DamagedFiles, one too large to open in
+  // TooLargeFiles.
   bool AddPicture(const std::string& path);
   // The damaged picture files met by AddPicture since the last call, in the order met.
   std::vector<std::string> TakeDamagedFiles() { return std::exchange(damaged_, {}); }
+  // The same for pictures refused for their size.
+  std::vector<std::string> TakeTooLargeFiles() { return std::exchange(tooLarge_, {}); }
   // Adds the pictures of a folder, those of its subfolders first, names in sorted order.
   void ScanFolder(const std::string& folder);
   // Removes the rows given (in any order).
@@ -98,6 +101,7 @@ class BatchJob {
  private:
   std::vector<BatchItem> items_;
   std::vector<std::string> damaged_;
+  std::vector<std::string> tooLarge_;
 };
 
 }  // namespace kv::poster

@@ -168,11 +168,13 @@ void CBatchView::AddChosenPictures(const std::vector<std::string>& files) {
 }
 
 void CBatchView::TellDamagedFiles() {
-  const std::vector<std::string> damaged = job_.TakeDamagedFiles();
-  if (damaged.empty()) return;
-  std::string text = LoadString(IDS_DAMAGED_PICTURE) + "\n";
-  for (const std::string& file : damaged) text += "\n" + file;
-  ShowMessage(text, MB_OK | MB_ICONWARNING);
+  for (const auto& [why, files] : {std::pair{IDS_DAMAGED_PICTURE, job_.TakeDamagedFiles()},
+                                   std::pair{IDS_PICTURE_TOO_LARGE_TO_OPEN, job_.TakeTooLargeFiles()}}) {
+    if (files.empty()) continue;
+    std::string text = LoadString(why) + "\n";
+    for (const std::string& file : files) text += "\n" + file;
+    ShowMessage(text, MB_OK | MB_ICONWARNING);
+  }
 }
 
 void CBatchView::OnAddFolder() {

@@ -74,7 +74,8 @@ class CBatchView : public QWidget {
 
  private:
   void AppendRow(size_t index);
-  // Names the damaged picture files the last adding met, in one message.
+  // Names the damaged picture files the last adding met in one message, and those too large
+  // to open in another.
   void TellDamagedFiles();
   void WriteSizeTexts(int row);
 

@@ -80,7 +80,7 @@ bool CMaravinView::LoadPicture(const std::string& path, const std::vector<std::p
   if (read != PictureRead::Read) {
     m_bNothingToShow = true;
     update();
-    ShowMessage(read == PictureRead::Damaged ? IDS_DAMAGED_PICTURE : IDS_UNKNOWN_FORMAT, MB_OK);
+    ShowMessage(RefusalMessageId(read), MB_OK);
     frame_->UpdateCommands();
     return false;
   }

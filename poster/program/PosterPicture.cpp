@@ -20,6 +20,7 @@
 #include "platform/RegularFile.h"
 #include "plugins/pixlane/Codecs.h"
 #include "plugins/pixlane/Pixlane.h"
+#include "poster/PosterStrings.h"
 #include "poster/Units.h"
 
 namespace kv::poster {
@@ -69,7 +70,7 @@ PictureRead ReadWithLimit(QImageReader& reader, QImage& out, uint64_t maxBytes) 
   // The header's size decides before any pixel memory is taken.
   const QSize size = reader.size();
   if (size.isValid() && uint64_t(size.width()) * uint64_t(size.height()) * 4 > maxBytes)
-    return PictureRead::NotAPicture;
+    return PictureRead::TooLarge;
   // Some readers announce a smaller size than they then allocate: Qt's own limit holds there.
   QImageReader::setAllocationLimit(int(std::max<uint64_t>(maxBytes >> 20, 1)));
   QImage image;
@@ -153,12 +154,12 @@ PictureRead ReadWithOwnReaders(pixlane::Bytes data, QImage& out, uint64_t maxByt
   PictureFileInfo info;
   const bool header = GetPictureFileInfo(data.data(), data.size(), info);
   if (header && uint64_t(std::max(info.width, 0)) * uint64_t(std::max(info.height, 0)) * 4 > maxBytes)
-    return PictureRead::NotAPicture;
+    return PictureRead::TooLarge;
   const pixlane::Loaded loaded = pixlane::LoadPicture(data, pixlane::LoadMode::File, 0);
   if (!loaded.picture) return PictureRead::Damaged;
   // A header the quick look could not read is held to the limit once decoded.
   if (uint64_t(loaded.picture->GetWidth()) * uint64_t(loaded.picture->GetHeight()) * 4 > maxBytes)
-    return PictureRead::NotAPicture;
+    return PictureRead::TooLarge;
   QImage image = ImageOfPicture(*loaded.picture, loaded.mask != nullptr || (header && info.hasAlpha));
   if (image.isNull()) return PictureRead::Damaged;
   out = std::move(image);
@@ -171,6 +172,14 @@ bool OwnReadersKnow(const void* data, size_t size) {
 }
 
 }  // namespace
+
+unsigned RefusalMessageId(PictureRead read) {
+  switch (read) {
+    case PictureRead::Damaged: return IDS_DAMAGED_PICTURE;
+    case PictureRead::TooLarge: return IDS_PICTURE_TOO_LARGE_TO_OPEN;
+    default: return IDS_UNKNOWN_FORMAT;
+  }
+}
 
 PictureRead ReadPictureFile(const std::string& path, QImage& out) {
   out = QImage();

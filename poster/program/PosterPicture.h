@@ -29,9 +29,12 @@ inline constexpr uint64_t kMaxPosterBytes = uint64_t(2) << 30;
 // The largest poster side that is written, in cm.
 inline constexpr double kMaxSavedPosterCm = 400.0;
 
-// What reading a picture file gave: the picture; no raster picture at all (unknown,
-// vector or oversized); or a picture file whose data are damaged or break off.
-enum class PictureRead { Read, NotAPicture, Damaged };
+// What reading a picture file gave: the picture; no raster picture at all (unknown or
+// vector); a picture larger than the limit, refused by the size its header states; or a
+// picture file whose data are damaged or break off.
+enum class PictureRead { Read, NotAPicture, TooLarge, Damaged };
+// The string that tells the user why a picture was not read.
+unsigned RefusalMessageId(PictureRead read);
 PictureRead ReadPictureFile(const std::string& path, QImage& out);
 // The same for a picture in memory, with a limit of its own (`maxBytes` of pixels).
 PictureRead ReadPictureData(const QByteArray& data, QImage& out, uint64_t maxBytes = kMaxPictureBytes);

@@ -22,7 +22,8 @@ void Decoders(Bytes data) {
   DecodePng(data, r);
   DecodeGif(data, r);
   DecodePcx(data, r);
-  DecodeTiff(data, r);
+  DecodeTiff(data, {}, r);
+  DecodeTiff(data, DecodeHints{40, 30}, r);
   DecodeIcon(data, r);
 }
 

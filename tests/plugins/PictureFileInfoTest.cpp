@@ -4,6 +4,7 @@
 
 #include "foundation/PictureFileInfo.h"
 #include "tests/plugins/PluginTestSupport.h"
+#include "tests/support/TiffFixtures.h"
 
 namespace {
 
@@ -39,6 +40,13 @@ const InfoCase kInfos[] = {
      "LZW", true},
     {"rgb.pcx", "SRC DST", kv::kFileFormatPcx, 24, "RLE", false},
     {"icon.ico", "SRC -colors 16 -type palette DST", kv::kFileFormatIco, 4, "keine", true},
+    {"plain.tif", "SRC DST", kv::kFileFormatTiff, 24, "keine", false},
+    {"lzw.tif", "SRC -compress LZW DST", kv::kFileFormatTiff, 24, "LZW", false},
+    {"zip-msb.tif", "SRC -endian MSB -compress Zip DST", kv::kFileFormatTiff, 24, "Deflate", false},
+    {"jpeg.tif", "SRC -compress JPEG DST", kv::kFileFormatTiff, 24, "JPEG", false},
+    {"palette.tif", "SRC -colors 16 -type palette DST", kv::kFileFormatTiff, 4, "keine", false},
+    {"cmyk16.tif", "SRC -depth 16 -colorspace CMYK DST", kv::kFileFormatTiff, 64, "keine", false},
+    {"rgba.tif", "SRC -alpha set -channel A -fx 0.5 DST", kv::kFileFormatTiff, 32, "keine", true},
 };
 
 class FileInfo : public ::testing::TestWithParam<InfoCase> {};
@@ -95,6 +103,34 @@ TEST(PictureFileInfo, OnlyTheHeaderIsRead) {
   EXPECT_EQ(info.format, kv::kFileFormatCur);
   EXPECT_EQ(info.bitsPerPixel, 8);
   EXPECT_EQ(info.width, 32);
+}
+
+// A TIFF states sides beyond what any reader takes; they are told as they stand, so the
+// readers can refuse the picture by its size before they decode it.
+TEST(PictureFileInfo, TiffSizeAsTheHeaderStatesIt) {
+  TempDir dir;
+  for (const std::string endian : {"LSB", "MSB"}) {
+    const fs::path file = dir / (endian + ".tif");
+    ASSERT_TRUE(kv::test::Run("convert -size 30x20 xc:black -compress Zip -endian " + endian + " " + file.string()));
+    const std::string bytes = ReadFile(file);
+    kv::PictureFileInfo info;
+    ASSERT_TRUE(kv::GetPictureFileInfo(bytes.data(), bytes.size(), info)) << endian;
+    EXPECT_EQ(info.width, 30);
+    EXPECT_EQ(info.height, 20);
+    const std::string huge = WithTiffSize(bytes, 100000, 3000000000u);
+    ASSERT_TRUE(kv::GetPictureFileInfo(huge.data(), huge.size(), info)) << endian;
+    EXPECT_EQ(info.format, kv::kFileFormatTiff);
+    EXPECT_EQ(info.width, 100000);
+    EXPECT_EQ(info.height, INT32_MAX);
+  }
+  // A directory outside the file, or one without a size.
+  const std::string bytes = ReadFile(dir / "LSB.tif");
+  std::string outside = bytes;
+  outside[4] = outside[5] = outside[6] = char(0x7F);
+  const std::string noWidth = WithTiffSize(bytes, 0, 20);
+  kv::PictureFileInfo info;
+  EXPECT_FALSE(kv::GetPictureFileInfo(outside.data(), outside.size(), info));
+  EXPECT_FALSE(kv::GetPictureFileInfo(noWidth.data(), noWidth.size(), info));
 }
 
 TEST(PictureFileInfo, Metafiles) {

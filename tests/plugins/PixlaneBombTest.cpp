@@ -16,6 +16,7 @@
 #include "platform/Settings.h"
 #include "plugins/pixlane/Codecs.h"
 #include "tests/plugins/PluginTestSupport.h"
+#include "tests/support/TiffFixtures.h"
 
 namespace {
 
@@ -252,6 +253,56 @@ TEST(PixlaneBombs, ScansThatStopEarlyAreDamageNotGrey) {
       EXPECT_EQ(BuildHost().CreateThumbnail(file.string(), CSize(64, 64), 0, 1, 1), nullptr) << file.filename();
     }
   }
+}
+
+// Deflated TIFFs of zeros, some 90 KB for 5000 x 5000 pixels: in one strip and in
+// ImageMagick's usual strips. A load holds the picture and little beside it, never a
+// second full-size copy nor the whole decompressed strip; a thumbnail not even the picture.
+TEST(PixlaneBombs, TiffDecodesIntoThePictureAlone) {
+  TempDir dir;
+  constexpr long kPictureMb = 5000L * 5000 * 3 >> 20;
+  for (const char* rows : {"5000", "16"}) {
+    SCOPED_TRACE(rows);
+    const fs::path file = dir / "zeros.tif";
+    ASSERT_TRUE(kv::test::Run("convert -size 5000x5000 xc:black -type TrueColor -compress Zip "
+                              "-define tiff:rows-per-strip=" + std::string(rows) + " " + file.string()));
+    EXPECT_LT(fs::file_size(file), 1u << 20);
+    std::unique_ptr<CPictureInfo> picture;
+    const Cost load = Measure([&] {
+      std::unique_ptr<CPictureInfo> mask;
+      picture = BuildHost().LoadFile(file.string(), mask);
+    });
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->GetWidth(), 5000);
+    EXPECT_EQ(picture->GetBitCount(), 24);
+    picture.reset();
+    const Cost thumbnail = Measure([&] {
+      picture = BuildHost().CreateThumbnail(file.string(), CSize(96, 96), RGB(255, 255, 255), 1, 1);
+    });
+    EXPECT_NE(picture, nullptr);
+    if (load.peakGrowthMb < 0) GTEST_SKIP() << "the system cannot reset the peak";
+    EXPECT_LT(load.peakGrowthMb, kPictureMb + 24);
+    EXPECT_LT(thumbnail.peakGrowthMb, 24);
+  }
+}
+
+// A layout the library has to convert whole strips of (here: colour planes one after the
+// other), kept in a strip of many megabytes: refused before that strip is decompressed,
+// where the same picture in ordinary strips loads.
+TEST(PixlaneBombs, TiffStripsTooLargeToConvertAreRefused) {
+  TempDir dir;
+  for (const char* rows : {"5000", "16"}) {
+    const fs::path file = dir / (std::string("planes-") + rows + ".tif");
+    ASSERT_TRUE(kv::test::Run("convert -size 5000x5000 xc:black -type TrueColor -interlace Plane -compress Zip "
+                              "-define tiff:rows-per-strip=" + std::string(rows) + " " + file.string()));
+  }
+  std::unique_ptr<CPictureInfo> mask, refused;
+  const Cost cost = Measure([&] { refused = BuildHost().LoadFile((dir / "planes-5000.tif").string(), mask); });
+  EXPECT_EQ(refused, nullptr);
+  if (cost.peakGrowthMb >= 0) EXPECT_LT(cost.peakGrowthMb, 24);
+  const auto banded = BuildHost().LoadFile((dir / "planes-16.tif").string(), mask);
+  ASSERT_NE(banded, nullptr);
+  EXPECT_EQ(banded->GetWidth(), 5000);
 }
 
 TEST(PixlaneBombs, PixelLimitComesFromTheProfile) {

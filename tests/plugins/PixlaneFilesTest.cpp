@@ -80,6 +80,17 @@ const FileCase kFiles[] = {
     {"progressive.jpg", "magick", "SRC -quality 90 -interlace Plane DST", 24, Mask::None, 1},
     {"grey.jpg", "magick", "SRC -colorspace Gray DST", 8, Mask::None, 1},
     {"cmyk.jpg", "magick", "SRC -colorspace CMYK DST", 24, Mask::None, 1},
+    // TIFF reads every layout as 24-bit colour, a row or a band of rows at a time.
+    {"plain.tif", "magick", "SRC DST", 24, Mask::None, 0},
+    {"lzw-msb.tif", "magick", "SRC -endian MSB -compress LZW DST", 24, Mask::None, 0},
+    {"one-strip.tif", "magick", "SRC -compress Zip -define tiff:rows-per-strip=100 DST", 24, Mask::None, 0},
+    {"grey.tif", "magick", "SRC -colorspace Gray -compress LZW DST", 24, Mask::None, 0},
+    {"bilevel.tif", "magick", "SRC -type bilevel -compress Group4 DST", 24, Mask::None, 0},
+    {"palette.tif", "magick", "SRC -colors 16 -type palette DST", 24, Mask::None, 0},
+    {"palette256.tif", "magick", "SRC -colors 200 -type palette -compress RLE DST", 24, Mask::None, 0},
+    {"jpeg.tif", "magick", "SRC -quality 90 -compress JPEG DST", 24, Mask::None, 2},
+    {"tiled.tif", "magick", "SRC -define tiff:tile-geometry=16x16 DST", 24, Mask::None, 0},
+    {"planes.tif", "magick", "SRC -interlace Plane -compress LZW DST", 24, Mask::None, 0},
 };
 
 class OutsideFiles : public ::testing::TestWithParam<FileCase> {
@@ -208,6 +219,83 @@ TEST(OutsideFile, SixteenBitGreyLoadsAsEightBits) {
   EXPECT_EQ(sixteen->GetBitCount(), 8);
   // Both are rounded from the same 16-bit grey; the eight-bit file rounds once more.
   EXPECT_LE(MaxChannelDifference(PixelsOf(*sixteen), PixelsOf(*eight)), 1);
+}
+
+// 16-bit TIFFs read as their 8-bit form: RGB, grey and CMYK (as ImageMagick writes a
+// 16-bit picture turned to CMYK), each against the same picture written with 8 bits.
+TEST(OutsideFile, SixteenBitTiffsLoadAsTheirEightBitForm) {
+  TempDir dir;
+  WriteFile(dir / "source.ppm", SourcePpm());
+  for (const std::string form : {"-colorspace sRGB", "-colorspace Gray", "-colorspace CMYK", "-endian MSB -colorspace CMYK -compress Zip"}) {
+    SCOPED_TRACE(form);
+    const fs::path sixteenFile = dir / "16.tif", eightFile = dir / "8.tif";
+    ASSERT_TRUE(kv::test::Run("convert " + (dir / "source.ppm").string() + " -depth 16 " + form + " " + sixteenFile.string()));
+    ASSERT_TRUE(kv::test::Run("convert " + sixteenFile.string() + " -depth 8 " + eightFile.string()));
+    std::unique_ptr<CPictureInfo> mask;
+    auto sixteen = BuildHost().LoadFile(sixteenFile.string(), mask);
+    auto eight = BuildHost().LoadFile(eightFile.string(), mask);
+    ASSERT_NE(sixteen, nullptr);
+    ASSERT_NE(eight, nullptr);
+    EXPECT_EQ(sixteen->GetWidth(), kSourceWidth);
+    EXPECT_EQ(sixteen->GetBitCount(), 24);
+    EXPECT_LE(MaxChannelDifference(PixelsOf(*sixteen), PixelsOf(*eight)), 1);
+    EXPECT_NE(BuildHost().CreateThumbnail(sixteenFile.string(), CSize(8, 8), RGB(255, 255, 255), 1, 1), nullptr);
+  }
+}
+
+// A TIFF's thumbnail, made from squares of pixels as they are read, looks as the same
+// picture's thumbnail from a PNG does.
+TEST(OutsideFile, TiffThumbnailsLookAsThoseOfPng) {
+  TempDir dir;
+  const std::string source = (dir / "source.png").string();
+  ASSERT_TRUE(kv::test::Run("convert -size 500x300 gradient:red-blue -fill white -draw 'circle 250,150 250,60' " +
+                            source));
+  for (const char* form : {"-compress LZW", "-flip -orient BottomLeft -compress Zip", "-colorspace Gray"}) {
+    SCOPED_TRACE(form);
+    const std::string tiff = (dir / "picture.tif").string();
+    ASSERT_TRUE(kv::test::Run("convert " + source + " " + form + " " + tiff));
+    const std::string png = (dir / "same.png").string();
+    ASSERT_TRUE(kv::test::Run("convert " + tiff + " -auto-orient PNG24:" + png));
+    for (const bool smooth : {true, false}) {
+      const auto fromTiff = BuildHost().CreateThumbnail(tiff, CSize(40, 40), RGB(255, 255, 255), 1, smooth);
+      const auto fromPng = BuildHost().CreateThumbnail(png, CSize(40, 40), RGB(255, 255, 255), 1, smooth);
+      ASSERT_NE(fromTiff, nullptr);
+      ASSERT_NE(fromPng, nullptr);
+      EXPECT_EQ(fromTiff->GetWidth(), fromPng->GetWidth());
+      // Edges fall a little differently; on the whole the two agree.
+      const std::vector<uint32_t> ours = PixelsOf(*fromTiff), theirs = PixelsOf(*fromPng);
+      ASSERT_EQ(ours.size(), theirs.size());
+      double sum = 0;
+      for (size_t i = 0; i < ours.size(); ++i)
+        for (int shift : {0, 8, 16}) sum += std::abs(int((ours[i] >> shift) & 0xFF) - int((theirs[i] >> shift) & 0xFF));
+      EXPECT_LT(sum / double(ours.size() * 3), smooth ? 4 : 8) << smooth;
+    }
+  }
+}
+
+// A TIFF whose rows are stored from the bottom, or mirrored, is read upright.
+TEST(OutsideFile, TiffOrientationIsTurnedUpright) {
+  TempDir dir;
+  WriteFile(dir / "source.ppm", SourcePpm());
+  const std::string source = (dir / "source.ppm").string();
+  std::unique_ptr<CPictureInfo> mask;
+  ASSERT_TRUE(kv::test::Run("convert " + source + " " + (dir / "upright.tif").string()));
+  const auto upright = BuildHost().LoadFile((dir / "upright.tif").string(), mask);
+  ASSERT_NE(upright, nullptr);
+  const std::vector<uint32_t> want = PixelsOf(*upright);
+  // The rows turned over and mirrored, then marked so: as read, the picture is upright.
+  for (const auto& [flip, orient] : {std::pair{"-flip", "BottomLeft"}, std::pair{"-flop", "TopRight"},
+                                     std::pair{"-flip -flop", "BottomRight"}}) {
+    for (const char* layout : {"", "-define tiff:tile-geometry=16x16"}) {
+      SCOPED_TRACE(std::string(orient) + " " + layout);
+      const fs::path file = dir / "turned.tif";
+      ASSERT_TRUE(kv::test::Run("convert " + source + " " + flip + " -orient " + orient + " " + layout + " " +
+                                file.string()));
+      const auto turned = BuildHost().LoadFile(file.string(), mask);
+      ASSERT_NE(turned, nullptr);
+      EXPECT_EQ(PixelsOf(*turned), want);
+    }
+  }
 }
 
 // An icon made by hand: one 4-bit picture of 8 x 4 pixels whose mask clears the left

@@ -35,6 +35,7 @@
 #include "tests/output/PdfTestSupport.h"
 #include "tests/poster/TessalyTestSupport.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TiffFixtures.h"
 
 namespace {
 
@@ -109,6 +110,19 @@ TEST_F(BatchPane, DamagedPicturesAreNamedAndLeftOut) {
   EXPECT_EQ(frame->BatchView().List()->rowCount(), 2);
   EXPECT_EQ(messages_.Texts(),
             std::vector<std::string>{"Die Bilddatei ist beschädigt oder unvollständig.\n\n" + damaged.string()});
+
+  // A picture beyond the limit is named as too large.
+  const fs::path small = folder_ / "klein.tif", huge = folder_ / "riesig.tif";
+  QImage tiny(64, 64, QImage::Format_RGB32);
+  tiny.fill(Qt::blue);
+  ASSERT_TRUE(tiny.save(QString::fromStdString(small.string()), "TIFF"));
+  kv::test::WriteFile(huge, kv::test::WithTiffSize(kv::test::ReadFile(small), 17000, 17000));
+  messages_.Clear();
+  frame->BatchView().AddChosenPictures({huge.string(), damaged.string()});
+  EXPECT_EQ(frame->BatchView().List()->rowCount(), 2);
+  EXPECT_EQ(messages_.Texts(),
+            (std::vector<std::string>{"Die Bilddatei ist beschädigt oder unvollständig.\n\n" + damaged.string(),
+                                      "Das Bild ist zu groß, um es zu öffnen.\n\n" + huge.string()}));
 }
 
 TEST_F(BatchPane, StapelSwitchesBatchModeOnAndClosingThePaneSwitchesItOff) {

@@ -3,13 +3,16 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QImageWriter>
 
 #include <cstring>
 
 #include <zlib.h>
 
 #include "platform/LittleEndian.h"
+#include "poster/PosterStrings.h"
 #include "poster/program/PosterPicture.h"
+#include "tests/support/TiffFixtures.h"
 
 namespace {
 
@@ -69,14 +72,22 @@ TEST(PosterPicture, TargetSizeUsesTheProgramsInch) {
   EXPECT_EQ(PosterTargetSize(0, 0, 50, 40).width, 1417);
 }
 
-// A PNG whose header promises a picture far beyond the limit.
-QByteArray PngWithSize(uint32_t width, uint32_t height) {
-  QImage tiny(1, 1, QImage::Format_RGB32);
-  tiny.fill(Qt::red);
+// A picture of one colour written by Qt in a format (with a compression where it has one).
+QByteArray Written(int side, const char* format, int compression = -1) {
+  QImage picture(side, side, QImage::Format_RGB32);
+  picture.fill(Qt::red);
   QByteArray data;
   QBuffer buffer(&data);
   buffer.open(QIODevice::WriteOnly);
-  tiny.save(&buffer, "PNG");
+  QImageWriter writer(&buffer, format);
+  writer.setCompression(compression);
+  writer.write(picture);
+  return data;
+}
+
+// A PNG whose header promises a picture far beyond the limit.
+QByteArray PngWithSize(uint32_t width, uint32_t height) {
+  QByteArray data = Written(1, "png");
   // IHDR's width and height are big-endian right after the chunk type at offset 12.
   for (int i = 0; i < 4; ++i) {
     data[16 + i] = char(width >> (24 - 8 * i));
@@ -99,6 +110,29 @@ QByteArray BmpWithSize(int32_t width, int32_t height) {
   kv::StoreLe16(data.data() + 26, 1);
   kv::StoreLe16(data.data() + 28, 24);
   return data;
+}
+
+// A small compressed TIFF whose header states the given size.
+QByteArray TiffWithSize(uint32_t width, uint32_t height) {
+  const std::string sized = kv::test::WithTiffSize(Written(64, "tiff", 1).toStdString(), width, height);
+  return QByteArray(sized.data(), qsizetype(sized.size()));
+}
+
+// Pictures beyond the limit are refused by the size their header states, in every format
+// the suite's own readers know, and told as too large rather than as damaged or unknown.
+TEST(PosterPicture, PicturesBeyondTheLimitAreTooLarge) {
+  QImage out;
+  for (const QByteArray& data : {TiffWithSize(17000, 17000), TiffWithSize(70000, 70000), PngWithSize(20000, 20000),
+                                 BmpWithSize(60000, 60000)}) {
+    EXPECT_EQ(ReadPictureData(data, out), PictureRead::TooLarge) << data.left(4).toHex().toStdString();
+    EXPECT_TRUE(out.isNull());
+  }
+  // The limit of the caller holds as well; a picture within it is read.
+  const QByteArray small = TiffWithSize(64, 64);
+  EXPECT_EQ(ReadPictureData(small, out, 64 * 64 * 4 - 1), PictureRead::TooLarge);
+  EXPECT_EQ(ReadPictureData(small, out, 64 * 64 * 4), PictureRead::Read);
+  EXPECT_EQ(out.size(), QSize(64, 64));
+  EXPECT_EQ(RefusalMessageId(PictureRead::TooLarge), unsigned(kv::poster::IDS_PICTURE_TOO_LARGE_TO_OPEN));
 }
 
 TEST(PosterPicture, DamagedAndOversizedHeadersAreRefused) {

@@ -48,6 +48,7 @@
 #include "poster/program/TaskPanel.h"
 #include "tests/poster/TessalyTestSupport.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TiffFixtures.h"
 #include "tests/support/WidgetTextRoom.h"
 
 namespace {
@@ -187,6 +188,21 @@ TEST_F(Tessaly, DamagedPictureIsToldAndNotOpened) {
     EXPECT_FALSE(frame->View().HasPicture());
     EXPECT_EQ(messages_.Texts().back(), "Die Bilddatei ist beschädigt oder unvollständig.");
   }
+}
+
+// A small deflated TIFF that states 17,000 x 17,000 pixels: refused by its header at once,
+// in words that say why.
+TEST_F(Tessaly, PictureBeyondTheLimitIsToldAsTooLarge) {
+  const fs::path small = folder_ / "klein.tif";
+  WriteTestPicture(small, 64, 64, 72, "TIFF");
+  std::ifstream in(small, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const fs::path huge = folder_ / "riesig.tif";
+  std::ofstream(huge, std::ios::binary) << kv::test::WithTiffSize(bytes, 17000, 17000);
+  auto frame = ShownFrame(huge.string());
+  EXPECT_EQ(messages_.Texts(), std::vector<std::string>{"Das Bild ist zu groß, um es zu öffnen."});
+  EXPECT_FALSE(frame->View().HasPicture());
+  EXPECT_TRUE(frame->View().NothingToShow());
 }
 
 TEST_F(Tessaly, StoredPositionPlacesTheWindowOnlyWhenItHasSixteenBytes) {
