@@ -435,4 +435,53 @@ TEST_F(TemplatesViewInputTest, DroppedItemsBecomeObjectsInOneUndoStep) {
   EXPECT_EQ(view_->GetSelection(), (std::vector<CDrawObj*>{field}));
 }
 
+
+// An item let go near the sheet's edge lands wholly on the sheet (2100 × 1480): moved in
+// the least way, its size kept; one larger than the sheet is made smaller, keeping its
+// proportions, until it fits.
+TEST_F(TemplatesViewInputTest, AnItemDroppedNearTheEdgeLandsWhollyOnTheSheet) {
+  auto clipart = std::make_unique<CClipartKVObj>();
+  clipart->SetPersistent(false);
+  clipart->GetPicture().m_pImage = kv::test::FilledPicture(53, 30, RGB(200, 0, 0));
+  clipart->GetPicture().m_pMask = kv::test::FilledPicture(53, 30, RGB(255, 255, 255));
+  auto photo = std::make_unique<CPictureKVObj>();
+  photo->SetPersistent(false);
+  photo->SetImage(kv::test::FilledPicture(60, 20, RGB(0, 0, 200)));
+  CKVObj* panelItem = nullptr;
+  CTemplatesView::SetDropItemLookup([&] { return panelItem; });
+  CXmlSheet* sheet = CTemplatesView::GetCurrentSheet();
+  ASSERT_EQ(sheet->GetSize(), CSize(2100, 1480));
+  struct Case {
+    const char* what;
+    int kind;
+    CKVObj* item;
+    CPoint drop;  // page units
+    CSize half;
+    CRect lands;
+  } cases[] = {
+      // A clipart 106 mm wide let go 5 cm from the left edge.
+      {"clipart at the left edge", 3, clipart.get(), CPoint(500, 400), CSize(530, 300), CRect(0, 100, 1060, 700)},
+      {"clipart over the top-left corner", 3, clipart.get(), CPoint(100, 50), CSize(530, 300), CRect(0, 0, 1060, 600)},
+      {"photo wider than the sheet", 4, photo.get(), CPoint(300, 200), CSize(1500, 500), CRect(0, 0, 2100, 700)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    panelItem = c.item;
+    view_->BeginDrag(c.kind, c.half.cx, c.half.cy);
+    kv::uitest::MouseMove(Screen(At(c.drop.x + 20, c.drop.y + 20)), kv::uitest::kLeft);
+    kv::uitest::MouseMove(Screen(At(c.drop.x, c.drop.y)), kv::uitest::kLeft);
+    kv::uitest::MouseUp(Screen(At(c.drop.x, c.drop.y)));
+    kv::uitest::Pump();
+    ASSERT_EQ(sheet->GetObjectList().size(), 1u);
+    const CRect made = sheet->GetObjectList().front()->GetRect();
+    EXPECT_EQ(made, c.lands);
+    CRect within;
+    within.IntersectRect(made, CRect(CPoint(0, 0), sheet->GetSize()));
+    EXPECT_EQ(within, made) << "the item stands off the sheet";
+    view_->OnEditUndo();
+    EXPECT_TRUE(sheet->GetObjectList().empty());
+  }
+  CTemplatesView::SetDropItemLookup({});
+}
+
 }  // namespace
