@@ -16,11 +16,9 @@
 #include "media/MP3Info.h"
 #include "media/PlayListCommands.h"
 #include "media/PlayListObject.h"
-#include "platform/gfx/DeviceContext.h"
-#include "platform/gfx/GdiObjects.h"
-#include "platform/gfx/PaintTarget.h"
 #include "tests/media/Id3Fixtures.h"
 #include "tests/media/Mp3Fixtures.h"
+#include "tests/tables/TableTestSupport.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 
@@ -379,27 +377,13 @@ CRect TrackListInk(CDrawPlayList& object, int dpi, CRect& frame) {
   const CRect rect = object.GetRect();
   frame = CRect(px(rect.left), px(rect.top), px(rect.right), px(rect.bottom));
   const int width = px(rect.right + 40), height = px(rect.bottom + 40);
-  CDC dc;
-  dc.AttachTarget(std::make_unique<kv::MemoryTarget>(dpi ? dpi : 96, dpi ? dpi : 96));
-  CBitmap bitmap;
-  bitmap.CreateCompatibleBitmap(&dc, width, height);
-  dc.SelectObject(&bitmap);
-  dc.FillSolidRect(0, 0, width, height, 0xFFFFFF);
+  kv::test::TableCanvas canvas(width, height, dpi ? dpi : 96);
   if (dpi)
-    object.PrintContent(&dc, &frame, 0, 0, 1, 1, CRect(), 0);
+    object.PrintContent(&canvas.dc, &frame, 0, 0, 1, 1, CRect(), 0);
   else
-    object.DrawContent(&dc, false, rect, CRect(0, 0, width, height), false);
-  dc.Flush();
+    object.DrawContent(&canvas.dc, false, rect, CRect(0, 0, width, height), false);
   CRect box;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      if (bitmap.GetPixel(x, y) == 0xFFFFFF) continue;
-      const CRect dot(x, y, x + 1, y + 1);
-      if (box.IsRectEmpty())
-        box = dot;
-      else
-        box.UnionRect(box, dot);
-    }
+  kv::test::InkBox(canvas.dc, canvas.bitmap, width, height, box);
   return box;
 }
 

@@ -50,7 +50,19 @@ class RigidRect : public CDrawRect {
   bool CanResizeTo(const CRect&) const override { return false; }
 };
 
-class TemplatesViewInputTest : public kv::test::EditingViewFixture {};
+class TemplatesViewInputTest : public kv::test::EditingViewFixture {
+ protected:
+  // An album item's drag of `kind` and half size `half` moved over the page and let go
+  // at `page` (page units).
+  void DropAt(int kind, CPoint page, CSize half) {
+    view_->BeginDrag(kind, half.cx, half.cy);
+    kv::uitest::MouseMove(Screen(At(page.x - 30, page.y - 30)), kv::uitest::kLeft);
+    kv::uitest::MouseMove(Screen(At(page.x, page.y)), kv::uitest::kLeft);
+    kv::uitest::MouseUp(Screen(At(page.x, page.y)));
+    kv::uitest::Pump();
+    EXPECT_EQ(view_->GetDragKind(), 0);
+  }
+};
 
 TEST_F(TemplatesViewInputTest, ClicksSelectAndADragMovesTheSelectionAsOneStep) {
   CDrawRect* a = AddShape(CRect(100, 100, 300, 200));
@@ -354,14 +366,6 @@ TEST_F(TemplatesViewInputTest, DroppedItemsBecomeObjectsInOneUndoStep) {
   CTemplatesView::SetDropItemLookup([&] { return panelItem; });
   kv::MessageRecorder messages;
   CXmlSheet* sheet = CTemplatesView::GetCurrentSheet();
-  auto dropAt = [&](int kind, CPoint page, CSize half) {
-    view_->BeginDrag(kind, half.cx, half.cy);
-    kv::uitest::MouseMove(Screen(At(page.x - 30, page.y - 30)), kv::uitest::kLeft);
-    kv::uitest::MouseMove(Screen(At(page.x, page.y)), kv::uitest::kLeft);
-    kv::uitest::MouseUp(Screen(At(page.x, page.y)));
-    kv::uitest::Pump();
-    EXPECT_EQ(view_->GetDragKind(), 0);
-  };
 
   struct Case {
     const char* what;
@@ -385,7 +389,7 @@ TEST_F(TemplatesViewInputTest, DroppedItemsBecomeObjectsInOneUndoStep) {
     SCOPED_TRACE(c.what);
     panelItem = c.item;
     const unsigned steps = undo_.GetUndoCount();
-    dropAt(c.kind, CPoint(300, 200), CSize(130, 40));
+    DropAt(c.kind, CPoint(300, 200), CSize(130, 40));
     if (!c.made) {
       EXPECT_TRUE(sheet->GetObjectList().empty());
       EXPECT_EQ(undo_.GetUndoCount(), steps);
@@ -418,14 +422,14 @@ TEST_F(TemplatesViewInputTest, DroppedItemsBecomeObjectsInOneUndoStep) {
 
   // A user field needs the project's user; then its frame is the text's.
   panelItem = &name;
-  dropAt(1, CPoint(300, 200), CSize(100, 30));
+  DropAt(1, CPoint(300, 200), CSize(100, 30));
   EXPECT_EQ(messages.Texts(), (std::vector<std::string>{"Benutzer kann nicht gefunden werden!"}));
   EXPECT_TRUE(sheet->GetObjectList().empty());
   auto user = std::make_unique<CUser>(true);
   user->SetFieldValueAt(0, "Muster");
   user->SetFieldValueAt(1, "Max");
   static_cast<CXmlProject*>(CTemplatesView::GetProject())->SetUser(std::move(user));
-  dropAt(1, CPoint(300, 200), CSize(100, 30));
+  DropAt(1, CPoint(300, 200), CSize(100, 30));
   ASSERT_EQ(sheet->GetObjectList().size(), 1u);
   auto* field = dynamic_cast<CDrawUserData*>(sheet->GetObjectList().front().get());
   ASSERT_NE(field, nullptr);
@@ -467,11 +471,7 @@ TEST_F(TemplatesViewInputTest, AnItemDroppedNearTheEdgeLandsWhollyOnTheSheet) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     panelItem = c.item;
-    view_->BeginDrag(c.kind, c.half.cx, c.half.cy);
-    kv::uitest::MouseMove(Screen(At(c.drop.x + 20, c.drop.y + 20)), kv::uitest::kLeft);
-    kv::uitest::MouseMove(Screen(At(c.drop.x, c.drop.y)), kv::uitest::kLeft);
-    kv::uitest::MouseUp(Screen(At(c.drop.x, c.drop.y)));
-    kv::uitest::Pump();
+    DropAt(c.kind, c.drop, c.half);
     ASSERT_EQ(sheet->GetObjectList().size(), 1u);
     const CRect made = sheet->GetObjectList().front()->GetRect();
     EXPECT_EQ(made, c.lands);
