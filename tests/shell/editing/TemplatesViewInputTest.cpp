@@ -62,6 +62,20 @@ class TemplatesViewInputTest : public kv::test::EditingViewFixture {
     kv::uitest::Pump();
     EXPECT_EQ(view_->GetDragKind(), 0);
   }
+  // Album items of the project's own, as a panel holds them: a red clipart and a blue photo.
+  static std::unique_ptr<CClipartKVObj> RedClipart(int width, int height) {
+    auto clipart = std::make_unique<CClipartKVObj>();
+    clipart->SetPersistent(false);
+    clipart->GetPicture().m_pImage = kv::test::FilledPicture(width, height, RGB(200, 0, 0));
+    clipart->GetPicture().m_pMask = kv::test::FilledPicture(width, height, RGB(255, 255, 255));
+    return clipart;
+  }
+  static std::unique_ptr<CPictureKVObj> BluePhoto(int width, int height) {
+    auto photo = std::make_unique<CPictureKVObj>();
+    photo->SetPersistent(false);
+    photo->SetImage(kv::test::FilledPicture(width, height, RGB(0, 0, 200)));
+    return photo;
+  }
 };
 
 TEST_F(TemplatesViewInputTest, ClicksSelectAndADragMovesTheSelectionAsOneStep) {
@@ -310,10 +324,7 @@ TEST_F(TemplatesViewInputTest, ADropReleasedOutsideLeavesNoOutlineAndCreatesNoth
 // pressed, though the page has the capture: the clipart still lands centred on the point
 // under the mouse.
 TEST_F(TemplatesViewInputTest, AClipartDraggedFromAPanelLandsCentredOnTheDropPoint) {
-  auto clipart = std::make_unique<CClipartKVObj>();
-  clipart->SetPersistent(false);
-  clipart->GetPicture().m_pImage = kv::test::FilledPicture(40, 20, RGB(200, 0, 0));
-  clipart->GetPicture().m_pMask = kv::test::FilledPicture(40, 20, RGB(255, 255, 255));
+  auto clipart = RedClipart(40, 20);
   CTemplatesView::SetDropItemLookup([&] { return clipart.get(); });
   // The panel the drag started in: a window beside the page.
   CWnd panelWnd;
@@ -344,13 +355,8 @@ TEST_F(TemplatesViewInputTest, AClipartDraggedFromAPanelLandsCentredOnTheDropPoi
 TEST_F(TemplatesViewInputTest, DroppedItemsBecomeObjectsInOneUndoStep) {
   CUserMgr users(nullptr);
   users.CreateUserDataItems();
-  auto clipart = std::make_unique<CClipartKVObj>();
-  clipart->SetPersistent(false);
-  clipart->GetPicture().m_pImage = kv::test::FilledPicture(40, 20, RGB(200, 0, 0));
-  clipart->GetPicture().m_pMask = kv::test::FilledPicture(40, 20, RGB(255, 255, 255));
-  auto photo = std::make_unique<CPictureKVObj>();
-  photo->SetPersistent(false);
-  photo->SetImage(kv::test::FilledPicture(60, 40, RGB(0, 0, 200)));
+  auto clipart = RedClipart(40, 20);
+  auto photo = BluePhoto(60, 40);
   auto emptyPhoto = std::make_unique<CPictureKVObj>();
   emptyPhoto->SetPersistent(false);
   const int namePositions[] = {16, 1, 0};
@@ -439,18 +445,12 @@ TEST_F(TemplatesViewInputTest, DroppedItemsBecomeObjectsInOneUndoStep) {
   EXPECT_EQ(view_->GetSelection(), (std::vector<CDrawObj*>{field}));
 }
 
-
 // An item let go near the sheet's edge lands wholly on the sheet (2100 × 1480): moved in
 // the least way, its size kept; one larger than the sheet is made smaller, keeping its
 // proportions, until it fits.
 TEST_F(TemplatesViewInputTest, AnItemDroppedNearTheEdgeLandsWhollyOnTheSheet) {
-  auto clipart = std::make_unique<CClipartKVObj>();
-  clipart->SetPersistent(false);
-  clipart->GetPicture().m_pImage = kv::test::FilledPicture(53, 30, RGB(200, 0, 0));
-  clipart->GetPicture().m_pMask = kv::test::FilledPicture(53, 30, RGB(255, 255, 255));
-  auto photo = std::make_unique<CPictureKVObj>();
-  photo->SetPersistent(false);
-  photo->SetImage(kv::test::FilledPicture(60, 20, RGB(0, 0, 200)));
+  auto clipart = RedClipart(53, 30);
+  auto photo = BluePhoto(60, 20);
   CKVObj* panelItem = nullptr;
   CTemplatesView::SetDropItemLookup([&] { return panelItem; });
   CXmlSheet* sheet = CTemplatesView::GetCurrentSheet();
