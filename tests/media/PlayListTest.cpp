@@ -18,9 +18,9 @@
 #include "media/PlayListObject.h"
 #include "tests/media/Id3Fixtures.h"
 #include "tests/media/Mp3Fixtures.h"
-#include "tests/tables/TableTestSupport.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
+#include "tests/tables/TableTestSupport.h"
 
 namespace fs = std::filesystem;
 
