@@ -116,49 +116,35 @@ void CDrawPlayList::RebuildTable() {
   SetColumnWidth(column++, std::max(kMinTextColumn, rect.Width() - numberWidth - lengthWidth));
   if (m_nStyle & kShowLength) SetColumnWidth(column, lengthWidth);
 
-  int row = 0;
-  if (m_nStyle & kShowTitle) {
+  // The headings (the title, then the subtitle) each span the whole width in a row of
+  // their own and are set inside it like the track texts, made smaller with the rows of a
+  // small frame: a heading drawn past its row would run over the next line.
+  const auto heading = [&](int row, const std::string& text, bool rightBorder) {
     CDrawTableCellInfo* format = info->GetCellInfo(row, 0);
     CTableCellContent* cell = content->GetCell(row, 0);
     if (format && cell) {
       format->SetColSpan(columns);
-      format->SetOverlap(true);
-      cell->SetBackground(background, false);
-      FormatCell(*format, font, color, 0, valign, effect);
-      format->SetBorder(CDrawTableCellInfo::kLeft, pen);
-      format->SetBorder(CDrawTableCellInfo::kTop, pen);
-      format->SetBorder(CDrawTableCellInfo::kBottom, pen);
-      format->SetBorder(CDrawTableCellInfo::kRight, kNoLine);
-      cell->SetText(m_pPlayList->GetTitle());
-    }
-    SetRowHeight(row++, rowHeight);
-  }
-  if (m_nStyle & kShowSubtitle) {
-    for (int c = 0; c < columns; ++c) {
-      CDrawTableCellInfo* format = info->GetCellInfo(row, c);
-      CTableCellContent* cell = content->GetCell(row, c);
-      if (!format || !cell) continue;
+      format->SetOverlap(false);
       cell->SetBackground(background, false);
       FormatCell(*format, font, color, 0, valign, effect);
       SetAllBorders(*format, pen);
-      if (c == 0) {
-        format->SetOverlap(true);
-        cell->SetText(m_pPlayList->GetSubtitle());
-        format->SetBorder(CDrawTableCellInfo::kRight, kNoLine);
-      } else {
-        cell->SetText({});
-        format->SetBorder(CDrawTableCellInfo::kLeft, kNoLine);
-        if (c < columns - 1) format->SetBorder(CDrawTableCellInfo::kRight, kNoLine);
-      }
+      if (!rightBorder) format->SetBorder(CDrawTableCellInfo::kRight, kNoLine);
+      cell->SetText(text);
     }
-    SetRowHeight(row++, rowHeight);
-  }
+    SetRowHeight(row, rowHeight);
+  };
+  int row = 0;
+  if (m_nStyle & kShowTitle) heading(row++, m_pPlayList->GetTitle(), false);
+  if (m_nStyle & kShowSubtitle) heading(row++, m_pPlayList->GetSubtitle(), true);
   for (int i = 0; i < tracks; ++i, ++row) {
     const CCDTrackItem* track = m_pPlayList->GetTrack(i);
     const auto put = [&](int c, const std::string& text) {
       CDrawTableCellInfo* format = info->GetCellInfo(row, c);
       CTableCellContent* cell = content->GetCell(row, c);
       if (!format || !cell) return;
+      // A kept cell may have been a heading's before the style changed.
+      format->SetColSpan(1);
+      format->SetOverlap(false);
       cell->SetBackground(background, false);
       SetAllBorders(*format, pen);
       FormatCell(*format, font, color, halign, valign, effect);

@@ -67,4 +67,23 @@ CRect FitCentred(const CRect& rect, double w, double h) {
                TruncToInt((w * s + rect.left + rect.right) / 2), TruncToInt((h * s + rect.top + rect.bottom) / 2));
 }
 
+CRect KeepInside(const CRect& rect, const CRect& area) {
+  CRect placed = Normalized(rect);
+  const CRect room = Normalized(area);
+  if (placed.Width() > room.Width() || placed.Height() > room.Height()) {
+    const CPoint centre = placed.CenterPoint();
+    const CRect around(centre.x - room.Width() / 2, centre.y - room.Height() / 2,
+                       centre.x - room.Width() / 2 + room.Width(), centre.y - room.Height() / 2 + room.Height());
+    placed = FitCentred(around, placed.Width(), placed.Height());
+  }
+  const auto shift = [](int low, int high, int lowest, int highest) {
+    if (low < lowest) return lowest - low;
+    if (high > highest) return highest - high;
+    return 0;
+  };
+  placed.OffsetRect(shift(placed.left, placed.right, room.left, room.right),
+                    shift(placed.top, placed.bottom, room.top, room.bottom));
+  return placed;
+}
+
 }  // namespace kv

@@ -45,6 +45,10 @@ inline CRect Normalized(CRect rect) {
 // each edge truncated; the rectangle itself for an empty picture.
 CRect FitCentred(const CRect& rect, double w, double h);
 
+// The rectangle moved the least way that puts it wholly inside `area`; one larger than
+// the area is first made smaller about its centre, keeping its proportions, until it fits.
+CRect KeepInside(const CRect& rect, const CRect& area);
+
 // The four corners of the rectangle turned about its centre, rounded; with angle 0 they
 // are top-left, top-right, bottom-right, bottom-left.
 void GetRotatedCorners(const RECT& rect, double angle, POINT corners[4]);

@@ -793,33 +793,33 @@ BOOKS = (13, "Bücher")
 BOOK_A5 = (1, "Buch A5 hoch")
 
 
-# The units of a book: its inner pages, numbered in the page list, its title page and its
-# back cover, each named by its unit in the page list.
+# The units of a book: its title page, its inner pages, numbered in the page list, and its
+# back cover, the covers named by their units in the page list.
 BOOK_PAGE_UNIT, BOOK_TITLE_UNIT, BOOK_BACK_UNIT = 1, 4, 3
 
 
 def book(title="Erinnerungsbuch Unser Jahr", style="Ruhig, Leinenoptik", accent=rgb(40, 90, 150),
          cover=rgb(245, 240, 230)):
-    """A book made from the template repeats its first page for every further page it is
-    asked for: the first page is a neutral inner page (a photo, a text and the page number,
-    which every repeated page fills in its own way); the title page and the back cover
-    follow it, the back cover last."""
+    """A book opens with its title page and closes with its back cover. Between them stands
+    a neutral inner page (a photo, a text and the page number, which every repeated page
+    fills in its own way): a book made from the template repeats it for every further page
+    it is asked for."""
     t = Template(BOOKS[0], BOOKS[1], BOOK_A5[0], BOOK_A5[1], title,
                  "Geburtstag - Erinnerung", "Buch; Erinnerungen; Fotobuch; Geburtstag", style)
     ink = rgb(40, 40, 40)
-    t.sheets.append(sheet(BOOK_PAGE_UNIT, [side(WHITE, [
-        line(120, 150, 1360, 150, accent, 4),
-        photo((120, 220, 1360, 1100)),
-        text((120, 1160, 1360, 1880), "Hier ist Platz für Ihre Erinnerungen.", Font(SERIF, -45), ink, 0, 0,
-             placeholder=True),
-        page_number((590, 1950, 890, 2040)),
-    ])]))
     t.sheets.append(sheet(BOOK_TITLE_UNIT, [side(cover, [
         rectangle((0, 0, 1480, 120), accent),
         text((100, 260, 1380, 520), "Unser Jahr", Font(SERIF, -140, bold=True), accent),
         text((100, 540, 1380, 660), "Ein Buch voller Erinnerungen", Font(SERIF, -55, italic=True), ink),
         photo((240, 760, 1240, 1660)),
         user_field((100, 1800, 1380, 1900), USER_FIRST_AND_LAST_NAME, Font(SERIF, -50), ink, 1),
+    ])]))
+    t.sheets.append(sheet(BOOK_PAGE_UNIT, [side(WHITE, [
+        line(120, 150, 1360, 150, accent, 4),
+        photo((120, 220, 1360, 1100)),
+        text((120, 1160, 1360, 1880), "Hier ist Platz für Ihre Erinnerungen.", Font(SERIF, -45), ink, 0, 0,
+             placeholder=True),
+        page_number((590, 1950, 890, 2040)),
     ])]))
     # The back cover: a small photo, a closing word of the user's and who made the book.
     t.sheets.append(sheet(BOOK_BACK_UNIT, [side(cover, [

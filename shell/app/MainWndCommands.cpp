@@ -175,25 +175,18 @@ void PrepareAllPages(CXmlProject& project, CWnd* owner) {
   project.Initialize(-1, -1, progress.Info());
 }
 
-// A book or newspaper made from a template asks for its number of pages: a book repeats
-// its first page (a template's inner page before its covers), a newspaper its second
-// sheet (the inner sheet after the title sheet; a sheet carries two of its pages). A book
-// of n pages is page 0, its copies and the template's further pages (the shipped books:
-// the title page and the back cover), n in all; a newspaper of n pages is the title
-// sheet, the inner sheet and n / 2 - 2 copies of it.
+// A book or newspaper made from a template asks for its number of pages and repeats one
+// of its pages to reach it (which one: kv::MultipagePageRepeat).
 void AskPageCount(CXmlProject& project, CWnd* owner) {
   const bool book = dynamic_cast<CBookProject*>(&project) != nullptr;
   const bool newspaper = dynamic_cast<CNewspaperProject*>(&project) != nullptr;
   if (!book && !newspaper) return;
   CMultipagePrjCountDlg dialog(&project, owner);
   if (dialog.DoModal() != IDOK) return;
-  const int index = book ? 0 : 1;
-  // The pages of a book template after its first; one for a template of one page too.
-  const int further = std::max(project.GetPageCount() - 1, 1);
-  const int count = book ? dialog.GetPageCount() - further : dialog.GetPageCount() / 2 - 1;
-  if (count <= 1 || index >= project.GetPageCount()) return;
+  const kv::PageRepeat repeat = kv::MultipagePageRepeat(project, dialog.GetPageCount());
+  if (repeat.count <= 1 || repeat.index >= project.GetPageCount()) return;
   PreparationProgress progress(owner, project);
-  project.DuplicatePage(index, uint32_t(count), progress.Info());
+  project.DuplicatePage(repeat.index, uint32_t(repeat.count), progress.Info());
 }
 
 // The template path, its full path and the category of a selected family or occasion

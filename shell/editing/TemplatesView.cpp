@@ -27,6 +27,7 @@
 #include "pageobjects/DrawText.h"
 #include "pageobjects/DrawTextInfo.h"
 #include "pageobjects/DrawUserData.h"
+#include "pageobjects/Geometry.h"
 #include "puzzles/DrawCrosswords.h"
 #include "platform/MessageBox.h"
 #include "platform/gfx/DeviceContext.h"
@@ -734,6 +735,9 @@ void CTemplatesView::OnLButtonUp(UINT flags, CPoint point) {
     if (client.PtInRect(point)) {
       CRect pageRect = drop;
       pageRect.OffsetRect(-pageOrigin_.x, -pageOrigin_.y);
+      // An item let go near the sheet's edge lands wholly on the sheet, where it prints.
+      if (const CXmlSheet* sheet = GetCurrentSheet())
+        pageRect = kv::KeepInside(pageRect, CRect(CPoint(0, 0), sheet->GetSize()));
       object = MakeDroppedObject(kind, pageRect);
     }
     // The outline goes whether anything lands or not.

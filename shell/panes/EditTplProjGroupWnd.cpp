@@ -583,7 +583,7 @@ std::string CEditTplProjGroupWnd::PageLabel(CBaseProject& project, int index) {
   if (!unit) return {};
   const std::string name = unit->GetName();
   const CPrjType* type = category->GetPrjType();
-  const bool book = dynamic_cast<const CBookPrjType*>(type) && (unit->GetId() == 1 || unit->GetId() == 2);
+  const bool book = dynamic_cast<const CBookPrjType*>(type) && kv::IsBookPageUnit(unit->GetId());
   const bool newspaper = dynamic_cast<const CNewspaperPrjType*>(type) != nullptr;
   if (!book && !newspaper) return name;
   if (!unit->IsVerso()) {

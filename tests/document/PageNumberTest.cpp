@@ -7,6 +7,7 @@
 
 #include "DocumentTestSupport.h"
 #include "ProjectFileTestSupport.h"
+#include "document/ProjectKinds.h"
 #include "document/SheetPreviewer.h"
 #include "document/XmlPage.h"
 #include "document/XmlProject.h"
@@ -150,8 +151,9 @@ TEST(PageNumber, TheShippedBooksPreviewsShowEachSidesNumber) {
       kv::test::BinDir() / "Buecher" / "buch" / "erinnerungen" / "tpl0.kbt";
   ASSERT_TRUE(book->Load(path.string(), false, true));
   ASSERT_EQ(book->GetSheetCount(), 3);
-  // The third page of a book made of it.
-  book->DuplicatePage(0, 3, nullptr);
+  // The third page of a book of five pages made of it: its second inner page.
+  const kv::PageRepeat repeat = kv::MultipagePageRepeat(*book, 5);
+  book->DuplicatePage(repeat.index, uint32_t(repeat.count), nullptr);
   CXmlSheet* third = book->GetPage(2)->GetSheet(0);
   CDrawSheetCounter* number = nullptr;
   for (const auto& object : third->GetObjectList())

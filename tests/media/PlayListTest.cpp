@@ -20,6 +20,7 @@
 #include "tests/media/Mp3Fixtures.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
+#include "tests/tables/TableTestSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -363,6 +364,71 @@ TEST(DrawPlayList, CommandsSwapTheListAndTheStyleAndUndoThem) {
   UndoRedo::CPlayListStyleCommand same(&object, 15);
   ASSERT_TRUE(same.Do());
   EXPECT_EQ(CellText(object, 2, 1), "unverändert");
+}
+
+namespace {
+
+// The ink box of a track list drawn at one pixel per 0.1 mm on a screen (dpi 0) or printed
+// at `dpi`, on a bitmap that holds the page from its corner to 40 units beyond the frame;
+// `frame` gets the frame in the bitmap's pixels. Empty: no ink.
+CRect TrackListInk(CDrawPlayList& object, int dpi, CRect& frame) {
+  const double scale = dpi ? dpi / 254.0 : 1.0;
+  const auto px = [scale](int units) { return int(units * scale + 0.5); };
+  const CRect rect = object.GetRect();
+  frame = CRect(px(rect.left), px(rect.top), px(rect.right), px(rect.bottom));
+  const int width = px(rect.right + 40), height = px(rect.bottom + 40);
+  kv::test::TableCanvas canvas(width, height, dpi ? dpi : 96);
+  if (dpi)
+    object.PrintContent(&canvas.dc, &frame, 0, 0, 1, 1, CRect(), 0);
+  else
+    object.DrawContent(&canvas.dc, false, rect, CRect(0, 0, width, height), false);
+  CRect box;
+  kv::test::InkBox(canvas.dc, canvas.bitmap, width, height, box);
+  return box;
+}
+
+}  // namespace
+
+// A track list dragged as a small frame on a CD cover (5.7 x 0.8 cm, the cover's font of
+// 3.8 mm) with the album and the artist read from three files: each heading line lies in
+// a row of its own, one under the other, whole, on the screen and on paper.
+TEST(DrawPlayList, HeadingLinesOfASmallFrameLieOneUnderTheOther) {
+  const auto listWith = [](const std::string& title, const std::string& subtitle) {
+    auto list = std::make_unique<CPlayListObject>();
+    list->SetTitle(&title);
+    list->SetSubtitle(&subtitle);
+    LOGFONT font = list->GetFont();
+    font.lfHeight = -38;
+    list->SetFont(&font);
+    // The tracks take their rows but draw nothing, so that the ink is the headings'.
+    for (int i = 0; i < 3; ++i) list->AddTail(std::make_unique<CCDTrackItem>("", "", ""));
+    return list;
+  };
+  for (const int dpi : {0, 300}) {
+    SCOPED_TRACE(dpi ? "printed" : "on the screen");
+    CRect boxes[2], frame;
+    for (int line = 0; line < 2; ++line) {
+      CDrawPlayList object(CRect(40, 40, 610, 120), 1, 1);
+      object.SetStyle(CDrawPlayList::kShowTitle | CDrawPlayList::kShowSubtitle);
+      object.SetPlayList(line == 0 ? listWith("Sommer in Köln", "") : listWith("", "Die Prüfband"));
+      object.RebuildTable();
+      ASSERT_EQ(Rows(object), 5);
+      boxes[line] = TrackListInk(object, dpi, frame);
+      ASSERT_FALSE(boxes[line].IsRectEmpty()) << line;
+    }
+    SCOPED_TRACE(testing::Message() << "title " << boxes[0].top << "-" << boxes[0].bottom << ", subtitle "
+                                    << boxes[1].top << "-" << boxes[1].bottom << ", frame " << frame.top << "-"
+                                    << frame.bottom);
+    CRect common;
+    EXPECT_FALSE(common.IntersectRect(boxes[0], boxes[1])) << "the heading lines overlap";
+    EXPECT_LE(boxes[0].bottom, boxes[1].top);
+    // Each inside its own row of a fifth of the frame, nothing cut at the frame's top.
+    const int row = frame.Height() / 5;
+    EXPECT_GT(boxes[0].top, frame.top) << "the title's top is cut";
+    EXPECT_LE(boxes[0].bottom, frame.top + row + 1);
+    EXPECT_GE(boxes[1].top, frame.top + row - 1);
+    EXPECT_LE(boxes[1].bottom, frame.top + 2 * row + 1);
+  }
 }
 
 // ---- MP3 files --------------------------------------------------------------------------

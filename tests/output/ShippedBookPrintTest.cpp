@@ -11,6 +11,7 @@
 
 #include "albums/UserMgr.h"
 #include "document/KVCategory.h"
+#include "document/ProjectKinds.h"
 #include "document/User.h"
 #include "document/XmlPage.h"
 #include "document/XmlProject.h"
@@ -42,7 +43,7 @@ std::string ReadBack(const fs::path& document, const fs::path& stem) {
   return text;
 }
 
-TEST(ShippedBookPrint, EightPagesPrintTheTitlePageBeforeTheBackCoverWhichComesLast) {
+TEST(ShippedBookPrint, EightPagesPrintTheTitlePageFirstAndTheBackCoverLast) {
   if (!kv::test::HaveScheduler()) GTEST_SKIP() << kv::test::kNoSchedulerReason;
   if (!kv::test::HaveCommand("pdftoppm") || !kv::test::HaveCommand("tesseract"))
     GTEST_SKIP() << "pdftoppm and tesseract are needed";
@@ -69,8 +70,9 @@ TEST(ShippedBookPrint, EightPagesPrintTheTitlePageBeforeTheBackCoverWhichComesLa
   book->SetUser(std::move(user));
   book->Initialize(-1, -1, nullptr);
   book->FitUserDataObjects();
-  // The first page repeated until, with the template's further pages, the book has 8.
-  book->DuplicatePage(0, uint32_t(8 - (book->GetPageCount() - 1)), nullptr);
+  // The inner page repeated until, with the covers, the book has 8.
+  const kv::PageRepeat repeat = kv::MultipagePageRepeat(*book, 8);
+  book->DuplicatePage(repeat.index, uint32_t(repeat.count), nullptr);
 
   CPrintManager manager;
   manager.SetJobParts(std::make_unique<CCardPrinting>(manager));
@@ -127,14 +129,14 @@ TEST(ShippedBookPrint, EightPagesPrintTheTitlePageBeforeTheBackCoverWhichComesLa
   std::vector<size_t> titled;
   for (size_t k = 0; k < texts.size(); ++k)
     if (texts[k].find("Unser Jahr") != std::string::npos) titled.push_back(k);
-  // The title once, on the page before the back cover; the back cover says who made the book.
+  // The title once, on the first page; the back cover, last, says who made the book.
   ASSERT_EQ(titled.size(), 1u);
-  EXPECT_EQ(titled[0], texts.size() - 2) << texts[titled[0]];
+  EXPECT_EQ(titled[0], 0u) << texts[titled[0]];
   EXPECT_NE(texts[titled[0]].find("Ein Buch voller Erinnerungen"), std::string::npos) << texts[titled[0]];
   EXPECT_NE(texts.back().find("Gestaltet von"), std::string::npos) << texts.back();
   EXPECT_NE(texts.back().find("Hannelore Brandstetter"), std::string::npos) << texts.back();
-  // The pages before them are the book's inner pages, numbered from 1.
-  for (size_t k = 0; k + 2 < texts.size(); ++k)
+  // The pages between them are the book's inner pages, numbered on from the title page.
+  for (size_t k = 1; k + 1 < texts.size(); ++k)
     EXPECT_NE(texts[k].find("Seite " + std::to_string(k + 1)), std::string::npos) << texts[k];
   EXPECT_TRUE(messages.Messages().empty()) << messages.Texts()[0];
 }

@@ -6,6 +6,7 @@
 #include "platform/gfx/GdiObjects.h"
 #include "platform/gfx/PaintTarget.h"
 #include "tables/DrawTable.h"
+#include "tests/tables/TableTestSupport.h"
 
 namespace {
 
@@ -160,22 +161,6 @@ std::unique_ptr<CDrawTable> TableWithTextInRow(const std::string& text, int row)
   return table;
 }
 
-// The box of the ink (every pixel that is not white) on the bitmap of `dc` (`width` ×
-// `height` pixels).
-void InkBox(CDC& dc, CBitmap& bitmap, int width, int height, CRect& box) {
-  dc.Flush();
-  box.SetRectEmpty();
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      if (bitmap.GetPixel(x, y) == 0xFFFFFF) continue;
-      const CRect dot(x, y, x + 1, y + 1);
-      if (box.IsRectEmpty())
-        box = dot;
-      else
-        box.UnionRect(box, dot);
-    }
-}
-
 }  // namespace
 
 // A long text and a word wider than its cell, each in the middle row of a table, drawn on
@@ -211,7 +196,7 @@ TEST(CellPaint, ALongTextAndALongWordStayWholeInsideTheirCell) {
         table->DrawContent(&dc, false, table->GetRect(), CRect(0, 0, width, height), false);
       }
       CRect ink;
-      InkBox(dc, bitmap, width, height, ink);
+      kv::test::InkBox(dc, bitmap, width, height, ink);
       ASSERT_FALSE(ink.IsRectEmpty());
       const CRect cell(px(40), px(140), px(540), px(240));
       EXPECT_GE(ink.top, cell.top) << "ink over the row above";

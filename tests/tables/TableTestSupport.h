@@ -40,6 +40,22 @@ struct TableCanvas {
   CBitmap bitmap;
 };
 
+// The box of the ink (every pixel that is not white) on the bitmap of `dc` (`width` ×
+// `height` pixels); empty without ink.
+inline void InkBox(CDC& dc, CBitmap& bitmap, int width, int height, CRect& box) {
+  dc.Flush();
+  box.SetRectEmpty();
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      if (bitmap.GetPixel(x, y) == 0xFFFFFF) continue;
+      const CRect dot(x, y, x + 1, y + 1);
+      if (box.IsRectEmpty())
+        box = dot;
+      else
+        box.UnionRect(box, dot);
+    }
+}
+
 // A 24-bit picture whose pixel (x, y), counted from the top, has the colour `at` gives.
 inline std::unique_ptr<CPictureInfo> MakePicture(int width, int height,
                                                  const std::function<COLORREF(int, int)>& at) {

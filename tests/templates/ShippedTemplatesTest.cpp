@@ -10,6 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include <QImage>
+#include <QString>
+
 #include "albums/KVObjMgr.h"
 #include "calendar/DrawMonth.h"
 #include "calendar/DrawYear.h"
@@ -17,7 +20,9 @@
 #include "albums/PageItemSource.h"
 #include "albums/UserMgr.h"
 #include "document/KVCategory.h"
+#include "document/PdfExport.h"
 #include "document/PrjType.h"
+#include "document/ProjectKinds.h"
 #include "document/User.h"
 #include "document/XmlPage.h"
 #include "document/XmlProject.h"
@@ -27,6 +32,7 @@
 #include "foundation/ExtMgr.h"
 #include "foundation/PictureInfo.h"
 #include "foundation/Xml.h"
+#include "output/PDFExportDlg.h"
 #include "foundation/ZipArchive.h"
 #include "foundation/TransPicture.h"
 #include "pageobjects/DrawClipart.h"
@@ -177,26 +183,34 @@ TEST_F(ShippedTemplates, CalendarNewspaperAndCdCategoriesAreThere) {
   ASSERT_TRUE(books->Read(false));
   std::unique_ptr<CXmlProject> book = books->LoadMasterProject();
   ASSERT_NE(book, nullptr);
-  // The inner page that a book repeats for its pages, then its title page and back cover.
+  // The title page, the inner page that a book repeats for its pages, the back cover.
   EXPECT_EQ(book->GetPageCount(), 3);
 }
 
-// A book of eight pages repeats the neutral inner page six times; the title page and the
-// back cover follow, each of its own unit and named by it in the page list. The title
-// stands on the title page alone; the back cover says who made the book.
-TEST_F(ShippedTemplates, ABookOfEightPagesRepeatsItsInnerPageBeforeTheTitlePageAndTheBackCover) {
+// A book of eight pages made from each shipped book template, as the page-count question
+// makes it: the title page first, the neutral inner page six times, the back cover last,
+// and so in "PDF Datei...". The title stands on the title page alone; the back cover says
+// who made the book.
+TEST_F(ShippedTemplates, ABookOfEightPagesOpensWithItsTitlePageAndClosesWithItsBackCover) {
   CKVCategory* category = Category(13, "Buch A5 hoch");
   CXmlTplFamily* books = Family(category, "\\buch\\erinnerungen");
   ASSERT_NE(books, nullptr);
   ASSERT_TRUE(books->Read(false));
+  // "PDF Datei..." writes the sides rendered as JPEG pictures, through the plug-ins.
+  const bool renderPdf = kv::test::HaveCommand("pdftoppm");
+  CExtMgr host;
+  host.LoadPlugins(kv::test::BinDir());
+  kv::SetPdfImageWriter(&WritePdfImagePages);
+  struct WriterReset {
+    ~WriterReset() { kv::SetPdfImageWriter({}); }
+  } writerReset;
   for (const std::string& path : books->GetTemplateList()) {
     SCOPED_TRACE(path);
     std::unique_ptr<CXmlProject> book = category->CreateEmptyProject();
     ASSERT_TRUE(book->Load(books->GetFullPath(path), true, true));
     ASSERT_EQ(book->GetPageCount(), 3);
-    // What the page-count dialog's 8 makes of it: the first page and five copies, then the
-    // template's two further pages.
-    book->DuplicatePage(0, 8 - 2, nullptr);
+    const kv::PageRepeat repeat = kv::MultipagePageRepeat(*book, 8);
+    book->DuplicatePage(repeat.index, uint32_t(repeat.count), nullptr);
     ASSERT_EQ(book->GetPageCount(), 8);
     const auto kinds = [&book](int page) {
       std::vector<std::string> names;
@@ -212,8 +226,8 @@ TEST_F(ShippedTemplates, ABookOfEightPagesRepeatsItsInnerPageBeforeTheTitlePageA
       return names;
     };
     // The inner pages carry no title of their own, only a text to be replaced.
-    for (int page = 0; page < 6; ++page) {
-      EXPECT_EQ(kinds(page), kinds(0)) << page;
+    for (int page = 1; page < 7; ++page) {
+      EXPECT_EQ(kinds(page), kinds(1)) << page;
       for (const auto& object : book->GetPage(page)->GetSheet(0)->GetObjectList())
         if (dynamic_cast<const CDrawText*>(object.get())) EXPECT_TRUE(object->IsPlaceholder()) << page;
     }
@@ -223,17 +237,36 @@ TEST_F(ShippedTemplates, ABookOfEightPagesRepeatsItsInnerPageBeforeTheTitlePageA
                          [&text](const std::string& name) { return name.find(":" + text) != std::string::npos; });
     };
     for (int page = 0; page < 8; ++page) {
-      EXPECT_EQ(holds(page, "Unser Jahr"), page == 6) << page;
+      EXPECT_EQ(holds(page, "Unser Jahr"), page == 0) << page;
       EXPECT_EQ(holds(page, "Gestaltet von"), page == 7) << page;
     }
-    // The page list numbers the pages of a book's unit 1 and names every other unit.
-    std::vector<std::string> units;
-    for (int page = 0; page < 8; ++page) {
-      const CKVCategory::CUnit* unit = category->FindUnitById(book->GetPage(page)->GetUnitId());
-      units.push_back(unit ? std::to_string(unit->GetId()) + " " + unit->GetName() : "none");
+    // Each page of its unit: the page list names the covers by theirs.
+    std::vector<int> units;
+    for (int page = 0; page < 8; ++page) units.push_back(book->GetPage(page)->GetUnitId());
+    EXPECT_EQ(units, (std::vector<int>{4, 1, 1, 1, 1, 1, 1, 3}));
+
+    // The PDF's pages in the same order: the covers show their coloured band, the title
+    // page at its top, the back cover at its bottom; the inner pages have neither.
+    if (!renderPdf) continue;
+    kv::test::TempDir dir;
+    const fs::path pdf = dir / "buch.pdf";
+    ASSERT_TRUE(book->ExportPdf(pdf.string(), 100, true));
+    kv::test::RunCommand("pdftoppm -r 20 -png '" + pdf.string() + "' '" + (dir / "seite").string() + "'");
+    for (int page = 1; page <= 8; ++page) {
+      SCOPED_TRACE(page);
+      const QImage image(QString::fromStdString((dir / ("seite-" + std::to_string(page) + ".png")).string()));
+      ASSERT_FALSE(image.isNull());
+      // The band's colour, 6 mm inside the top and the bottom edge, in the page's middle:
+      // the pages themselves are white or a pale tint.
+      const auto band = [&image](double yMm) {
+        const QRgb pixel = image.pixel(image.width() / 2, int(yMm / 210.0 * image.height()));
+        const int high = std::max({qRed(pixel), qGreen(pixel), qBlue(pixel)});
+        const int low = std::min({qRed(pixel), qGreen(pixel), qBlue(pixel)});
+        return high - low > 50;
+      };
+      EXPECT_EQ(band(6), page == 1);
+      EXPECT_EQ(band(204), page == 8);
     }
-    EXPECT_EQ(units, (std::vector<std::string>{"1 Seite", "1 Seite", "1 Seite", "1 Seite", "1 Seite", "1 Seite",
-                                               "4 Titelseite", "3 Rückseite"}));
   }
 }
 

@@ -72,6 +72,7 @@
 #include "ui/SkinControls.h"
 #include "ui/XMLAniButton.h"
 #include "ui/XMLBitmapButton.h"
+#include "platform/Text.h"
 #include "ui/XMLComboBox.h"
 #include "ui/XMLListCtrl.h"
 #include "ui/XMLToolbar.h"
@@ -697,10 +698,10 @@ TEST_F(MainWndCommandsTest, BooksAndNewspapersFromATemplateGetTheChosenNumberOfP
     int sheets;    // the project's pages: one per book page, one per two newspaper pages
     int repeated;  // the template page that is repeated (the book's inner page, the newspaper's inner sheet)
   };
-  // A book repeats its inner first page before its title page and back cover, a newspaper
+  // A book repeats its inner page between its title page and its back cover, a newspaper
   // its inner sheet after its title sheet: the shipped templates come out at exactly the
   // chosen count.
-  for (const Case c : {Case{13, 6, 6, 0}, Case{13, 4, 4, 0}, Case{27, 8, 4, 1}, Case{27, 4, 2, 1}}) {
+  for (const Case c : {Case{13, 8, 8, 1}, Case{13, 4, 4, 1}, Case{27, 8, 4, 1}, Case{27, 4, 2, 1}}) {
     SCOPED_TRACE(testing::Message() << c.type << " " << c.count);
     CXmlTplFamily* family = ShowAlbum(c.type);
     ASSERT_NE(family, nullptr);
@@ -733,14 +734,27 @@ TEST_F(MainWndCommandsTest, BooksAndNewspapersFromATemplateGetTheChosenNumberOfP
       return design;
     };
     // The copies stand in the repeated page's place; the template's other pages appear
-    // once each, in their order, around them: first the newspaper's title sheet, last the
-    // book's title page and back cover.
+    // once each, in their order, around them: first the title page or sheet, last the
+    // book's back cover.
     const int copies = c.sheets - templatePages + 1;
     for (int i = 0; i < c.sheets; ++i) {
       const int shown = i < c.repeated ? i : i < c.repeated + copies ? c.repeated : i - copies + 1;
       for (int t = 0; t < templatePages; ++t)
         EXPECT_EQ(objects(Current()->GetPage(i)) == objects(plain->GetPage(t)), t == shown) << i << " " << t;
     }
+    if (c.type != 13) continue;
+    // The page list: the title page, the inner pages numbered on from it, the back cover.
+    std::vector<std::string> labels{"Titelseite"};
+    for (int i = 1; i + 1 < c.sheets; ++i)
+      labels.push_back(kv::Format("Seite %d %s", i + 1, i % 2 ? "links" : "rechts"));
+    labels.push_back("Rückseite");
+    auto* group = dynamic_cast<CEditTplProjGroupWnd*>(main_->GetEditTplProjGroupWnd());
+    ASSERT_NE(group, nullptr);
+    CXMLComboBox* pages = group->GetPageCombo();
+    ASSERT_NE(pages, nullptr);
+    std::vector<std::string> entries;
+    for (int i = 0; i < pages->GetCount(); ++i) entries.push_back(pages->GetLBText(i));
+    EXPECT_EQ(entries, labels);
   }
 }
 

@@ -50,7 +50,33 @@ class RigidRect : public CDrawRect {
   bool CanResizeTo(const CRect&) const override { return false; }
 };
 
-class TemplatesViewInputTest : public kv::test::EditingViewFixture {};
+class TemplatesViewInputTest : public kv::test::EditingViewFixture {
+ protected:
+  // An album item's drag of `kind` and half size `half` moved over the page and let go
+  // at `page` (page units).
+  void DropAt(int kind, CPoint page, CSize half) {
+    view_->BeginDrag(kind, half.cx, half.cy);
+    kv::uitest::MouseMove(Screen(At(page.x - 30, page.y - 30)), kv::uitest::kLeft);
+    kv::uitest::MouseMove(Screen(At(page.x, page.y)), kv::uitest::kLeft);
+    kv::uitest::MouseUp(Screen(At(page.x, page.y)));
+    kv::uitest::Pump();
+    EXPECT_EQ(view_->GetDragKind(), 0);
+  }
+  // Album items of the project's own, as a panel holds them: a red clipart and a blue photo.
+  static std::unique_ptr<CClipartKVObj> RedClipart(int width, int height) {
+    auto clipart = std::make_unique<CClipartKVObj>();
+    clipart->SetPersistent(false);
+    clipart->GetPicture().m_pImage = kv::test::FilledPicture(width, height, RGB(200, 0, 0));
+    clipart->GetPicture().m_pMask = kv::test::FilledPicture(width, height, RGB(255, 255, 255));
+    return clipart;
+  }
+  static std::unique_ptr<CPictureKVObj> BluePhoto(int width, int height) {
+    auto photo = std::make_unique<CPictureKVObj>();
+    photo->SetPersistent(false);
+    photo->SetImage(kv::test::FilledPicture(width, height, RGB(0, 0, 200)));
+    return photo;
+  }
+};
 
 TEST_F(TemplatesViewInputTest, ClicksSelectAndADragMovesTheSelectionAsOneStep) {
   CDrawRect* a = AddShape(CRect(100, 100, 300, 200));
@@ -298,10 +324,7 @@ TEST_F(TemplatesViewInputTest, ADropReleasedOutsideLeavesNoOutlineAndCreatesNoth
 // pressed, though the page has the capture: the clipart still lands centred on the point
 // under the mouse.
 TEST_F(TemplatesViewInputTest, AClipartDraggedFromAPanelLandsCentredOnTheDropPoint) {
-  auto clipart = std::make_unique<CClipartKVObj>();
-  clipart->SetPersistent(false);
-  clipart->GetPicture().m_pImage = kv::test::FilledPicture(40, 20, RGB(200, 0, 0));
-  clipart->GetPicture().m_pMask = kv::test::FilledPicture(40, 20, RGB(255, 255, 255));
+  auto clipart = RedClipart(40, 20);
   CTemplatesView::SetDropItemLookup([&] { return clipart.get(); });
   // The panel the drag started in: a window beside the page.
   CWnd panelWnd;
@@ -332,13 +355,8 @@ TEST_F(TemplatesViewInputTest, AClipartDraggedFromAPanelLandsCentredOnTheDropPoi
 TEST_F(TemplatesViewInputTest, DroppedItemsBecomeObjectsInOneUndoStep) {
   CUserMgr users(nullptr);
   users.CreateUserDataItems();
-  auto clipart = std::make_unique<CClipartKVObj>();
-  clipart->SetPersistent(false);
-  clipart->GetPicture().m_pImage = kv::test::FilledPicture(40, 20, RGB(200, 0, 0));
-  clipart->GetPicture().m_pMask = kv::test::FilledPicture(40, 20, RGB(255, 255, 255));
-  auto photo = std::make_unique<CPictureKVObj>();
-  photo->SetPersistent(false);
-  photo->SetImage(kv::test::FilledPicture(60, 40, RGB(0, 0, 200)));
+  auto clipart = RedClipart(40, 20);
+  auto photo = BluePhoto(60, 40);
   auto emptyPhoto = std::make_unique<CPictureKVObj>();
   emptyPhoto->SetPersistent(false);
   const int namePositions[] = {16, 1, 0};
@@ -354,14 +372,6 @@ TEST_F(TemplatesViewInputTest, DroppedItemsBecomeObjectsInOneUndoStep) {
   CTemplatesView::SetDropItemLookup([&] { return panelItem; });
   kv::MessageRecorder messages;
   CXmlSheet* sheet = CTemplatesView::GetCurrentSheet();
-  auto dropAt = [&](int kind, CPoint page, CSize half) {
-    view_->BeginDrag(kind, half.cx, half.cy);
-    kv::uitest::MouseMove(Screen(At(page.x - 30, page.y - 30)), kv::uitest::kLeft);
-    kv::uitest::MouseMove(Screen(At(page.x, page.y)), kv::uitest::kLeft);
-    kv::uitest::MouseUp(Screen(At(page.x, page.y)));
-    kv::uitest::Pump();
-    EXPECT_EQ(view_->GetDragKind(), 0);
-  };
 
   struct Case {
     const char* what;
@@ -385,7 +395,7 @@ TEST_F(TemplatesViewInputTest, DroppedItemsBecomeObjectsInOneUndoStep) {
     SCOPED_TRACE(c.what);
     panelItem = c.item;
     const unsigned steps = undo_.GetUndoCount();
-    dropAt(c.kind, CPoint(300, 200), CSize(130, 40));
+    DropAt(c.kind, CPoint(300, 200), CSize(130, 40));
     if (!c.made) {
       EXPECT_TRUE(sheet->GetObjectList().empty());
       EXPECT_EQ(undo_.GetUndoCount(), steps);
@@ -418,14 +428,14 @@ TEST_F(TemplatesViewInputTest, DroppedItemsBecomeObjectsInOneUndoStep) {
 
   // A user field needs the project's user; then its frame is the text's.
   panelItem = &name;
-  dropAt(1, CPoint(300, 200), CSize(100, 30));
+  DropAt(1, CPoint(300, 200), CSize(100, 30));
   EXPECT_EQ(messages.Texts(), (std::vector<std::string>{"Benutzer kann nicht gefunden werden!"}));
   EXPECT_TRUE(sheet->GetObjectList().empty());
   auto user = std::make_unique<CUser>(true);
   user->SetFieldValueAt(0, "Muster");
   user->SetFieldValueAt(1, "Max");
   static_cast<CXmlProject*>(CTemplatesView::GetProject())->SetUser(std::move(user));
-  dropAt(1, CPoint(300, 200), CSize(100, 30));
+  DropAt(1, CPoint(300, 200), CSize(100, 30));
   ASSERT_EQ(sheet->GetObjectList().size(), 1u);
   auto* field = dynamic_cast<CDrawUserData*>(sheet->GetObjectList().front().get());
   ASSERT_NE(field, nullptr);
@@ -433,6 +443,45 @@ TEST_F(TemplatesViewInputTest, DroppedItemsBecomeObjectsInOneUndoStep) {
   EXPECT_EQ(field->GetRect(), field->CalcTextRect());
   EXPECT_NE(field->GetRect(), CRect(200, 170, 400, 230));
   EXPECT_EQ(view_->GetSelection(), (std::vector<CDrawObj*>{field}));
+}
+
+// An item let go near the sheet's edge lands wholly on the sheet (2100 × 1480): moved in
+// the least way, its size kept; one larger than the sheet is made smaller, keeping its
+// proportions, until it fits.
+TEST_F(TemplatesViewInputTest, AnItemDroppedNearTheEdgeLandsWhollyOnTheSheet) {
+  auto clipart = RedClipart(53, 30);
+  auto photo = BluePhoto(60, 20);
+  CKVObj* panelItem = nullptr;
+  CTemplatesView::SetDropItemLookup([&] { return panelItem; });
+  CXmlSheet* sheet = CTemplatesView::GetCurrentSheet();
+  ASSERT_EQ(sheet->GetSize(), CSize(2100, 1480));
+  struct Case {
+    const char* what;
+    int kind;
+    CKVObj* item;
+    CPoint drop;  // page units
+    CSize half;
+    CRect lands;
+  } cases[] = {
+      // A clipart 106 mm wide let go 5 cm from the left edge.
+      {"clipart at the left edge", 3, clipart.get(), CPoint(500, 400), CSize(530, 300), CRect(0, 100, 1060, 700)},
+      {"clipart over the top-left corner", 3, clipart.get(), CPoint(100, 50), CSize(530, 300), CRect(0, 0, 1060, 600)},
+      {"photo wider than the sheet", 4, photo.get(), CPoint(300, 200), CSize(1500, 500), CRect(0, 0, 2100, 700)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    panelItem = c.item;
+    DropAt(c.kind, c.drop, c.half);
+    ASSERT_EQ(sheet->GetObjectList().size(), 1u);
+    const CRect made = sheet->GetObjectList().front()->GetRect();
+    EXPECT_EQ(made, c.lands);
+    CRect within;
+    within.IntersectRect(made, CRect(CPoint(0, 0), sheet->GetSize()));
+    EXPECT_EQ(within, made) << "the item stands off the sheet";
+    view_->OnEditUndo();
+    EXPECT_TRUE(sheet->GetObjectList().empty());
+  }
+  CTemplatesView::SetDropItemLookup({});
 }
 
 }  // namespace
