@@ -1,6 +1,14 @@
 // Installed printers through a print scheduler of the test's own.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <chrono>
+#include <cmath>
+#include <string>
+#include <thread>
+
+#include <QImage>
+
 #include "output/PrintManager.h"
 #include "output/PrinterFile.h"
 #include "output/PrinterInstalled.h"
@@ -161,6 +169,114 @@ TEST(CupsPrinter, AJobAtTheDevicesOwnResolutionAfterAnotherGetsTheDevicesOwn) {
   const auto second = queue->CreateTarget(setup);
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(second->DpiX(), own);
+}
+
+}  // namespace
+
+namespace {
+
+// A printer that cannot print to the edge of the sheet: its driver description names an
+// unprintable margin of 6 points on the left, 36 at the top, 18 on the right and 24 at the
+// bottom of an upright A4 sheet.
+void NameMargins(std::string& ppd) {
+  const auto replaceLine = [&ppd](const std::string& start, const std::string& line) {
+    const size_t at = ppd.find(start);
+    if (at != std::string::npos) ppd.replace(at, ppd.find('\n', at) - at, line);
+  };
+  replaceLine("*ImageableArea A4/A4:", "*ImageableArea A4/A4: \"6 24 577 806\"");
+  replaceLine("*HWMargins:", "*HWMargins: 6 24 18 36");
+}
+constexpr char kMarginQueue[] = "KvTestRand";
+
+// Points to the device's pixels.
+int PointsToPx(int points, int dpi) { return int(std::lround(points * dpi / 72.0)); }
+
+// The printer addresses the whole sheet: its device context starts at the corner of what
+// the printer can print, the physical offsets and the printable size leave out just the
+// margins its driver names (none for a printer that prints to the edge), turned with a
+// landscape page, and what is drawn lands at its place on the sheet.
+TEST(CupsPrinter, ThePrintableAreaIsTheSheetLessTheMarginsTheDriverNames) {
+  if (!kv::test::HaveScheduler()) GTEST_SKIP() << kv::test::kNoSchedulerReason;
+  kv::test::TestQueue testQueue;
+  ASSERT_TRUE(testQueue.failure.empty()) << testQueue.failure;
+  ASSERT_TRUE(testQueue.scheduler.AddQueue(kMarginQueue, NameMargins));
+  const struct {
+    const char* queue;
+    short orientation;
+    int left, top, right, bottom;  // points
+  } cases[] = {
+      {kQueue, DMORIENT_PORTRAIT, 0, 0, 0, 0},
+      {kQueue, DMORIENT_LANDSCAPE, 0, 0, 0, 0},
+      {kMarginQueue, DMORIENT_PORTRAIT, 6, 36, 18, 24},
+      // A landscape page lies on the sheet turned a quarter to the left.
+      {kMarginQueue, DMORIENT_LANDSCAPE, 24, 6, 36, 18},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.queue) + (c.orientation == DMORIENT_PORTRAIT ? " portrait" : " landscape"));
+    CPrinterInstalled printer;
+    ASSERT_TRUE(printer.Initialize(c.queue));
+    uint32_t result = 0;
+    ASSERT_TRUE(printer.SetPaperFormat(DMPAPER_A4, 300, 300, 0, result, c.orientation, 1));
+    const int dpi = printer.GetDeviceCaps(LOGPIXELSX);
+    ASSERT_GT(dpi, 0);
+    CSize physical, printable;
+    ASSERT_TRUE(printer.GetPhysicalSize(physical));
+    ASSERT_TRUE(printer.GetPrintableSize(printable));
+    const CSize sheet = c.orientation == DMORIENT_PORTRAIT ? CSize(2100, 2970) : CSize(2970, 2100);
+    EXPECT_NEAR(physical.cx, sheet.cx * dpi / 254, 2);
+    EXPECT_NEAR(physical.cy, sheet.cy * dpi / 254, 2);
+    EXPECT_NEAR(printer.GetDeviceCaps(PHYSICALOFFSETX), PointsToPx(c.left, dpi), 1);
+    EXPECT_NEAR(printer.GetDeviceCaps(PHYSICALOFFSETY), PointsToPx(c.top, dpi), 1);
+    EXPECT_NEAR(printable.cx, physical.cx - PointsToPx(c.left + c.right, dpi), 2);
+    EXPECT_NEAR(printable.cy, physical.cy - PointsToPx(c.top + c.bottom, dpi), 2);
+  }
+
+  // Upright on the margin printer: the whole sheet filled green from the device context
+  // and a black half inch at its origin. The job file shows the green within the margins
+  // only and the black at the printable area's corner.
+  CPrinterInstalled printer;
+  ASSERT_TRUE(printer.Initialize(kMarginQueue));
+  uint32_t result = 0;
+  ASSERT_TRUE(printer.SetPaperFormat(DMPAPER_A4, 300, 300, 0, result, DMORIENT_PORTRAIT, 1));
+  const int dpi = printer.GetDeviceCaps(LOGPIXELSX);
+  CSize physical;
+  ASSERT_TRUE(printer.GetPhysicalSize(physical));
+  DOCINFO info;
+  info.lpszDocName = "Doc";
+  ASSERT_GE(printer.StartDoc(info), 1);
+  ASSERT_GE(printer.StartPage(), 1);
+  CDC* dc = printer.GetDC();
+  dc->FillSolidRect(-printer.GetDeviceCaps(PHYSICALOFFSETX), -printer.GetDeviceCaps(PHYSICALOFFSETY), physical.cx,
+                    physical.cy, RGB(0, 200, 0));
+  dc->FillSolidRect(0, 0, dpi / 2, dpi / 2, RGB(0, 0, 0));
+  ASSERT_GE(printer.EndPage(), 0);
+  ASSERT_GE(printer.EndDoc(), 0);
+  // The job file is whole once the scheduler has written its end.
+  const fs::path job = testQueue.scheduler.Output() / (std::string(kMarginQueue) + ".pdf");
+  const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  std::string bytes;
+  while (std::chrono::steady_clock::now() < until) {
+    bytes = kv::test::ReadFile(job);
+    while (!bytes.empty() && std::isspace(static_cast<unsigned char>(bytes.back()))) bytes.pop_back();
+    if (bytes.ends_with("%%EOF")) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_TRUE(bytes.ends_with("%%EOF")) << kv::test::ReadFile(testQueue.root.path / "log/error_log");
+  // One pixel per point.
+  const QImage paper = kv::test::PdfPagePicture(job, 72, testQueue.root.path / "paper");
+  ASSERT_EQ(paper.size(), QSize(595, 842));
+  const auto colourAt = [&paper](int x, int y) { return paper.pixel(x, y) & 0xFFFFFF; };
+  const QRgb white = 0xFFFFFF, green = qRgb(0, 200, 0) & 0xFFFFFF, black = 0;
+  const struct {
+    int x, y;
+    QRgb colour;
+  } samples[] = {
+      {2, 400, white},   {300, 30, white},  {590, 400, white},  {300, 830, white},  // the margins
+      {10, 400, green},  {300, 40, green},  {572, 400, green},  {300, 814, green},  // inside them
+      {7, 37, black},    {41, 71, black},   {46, 400, green},   {300, 76, green},   // the half inch
+  };
+  for (const auto& sample : samples)
+    EXPECT_EQ(colourAt(sample.x, sample.y), sample.colour) << sample.x << "," << sample.y;
 }
 
 }  // namespace

@@ -10,6 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include <QImage>
+#include <QString>
+
 #include "foundation/PictureInfo.h"
 #include "platform/ShellRun.h"
 #include "tests/output/PdfTestSupport.h"
@@ -58,6 +61,15 @@ inline double MeanDifferenceToSide(const fs::path& pdf, const CPictureInfo& side
       ++samples;
     }
   return samples ? difference / samples / 3 : -1;
+}
+
+// Page `page` of `pdf` rendered at `dpi` pixels per inch, kept as `stem`.png; a null
+// picture when it cannot be rendered.
+inline QImage PdfPagePicture(const fs::path& pdf, int dpi, const fs::path& stem, int page = 1) {
+  const std::string number = std::to_string(page);
+  Tool("pdftoppm -png -singlefile -r " + std::to_string(dpi) + " -f " + number + " -l " + number + " " + Quote(pdf) +
+       " " + Quote(stem));
+  return QImage(QString::fromStdString(stem.string() + ".png")).convertToFormat(QImage::Format_RGB32);
 }
 
 }  // namespace kv::test
