@@ -1,11 +1,8 @@
 // Installed printers through a print scheduler of the test's own.
 #include <gtest/gtest.h>
 
-#include <cctype>
-#include <chrono>
 #include <cmath>
 #include <string>
-#include <thread>
 
 #include <QImage>
 
@@ -175,19 +172,6 @@ TEST(CupsPrinter, AJobAtTheDevicesOwnResolutionAfterAnotherGetsTheDevicesOwn) {
 
 namespace {
 
-// A printer that cannot print to the edge of the sheet: its driver description names an
-// unprintable margin of 6 points on the left, 36 at the top, 18 on the right and 24 at the
-// bottom of an upright A4 sheet.
-void NameMargins(std::string& ppd) {
-  const auto replaceLine = [&ppd](const std::string& start, const std::string& line) {
-    const size_t at = ppd.find(start);
-    if (at != std::string::npos) ppd.replace(at, ppd.find('\n', at) - at, line);
-  };
-  replaceLine("*ImageableArea A4/A4:", "*ImageableArea A4/A4: \"6 24 577 806\"");
-  replaceLine("*HWMargins:", "*HWMargins: 6 24 18 36");
-}
-constexpr char kMarginQueue[] = "KvTestRand";
-
 // Points to the device's pixels.
 int PointsToPx(int points, int dpi) { return int(std::lround(points * dpi / 72.0)); }
 
@@ -199,7 +183,7 @@ TEST(CupsPrinter, ThePrintableAreaIsTheSheetLessTheMarginsTheDriverNames) {
   if (!kv::test::HaveScheduler()) GTEST_SKIP() << kv::test::kNoSchedulerReason;
   kv::test::TestQueue testQueue;
   ASSERT_TRUE(testQueue.failure.empty()) << testQueue.failure;
-  ASSERT_TRUE(testQueue.scheduler.AddQueue(kMarginQueue, NameMargins));
+  ASSERT_TRUE(testQueue.scheduler.AddQueue(kv::test::kMarginQueue, kv::test::NameMargins));
   const struct {
     const char* queue;
     short orientation;
@@ -207,9 +191,9 @@ TEST(CupsPrinter, ThePrintableAreaIsTheSheetLessTheMarginsTheDriverNames) {
   } cases[] = {
       {kQueue, DMORIENT_PORTRAIT, 0, 0, 0, 0},
       {kQueue, DMORIENT_LANDSCAPE, 0, 0, 0, 0},
-      {kMarginQueue, DMORIENT_PORTRAIT, 6, 36, 18, 24},
+      {kv::test::kMarginQueue, DMORIENT_PORTRAIT, 6, 36, 18, 24},
       // A landscape page lies on the sheet turned a quarter to the left.
-      {kMarginQueue, DMORIENT_LANDSCAPE, 24, 6, 36, 18},
+      {kv::test::kMarginQueue, DMORIENT_LANDSCAPE, 24, 6, 36, 18},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.queue) + (c.orientation == DMORIENT_PORTRAIT ? " portrait" : " landscape"));
@@ -235,7 +219,7 @@ TEST(CupsPrinter, ThePrintableAreaIsTheSheetLessTheMarginsTheDriverNames) {
   // and a black half inch at its origin. The job file shows the green within the margins
   // only and the black at the printable area's corner.
   CPrinterInstalled printer;
-  ASSERT_TRUE(printer.Initialize(kMarginQueue));
+  ASSERT_TRUE(printer.Initialize(kv::test::kMarginQueue));
   uint32_t result = 0;
   ASSERT_TRUE(printer.SetPaperFormat(DMPAPER_A4, 300, 300, 0, result, DMORIENT_PORTRAIT, 1));
   const int dpi = printer.GetDeviceCaps(LOGPIXELSX);
@@ -251,17 +235,8 @@ TEST(CupsPrinter, ThePrintableAreaIsTheSheetLessTheMarginsTheDriverNames) {
   dc->FillSolidRect(0, 0, dpi / 2, dpi / 2, RGB(0, 0, 0));
   ASSERT_GE(printer.EndPage(), 0);
   ASSERT_GE(printer.EndDoc(), 0);
-  // The job file is whole once the scheduler has written its end.
-  const fs::path job = testQueue.scheduler.Output() / (std::string(kMarginQueue) + ".pdf");
-  const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-  std::string bytes;
-  while (std::chrono::steady_clock::now() < until) {
-    bytes = kv::test::ReadFile(job);
-    while (!bytes.empty() && std::isspace(static_cast<unsigned char>(bytes.back()))) bytes.pop_back();
-    if (bytes.ends_with("%%EOF")) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  ASSERT_TRUE(bytes.ends_with("%%EOF")) << kv::test::ReadFile(testQueue.root.path / "log/error_log");
+  const fs::path job = testQueue.scheduler.Output() / (std::string(kv::test::kMarginQueue) + ".pdf");
+  ASSERT_TRUE(kv::test::WaitForWholePdf(job)) << kv::test::ReadFile(testQueue.root.path / "log/error_log");
   // One pixel per point.
   const QImage paper = kv::test::PdfPagePicture(job, 72, testQueue.root.path / "paper");
   ASSERT_EQ(paper.size(), QSize(595, 842));
@@ -271,9 +246,9 @@ TEST(CupsPrinter, ThePrintableAreaIsTheSheetLessTheMarginsTheDriverNames) {
     int x, y;
     QRgb colour;
   } samples[] = {
-      {2, 400, white},   {300, 30, white},  {590, 400, white},  {300, 830, white},  // the margins
-      {10, 400, green},  {300, 40, green},  {572, 400, green},  {300, 814, green},  // inside them
-      {7, 37, black},    {41, 71, black},   {46, 400, green},   {300, 76, green},   // the half inch
+      {2, 400, white},  {300, 30, white}, {590, 400, white}, {300, 830, white},  // the margins
+      {10, 400, green}, {300, 40, green}, {572, 400, green}, {300, 814, green},  // inside them
+      {7, 37, black},   {41, 71, black},  {46, 400, green},  {300, 76, green},   // the half inch
   };
   for (const auto& sample : samples)
     EXPECT_EQ(colourAt(sample.x, sample.y), sample.colour) << sample.x << "," << sample.y;

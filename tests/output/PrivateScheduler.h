@@ -81,8 +81,9 @@ class PrivateScheduler {
     const fs::path description = root_ / (main ? "queue.ppd" : name + ".ppd");
     kv::test::WriteFile(description, ppd);
     int status = -1;
-    kv::test::RunCommand("lpadmin -p " + name + " -E -v " + Quote("file://" + (Output() / (main ? "job.pdf" : name + ".pdf")).string()) +
-                             " -P " + Quote(description) + " 2>&1" + (main ? std::string(" && lpadmin -d ") + kQueue + " 2>&1" : ""),
+    const fs::path jobs = Output() / (main ? "job.pdf" : name + ".pdf");
+    kv::test::RunCommand("lpadmin -p " + name + " -E -v " + Quote("file://" + jobs.string()) + " -P " +
+                             Quote(description) + " 2>&1" + (main ? std::string(" && lpadmin -d ") + kQueue + " 2>&1" : ""),
                          &status);
     return status == 0;
   }
