@@ -27,6 +27,9 @@ const kv::StringEntry kPrintTargetTexts[] = {
     {kIdsPrintJobFailed,
      "Der Druckauftrag konnte nicht vollständig ausgeführt werden.\nBitte prüfen Sie den Drucker und versuchen Sie "
      "es erneut."},
+    {kIdsObjectsInUnprintableMargin,
+     "Der Drucker kann nicht bis an den Rand des Papiers drucken. Diese Objekte liegen ganz oder teilweise "
+     "in seinem Rand und werden dort abgeschnitten:\n\n%s\nTrotzdem drucken?"},
 };
 const kv::StringRegistrar kPrintTargetRegistrar(kPrintTargetTexts);
 

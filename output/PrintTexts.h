@@ -15,5 +15,6 @@ constexpr unsigned kIdsRenderingSide = 62000;
 constexpr unsigned kIdsPrintingCards = 62001;
 constexpr unsigned kIdsPrintListOtherFormat = 31392;
 constexpr unsigned kIdsPrintJobFailed = 62090;
+constexpr unsigned kIdsObjectsInUnprintableMargin = 62091;
 
 #include "foundation/StringHelpers.h"

@@ -16,14 +16,20 @@
 #include "document/XmlSheetDrawPrint.h"
 #include "foundation/Log.h"
 #include "foundation/PictureInfo.h"
+#include "foundation/StringHelpers.h"
 #include "output/PrintDlg.h"
 #include "output/PrintTexts.h"
 #include "output/PrinterPageType.h"
 #include "output/print/PrnVersoDlg.h"
+#include "pageobjects/DrawBackground.h"
+#include "pageobjects/DrawClipart.h"
+#include "pageobjects/DrawGroup.h"
+#include "pageobjects/DrawPicture.h"
 #include "pageobjects/DrawPoly.h"
 #include "pageobjects/DrawRect.h"
 #include "pageobjects/DrawText.h"
 #include "pageobjects/DrawTextInfo.h"
+#include "pageobjects/Geometry.h"
 #include "pageobjects/OutputRendering.h"
 #include "tables/DrawTable.h"
 #include "platform/StringTable.h"
@@ -111,6 +117,80 @@ CardGrid::CardGrid(const CPrinterPageType& paper)
 CKVCategory* CategoryOfPage(const CXmlPage* page) {
   const CBaseProject* project = page ? page->GetProject() : nullptr;
   return project ? dynamic_cast<CKVCategory*>(project->GetCategory()) : nullptr;
+}
+
+namespace {
+
+// How the question about the unprintable margin names an object.
+std::string MarginObjectName(const CDrawObj& object) {
+  if (dynamic_cast<const CDrawTable*>(&object)) return "Tabelle";
+  std::string text;
+  if (object.GetText(text) && !text.empty()) {
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n' || c == '\v' || c == '\t'; }, ' ');
+    const std::string shown = FirstUtf8Chars(text, 30);
+    return "Text \u201E" + shown + (shown.size() < text.size() ? "...\u201C" : "\u201C");
+  }
+  if (dynamic_cast<const CDrawPicture*>(&object)) return "Bild";
+  if (dynamic_cast<const CDrawClipart*>(&object)) return "Clipart";
+  if (dynamic_cast<const CDrawRect*>(&object)) return "Rechteck";
+  if (dynamic_cast<const CDrawPoly*>(&object)) return "Linie";
+  if (dynamic_cast<const CDrawGroup*>(&object)) return "Gruppe";
+  return "Objekt";
+}
+
+}  // namespace
+
+std::vector<std::string> ObjectsInUnprintableMargin(const _tPRINT_INFO& job) {
+  CPrinterObject* target = job.pPrinter;
+  if (!target || !target->GetDC() || !job.pPageType || !job.pSheet) return {};
+  const int dpiX = target->GetDeviceCaps(LOGPIXELSX), dpiY = target->GetDeviceCaps(LOGPIXELSY);
+  const CSize physical(target->GetDeviceCaps(PHYSICALWIDTH), target->GetDeviceCaps(PHYSICALHEIGHT));
+  if (dpiX <= 0 || dpiY <= 0 || physical.cx <= 0 || physical.cy <= 0) return {};
+  // The paper and the part of it the printer prints, in tenths of a millimetre.
+  const int offsetX = std::max(0, target->GetDeviceCaps(PHYSICALOFFSETX));
+  const int offsetY = std::max(0, target->GetDeviceCaps(PHYSICALOFFSETY));
+  const CSize paper(MulDiv(physical.cx, 254, dpiX), MulDiv(physical.cy, 254, dpiY));
+  const CRect printable(MulDiv(offsetX, 254, dpiX), MulDiv(offsetY, 254, dpiY),
+                        MulDiv(offsetX + target->GetDeviceCaps(HORZRES), 254, dpiX),
+                        MulDiv(offsetY + target->GetDeviceCaps(VERTRES), 254, dpiY));
+  if (printable.left <= 0 && printable.top <= 0 && printable.right >= paper.cx && printable.bottom >= paper.cy)
+    return {};
+  // The positions the job fills on its sheets.
+  const CardGrid grid(*job.pPageType);
+  std::vector<bool> filled(size_t(std::max(0, grid.Positions())), false);
+  for (int p = std::max(0, job.nFirst - 1); p < job.nLast && !filled.empty(); ++p)
+    filled[size_t(p) % filled.size()] = true;
+  std::vector<const CDrawObj*> named;
+  std::vector<std::string> names;
+  for (int sideIndex = 0; sideIndex < 2; ++sideIndex) {
+    const CXmlSheet* side = (job.nSides & (1 << sideIndex)) ? job.pSheet->GetSheet(sideIndex) : nullptr;
+    if (!side) continue;
+    // A back side and a mirrored print put the card on the other side of the paper.
+    const bool mirrored = sideIndex == 1 || (job.dwFlags & kPrintJobMirror);
+    for (size_t p = 0; p < filled.size(); ++p) {
+      if (!filled[p]) continue;
+      CPoint at = grid.At(int(p) / std::max(1, grid.columns), int(p) % std::max(1, grid.columns));
+      if (mirrored) at.x = paper.cx - at.x - grid.width;
+      const CRect card(at, CSize(grid.width, grid.height));
+      for (const auto& object : side->GetObjectList()) {
+        if (!object || dynamic_cast<const CDrawBackground*>(object.get())) continue;
+        const CRect rect = kv::Normalized(object->GetRect());
+        CRect onPaper(card.left + int(std::lround(rect.left * job.fScaleX)),
+                      card.top + int(std::lround(rect.top * job.fScaleY)),
+                      card.left + int(std::lround(rect.right * job.fScaleX)),
+                      card.top + int(std::lround(rect.bottom * job.fScaleY)));
+        onPaper.IntersectRect(CRect(onPaper), card);
+        if (onPaper.IsRectEmpty() || (onPaper.left >= printable.left && onPaper.top >= printable.top &&
+                                      onPaper.right <= printable.right && onPaper.bottom <= printable.bottom))
+          continue;
+        if (std::find(named.begin(), named.end(), object.get()) != named.end()) continue;
+        named.push_back(object.get());
+        names.push_back(MarginObjectName(*object));
+      }
+    }
+  }
+  return names;
 }
 
 struct ParticipantRecordKeeper::Saved {

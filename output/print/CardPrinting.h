@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "output/PrintManager.h"
 #include "platform/GdiTypes.h"
@@ -35,6 +37,12 @@ struct CardGrid {
   // The top-left corner of the card in row `r`, column `c`.
   CPoint At(int r, int c) const { return CPoint(left + c * (width + gapX), top + r * (height + gapY)); }
 };
+
+// The page objects of the job's printed sides that reach into the margin the job's printer
+// cannot print, named for the user (a text by its first words, any other object by its
+// kind), each once; empty when the printer prints to the edge or has no device context
+// yet. A side's background is meant to run off the sheet and is not named.
+std::vector<std::string> ObjectsInUnprintableMargin(const _tPRINT_INFO& job);
 
 // The category of the project `page` belongs to, when it is a product category.
 CKVCategory* CategoryOfPage(const CXmlPage* page);

@@ -970,6 +970,17 @@ void CKVPrintDialog::OnOK() {
   // The dialog closes and the print starts: a preview drawn once more would only keep the
   // user waiting with the dialog on the screen.
   UpdatePrintInfo(true, false);
+  // A printer that cannot print to the edge cuts what lies in its margin; the page stays
+  // as the user made it, and the user decides.
+  const std::vector<std::string> cut = ObjectsInUnprintableMargin(*m_lpPrintInfo);
+  if (!cut.empty()) {
+    std::string list;
+    for (size_t i = 0; i < cut.size() && i < 10; ++i) list += "- " + cut[i] + "\n";
+    if (cut.size() > 10) list += "...\n";
+    if (kv::ShowMessage(FillTextValues(kv::LoadString(kIdsObjectsInUnprintableMargin), {list}),
+                        kv::MB_YESNO | kv::MB_ICONQUESTION) != kv::IDYES)
+      return;
+  }
   EndDialog(IDOK);
 }
 

@@ -230,6 +230,9 @@ struct CDC::Impl {
         return nullptr;
       }
       painterDevice = dev;
+      // Every later transform of the painter is relative, so the origin stays under it.
+      if (const CPoint origin = target->PaintOrigin(); origin.x != 0 || origin.y != 0)
+        painter->translate(origin.x, origin.y);
       painter->setRenderHint(QPainter::Antialiasing, false);
       painter->setRenderHint(QPainter::TextAntialiasing, false);
       painter->setRenderHint(QPainter::SmoothPixmapTransform, false);

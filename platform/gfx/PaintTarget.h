@@ -23,6 +23,9 @@ class PaintTarget {
   virtual QImage* Pixels() { return nullptr; }
   // Size of the drawing surface in device pixels.
   virtual CSize SizePx() const = 0;
+  // Where device pixel (0, 0) lies on the paint device: a printer's device context starts
+  // at the corner of the area its printer can print, inside the unprintable margin.
+  virtual CPoint PaintOrigin() const { return CPoint(0, 0); }
   // Pixels per inch.
   virtual int DpiX() const { return 96; }
   virtual int DpiY() const { return 96; }

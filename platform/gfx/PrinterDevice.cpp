@@ -134,11 +134,14 @@ class QtPrinterQueue : public PrinterQueue {
 };
 
 // The pages of one job: the device context paints on the printer between StartDoc and
-// EndDoc; ending its painter sends the job.
+// EndDoc; ending its painter sends the job. The printer addresses the whole sheet, and the
+// device context starts at the corner of the area the printer can print, as a printer's
+// does: its unprintable margins are the physical offsets and what the printable size
+// leaves out, and nothing is drawn into them.
 class QtPrinterTarget : public PrinterPaintTarget {
  public:
-  QtPrinterTarget(std::unique_ptr<QPrinter> printer, std::shared_ptr<SparePrinter> spare)
-      : printer_(std::move(printer)), spare_(std::move(spare)) {}
+  QtPrinterTarget(std::unique_ptr<QPrinter> printer, std::shared_ptr<SparePrinter> spare, const QMargins& unprintable)
+      : printer_(std::move(printer)), spare_(std::move(spare)), unprintable_(unprintable) {}
   // A printer whose job ended well is its queue's spare again, when the queue has none.
   ~QtPrinterTarget() override {
     if (!inDoc_ && !printer_->paintingActive() && printer_->printerState() == QPrinter::Idle && !spare_->printer) {
@@ -149,22 +152,19 @@ class QtPrinterTarget : public PrinterPaintTarget {
 
   QPaintDevice* PaintDevice() override { return inDoc_ ? printer_.get() : nullptr; }
   CSize SizePx() const override {
-    const QRect r = printer_->pageLayout().paintRectPixels(printer_->resolution());
-    return CSize(r.width(), r.height());
+    const QRect printable = Sheet().marginsRemoved(unprintable_);
+    return CSize(std::max(0, printable.width()), std::max(0, printable.height()));
   }
+  CPoint PaintOrigin() const override { return CPoint(unprintable_.left(), unprintable_.top()); }
   int DpiX() const override { return printer_->resolution(); }
   int DpiY() const override { return printer_->resolution(); }
   int GetDeviceCaps(int index) const override {
-    const int dpi = printer_->resolution();
-    const QPageLayout layout = printer_->pageLayout();
-    const QRect full = layout.fullRectPixels(dpi);
-    const QRect paint = layout.paintRectPixels(dpi);
     switch (index) {
       case TECHNOLOGY: return DT_RASPRINTER;
-      case PHYSICALWIDTH: return full.width();
-      case PHYSICALHEIGHT: return full.height();
-      case PHYSICALOFFSETX: return paint.left();
-      case PHYSICALOFFSETY: return paint.top();
+      case PHYSICALWIDTH: return Sheet().width();
+      case PHYSICALHEIGHT: return Sheet().height();
+      case PHYSICALOFFSETX: return unprintable_.left();
+      case PHYSICALOFFSETY: return unprintable_.top();
       default: return PaintTarget::GetDeviceCaps(index);
     }
   }
@@ -205,8 +205,12 @@ class QtPrinterTarget : public PrinterPaintTarget {
   }
 
  private:
+  // The whole sheet in device pixels.
+  QRect Sheet() const { return printer_->pageLayout().fullRectPixels(printer_->resolution()); }
+
   std::unique_ptr<QPrinter> printer_;
   std::shared_ptr<SparePrinter> spare_;
+  QMargins unprintable_;  // device pixels, in the job's orientation
   bool inDoc_ = false;
   int pages_ = 0;
 };
@@ -220,12 +224,26 @@ std::unique_ptr<PrinterPaintTarget> QtPrinterQueue::CreateTarget(const PrinterJo
   std::unique_ptr<QPrinter> printer = TakePrinter();
   if (!printer->isValid()) return nullptr;
   printer->setResolution(dpi);
+  // The whole sheet: the toolkit's page layout would otherwise keep a margin of its own
+  // on a printer that prints to the edge, and cut everything drawn there.
+  printer->setFullPage(true);
+  // The driver description gives the margins it cannot print for the paper upright; the
+  // toolkit does not turn them with the page.
+  printer->setPageOrientation(QPageLayout::Portrait);
   printer->setPageSize(SizeOf(setup.paperId, setup.paperSize));
-  printer->setPageOrientation(setup.orientation == DMORIENT_LANDSCAPE ? QPageLayout::Landscape
-                                                                     : QPageLayout::Portrait);
+  QPageLayout upright = printer->pageLayout();
+  upright.setMode(QPageLayout::StandardMode);
+  upright.setMargins(upright.minimumMargins());
+  const QMargins margins = upright.marginsPixels(dpi);
+  const bool landscape = setup.orientation == DMORIENT_LANDSCAPE;
+  printer->setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+  // A landscape page lies on the sheet turned a quarter to the left: its left edge is the
+  // sheet's bottom edge and its top edge the sheet's left edge.
+  const QMargins unprintable =
+      landscape ? QMargins(margins.bottom(), margins.left(), margins.top(), margins.right()) : margins;
   printer->setCopyCount(std::max(1, setup.copies));
   printer->setDocName(QStringLiteral("Doc"));
-  return std::make_unique<QtPrinterTarget>(std::move(printer), spare_);
+  return std::make_unique<QtPrinterTarget>(std::move(printer), spare_, unprintable);
 }
 
 }  // namespace

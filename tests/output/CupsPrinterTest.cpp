@@ -1,6 +1,11 @@
 // Installed printers through a print scheduler of the test's own.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
+#include <QImage>
+
 #include "output/PrintManager.h"
 #include "output/PrinterFile.h"
 #include "output/PrinterInstalled.h"
@@ -161,6 +166,92 @@ TEST(CupsPrinter, AJobAtTheDevicesOwnResolutionAfterAnotherGetsTheDevicesOwn) {
   const auto second = queue->CreateTarget(setup);
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(second->DpiX(), own);
+}
+
+}  // namespace
+
+namespace {
+
+// Points to the device's pixels.
+int PointsToPx(int points, int dpi) { return int(std::lround(points * dpi / 72.0)); }
+
+// The printer addresses the whole sheet: its device context starts at the corner of what
+// the printer can print, the physical offsets and the printable size leave out just the
+// margins its driver names (none for a printer that prints to the edge), turned with a
+// landscape page, and what is drawn lands at its place on the sheet.
+TEST(CupsPrinter, ThePrintableAreaIsTheSheetLessTheMarginsTheDriverNames) {
+  if (!kv::test::HaveScheduler()) GTEST_SKIP() << kv::test::kNoSchedulerReason;
+  kv::test::TestQueue testQueue;
+  ASSERT_TRUE(testQueue.failure.empty()) << testQueue.failure;
+  ASSERT_TRUE(testQueue.scheduler.AddQueue(kv::test::kMarginQueue, kv::test::NameMargins));
+  const struct {
+    const char* queue;
+    short orientation;
+    int left, top, right, bottom;  // points
+  } cases[] = {
+      {kQueue, DMORIENT_PORTRAIT, 0, 0, 0, 0},
+      {kQueue, DMORIENT_LANDSCAPE, 0, 0, 0, 0},
+      {kv::test::kMarginQueue, DMORIENT_PORTRAIT, 6, 36, 18, 24},
+      // A landscape page lies on the sheet turned a quarter to the left.
+      {kv::test::kMarginQueue, DMORIENT_LANDSCAPE, 24, 6, 36, 18},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.queue) + (c.orientation == DMORIENT_PORTRAIT ? " portrait" : " landscape"));
+    CPrinterInstalled printer;
+    ASSERT_TRUE(printer.Initialize(c.queue));
+    uint32_t result = 0;
+    ASSERT_TRUE(printer.SetPaperFormat(DMPAPER_A4, 300, 300, 0, result, c.orientation, 1));
+    const int dpi = printer.GetDeviceCaps(LOGPIXELSX);
+    ASSERT_GT(dpi, 0);
+    CSize physical, printable;
+    ASSERT_TRUE(printer.GetPhysicalSize(physical));
+    ASSERT_TRUE(printer.GetPrintableSize(printable));
+    const CSize sheet = c.orientation == DMORIENT_PORTRAIT ? CSize(2100, 2970) : CSize(2970, 2100);
+    EXPECT_NEAR(physical.cx, sheet.cx * dpi / 254, 2);
+    EXPECT_NEAR(physical.cy, sheet.cy * dpi / 254, 2);
+    EXPECT_NEAR(printer.GetDeviceCaps(PHYSICALOFFSETX), PointsToPx(c.left, dpi), 1);
+    EXPECT_NEAR(printer.GetDeviceCaps(PHYSICALOFFSETY), PointsToPx(c.top, dpi), 1);
+    EXPECT_NEAR(printable.cx, physical.cx - PointsToPx(c.left + c.right, dpi), 2);
+    EXPECT_NEAR(printable.cy, physical.cy - PointsToPx(c.top + c.bottom, dpi), 2);
+  }
+
+  // Upright on the margin printer: the whole sheet filled green from the device context
+  // and a black half inch at its origin. The job file shows the green within the margins
+  // only and the black at the printable area's corner.
+  CPrinterInstalled printer;
+  ASSERT_TRUE(printer.Initialize(kv::test::kMarginQueue));
+  uint32_t result = 0;
+  ASSERT_TRUE(printer.SetPaperFormat(DMPAPER_A4, 300, 300, 0, result, DMORIENT_PORTRAIT, 1));
+  const int dpi = printer.GetDeviceCaps(LOGPIXELSX);
+  CSize physical;
+  ASSERT_TRUE(printer.GetPhysicalSize(physical));
+  DOCINFO info;
+  info.lpszDocName = "Doc";
+  ASSERT_GE(printer.StartDoc(info), 1);
+  ASSERT_GE(printer.StartPage(), 1);
+  CDC* dc = printer.GetDC();
+  dc->FillSolidRect(-printer.GetDeviceCaps(PHYSICALOFFSETX), -printer.GetDeviceCaps(PHYSICALOFFSETY), physical.cx,
+                    physical.cy, RGB(0, 200, 0));
+  dc->FillSolidRect(0, 0, dpi / 2, dpi / 2, RGB(0, 0, 0));
+  ASSERT_GE(printer.EndPage(), 0);
+  ASSERT_GE(printer.EndDoc(), 0);
+  const fs::path job = testQueue.scheduler.Output() / (std::string(kv::test::kMarginQueue) + ".pdf");
+  ASSERT_TRUE(kv::test::WaitForWholePdf(job)) << kv::test::ReadFile(testQueue.root.path / "log/error_log");
+  // One pixel per point.
+  const QImage paper = kv::test::PdfPagePicture(job, 72, testQueue.root.path / "paper");
+  ASSERT_EQ(paper.size(), QSize(595, 842));
+  const auto colourAt = [&paper](int x, int y) { return paper.pixel(x, y) & 0xFFFFFF; };
+  const QRgb white = 0xFFFFFF, green = qRgb(0, 200, 0) & 0xFFFFFF, black = 0;
+  const struct {
+    int x, y;
+    QRgb colour;
+  } samples[] = {
+      {2, 400, white},  {300, 30, white}, {590, 400, white}, {300, 830, white},  // the margins
+      {10, 400, green}, {300, 40, green}, {572, 400, green}, {300, 814, green},  // inside them
+      {7, 37, black},   {41, 71, black},  {46, 400, green},  {300, 76, green},   // the half inch
+  };
+  for (const auto& sample : samples)
+    EXPECT_EQ(colourAt(sample.x, sample.y), sample.colour) << sample.x << "," << sample.y;
 }
 
 }  // namespace

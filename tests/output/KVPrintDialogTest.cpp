@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <vector>
+#include <string>
 
 #include "document/KVCategory.h"
 #include "document/SheetPreviewer.h"
@@ -23,6 +25,7 @@
 #include "foundation/ExtMgr.h"
 #include "pageobjects/DrawCounter.h"
 #include "pageobjects/DrawRect.h"
+#include "pageobjects/DrawText.h"
 #include "pageobjects/OutputRendering.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
@@ -875,6 +878,33 @@ class PrintFromDialogTest : public ::testing::Test {
   std::unique_ptr<CXmlProject> project_;
   CPrintManager manager_;
 };
+
+// A printer that cannot print to the edge: "Drucken" first names the objects that reach
+// into its margin (not the one well inside it) and prints only when the user says "Ja".
+TEST_F(PrintFromDialogTest, APrinterWithAMarginNamesWhatItWouldCutAndPrintsOnlyOnYes) {
+  if (!kv::test::HaveScheduler()) GTEST_SKIP() << kv::test::kNoSchedulerReason;
+  kv::test::TestQueue testQueue;
+  ASSERT_TRUE(testQueue.failure.empty()) << testQueue.failure;
+  ASSERT_TRUE(testQueue.scheduler.AddQueue(kv::test::kMarginQueue, kv::test::NameMargins));
+  project_->GetPage(0)->GetSheet(0)->AddObject(std::make_unique<CDrawText>(CRect(300, 2850, 1800, 2970), "Ganz unten"),
+                                               false);
+  ASSERT_EQ(manager_.LoadPrinters(true), 0);
+  const std::string question =
+      FillTextValues(kv::LoadString(kIdsObjectsInUnprintableMargin), {"- Text \u201EGanz unten\u201C\n"});
+  messages_.QueueAnswer(kv::IDNO);
+  messages_.QueueAnswer(kv::IDYES);
+  std::vector<std::string> afterNo;
+  EXPECT_EQ(PrintOn(kv::test::kMarginQueue, {},
+                    [&](CKVPrintDialog& dialog) {
+                      dialog.GetDlgItem(IDOK)->SendMessage(BM_CLICK);
+                      afterNo = messages_.Texts();
+                    }),
+            IDOK);
+  EXPECT_EQ(afterNo, std::vector<std::string>{question});
+  EXPECT_EQ(messages_.Texts(), std::vector<std::string>(2, question));
+  const fs::path job = testQueue.scheduler.Output() / (std::string(kv::test::kMarginQueue) + ".pdf");
+  EXPECT_TRUE(kv::test::WaitForWholePdf(job)) << kv::test::ReadFile(testQueue.root.path / "log/error_log");
+}
 
 TEST_F(PrintFromDialogTest, TheSheetComesOutOfThePdfTargetAndTheQueueLikeTheSide) {
   // The scheduler first: the print library keeps the server it first talked to.

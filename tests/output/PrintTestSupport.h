@@ -3,12 +3,18 @@
 // calls of the file targets noted instead of made.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
+
+#include <QImage>
+#include <QString>
 
 #include "foundation/PictureInfo.h"
 #include "platform/ShellRun.h"
@@ -58,6 +64,40 @@ inline double MeanDifferenceToSide(const fs::path& pdf, const CPictureInfo& side
       ++samples;
     }
   return samples ? difference / samples / 3 : -1;
+}
+
+// A printer that cannot print to the edge of the sheet: its driver description (see
+// PrivateScheduler::AddQueue) names an unprintable margin of 6 points on the left, 36 at
+// the top, 18 on the right and 24 at the bottom of an upright A4 sheet.
+inline void NameMargins(std::string& ppd) {
+  const auto replaceLine = [&ppd](const std::string& start, const std::string& line) {
+    const size_t at = ppd.find(start);
+    if (at != std::string::npos) ppd.replace(at, ppd.find('\n', at) - at, line);
+  };
+  replaceLine("*ImageableArea A4/A4:", "*ImageableArea A4/A4: \"6 24 577 806\"");
+  replaceLine("*HWMargins:", "*HWMargins: 6 24 18 36");
+}
+constexpr char kMarginQueue[] = "KvTestRand";
+
+// Whether `pdf` is written whole (its end "%%EOF" written) within two minutes.
+inline bool WaitForWholePdf(const fs::path& pdf) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  do {
+    std::string bytes = ReadFile(pdf);
+    while (!bytes.empty() && std::isspace(static_cast<unsigned char>(bytes.back()))) bytes.pop_back();
+    if (bytes.ends_with("%%EOF")) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  } while (std::chrono::steady_clock::now() < until);
+  return false;
+}
+
+// Page `page` of `pdf` rendered at `dpi` pixels per inch, kept as `stem`.png; a null
+// picture when it cannot be rendered.
+inline QImage PdfPagePicture(const fs::path& pdf, int dpi, const fs::path& stem, int page = 1) {
+  const std::string number = std::to_string(page);
+  Tool("pdftoppm -png -singlefile -r " + std::to_string(dpi) + " -f " + number + " -l " + number + " " + Quote(pdf) +
+       " " + Quote(stem));
+  return QImage(QString::fromStdString(stem.string() + ".png")).convertToFormat(QImage::Format_RGB32);
 }
 
 }  // namespace kv::test

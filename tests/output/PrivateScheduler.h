@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -67,16 +68,22 @@ class PrivateScheduler {
     return false;
   }
 
-  bool AddQueue() {
+  // The test queue, the default queue; or a queue of another name beside it, its jobs in
+  // "<name>.pdf", whose driver description `edit` changes.
+  bool AddQueue(const std::string& name = kQueue, const std::function<void(std::string&)>& edit = {}) {
     // The PDF printer's description with a filter line that keeps the job a PDF file.
     std::string ppd = kv::test::ReadFile(kDriverDescription);
     const size_t model = ppd.find("*ModelName:");
     if (model == std::string::npos) return false;
     ppd.insert(ppd.find('\n', model) + 1, "*cupsFilter2: \"application/vnd.cups-pdf application/pdf 0 -\"\n");
-    kv::test::WriteFile(root_ / "queue.ppd", ppd);
+    if (edit) edit(ppd);
+    const bool main = name == kQueue;
+    const fs::path description = root_ / (main ? "queue.ppd" : name + ".ppd");
+    kv::test::WriteFile(description, ppd);
     int status = -1;
-    kv::test::RunCommand(std::string("lpadmin -p ") + kQueue + " -E -v " + Quote("file://" + (Output() / "job.pdf").string()) +
-                             " -P " + Quote(root_ / "queue.ppd") + " 2>&1 && lpadmin -d " + kQueue + " 2>&1",
+    const fs::path jobs = Output() / (main ? "job.pdf" : name + ".pdf");
+    kv::test::RunCommand("lpadmin -p " + name + " -E -v " + Quote("file://" + jobs.string()) + " -P " +
+                             Quote(description) + " 2>&1" + (main ? std::string(" && lpadmin -d ") + kQueue + " 2>&1" : ""),
                          &status);
     return status == 0;
   }

@@ -63,37 +63,13 @@ TEST_F(AppPrintProcess, DruckenToTheQueueAndToAPdfAndPdfDateiGiveThePageOfTheSid
   ASSERT_FALSE(project.empty()) << "the data are staged by the build target kv_data";
   const fs::path artefacts = kv::uitest::ArtefactFolder();
   fs::create_directories(artefacts);
-  pid_ = Spawn({(dir_ / "bin" / "kolvane").string(), "-log", project.string()}, Environment(env_),
-               dir_ / "kolvane.txt");
-  ASSERT_TRUE(WaitForText(log_, "Start-up: main window shown", kPrintStartTimeoutMs,
-                          [this] { return ::kill(pid_, 0) == 0; }))
-      << kv::test::ReadFile(dir_ / "kolvane.txt");
-  const QRect shown = WaitForColourOnScreen(x_->Display(), artefacts / "print-project.png", qRgb(0x21, 0xB4, 0x5C), 30000);
-  ASSERT_FALSE(shown.isEmpty()) << "the side is not shown";
-  // Project editing names the project before the program.
-  const auto main = WindowOf("^Brief - Kolvane Lunavel 2008$");
+  const auto main = StartOnTheLetter(project, artefacts / "print-project.png");
   ASSERT_TRUE(main);
   auto alive = [this] { return ::kill(pid_, 0) == 0; };
-  // "Datei" of project editing, then one of its items (the rows of the menu as it opens
-  // below its button): the print dialog, or the PDF export.
-  auto chooseFromFileMenu = [&](int itemY) {
-    ClickAt(main->x() + 272, main->y() + 20);
-    ClickAt(main->x() + 292, main->y() + itemY);
-  };
-  constexpr int kDruckenY = 308, kPdfDateiY = 220;
 
   // "Drucken..." on the default queue: the print scheduler's test queue.
   if (queue) {
-    const size_t mark = TextMark(log_);
-    chooseFromFileMenu(kDruckenY);
-    ASSERT_TRUE(WaitForText(log_, "Print dialog: launched.", kPrintStartTimeoutMs, alive)) << kv::test::ReadFile(log_);
-    // The dialog takes the keys once it is active.
-    ASSERT_FALSE(WaitForWindowReport(log_, mark, "activated", "^Drucken\\.\\.\\.$", 20000, alive).empty())
-        << kv::test::ReadFile(log_);
-    GrabScreen(x_->Display(), artefacts / "print-dialog.png");
-    // The dialog renders the side while it waits for the user; the job prints that.
-    ASSERT_TRUE(WaitForText(log_, "side 0 rendered ahead\n", 20000, alive, mark)) << kv::test::ReadFile(log_);
-    PressKeys(x_->Display(), "Return");
+    ASSERT_NO_FATAL_FAILURE(PrintToTheDefaultQueue(*main, artefacts / "print-dialog.png"));
     const std::string waited = queue->WaitForJob();
     ASSERT_TRUE(waited.empty()) << waited << kv::test::ReadFile(log_);
     ExpectPdfLikeTheSide(queue->Job(), 10);
@@ -101,7 +77,7 @@ TEST_F(AppPrintProcess, DruckenToTheQueueAndToAPdfAndPdfDateiGiveThePageOfTheSid
 
   // "Drucken..." on the PDF target, the file named in its save dialog.
   const size_t printing = TextMark(log_);
-  chooseFromFileMenu(kDruckenY);
+  ChooseFromFileMenu(*main, kDruckenY);
   const fs::path typed = dir_ / "Gedruckt.pdf";
   PrintToThePdfTarget(typed, artefacts / "print-dialog-pdf.png");
   ASSERT_TRUE(WaitForFile(typed)) << kv::test::ReadFile(log_);
@@ -127,16 +103,89 @@ TEST_F(AppPrintProcess, DruckenToTheQueueAndToAPdfAndPdfDateiGiveThePageOfTheSid
       << "no window is active after printing\n" << kv::test::ReadFile(log_);
 
   // "PDF Datei...": the export proposes a file in the user's PDF folder.
-  chooseFromFileMenu(kPdfDateiY);
-  const auto exportDialog = WindowOf("^PDF Export$");
-  ASSERT_TRUE(exportDialog) << kv::test::ReadFile(log_);
-  GrabScreen(x_->Display(), artefacts / "print-pdf-export.png");
-  ClickAt(exportDialog->x() + 63, exportDialog->y() + 202);  // "PDF-Export"
-  const fs::path exported = ExportedPdf();
-  ASSERT_FALSE(exported.empty()) << kv::test::ReadFile(log_);
+  const fs::path exported = ExportThePdf(*main, artefacts / "print-pdf-export.png");
+  ASSERT_FALSE(exported.empty());
   EXPECT_EQ(exported.filename(), "Brief.pdf");
-  ASSERT_TRUE(WaitForFile(exported));
   ExpectPdfLikeTheSide(exported, 4);
+}
+
+// A letter whose background covers the whole sheet and whose text stands at its bottom
+// edge, printed to the test queue, which prints to the edge: the paper shows the
+// background up to every edge of the sheet and the text's ink down to the edge, where
+// "PDF Datei..." of the page shows them.
+TEST_F(AppPrintProcess, TheQueuePrintsTheWholeSheetAsPdfDateiShowsIt) {
+  if (!kv::test::HaveScheduler()) GTEST_SKIP() << kv::test::kNoSchedulerReason;
+  if (!kv::test::HaveCommand("pdftoppm")) GTEST_SKIP() << "pdftoppm is needed";
+  kv::test::TestQueue queue;
+  ASSERT_TRUE(queue.failure.empty()) << queue.failure;
+  constexpr COLORREF kBackground = RGB(0x9C, 0xC8, 0xF0);
+  std::vector<std::unique_ptr<CDrawObj>> below, above;
+  auto background = std::make_unique<CDrawRect>(CRect(0, 0, 2100, 2970));
+  background->SetFill(true);
+  background->SetFillColor(kBackground);
+  background->SetBorderWidth(0);
+  below.push_back(std::move(background));
+  // One line of 15 mm letters with descenders, set on the frame's bottom, the sheet's.
+  auto text = std::make_unique<CDrawText>(CRect(200, 2670, 1900, 2970), "Rand gjpqy");
+  text->SetFontHeight(-150);
+  text->GetTextInfo()->SetVAlign(8);
+  above.push_back(std::move(text));
+  const fs::path project = SaveProject(std::move(below), std::move(above));
+  ASSERT_FALSE(project.empty()) << "the data are staged by the build target kv_data";
+  const fs::path artefacts = kv::uitest::ArtefactFolder();
+  fs::create_directories(artefacts);
+  const auto main = StartOnTheLetter(project, artefacts / "edge-project.png");
+  ASSERT_TRUE(main);
+  ASSERT_NO_FATAL_FAILURE(PrintToTheDefaultQueue(*main, artefacts / "edge-print-dialog.png"));
+  const std::string waited = queue.WaitForJob();
+  ASSERT_TRUE(waited.empty()) << waited << kv::test::ReadFile(log_);
+  const fs::path exported = ExportThePdf(*main, artefacts / "edge-pdf-export.png");
+  ASSERT_FALSE(exported.empty());
+
+  constexpr int kDpi = 300, kHalfMm = 6, kThreeMm = 35;  // pixels at 300 dpi
+  const QImage paper = kv::test::PdfPagePicture(queue.Job(), kDpi, artefacts / "edge-paper");
+  const QImage pdf = kv::test::PdfPagePicture(exported, kDpi, artefacts / "edge-pdf-datei");
+  ASSERT_FALSE(paper.isNull());
+  ASSERT_EQ(paper.size(), pdf.size());
+  const int w = paper.width(), h = paper.height();
+  // How far in from an edge the background begins: along the row at 7/10 of the height
+  // (below the green, above the text) for the left and right edge, along the column at
+  // 19/20 of the width (right of the text) for the top and bottom edge.
+  const auto backgroundFrom = [&](const QImage& page, QPoint from, QPoint step) {
+    for (int n = 0; n < 200; ++n, from += step) {
+      const QRgb c = page.pixel(from);
+      if (std::abs(qRed(c) - GetRValue(kBackground)) + std::abs(qGreen(c) - GetGValue(kBackground)) +
+              std::abs(qBlue(c) - GetBValue(kBackground)) < 40)
+        return n;
+    }
+    return 200;
+  };
+  // The first and the last row of the text's ink (dark pixels) in the sheet's bottom fifth.
+  const auto inkRows = [&](const QImage& page) {
+    std::pair<int, int> rows(-1, -1);
+    for (int y = h * 4 / 5; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const QRgb c = page.pixel(x, y);
+        if (qRed(c) + qGreen(c) + qBlue(c) >= 200) continue;
+        if (rows.first < 0) rows.first = y;
+        rows.second = y;
+        break;
+      }
+    return rows;
+  };
+  const std::pair<int, int> pdfInk = inkRows(pdf);
+  // The page is what the check needs: the text's ink reaches the last 3 mm of the sheet.
+  ASSERT_GE(pdfInk.second, h - kThreeMm) << "the text ends " << h - pdfInk.second << " pixels above the edge";
+  for (const auto& [page, name] : {std::pair{&paper, "paper"}, std::pair{&pdf, "PDF Datei"}}) {
+    SCOPED_TRACE(name);
+    EXPECT_LE(backgroundFrom(*page, QPoint(0, h * 7 / 10), QPoint(1, 0)), kHalfMm);
+    EXPECT_LE(backgroundFrom(*page, QPoint(w - 1, h * 7 / 10), QPoint(-1, 0)), kHalfMm);
+    EXPECT_LE(backgroundFrom(*page, QPoint(w * 19 / 20, 0), QPoint(0, 1)), kHalfMm);
+    EXPECT_LE(backgroundFrom(*page, QPoint(w * 19 / 20, h - 1), QPoint(0, -1)), kHalfMm);
+  }
+  const std::pair<int, int> paperInk = inkRows(paper);
+  EXPECT_NEAR(paperInk.first, pdfInk.first, kHalfMm);
+  EXPECT_NEAR(paperInk.second, pdfInk.second, kHalfMm);
 }
 
 // Rows of a picture region that hold ink (a colour far from the region's first pixel),
@@ -213,17 +262,12 @@ TEST_F(AppPrintProcess, TheBirthdayCardPrintsAndExportsItsTextsInTheLinesOfTheLa
       << kv::test::ReadFile(dir_ / "kolvane.txt");
   const auto main = WindowOf("^Karte - Kolvane Lunavel 2008$");
   ASSERT_TRUE(main);
-  auto chooseFromFileMenu = [&](int itemY) {
-    ClickAt(main->x() + 272, main->y() + 20);
-    ClickAt(main->x() + 292, main->y() + itemY);
-  };
-  constexpr int kDruckenY = 308, kPdfDateiY = 220;
 
   // The card holds placeholders: the question whether to print them too, answered "Nein".
   // Both sides to the queue: the front, the prompt to turn the paper, the back.
   if (queue) {
     size_t mark = TextMark(log_);
-    chooseFromFileMenu(kDruckenY);
+    ChooseFromFileMenu(*main, kDruckenY);
     AnswerPlaceholderQuestion(mark, artefacts / "print-card-placeholders.png");
     ASSERT_TRUE(WaitForText(log_, "Print dialog: launched.", kPrintStartTimeoutMs, alive)) << kv::test::ReadFile(log_);
     // The dialog takes the keys once it is active.
@@ -253,7 +297,7 @@ TEST_F(AppPrintProcess, TheBirthdayCardPrintsAndExportsItsTextsInTheLinesOfTheLa
   }
 
   // "PDF Datei...": one page per side.
-  chooseFromFileMenu(kPdfDateiY);
+  ChooseFromFileMenu(*main, kPdfDateiY);
   const auto exportDialog = WindowOf("^PDF Export$");
   ASSERT_TRUE(exportDialog) << kv::test::ReadFile(log_);
   ClickAt(exportDialog->x() + 63, exportDialog->y() + 202);  // "PDF-Export"

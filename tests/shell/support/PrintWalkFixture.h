@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include <QImage>
 
@@ -65,9 +66,10 @@ class AppPrintProcess : public ProgramWalk {
     settings.SetInt(kv::ParseKeyPath("Software\\Orlenhaus\\Kolvane Lunavel 2008\\Settings"), "PdfOpenPrintout", 0);
   }
 
-  // A one-sided A4 letter sheet with a green rectangle, saved as a project; its side as
-  // the picture the pages are compared with.
-  fs::path SaveProject() {
+  // A one-sided A4 letter sheet with a green rectangle between the objects `below` and
+  // `above`, saved as a project; its side as the picture the pages are compared with.
+  fs::path SaveProject(std::vector<std::unique_ptr<CDrawObj>> below = {},
+                       std::vector<std::unique_ptr<CDrawObj>> above = {}) {
     kv::test::ShippedTypes shipped;
     CKVCategory* a4 = nullptr;
     for (CKVCategory* category : shipped.Categories())
@@ -75,17 +77,77 @@ class AppPrintProcess : public ProgramWalk {
     if (!a4) return {};
     std::unique_ptr<CXmlProject> project = a4->CreateProject();
     CXmlSheet* side = project->GetCurrentSheet();
+    for (auto& object : below) side->AddObject(std::move(object), true);
     auto rect = std::make_unique<CDrawRect>(CRect(300, 400, 1500, 1600));
     rect->SetFill(true);
     rect->SetFillColor(kPrintFill);
     rect->SetBorderWidth(0);
     side->AddObject(std::move(rect), true);
+    for (auto& object : above) side->AddObject(std::move(object), true);
     CSheetPreviewer previewer(nullptr, CSize(2100, 2970));
     previewer.SetSheet(side);
     previewer.Render(0xFFFFFF, false, true, false, false, false, true, true, false);
     side_ = previewer.GetPicture();
     const fs::path file = dir_ / "Brief.kvp";
     return project->SaveAs(file.string(), false, false) ? file : fs::path();
+  }
+  // The program started on `project`, its main window named "Brief - Kolvane Lunavel 2008"
+  // once the side's green shows on the screen (kept in `picture`).
+  std::optional<QRect> StartOnTheLetter(const fs::path& project, const fs::path& picture) {
+    pid_ = Spawn({(dir_ / "bin" / "kolvane").string(), "-log", project.string()}, Environment(env_),
+                 dir_ / "kolvane.txt");
+    if (!WaitForText(log_, "Start-up: main window shown", kPrintStartTimeoutMs, [this] { return Alive(); })) {
+      ADD_FAILURE() << kv::test::ReadFile(dir_ / "kolvane.txt");
+      return std::nullopt;
+    }
+    if (WaitForColourOnScreen(x_->Display(), picture, qRgb(0x21, 0xB4, 0x5C), 30000).isEmpty()) {
+      ADD_FAILURE() << "the side is not shown";
+      return std::nullopt;
+    }
+    // Project editing names the project before the program.
+    return WindowOf("^Brief - Kolvane Lunavel 2008$");
+  }
+  // "Datei" of project editing in the window at `main`, then one of its items (the rows of
+  // the menu as it opens below its button): the print dialog, or the PDF export.
+  static constexpr int kDruckenY = 308, kPdfDateiY = 220;
+  void ChooseFromFileMenu(const QRect& main, int itemY) {
+    ClickAt(main.x() + 272, main.y() + 20);
+    ClickAt(main.x() + 292, main.y() + itemY);
+  }
+  // "Drucken..." of the window at `main`, confirmed with Return once the dialog has rendered
+  // the side: the job goes to the default queue, the scheduler's test queue.
+  void PrintToTheDefaultQueue(const QRect& main, const fs::path& picture) {
+    const size_t mark = TextMark(log_);
+    ChooseFromFileMenu(main, kDruckenY);
+    ASSERT_TRUE(WaitForText(log_, "Print dialog: launched.", kPrintStartTimeoutMs, [this] { return Alive(); }))
+        << kv::test::ReadFile(log_);
+    // The dialog takes the keys once it is active.
+    ASSERT_FALSE(
+        WaitForWindowReport(log_, mark, "activated", "^Drucken\\.\\.\\.$", 20000, [this] { return Alive(); }).empty())
+        << kv::test::ReadFile(log_);
+    GrabScreen(x_->Display(), picture);
+    // The dialog renders the side while it waits for the user; the job prints that.
+    ASSERT_TRUE(WaitForText(log_, "side 0 rendered ahead\n", 20000, [this] { return Alive(); }, mark))
+        << kv::test::ReadFile(log_);
+    PressKeys(x_->Display(), "Return");
+  }
+  // "PDF Datei..." of the window at `main`: the file the export wrote, proposed in the
+  // user's PDF folder; empty when none came.
+  fs::path ExportThePdf(const QRect& main, const fs::path& picture) {
+    ChooseFromFileMenu(main, kPdfDateiY);
+    const auto exportDialog = WindowOf("^PDF Export$");
+    if (!exportDialog) {
+      ADD_FAILURE() << kv::test::ReadFile(log_);
+      return {};
+    }
+    GrabScreen(x_->Display(), picture);
+    ClickAt(exportDialog->x() + 63, exportDialog->y() + 202);  // "PDF-Export"
+    const fs::path exported = ExportedPdf();
+    if (exported.empty() || !WaitForFile(exported)) {
+      ADD_FAILURE() << kv::test::ReadFile(log_);
+      return {};
+    }
+    return exported;
   }
   // The place of the window titled `name` that the program's log tells shown (waited for
   // up to `timeoutMs`), as the X server shows it.
