@@ -9,7 +9,8 @@
 //  - "Sepia" chosen (its preview), then "Übernehmen" five times (goal 0.3 s each: the
 //    slowest take counts, not only the median);
 //  - "Zurück" → "Ja", the way back to the card;
-//  - "PDF Datei..." of the card's sides (goal 3 s);
+//  - "PDF Datei..." of the card's sides (goal 3 s), and the resident memory the program
+//    keeps after it (goal: at most 20 MB more than before);
 //  - "Grafik Datei..." at 300 dpi (goal 2 s);
 //  - "Drucken" on a queue of a print scheduler of the benchmark's own, until each job is
 //    in the scheduler's hands (its access log tells the document received), beside `lp`
@@ -291,6 +292,13 @@ class Session {
     return wait;
   }
 
+  // The program's resident memory in MB; -1 when it cannot be read.
+  double ResidentMb() const {
+    const std::string status = kv::test::ReadFile("/proc/" + std::to_string(pid_) + "/status");
+    const size_t at = status.find("VmRSS:");
+    return at == std::string::npos ? -1 : std::atof(status.c_str() + at + 6) / 1024;
+  }
+
   // "PDF Datei...", its "PDF-Export"; `pdf` is then the file written.
   Wait ExportPdf(fs::path* pdf) {
     const std::string dialog = OpenFromFileMenu("PDF Datei", "^PDF Export$");
@@ -527,7 +535,12 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 5; ++i) figures[3].waits.push_back(session.Take());
     figures[4].waits.push_back(session.Back());
     fs::path pdf;
+    // What the export leaves with the program waiting on the card (goal: at most 20 MB).
+    const double beforeExport = session.ResidentMb();
     figures[5].waits.push_back(session.ExportPdf(&pdf));
+    const double afterExport = session.ResidentMb();
+    std::printf("  resident on the card %.1f MB, after \"PDF Datei...\" %.1f MB (%+.1f MB, goal at most +20)\n",
+                beforeExport, afterExport, afterExport - beforeExport);
     figures[6].waits.push_back(session.ExportPictures());
     double dialogMs = -1, aheadMs = -1;
     Wait printed = session.Print(accessLog, &dialogMs, &aheadMs);
