@@ -6,9 +6,11 @@
 //    pause of N ms used M ms of processor time"); the goal is a median of at most 500 ms
 //    beyond that pause. The pause itself should cost almost no processor time: the goal
 //    is below 5 % of the pause.
-//  - BM_EmptyProgramMemory: the resident memory (VmRSS) of the program once its main
-//    window has handled a first key and nothing waits in its event loop (the log's
-//    "Window idle"), and its peak (VmHWM); the goal is at most 70 MB.
+//  - BM_EmptyProgramMemory/<width>/<height>: the resident memory (VmRSS) of the program
+//    once its main window has handled a first key and nothing waits in its event loop (the
+//    log's "Window idle"), and its peak (VmHWM), on screens of 1280 x 1024, 1600 x 1000 and
+//    1920 x 1080 (the window fills the screen, and what it draws grows with it); the goal
+//    is at most 70 MB on 1600 x 1000.
 //  - BM_LibraryLoading/<program>: the dynamic loader's own figures of Kolvane, Tessaly and
 //    Rorevuve (LD_DEBUG=statistics: loading the libraries and relocating them, before
 //    main) and the number of libraries loaded at start, the medians of ten starts.
@@ -51,7 +53,7 @@ double Median(std::vector<double> values) {
 // object does.
 class ProgramRuns {
  public:
-  explicit ProgramRuns(benchmark::State& state) {
+  explicit ProgramRuns(benchmark::State& state, int width = 1280, int height = 1024) {
     const fs::path bin = BuildFolder() / "bin";
     char pattern[] = "/tmp/kv-appstart-XXXXXX";
     const char* made = ::mkdtemp(pattern);
@@ -64,7 +66,7 @@ class ProgramRuns {
       state.SkipWithError("no program folder");
       return;
     }
-    display_ = std::make_unique<VirtualDisplay>(1280, 1024, dir_ / "xvfb.txt");
+    display_ = std::make_unique<VirtualDisplay>(width, height, dir_ / "xvfb.txt");
     if (display_->Display().empty()) {
       state.SkipWithError("no X server could be started");
       return;
@@ -151,7 +153,7 @@ double StatusKb(pid_t pid, const std::string& field) {
 }
 
 void BM_EmptyProgramMemory(benchmark::State& state) {
-  ProgramRuns runs(state);
+  ProgramRuns runs(state, int(state.range(0)), int(state.range(1)));
   if (!runs.Ready()) return;
   std::vector<double> rss, peak;
   for (auto _ : state) {
@@ -177,7 +179,12 @@ void BM_EmptyProgramMemory(benchmark::State& state) {
   state.counters["peak_mb"] = Median(peak);
   state.counters["goal_rss_mb"] = 70;
 }
-BENCHMARK(BM_EmptyProgramMemory)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmptyProgramMemory)
+    ->Args({1280, 1024})
+    ->Args({1600, 1000})
+    ->Args({1920, 1080})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 // Time-stamp counter ticks per millisecond, measured against the steady clock.
 double TicksPerMs() {

@@ -9,7 +9,9 @@
 // Beside each, the anchor doing the equivalent in the same run: libvips reading the photo
 // and scaling it to the size it has on the side (`vips thumbnail`), then img2pdf making the
 // PDF of it, or the picture file at the export's resolution. Medians of the rounds (three,
-// or as many as the first argument says), ours / anchor printed.
+// or as many as the first argument says), ours / anchor printed. And what the PDF export
+// leaves with the program: its resident memory with the card before the export and after it
+// (goal: at most 20 MB more), with the spare picture blocks among it.
 //
 //   cmake --build build --target bench_CardExportBench pixlane
 //   build/bench/bench_CardExportBench [rounds]
@@ -32,8 +34,10 @@
 #include "document/XmlProject.h"
 #include "document/XmlSheet.h"
 #include "foundation/ExtMgr.h"
+#include "foundation/PictureBlocks.h"
 #include "output/PDFExportDlg.h"
 #include "pageobjects/DrawPicture.h"
+#include "platform/GlobalMemory.h"
 #include "platform/ui/Wnd.h"
 #include "tests/document/ProjectFileTestSupport.h"
 #include "tests/support/TestPaths.h"
@@ -81,6 +85,13 @@ double TimedCommand(const std::string& command) {
 
 std::string Quote(const fs::path& path) { return "'" + path.string() + "'"; }
 
+// The resident memory of this process in MB.
+double ResidentMb() {
+  const std::string status = kv::test::ReadFile("/proc/self/status");
+  const size_t at = status.find("VmRSS:");
+  return at == std::string::npos ? -1 : std::atof(status.c_str() + at + 6) / 1024;
+}
+
 struct Figure {
   const char* name;
   std::vector<double> ours, anchor;
@@ -90,6 +101,8 @@ struct Figure {
 
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+  // The program's heap settings.
+  kv::KeepFreedHeapForReuse();
   kv::EnsureUiApplication();
   CExtMgr host;
   host.LoadPlugins(kv::test::BinDir());
@@ -124,9 +137,14 @@ int main(int argc, char** argv) {
   for (int round = 0; round < rounds; ++round) {
     {
       auto card = CardWithPhoto(photo);
+      const double before = ResidentMb();
       const auto started = Clock::now();
       if (!card->ExportPdf((out / "karte.pdf").string(), 100, false)) std::fprintf(stderr, "FAILED: PDF export\n");
       pdf.ours.push_back(MsSince(started));
+      const double after = ResidentMb();
+      std::printf("round %d: resident with the card %.1f MB, after the PDF export %.1f MB (%+.1f MB, goal at most +20; "
+                  "spare picture blocks %.1f MB)\n",
+                  round + 1, before, after, after - before, double(kv::SparePictureBytes()) / (1 << 20));
       const fs::path scaled = out / "anchor.jpg";
       const double vips = TimedCommand("vips thumbnail " + Quote(photo) + " " + Quote(scaled) + "[Q=92] " + photoPixels(254));
       const double img2pdf = TimedCommand("img2pdf -o " + Quote(out / "anchor.pdf") + " " + Quote(scaled));

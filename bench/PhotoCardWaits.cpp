@@ -5,10 +5,12 @@
 // that it has handled everything the input set off ("idle" in its log, or the job in the
 // print scheduler's hands), never a fixed pause; a click that does nothing gives what the
 // input and the report cost by themselves:
-//  - opening picture editing by a double click on the photo (goal 1.5 s);
-//  - "Sepia" chosen (its preview), then "Übernehmen" three times (goal 0.6 s);
+//  - opening picture editing by a double click on the photo (goal 1.0 s);
+//  - "Sepia" chosen (its preview), then "Übernehmen" five times (goal 0.3 s each: the
+//    slowest take counts, not only the median);
 //  - "Zurück" → "Ja", the way back to the card;
-//  - "PDF Datei..." of the card's sides (goal 3 s);
+//  - "PDF Datei..." of the card's sides (goal 3 s), and the resident memory the program
+//    keeps after it (goal: at most 20 MB more than before);
 //  - "Grafik Datei..." at 300 dpi (goal 2 s);
 //  - "Drucken" on a queue of a print scheduler of the benchmark's own, until each job is
 //    in the scheduler's hands (its access log tells the document received), beside `lp`
@@ -46,6 +48,7 @@
 #include <QRect>
 
 #include "bench/CameraPhotos.h"
+#include "bench/RoundTiming.h"
 #include "platform/Settings.h"
 #include "tests/document/ProjectFileTestSupport.h"
 #include "tests/output/PdfTestSupport.h"
@@ -289,6 +292,13 @@ class Session {
     return wait;
   }
 
+  // The program's resident memory in MB; -1 when it cannot be read.
+  double ResidentMb() const {
+    const std::string status = kv::test::ReadFile("/proc/" + std::to_string(pid_) + "/status");
+    const size_t at = status.find("VmRSS:");
+    return at == std::string::npos ? -1 : std::atof(status.c_str() + at + 6) / 1024;
+  }
+
   // "PDF Datei...", its "PDF-Export"; `pdf` is then the file written.
   Wait ExportPdf(fs::path* pdf) {
     const std::string dialog = OpenFromFileMenu("PDF Datei", "^PDF Export$");
@@ -429,8 +439,8 @@ struct Figure {
 };
 
 void PrintFigures(const std::vector<Figure>& figures) {
-  std::printf("\n%-34s %10s %10s %10s %8s  %s\n", "wait (median of the rounds)", "ours ms", "goal", "anchor ms",
-              "ratio", "first window shown after the input");
+  std::printf("\n%-34s %10s %10s %10s %10s %8s  %s\n", "wait (median of the rounds)", "ours ms", "slowest", "goal",
+              "anchor ms", "ratio", "first window shown after the input");
   for (const Figure& f : figures) {
     std::vector<double> ms, progress;
     int failed = 0;
@@ -447,6 +457,7 @@ void PrintFigures(const std::vector<Figure>& figures) {
       }
     }
     const double ours = Median(ms);
+    const double slowest = ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end());
     char progressText[160] = "none";
     if (!progress.empty())
       std::snprintf(progressText, sizeof progressText, "\"%s\" after %.0f ms (%zu of %zu)", shown.c_str(),
@@ -454,12 +465,15 @@ void PrintFigures(const std::vector<Figure>& figures) {
     if (failed) std::printf("%-34s FAILED in %d of %zu\n", f.name, failed, f.waits.size());
     if (ms.empty()) continue;
     if (f.anchors.empty()) {
-      std::printf("%-34s %10.0f %10.0f %10s %8.2f  %s\n", f.name, ours, f.goal, "-", ours / f.goal, progressText);
+      // Against a time the slowest wait counts.
+      std::printf("%-34s %10.0f %10.0f %10.0f %10s %8.2f  %s\n", f.name, ours, slowest, f.goal, "-",
+                  f.goal > 0 ? slowest / f.goal : 0.0, progressText);
     } else {
       const double anchor = Median(f.anchors);
-      std::printf("%-34s %10.0f %9.1fx %10.0f %8.2f  %s\n", f.name, ours, f.goal, anchor, ours / anchor, progressText);
+      std::printf("%-34s %10.0f %10.0f %9.1fx %10.0f %8.2f  %s\n", f.name, ours, slowest, f.goal, anchor, ours / anchor,
+                  progressText);
     }
-    std::printf("%-34s", "  rounds:");
+    std::printf("%-34s", "  each wait:");
     for (double v : ms) std::printf(" %.0f", v);
     std::printf("\n");
   }
@@ -477,6 +491,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", kv::test::kNoSchedulerReason);
     return 1;
   }
+  const std::string loadAtStart = kv::bench::LoadAverage();
   std::printf("making the 24-megapixel photo (once) ...\n");
   const fs::path photo = kv::bench::CameraPhotos("kv_bench_camera_24mp", 1, 6000, 4000).front();
   kv::test::TestQueue queue;
@@ -488,9 +503,9 @@ int main(int argc, char** argv) {
 
   std::vector<Figure> figures = {
       {"a click that does nothing (floor)", 0, {}, {}},
-      {"opening picture editing (dbl-click)", 1500, {}, {}},
+      {"opening picture editing (dbl-click)", 1000, {}, {}},
       {"\"Sepia\" (preview)", 0, {}, {}},
-      {"\"Übernehmen\"", 600, {}, {}},
+      {"\"Übernehmen\"", 300, {}, {}},
       {"\"Zurück\" -> \"Ja\"", 0, {}, {}},
       {"\"PDF Datei...\" (the sides)", 3000, {}, {}},
       {"\"Grafik Datei...\" at 300 dpi", 2000, {}, {}},
@@ -516,10 +531,15 @@ int main(int argc, char** argv) {
     figures[0].waits.push_back(session.Nothing());
     figures[1].waits.push_back(session.OpenPictureEditing());
     figures[2].waits.push_back(session.Sepia());
-    for (int i = 0; i < 3; ++i) figures[3].waits.push_back(session.Take());
+    for (int i = 0; i < 5; ++i) figures[3].waits.push_back(session.Take());
     figures[4].waits.push_back(session.Back());
     fs::path pdf;
+    // What the export leaves with the program waiting on the card (goal: at most 20 MB).
+    const double beforeExport = session.ResidentMb();
     figures[5].waits.push_back(session.ExportPdf(&pdf));
+    const double afterExport = session.ResidentMb();
+    std::printf("  resident on the card %.1f MB, after \"PDF Datei...\" %.1f MB (%+.1f MB, goal at most +20)\n",
+                beforeExport, afterExport, afterExport - beforeExport);
     figures[6].waits.push_back(session.ExportPictures());
     double dialogMs = -1, aheadMs = -1;
     Wait printed = session.Print(accessLog, &dialogMs, &aheadMs);
@@ -542,5 +562,6 @@ int main(int argc, char** argv) {
     fs::remove_all(made, ec);
   }
   PrintFigures(figures);
+  std::printf("load average at the start: %s, at the end: %s\n", loadAtStart.c_str(), kv::bench::LoadAverage().c_str());
   return failures ? 1 : 0;
 }

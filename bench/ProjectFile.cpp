@@ -2,15 +2,25 @@
 // the command-line zip and unzip of the same entries: the archive work is the floor that
 // the project file's own work (building and parsing "index.xml", the objects) adds to.
 // Then the fullest project: one side with as many objects as a project can hold, saved and
-// opened again (the save grows linearly with the objects; target: a few seconds).
+// opened again (target: a few seconds); and the time per object of saving a side of 1,000
+// and of 20,000 objects (linear: at most 1.3 times as much per object at 20,000) and of
+// opening one of 1,000 (at most 12 us an object).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
+#include <time.h>
 #include <unistd.h>
 
+#include "bench/RoundTiming.h"
 #include "document/ProjectCategory.h"
 #include "document/XmlProject.h"
 #include "foundation/Xml.h"
@@ -120,29 +130,28 @@ void LoadProject(benchmark::State& state) {
 }
 BENCHMARK(LoadProject)->Unit(benchmark::kMillisecond);
 
-// The twenty shapes of SideText again and again, up to the project's limit, in the folder
-// of the shared fixture.
-CXmlProject& FullProject(Fixture& f) {
-  static CXmlProject project(&f.category);
-  static const bool filled = [&] {
-    const std::string side = SideText();
-    const size_t begin = side.find("<objects>") + 9, end = side.find("</objects>");
-    const std::string twenty = side.substr(begin, end - begin);
-    std::string objects;
-    for (int i = 0; i < CBaseProject::kMaxPageObjects / 20; ++i) objects += twenty;
-    const std::string text = side.substr(0, begin) + objects + side.substr(end);
-    const kv::GlobalMemory block = kv::GlobalMemory::CopyOf(text);
-    XmlDocument doc = LoadXmlDocumentFromMemory(block, text.size());
-    project.GetPage(0)->GetSheet(0)->ReadXml(GetRootElement(doc));
-    return true;
-  }();
-  (void)filled;
-  return project;
+// One side with the twenty shapes of SideText again and again, `objects` in all (a multiple
+// of twenty), in the folder of the shared fixture; made once per count.
+CXmlProject& ProjectWith(Fixture& f, int objects) {
+  static std::map<int, std::unique_ptr<CXmlProject>> projects;
+  std::unique_ptr<CXmlProject>& project = projects[objects];
+  if (project) return *project;
+  project = std::make_unique<CXmlProject>(&f.category);
+  const std::string side = SideText();
+  const size_t begin = side.find("<objects>") + 9, end = side.find("</objects>");
+  const std::string twenty = side.substr(begin, end - begin);
+  std::string all;
+  for (int i = 0; i < objects / 20; ++i) all += twenty;
+  const std::string text = side.substr(0, begin) + all + side.substr(end);
+  const kv::GlobalMemory block = kv::GlobalMemory::CopyOf(text);
+  XmlDocument doc = LoadXmlDocumentFromMemory(block, text.size());
+  project->GetPage(0)->GetSheet(0)->ReadXml(GetRootElement(doc));
+  return *project;
 }
 
 void SaveAndOpenAFullProject(benchmark::State& state) {
   Fixture& f = Shared();
-  CXmlProject& full = FullProject(f);
+  CXmlProject& full = ProjectWith(f, CBaseProject::kMaxPageObjects);
   const std::string path = (f.dir / "voll.kvp").string();
   for (auto _ : state) {
     if (!full.SaveAs(path, false, false)) state.SkipWithError("not saved");
@@ -155,6 +164,57 @@ void SaveAndOpenAFullProject(benchmark::State& state) {
   state.counters["bytes"] = double(fs::file_size(path));
 }
 BENCHMARK(SaveAndOpenAFullProject)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The median time per object of saving and of opening a side of `objects` objects, in
+// microseconds of the wall clock and of the thread's processor time (which a busy machine
+// disturbs less), for the summary at the end.
+std::map<std::string, std::pair<double, double>> g_perObject;
+
+double ThreadCpuUs() {
+  timespec now{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) * 1e6 + double(now.tv_nsec) / 1e3;
+}
+
+void SaveObjects(benchmark::State& state) {
+  Fixture& f = Shared();
+  const int objects = int(state.range(0));
+  CXmlProject& project = ProjectWith(f, objects);
+  const std::string path = (f.dir / ("objekte-" + std::to_string(objects) + ".kvp")).string();
+  std::vector<double> us, cpu;
+  for (auto _ : state) {
+    const auto start = kv::bench::Clock::now();
+    const double cpuStart = ThreadCpuUs();
+    if (!project.SaveAs(path, false, false)) state.SkipWithError("not saved");
+    cpu.push_back(ThreadCpuUs() - cpuStart);
+    us.push_back(kv::bench::MsSince(start) * 1000);
+  }
+  g_perObject["save " + std::to_string(objects)] = {kv::bench::Median(us) / objects, kv::bench::Median(cpu) / objects};
+  state.counters["us_per_object"] = kv::bench::Median(us) / objects;
+  state.counters["cpu_us_per_object"] = kv::bench::Median(cpu) / objects;
+}
+BENCHMARK(SaveObjects)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(7);
+
+void LoadObjects(benchmark::State& state) {
+  Fixture& f = Shared();
+  const int objects = int(state.range(0));
+  const std::string path = (f.dir / ("objekte-" + std::to_string(objects) + ".kvp")).string();
+  if (!ProjectWith(f, objects).SaveAs(path, false, false)) state.SkipWithError("not saved");
+  std::vector<double> us, cpu;
+  for (auto _ : state) {
+    CXmlProject loaded;
+    loaded.SetCategory(&f.category);
+    const auto start = kv::bench::Clock::now();
+    const double cpuStart = ThreadCpuUs();
+    if (!loaded.Load(path, false, true) || loaded.CountPageObjects() != objects) state.SkipWithError("not opened");
+    cpu.push_back(ThreadCpuUs() - cpuStart);
+    us.push_back(kv::bench::MsSince(start) * 1000);
+  }
+  g_perObject["load " + std::to_string(objects)] = {kv::bench::Median(us) / objects, kv::bench::Median(cpu) / objects};
+  state.counters["us_per_object"] = kv::bench::Median(us) / objects;
+  state.counters["cpu_us_per_object"] = kv::bench::Median(cpu) / objects;
+}
+BENCHMARK(LoadObjects)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 void ZipCommandOfTheSameFiles(benchmark::State& state) {
   Fixture& f = Shared();
@@ -173,4 +233,22 @@ BENCHMARK(UnzipCommandOfTheSameFiles)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  const std::string loadAtStart = kv::bench::LoadAverage();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  // Saving grows linearly when an object costs at 20,000 what it costs at 1,000.
+  const auto [small, smallCpu] = g_perObject["save 1000"];
+  const auto [large, largeCpu] = g_perObject["save 20000"];
+  if (small > 0 && large > 0)
+    std::printf("save per object: %.1f us at 1,000, %.1f us at 20,000: ratio %.2f (bound 1.3); processor time "
+                "%.1f and %.1f us: ratio %.2f\n",
+                small, large, large / small, smallCpu, largeCpu, largeCpu / smallCpu);
+  if (const auto [load, loadCpu] = g_perObject["load 1000"]; load > 0)
+    std::printf("load per object at 1,000: %.1f us (bound 12): ratio %.2f; processor time %.1f us: ratio %.2f\n", load,
+                load / 12, loadCpu, loadCpu / 12);
+  std::printf("load average at the start: %s, at the end: %s\n", loadAtStart.c_str(), kv::bench::LoadAverage().c_str());
+  return 0;
+}

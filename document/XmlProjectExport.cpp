@@ -16,6 +16,7 @@
 #include "foundation/ExtMgr.h"
 #include "foundation/FileHelpers.h"
 #include "foundation/PictureAccess.h"
+#include "foundation/PictureBlocks.h"
 #include "foundation/PictureInfo.h"
 #include "foundation/TransPicture.h"
 #include "platform/AtomicFile.h"
@@ -38,6 +39,17 @@ const PdfImageWriter& GetPdfImageWriter() { return InstalledPdfImageWriter(); }
 }  // namespace kv
 
 namespace {
+
+// The pictures an export makes at its resolution (each side, a photo computed with its
+// operations at its own size, its masks) are of no use to the program once the export is
+// done: the blocks they left as spares go back to the system rather than staying with the
+// idle program.
+struct ExportPicturesGivenBack {
+  ExportPicturesGivenBack() = default;
+  ExportPicturesGivenBack(const ExportPicturesGivenBack&) = delete;
+  ExportPicturesGivenBack& operator=(const ExportPicturesGivenBack&) = delete;
+  ~ExportPicturesGivenBack() { kv::ReleaseSparePictureBlocks(); }
+};
 
 constexpr int kPdfJpegQuality = 2;  // the fine end of the encoder's scale
 constexpr int kExportBitsPerPixel = 0;  // the picture's own depth
@@ -142,6 +154,7 @@ bool CXmlProject::ExportPdf(const std::string& path, int percent, bool includeEm
                             const ProgressCallbackInfo* progress) {
   const kv::PdfImageWriter& writer = kv::GetPdfImageWriter();
   if (!writer) return false;
+  const ExportPicturesGivenBack givenBack;
   std::vector<kv::PdfImagePage> pages;
   for (int pageIndex = 0; pageIndex < GetPageCount(); ++pageIndex) {
     CXmlPage* page = GetPage(pageIndex);
@@ -193,6 +206,7 @@ namespace {
 bool ExportSideFiles(CXmlProject& project, const CSize& pixels, int dpi, COLORREF background, bool includeEmpty,
                      const std::function<std::string(int, int)>& nameOf, std::vector<std::string>* files,
                      const ProgressCallbackInfo* progress) {
+  const ExportPicturesGivenBack givenBack;
   bool anyWritten = false;
   bool anyFailed = false;
   for (int pageIndex = 0; pageIndex < project.GetPageCount(); ++pageIndex) {

@@ -58,16 +58,17 @@ struct SpareBlocks {
     for (uint8_t* each : freed) delete[] each;
   }
 
-  void Release() {
+  void Release(size_t keepNewest) {
     std::vector<Spare> taken;
     {
       std::lock_guard lock(mutex);
-      taken.swap(spares);
-      bytes = 0;
+      const size_t gone = spares.size() > keepNewest ? spares.size() - keepNewest : 0;
+      taken.assign(spares.begin(), spares.begin() + std::ptrdiff_t(gone));
+      spares.erase(spares.begin(), spares.begin() + std::ptrdiff_t(gone));
+      for (const Spare& each : taken) bytes -= each.size;
     }
     for (const Spare& each : taken) delete[] each.block;
   }
-
 };
 
 // Never destroyed: pictures of other static objects are let go after it would be.
@@ -96,7 +97,7 @@ PictureBlock NewPictureBlock(size_t size) {
   return owned;
 }
 
-void ReleaseSparePictureBlocks() { Spares().Release(); }
+void ReleaseSparePictureBlocks(size_t keepNewest) { Spares().Release(keepNewest); }
 
 size_t SparePictureBytes() {
   std::lock_guard lock(Spares().mutex);

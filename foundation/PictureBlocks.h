@@ -27,8 +27,9 @@ using PictureBlock = std::unique_ptr<uint8_t[], PictureBlockRelease>;
 // A block of `size` bytes with unspecified content: a spare of that size when one is
 // kept, otherwise fresh; null when there is no memory for it.
 PictureBlock NewPictureBlock(size_t size);
-// Gives the spares back to the system (when the pictures of a task are gone for good).
-void ReleaseSparePictureBlocks();
+// Gives the spares back to the system (when the pictures of a task are gone for good), all
+// but the `keepNewest` most recently let go.
+void ReleaseSparePictureBlocks(size_t keepNewest = 0);
 // The bytes kept in spares.
 size_t SparePictureBytes();
 

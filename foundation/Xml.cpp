@@ -1,6 +1,7 @@
 #include "foundation/Xml.h"
 
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 #include <libxml/xmlsave.h>
 
@@ -135,28 +136,37 @@ std::string WithoutForbiddenControls(std::string_view bytes) {
   return kept;
 }
 
-// `strict` reads the bytes as they are; otherwise the forbidden control characters of
-// files from earlier builds are left out first.
-std::shared_ptr<DocumentData> Parse(std::string_view bytes, ParseError& error, bool strict = false) {
+// What every parse does before the parser sees the bytes: files too large or refused by
+// the screen fail; `encoding` becomes the one to read undeclared 8-bit text in. `strict`
+// reads the bytes as they are; otherwise the forbidden control characters of files from
+// earlier builds are left out first (into `cleaned`, which `bytes` then shows).
+bool PrepareParse(std::string_view& bytes, std::string& cleaned, const char*& encoding, ParseError& error,
+                  bool strict) {
   InitParser();
   if (bytes.size() > INT_MAX) {
     error.expecting = "Datei zu groß";
-    return nullptr;
+    return false;
   }
   kv::xml::ScreenFailure refused;
   if (!kv::xml::ScreenXmlBytes(bytes, refused)) {
     error.line = refused.line;
     error.expecting = refused.expectation;
     error.found = LineOf(bytes, error.line);
-    return nullptr;
+    return false;
   }
-  const char* encoding = nullptr;
+  encoding = nullptr;
   if (!HasEncodingDeclaration(bytes) && !kv::IsValidUtf8(bytes)) encoding = "WINDOWS-1252";
-  std::string cleaned;
   if (!strict && std::any_of(bytes.begin(), bytes.end(), [](char c) { return IsForbiddenControl(static_cast<unsigned char>(c)); })) {
     cleaned = WithoutForbiddenControls(bytes);
     bytes = cleaned;
   }
+  return true;
+}
+
+std::shared_ptr<DocumentData> Parse(std::string_view bytes, ParseError& error, bool strict = false) {
+  std::string cleaned;
+  const char* encoding = nullptr;
+  if (!PrepareParse(bytes, cleaned, encoding, error, strict)) return nullptr;
   xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
   if (!ctxt) {
     error.expecting = "out of memory";
@@ -179,6 +189,40 @@ std::shared_ptr<DocumentData> Parse(std::string_view bytes, ParseError& error, b
   auto data = std::make_shared<DocumentData>();
   data->doc = doc;
   return data;
+}
+
+// Whether the loader would read `bytes` (parsed as they are, as Parse with `strict`
+// parses them), without a tree: the parser checks every rule of a well-formed document
+// itself, and a reader that keeps nothing of what it passes holds no second copy of a
+// large document. The screen refuses document types, so no entity needs a declaration
+// that only a tree would keep.
+bool ReadsBack(std::string_view bytes, ParseError& error) {
+  std::string cleaned;
+  const char* encoding = nullptr;
+  if (!PrepareParse(bytes, cleaned, encoding, error, true)) return false;
+  xmlParserCtxtPtr ctxt = xmlCreateMemoryParserCtxt(bytes.data(), static_cast<int>(bytes.size()));
+  if (!ctxt || !ctxt->sax) {
+    if (ctxt) xmlFreeParserCtxt(ctxt);
+    error.expecting = "out of memory";
+    return false;
+  }
+  if (encoding)
+    if (xmlCharEncodingHandlerPtr handler = xmlFindCharEncodingHandler(encoding)) xmlSwitchToEncoding(ctxt, handler);
+  xmlCtxtUseOptions(ctxt, kParseOptions);
+  *ctxt->sax = xmlSAXHandler{};
+  ctxt->sax->initialized = XML_SAX2_MAGIC;
+  ParseError first;
+  xmlSetStructuredErrorFunc(&first, KeepFirstError);
+  xmlParseDocument(ctxt);
+  xmlSetStructuredErrorFunc(nullptr, nullptr);
+  const bool wellFormed = ctxt->wellFormed && ctxt->nsWellFormed && first.expecting.empty();
+  if (ctxt->myDoc) xmlFreeDoc(ctxt->myDoc);
+  xmlFreeParserCtxt(ctxt);
+  if (wellFormed) return true;
+  error = first;
+  if (error.expecting.empty()) error.expecting = "XML-Dokument";
+  error.found = LineOf(bytes, error.line);
+  return false;
 }
 
 std::string ErrorReport(const ParseError& e) {
@@ -242,9 +286,10 @@ std::string Serialize(const DocumentData& data, bool& ok) {
   return out;
 }
 
-// The serialised document, parsed again as the loader will parse it, before it goes
-// anywhere: a document that could not be read back must not replace a readable file.
-// False with a German explanation in `problem` when serialising or reading back fails.
+// The serialised document, parsed again as the loader will parse it (without building
+// its tree again), before it goes anywhere: a document that could not be read back must
+// not replace a readable file. False with a German explanation in `problem` when
+// serialising or reading back fails.
 bool SerializeReadable(const DocumentData& data, std::string& bytes, std::string& problem) {
   bool ok = false;
   bytes = Serialize(data, ok);
@@ -253,7 +298,7 @@ bool SerializeReadable(const DocumentData& data, std::string& bytes, std::string
     return false;
   }
   ParseError error;
-  if (!Parse(bytes, error, true)) {
+  if (!ReadsBack(bytes, error)) {
     problem = kv::Format("Das geschriebene Dokument ließe sich nicht wieder lesen (Zeile %d: %s).", error.line,
                          error.expecting.c_str());
     return false;

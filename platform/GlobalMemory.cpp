@@ -46,6 +46,11 @@ void KeepFreedHeapForReuse() {
   // (pictures) still come from and go back to the system on their own.
   ::mallopt(M_TOP_PAD, 16 << 20);
   ::mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  // Small blocks freed go back into the heap at once (the per-thread cache still serves
+  // the hottest sizes) rather than into lists that are merged only when a larger block is
+  // asked for: the tree of a project's index is hundreds of thousands of such blocks, and
+  // merging them all fell to the next load's first larger block (a quarter of a load).
+  ::mallopt(M_MXFAST, 0);
 }
 
 void GiveBackFreedHeap() { ::malloc_trim(0); }

@@ -194,9 +194,6 @@ void OnSelectionModeEntered(CMainWnd& main, int mode) {
                                      project ? dynamic_cast<CKVCategory*>(project->GetCategory()) : nullptr);
       }
       break;
-    case APPMODE_EDIT_PICTURE:
-      if (CCategWnd* effects = CCategWnd::OfGroup(main, CMainWnd::kGroupEditPicture)) effects->FillEffects();
-      break;
     default: break;
   }
 }

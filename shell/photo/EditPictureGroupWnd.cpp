@@ -1,5 +1,6 @@
 #include "shell/photo/EditPictureGroupWnd.h"
 
+#include <chrono>
 #include <cstdlib>
 
 #include "foundation/Effect.h"
@@ -135,10 +136,12 @@ void CEditPictureGroupWnd::KeepToolWindowsOffThePicture() {
   kv::shell::MoveToolWindowsBeside({drawToolWnd_, historyDlg_.get()}, view, CRect(from.x, from.y, to.x, to.y), true);
 }
 
-void CEditPictureGroupWnd::KeepNoSparePhotos() {
-  // The start picture, the original and a preview are what editing needs; a photo's block
-  // kept as a spare beside them would be a fourth, so it goes back to the system at once.
-  kv::ReleaseSparePictureBlocks();
+void CEditPictureGroupWnd::KeepSparePhotos(size_t count) {
+  // The start picture, the original and a preview are what editing needs. A step leaves
+  // no preview, and the block of the original it replaced waits for the next preview (the
+  // next "Übernehmen" computes it into memory already touched); a photo's block kept beside
+  // all three would be a fourth, so it goes back to the system at once.
+  kv::ReleaseSparePictureBlocks(count);
 }
 
 void CEditPictureGroupWnd::KeepHistoryBesideTools() {
@@ -231,8 +234,13 @@ void CEditPictureGroupWnd::ApplyCurrentTool() {
         effect->SetParamValue(0, effectStrength_);
         effect->SetZoneRect(&selection);
         effect->SetZoneShape(region->GetMode());
+        const auto started = std::chrono::steady_clock::now();
         project->ApplyOperation(operation);
-        KeepNoSparePhotos();
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+        WriteLog("Edit picture group: preview of \"%s\" computed at full size in %lld ms\n", effect->GetName().c_str(),
+                 static_cast<long long>(ms.count()));
+        KeepSparePhotos(0);
         if (effect->HasProgress())
           if (CXMLProgressCtrl* progress = GetProgressCtrl()) progress->SetPos(0);
       }
@@ -276,7 +284,7 @@ void CEditPictureGroupWnd::CommitOperation() {
   }
   if (!step) return;
   project->AddStep(std::move(step), std::move(result));
-  KeepNoSparePhotos();
+  KeepSparePhotos(1);
   committed_ = true;
   if (cropped) {
     SetCurrentEffTool(CEffTool::kRegion);

@@ -5,6 +5,7 @@
 // draw-tool window of the photo tools. It keeps what one retouching pass needs: the page
 // object being retouched, the operation chosen but not yet committed, the effect
 // strength and whether an operation was committed.
+#include <cstddef>
 #include <memory>
 
 #include "platform/GdiTypes.h"
@@ -105,8 +106,9 @@ class CEditPictureGroupWnd : public CXMLGroupWnd {
   void ShowHistoryDlg();
   // A history dialog that the tool window covers moves beside it.
   void KeepHistoryBesideTools();
-  // After a preview or a step: the blocks of the pictures let go are given back.
-  void KeepNoSparePhotos();
+  // After a preview or a step: the blocks of the pictures let go are given back, all but
+  // the `count` let go last.
+  void KeepSparePhotos(size_t count);
 
   CDrawToolPictureWnd* drawToolWnd_ = nullptr;
   std::unique_ptr<CPictureOpHistoryDlg> historyDlg_;

@@ -493,6 +493,13 @@ TEST(Xml, SaveThatCouldNotBeReadBackKeepsTheEarlierFile) {
   EXPECT_FALSE(SaveXmlDocumentToMemory(doc, size));
   ASSERT_EQ(messages.Messages().size(), 2u);
   EXPECT_NE(messages.Texts()[1].find("nicht wieder lesen"), std::string::npos) << messages.Texts()[1];
+  // What only the parser finds: a prefix without its namespace.
+  messages.Clear();
+  XmlDocument prefixed = NewDoc("FAMILY");
+  ASSERT_TRUE(AddChild(GetRootElement(prefixed), CreateElement(prefixed, XMLELEMTYPE_ELEMENT, "x:SIDE"), 0));
+  EXPECT_FALSE(SaveXmlDocumentToMemory(prefixed, size));
+  ASSERT_EQ(messages.Messages().size(), 1u);
+  EXPECT_NE(messages.Texts()[0].find("nicht wieder lesen"), std::string::npos) << messages.Texts()[0];
 }
 
 TEST(Xml, ReferencesOutliveTheirDocumentVariable) {

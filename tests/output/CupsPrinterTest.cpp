@@ -96,6 +96,35 @@ TEST(CupsPrinter, QueueIsListedAndPrintsASide) {
 
 namespace {
 
+// The scheduler of the tests starts in a German session as in any other: lpstat answers
+// there "Zeitplandienst läuft".
+TEST(CupsPrinter, ThePrivateSchedulerStartsInAGermanSession) {
+  if (!kv::test::HaveScheduler()) GTEST_SKIP() << kv::test::kNoSchedulerReason;
+  struct German {
+    std::string lang = std::getenv("LANG") ? std::getenv("LANG") : "";
+    German() {
+      ::setenv("LANG", "de_DE.UTF-8", 1);
+      ::setenv("LC_ALL", "de_DE.UTF-8", 1);
+    }
+    ~German() {
+      ::unsetenv("LC_ALL");
+      if (lang.empty())
+        ::unsetenv("LANG");
+      else
+        ::setenv("LANG", lang.c_str(), 1);
+    }
+  } german;
+  ASSERT_EQ(kv::test::RunCommand("lpstat -r 2>&1").find("scheduler is"), std::string::npos)
+      << "lpstat answers in English here: the test shows nothing";
+  kv::test::SchedulerRoot root;
+  ASSERT_FALSE(root.path.empty());
+  PrivateScheduler scheduler(root.path);
+  EXPECT_TRUE(scheduler.Start()) << kv::test::ReadFile(root.path / "log/error_log");
+  EXPECT_TRUE(scheduler.AddQueue());
+  scheduler.Stop();
+  EXPECT_FALSE(PrivateScheduler::Accepting());
+}
+
 TEST(CupsPrinter, PageSetupTakesItsChoiceOnOkOnly) {
   if (!kv::test::HaveScheduler())
     GTEST_SKIP() << "the print scheduler and the PDF printer's driver are not installed (tools/setup.sh installs them)";

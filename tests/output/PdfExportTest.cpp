@@ -5,16 +5,22 @@
 
 #include <memory>
 
+#include <QImage>
+
+#include "albums/ImageItems.h"
 #include "document/PdfExport.h"
 #include "document/SheetPreviewer.h"
 #include "document/XmlPage.h"
 #include "document/XmlProject.h"
 #include "document/XmlSheet.h"
 #include "foundation/ExtMgr.h"
+#include "foundation/PictureBlocks.h"
 #include "foundation/PictureInfo.h"
 #include "output/ExportMgr.h"
 #include "output/PDFExportDlg.h"
+#include "pageobjects/DrawPicture.h"
 #include "pageobjects/DrawRect.h"
+#include "pageobjects/PictureOperation.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/UiTest.h"
 #include "tests/document/DocumentTestSupport.h"
@@ -110,6 +116,30 @@ TEST_F(PdfExportTest, APagePerSideThatShowsSomethingOfTheSidesSizeRenderingLikeT
                 .rfind("298 x 421 pts", 0),
             0u);
   EXPECT_TRUE(messages_.Messages().empty()) << messages_.Texts()[0];
+}
+
+// A photo with an operation is drawn into the export at its own size, computed anew; that
+// picture and the side's are gone with the export, not kept by the program as spare blocks.
+TEST_F(PdfExportTest, TheExportsPicturesAreNotKeptAfterwards) {
+  const fs::path file = dir_ / "foto.png";
+  {
+    QImage photo(1200, 900, QImage::Format_RGB32);
+    photo.fill(qRgb(40, 150, 90));
+    ASSERT_TRUE(photo.save(QString::fromStdString(file.string())));
+  }
+  PdfExportCategory a4(CSize(2100, 2970), {100});
+  CXmlProject project(&a4);
+  CXmlSheet* side = project.GetPage(0)->GetSheet(0);
+  auto picture = std::make_unique<CDrawPicture>(CRect(100, 100, 2000, 1525), std::make_unique<CPictureKVObj>(file.string()));
+  CPictureOperationList cropped;
+  cropped.push_back(std::make_unique<CPictureOperationCrop>(CRect(0, 0, 1100, 850)));
+  picture->SetOperations(cropped);
+  ASSERT_TRUE(side->AddObject(std::move(picture), true));
+  kv::ReleaseSparePictureBlocks();
+  ASSERT_TRUE(project.ExportPdf((dir_ / "foto.pdf").string(), 100, false));
+  EXPECT_EQ(kv::SparePictureBytes(), 0u);
+  ASSERT_TRUE(project.ExportToFile((dir_ / "foto.jpg").string(), 254));
+  EXPECT_EQ(kv::SparePictureBytes(), 0u);
 }
 
 TEST_F(PdfExportTest, AFileThatCannotBeWrittenIsNoSuccess) {

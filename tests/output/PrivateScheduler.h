@@ -4,12 +4,15 @@
 // the test's folder.
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -62,10 +65,26 @@ class PrivateScheduler {
     if (pid_ < 0) return false;
     setenv("CUPS_SERVER", Socket().c_str(), 1);
     for (int i = 0; i < 100; ++i) {
-      if (kv::test::RunCommand("lpstat -r 2>&1").find("scheduler is running") != std::string::npos) return true;
+      if (Accepting()) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return false;
+  }
+
+  // Whether the scheduler takes connections on its socket: what `lpstat -r` asks, read
+  // from the socket itself rather than from lpstat's sentence, which comes in the
+  // session's language.
+  static bool Accepting() {
+    const std::string path = Socket().string();
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof(address.sun_path)) return false;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    const bool accepted = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    close(fd);
+    return accepted;
   }
 
   // The test queue, the default queue; or a queue of another name beside it, its jobs in

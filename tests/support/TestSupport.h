@@ -54,6 +54,8 @@ class PrivateTempFolder {
 const fs::path& SandboxRoot();
 
 std::string ReadFile(const fs::path& path);
+// How often `part` stands in `text` (a line of a log, say).
+size_t CountOf(std::string_view text, std::string_view part);
 void WriteFile(const fs::path& path, std::string_view bytes);
 // Runs a shell command and returns its standard output; `status` gets the exit code.
 std::string RunCommand(const std::string& command, int* status = nullptr);

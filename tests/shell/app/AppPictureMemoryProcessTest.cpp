@@ -112,6 +112,13 @@ TEST_F(AppPictureMemoryProcess, ElevenStepsOnATwentyFourMegapixelPhotoLeaveNoPho
   // "Sepia", then "Übernehmen", each once the one before is handled.
   const auto [sepia, take, back] = EffectPaneOf(window);
   ASSERT_TRUE(Click(sepia)) << kv::test::ReadFile(log_);
+  // The program handles its input in turn: what opening computed stands before Sepia's
+  // preview. The first effect's preview was computed once at the photo's size.
+  {
+    const std::string opened = kv::test::ReadFile(log_).substr(mark);
+    const std::string before = opened.substr(0, opened.find("preview of \"Sepia\""));
+    EXPECT_EQ(kv::test::CountOf(before, "computed at full size"), 1u) << opened;
+  }
   int64_t editing = ResidentBytes(pid_);
   for (int step = 0; step < kSteps; ++step) {
     ASSERT_TRUE(Click(take)) << "step " << step << "\n" << kv::test::ReadFile(log_);

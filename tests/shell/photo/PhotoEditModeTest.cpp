@@ -3,6 +3,8 @@
 // back into the card as one undo step that survives saving.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -13,6 +15,8 @@
 #include "albums/ImageItems.h"
 #include "document/XmlSheet.h"
 #include "foundation/EffMgr.h"
+#include "foundation/Log.h"
+#include "foundation/PictureBlocks.h"
 #include "foundation/PictureInfo.h"
 #include "pageobjects/DrawPicture.h"
 #include "pageobjects/PictureOperation.h"
@@ -21,6 +25,7 @@
 #include "photo/PictureProject.h"
 #include "photo/PictureView.h"
 #include "platform/MessageBox.h"
+#include "platform/Paths.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/CmdUI.h"
@@ -540,6 +545,63 @@ TEST_F(PhotoEditModeTest, ClosingFromPictureEditingAsksForThePhotoThenForTheProj
 }  // namespace
 
 // ---- the effect strip -------------------------------------------------------------------
+
+// How often the log tells a preview computed at the photo's full size.
+size_t FullSizePreviews(const fs::path& log) {
+  return kv::test::CountOf(kv::test::ReadFile(log), "computed at full size");
+}
+
+// Opening picture editing computes the first effect's preview once; each "Übernehmen" after
+// the first computes the pending effect once more, into the block of the photo the step
+// before let go, which waits for it.
+TEST_F(PhotoEditModeTest, OpeningPreviewsTheFirstEffectOnceAndEachStepKeepsABlockForTheNext) {
+  kv::MessageRecorder messages;
+  // Large enough that its blocks are kept as spares.
+  const fs::path file = dir_ / "grosses_foto.png";
+  {
+    QImage photo(1200, 900, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y)
+      for (int x = 0; x < photo.width(); ++x) photo.setPixel(x, y, qRgb(x % 256, y % 256, 90));
+    ASSERT_TRUE(photo.save(QString::fromStdString(file.string())));
+  }
+  CDrawPicture* picture = CardWithPhoto(file.string());
+  ASSERT_NE(picture, nullptr);
+  const fs::path programFolder = kv::ProgramFolder();
+  kv::SetProgramFolder(dir_.Path());
+  kv::ResetLogForTesting();
+  kv::SetLogCommandLine({"kolvane", "-log"});
+  struct LogOff {
+    fs::path folder;
+    ~LogOff() {
+      kv::ResetLogForTesting();
+      kv::SetProgramFolder(folder);
+    }
+  } logOff{programFolder};
+  const fs::path log = kv::LogFilePath();
+
+  Command(2031);
+  ASSERT_EQ(Mode(), APPMODE_EDIT_PICTURE);
+  EXPECT_EQ(FullSizePreviews(log), 1u) << kv::test::ReadFile(log);
+  ASSERT_TRUE(ChooseEffect("Sepia"));
+  CPictureProject* photo = app_.GetPictureProject();
+  ASSERT_NE(photo, nullptr);
+  const size_t photoBytes = size_t(photo->GetOriginalPicture()->GetSize());
+  CCategWnd* list = Pane()->GetCategWnd();
+  for (int take = 0; take < 3; ++take) {
+    const size_t before = FullSizePreviews(log);
+    list->SendMessage(WM_COMMAND, MAKEWPARAM(CCategWnd::kCmdApplyEffect, BN_CLICKED), 0);
+    kv::PumpUiEvents();
+    // The first takes the preview on screen; the later ones compute it on the step before.
+    EXPECT_EQ(FullSizePreviews(log) - before, take == 0 ? 0u : 1u) << take;
+    EXPECT_EQ(kv::SparePictureBytes(), photoBytes) << "take " << take << ": the replaced photo's block went back";
+  }
+  EXPECT_EQ(photo->GetOperations().size(), 4u);
+  // Leaving gives the spare back.
+  messages.QueueAnswer(IDNO);
+  Command(CMainWnd::kNavProject);
+  ASSERT_EQ(Mode(), APPMODE_EDIT_PROJECT);
+  EXPECT_EQ(kv::SparePictureBytes(), 0u);
+}
 
 TEST(EffectStripSteps, TenStrengthsSpanTheRangeInWholeNumbers) {
   EXPECT_EQ(CPictureEffContainerWnd::StrengthSteps(0, 100), (std::vector<int>{0, 11, 22, 33, 44, 55, 66, 77, 88, 100}));
