@@ -186,7 +186,8 @@ int CXmlTplFamily::CountTemplatesInFile() const {
   if (!type || !manager) return 0;
   const std::string file = manager->GetTplFamilyFilePath(m_strPath, type);
   if (file.empty()) return 0;
-  XmlDocument doc = LoadXmlDocument(file);
+  // Only counted: reading the family has told of a damaged file already.
+  XmlDocument doc = LoadXmlDocument(file, true);
   XmlElement root = GetRootElement(doc);
   return root ? int(GetChildCount(GetChildren(root))) : 0;
 }
