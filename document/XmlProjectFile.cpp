@@ -287,8 +287,10 @@ std::vector<std::string> CXmlProject::FilesNotLoaded() const {
   }
   // A photo that is there but could not be read (no picture, a file of the system that
   // reads as nothing) is named as well.
-  for (const auto& page : m_pages) {
-    if (NeedsInitialize(page.get())) continue;
+  for (int i = 0; i < GetPageCount(); ++i) {
+    const CXmlPage* page = GetPage(i);
+    // The pages prepared so far; the current one was prepared too when it failed.
+    if (NeedsInitialize(page) && i != m_nCurrentPage) continue;
     StringList photos;
     page->CollectUnloadedPhotos(photos);
     for (const std::string& photo : photos) add(photo);

@@ -3,6 +3,7 @@
 // items, copies of one item, preparing without placeholders, and layouts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -384,6 +385,26 @@ TEST_F(SideResourcesTest, ALayoutBeyondTheObjectLimitIsRefusedAndTheSideKeepsIts
   ASSERT_EQ(side->GetObjectList().size(), 1u);
   EXPECT_EQ(static_cast<CDrawClipart*>(side->GetObjectAt(0))->GetItem()->GetItemUrl(), "/eigen.bmp");
   EXPECT_EQ(project->CountPageObjects(), CBaseProject::kMaxPageObjects);
+}
+
+// Photos that are there but cannot be loaded (a text file, a file of the system that reads
+// as nothing) are named among the files the open could not use, as missing ones are; a
+// photo that loaded is not.
+TEST_F(SideResourcesTest, PhotosThatCannotBeLoadedAreNamedAmongTheFilesNotLoaded) {
+  auto project = Project(1);
+  CXmlSheet* side = project->GetSheet(0);
+  const std::string text = File("brief.txt");
+  const std::string photo = Base("foto.bmp");
+  kv::test::WriteBmpFile(photo, *FilledPicture(4, 4, kWhite));
+  const std::string missing = Base("fehlt.bmp");
+  for (const std::string& url : {text, std::string("/proc/self/mem"), photo, missing})
+    side->AddObject(std::make_unique<CDrawPicture>(CRect(0, 0, 40, 40), ItemAt<CPictureKVObj>(url)), true);
+  project->SetCurrentPage(0);
+  std::vector<std::string> named = project->FilesNotLoaded();
+  std::sort(named.begin(), named.end());
+  std::vector<std::string> expected{text, "/proc/self/mem", missing};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(named, expected);
 }
 
 }  // namespace
