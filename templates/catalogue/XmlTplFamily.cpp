@@ -116,8 +116,12 @@ bool CXmlTplFamily::Read(bool headerOnly) {
   }
   const std::string file = manager->GetTplFamilyFilePath(m_strPath, type);
   if (file.empty()) return false;
-  XmlDocument doc = LoadXmlDocument(file);
-  if (!doc) return false;
+  XmlDocument doc = LoadXmlDocument(file, m_bToldDamaged);
+  if (!doc) {
+    std::error_code ec;
+    m_bToldDamaged = m_bToldDamaged || fs::exists(file, ec);
+    return false;
+  }
   XmlElement root = GetRootElement(doc);
   if (!root) return true;
   GetAttribute(root, "folder", m_strFolder);
