@@ -52,7 +52,7 @@ XmlDocument ParseIndex(const kv::ZipReader& zip) {
   if (!zip.ReadEntry("index.xml", bytes, kv::albums::kMaxIndexBytes)) return {};
   kv::GlobalMemory block = kv::GlobalMemory::CopyOf(bytes);
   if (!block) return {};
-  return LoadXmlDocumentFromMemory(block, bytes.size());
+  return LoadXmlDocumentFromMemory(block, bytes.size(), zip.Path().string());
 }
 
 void ReadProperties(const XmlElement& root, CKVAlbum& album) {

@@ -2,7 +2,8 @@
 // project, an album and a skin whose index holds an entity declaration (2 GB once
 // expanded), 200,000 attributes on one element, or 50 MB; an MP3 file whose tag holds
 // 60 MB of small frames; a deflated TIFF of 17,000 x 17,000 black pixels (under 1 MB) as
-// the picture reader, the thumbnails and the poster program meet it. Each case runs in a
+// the picture reader, the thumbnails and the poster program meet it; and how a card that
+// claims gigabytes saves. Each case runs in a
 // child process; "peak_MB" is how far the child's resident memory grew while it ran.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -29,8 +30,11 @@
 #include "plugins/pixlane/Pixlane.h"
 #include "poster/program/PosterPicture.h"
 #include "shell/app/InterfaceMgr.h"
+#include "tests/document/DocumentTestSupport.h"
 #include "tests/media/Id3Fixtures.h"
+#include "tests/support/ChildMemory.h"
 #include "tests/support/HostileXml.h"
+#include "tests/support/ZeroEntryArchive.h"
 #include "ui/Skin.h"
 
 namespace {
@@ -46,40 +50,11 @@ fs::path Folder() {
   return folder;
 }
 
-// The resident memory now.
-long ResidentKb() {
-  long pages = 0, resident = 0;
-  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-    std::fclose(f);
-  }
-  return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
 // Runs `refuse` in a child; true when the child's load failed as it should. `peakMb` gets
 // how far the child's resident memory rose above what it had at the start.
 template <typename Fn>
 bool RefuseInChild(Fn refuse, double& peakMb) {
-  int pipeFds[2];
-  if (pipe(pipeFds) != 0) return false;
-  const pid_t child = fork();
-  if (child == 0) {
-    const long start = ResidentKb();
-    const bool refused = refuse();
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const long grown = usage.ru_maxrss - start;
-    if (write(pipeFds[1], &grown, sizeof grown) != sizeof grown) _exit(2);
-    _exit(refused ? 0 : 1);
-  }
-  close(pipeFds[1]);
-  long grown = 0;
-  if (read(pipeFds[0], &grown, sizeof grown) != sizeof grown) grown = 0;
-  close(pipeFds[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  peakMb = double(grown) / 1024.0;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return kv::test::RunInChild(refuse, peakMb);
 }
 
 void Run(benchmark::State& state, const std::function<bool()>& refuse) {
@@ -256,6 +231,46 @@ void BM_TiffTessalyOpen(benchmark::State& state) {
       "refused");
 }
 BENCHMARK(BM_TiffTessalyOpen)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// ---- saving hostile projects ---------------------------------------------------------
+
+// A card (a project of a test category) that carries, beside its own entries, six entries
+// of 500 MB of zeros each: 3 MB as a file. It is opened and saved with a changed title.
+void BM_SaveCardWithHugeZeroEntries(benchmark::State& state) {
+  kv::test::TestCategory category(1, false);
+  const fs::path path = Folder() / "karte.kvp";
+  {
+    CXmlProject project(&category);
+    project.SetTitle("Alt");
+    if (!project.SaveAs(path.string(), false, false)) return state.SkipWithError("no card");
+  }
+  std::string index;
+  kv::ZipReader(path).ReadEntry("index.xml", index, 1 << 20);
+  std::vector<kv::test::StoredZipEntry> entries{kv::test::PlainZipEntry("index.xml", index)};
+  for (int i = 0; i < 6; ++i) entries.push_back(kv::test::ZeroZipEntry("extra/nullen" + std::to_string(i), 500));
+  double peak = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    kv::test::WriteStoredZip(path, entries);
+    state.ResumeTiming();
+    const bool saved = kv::test::RunInChild(
+        [&] {
+          kv::MessageRecorder quiet;
+          CXmlProject project(&category);
+          if (!project.Load(path.string(), false, true)) return false;
+          project.SetTitle("Neu");
+          return project.Save(false, false);
+        },
+        peak);
+    if (!saved) state.SkipWithError("the card was not saved");
+  }
+  state.counters["peak_MB"] = peak;
+  state.SetLabel(std::to_string(fs::file_size(path) >> 10) + " KB of file, 3,000 MB of entries");
+}
+BENCHMARK(BM_SaveCardWithHugeZeroEntries)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// ---- further cases --------------------------------------------------------------------
+// Cases of other hostile files go here, each a function of its own run in a child as above.
 
 }  // namespace
 

@@ -165,8 +165,10 @@ void CBaseProject::SetVersion(const std::string& version) {
   m_bModified = true;
 }
 
-void CBaseProject::ReserveObjectId(int32_t id) {
-  if (id >= m_nNextObjectId && id < INT32_MAX) m_nNextObjectId = id + 1;
+bool CBaseProject::ReserveObjectId(int32_t id) {
+  if (id > kMaxStoredObjectId) return false;
+  if (id >= m_nNextObjectId) m_nNextObjectId = id + 1;
+  return true;
 }
 
 bool CBaseProject::IsModified() const {
@@ -301,6 +303,13 @@ bool CBaseProject::HasRoomForObjects(int adding, int removing) const {
 void CBaseProject::ShowTooManyObjectsIn(const std::string& path, int count) {
   kv::ShowMessage(kv::Format("Das Projekt \"%s\" kann nicht geöffnet werden: es enthält %s Objekte, ein Projekt "
                              "höchstens %s.",
+                             path.c_str(), GroupedNumber(count).c_str(), GroupedNumber(kMaxPageObjects).c_str()),
+                  kv::MB_OK | kv::MB_ICONERROR);
+}
+
+void CBaseProject::ShowTooManyObjectsToSave(const std::string& path, int count) {
+  kv::ShowMessage(kv::Format("Das Projekt \"%s\" kann nicht gespeichert werden: es enthält %s Objekte, ein Projekt "
+                             "höchstens %s. Entfernen Sie Objekte und speichern Sie dann.",
                              path.c_str(), GroupedNumber(count).c_str(), GroupedNumber(kMaxPageObjects).c_str()),
                   kv::MB_OK | kv::MB_ICONERROR);
 }

@@ -71,8 +71,12 @@ class CBaseProject : public CObject, public kv::SharedPictureHost {
   virtual std::string GetVersion() const { return m_version; }
   // The counter that numbers page objects; answers it and counts on.
   int32_t GetNextObjectId() { return m_nNextObjectId++; }
-  // Keeps the counter beyond an id that an object read from a file carries.
-  void ReserveObjectId(int32_t id);
+  // Ids read from a file above this are not kept: the objects take new ones, so that the
+  // counter always has room for the objects made after them.
+  static constexpr int32_t kMaxStoredObjectId = INT32_MAX / 2;
+  // Keeps the counter beyond an id that an object read from a file carries; false for an
+  // id above kMaxStoredObjectId, which the object must give up for a new one.
+  bool ReserveObjectId(int32_t id);
   std::time_t GetCreatedTime() const { return m_createdTime; }
   void SetCreatedTime(std::time_t time) { m_createdTime = time; }
   std::time_t GetModifiedTime() const { return m_modifiedTime; }
@@ -103,6 +107,9 @@ class CBaseProject : public CObject, public kv::SharedPictureHost {
   bool HasRoomForObjects(int adding, int removing = 0) const;
   // Tells the user that the project file holds more objects than a project can.
   static void ShowTooManyObjectsIn(const std::string& path, int count);
+  // Tells the user that the project cannot be saved to `path`: it holds more objects
+  // than a project file that opens again can.
+  static void ShowTooManyObjectsToSave(const std::string& path, int count);
   // The steps of a full preparation.
   int GetObjectCount() const;
   uint64_t GetDataSize() const;

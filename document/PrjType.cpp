@@ -46,7 +46,7 @@ namespace kv {
 XmlDocument LoadArchiveIndex(const ZipReader& archive) {
   std::string bytes;
   if (!archive.ReadEntry("index.xml", bytes, kMaxIndexSize)) return {};
-  return LoadXmlDocumentFromMemory(GlobalMemory::CopyOf(bytes), bytes.size());
+  return LoadXmlDocumentFromMemory(GlobalMemory::CopyOf(bytes), bytes.size(), archive.Path().string());
 }
 
 bool SaveArchiveIndex(const XmlDocument& doc, std::string& archivePath) {

@@ -113,6 +113,7 @@ class CXmlPage : public CObject {
   virtual void AddResourceReferences();
   virtual void RemoveResourceReferences();
   void CollectResourceFiles(StringList& list, int resType) const;
+  void CollectUnloadedPhotos(StringList& list) const;
   bool ReplaceUrlParts(const StringList& from, const StringList& to, int resType);
   bool RemoveInvalidObjects(const CRuntimeClass* cls);
   void SetWizardClipartItems(const kv::ClipartItem* item);

@@ -80,8 +80,9 @@ class CXmlProject : public CBaseProject {
   // message and changes nothing, not even the paths. With `initialize` the first page is
   // prepared; when that fails the user is asked whether to open anyway, unless `quiet`.
   virtual bool Load(const std::string& path, bool initialize, bool quiet);
-  // The files of items taken from the disk (full paths) that are not there, each once.
-  std::vector<std::string> MissingFiles() const;
+  // The files the open could not use, each once: items taken from the disk (full paths)
+  // that are not there, and photos of the prepared pages that could not be loaded.
+  std::vector<std::string> FilesNotLoaded() const;
   // The properties only (no pages, no user), for lists; no message.
   virtual bool LoadProperties(const std::string& path);
   // Project type and category a file names, without a project; both stay untouched for a

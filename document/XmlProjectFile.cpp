@@ -2,8 +2,8 @@
 // project, its user and every sheet of paper, and one preview picture per sheet of paper
 // ("thumb.jpg", "thumb_1.jpg", ...).
 //
-// Writing always builds the complete new archive and renames it over the old file, so an
-// interrupted or failed save leaves the old project openable. Reading never changes the
+// Writing always makes the complete new archive beside the old file and renames it over
+// that, so an interrupted or failed save leaves the old project openable. Reading never changes the
 // file or its permissions, and a file that cannot be read completely changes nothing in
 // the project it is loaded into.
 #include "document/XmlProjectFile.h"
@@ -37,7 +37,7 @@ const kv::StringEntry kProjectFileTexts[] = {
      "Datei unter einem anderen Namen oder in einem anderen Speicherort."},
     {31393,
      "Beim Öffnen  des Dokuments trat ein Fehler auf.\nMöglicherweise sind ein oder mehrere Objekte nicht mehr "
-     "vorhanden und können nicht mehr angezeigt werden.\nWollen Sie diese Dokument trotzdem öffnen?"},
+     "vorhanden und können nicht mehr angezeigt werden.\nWollen Sie dieses Dokument trotzdem öffnen?"},
 };
 const kv::StringRegistrar kProjectFileTextsRegistrar(kProjectFileTexts);
 
@@ -47,8 +47,6 @@ constexpr char kIndexName[] = "index.xml";
 // size still parses within a second or two.
 constexpr uint64_t kMaxProjectIndexSize = uint64_t{32} << 20;
 constexpr uint64_t kMaxPreviewSize = uint64_t{64} << 20;
-// Entries of an old archive are carried over up to this size; larger ones count as damage.
-constexpr uint64_t kMaxKeptEntry = uint64_t{512} << 20;
 
 void ShowDamaged(const std::string& path) {
   std::error_code ec;
@@ -260,9 +258,9 @@ bool CXmlProject::Load(const std::string& path, bool initialize, bool quiet) {
   SetModified(false);
   if (!result && !quiet) {
     std::string question = kv::LoadString(31393);
-    const std::vector<std::string> missing = MissingFiles();
+    const std::vector<std::string> missing = FilesNotLoaded();
     if (!missing.empty()) {
-      question += "\n\nNicht gefunden:";
+      question += "\n\nNicht geladen:";
       for (const std::string& file : missing) question += "\n" + file;
     }
     result = kv::ShowMessage(question, kv::MB_YESNO | kv::MB_ICONQUESTION) == kv::IDYES;
@@ -270,10 +268,13 @@ bool CXmlProject::Load(const std::string& path, bool initialize, bool quiet) {
   return result;
 }
 
-std::vector<std::string> CXmlProject::MissingFiles() const {
+std::vector<std::string> CXmlProject::FilesNotLoaded() const {
+  std::vector<std::string> missing;
+  const auto add = [&missing](const std::string& file) {
+    if (!file.empty() && std::find(missing.begin(), missing.end(), file) == missing.end()) missing.push_back(file);
+  };
   // Photos, mats, cliparts, backgrounds, outlines and design-paper backgrounds taken
   // from the disk are kept by their full paths: those that are gone are named.
-  std::vector<std::string> missing;
   for (int resType : {0, 2, 3, 6, 8, 11}) {
     StringList files;
     CollectResourceFiles(files, resType);
@@ -281,9 +282,18 @@ std::vector<std::string> CXmlProject::MissingFiles() const {
       std::error_code ec;
       const fs::path path(file);
       // A path that names no regular file (a named pipe, a folder) was not read either.
-      if (file.empty() || !path.is_absolute() || fs::is_regular_file(path, ec)) continue;
-      if (std::find(missing.begin(), missing.end(), file) == missing.end()) missing.push_back(file);
+      if (path.is_absolute() && !fs::is_regular_file(path, ec)) add(file);
     }
+  }
+  // A photo that is there but could not be read (no picture, a file of the system that
+  // reads as nothing) is named as well.
+  for (int i = 0; i < GetPageCount(); ++i) {
+    const CXmlPage* page = GetPage(i);
+    // The pages prepared so far; the current one was prepared too when it failed.
+    if (NeedsInitialize(page) && i != m_nCurrentPage) continue;
+    StringList photos;
+    page->CollectUnloadedPhotos(photos);
+    for (const std::string& photo : photos) add(photo);
   }
   return missing;
 }
@@ -383,6 +393,11 @@ bool CXmlProject::Save(bool toSecondPath, bool withPreviews) {
   }
   if (kv::IsReadOnlyFile(target)) {
     kv::ShowMessage(kv::Format(kv::LoadString(172).c_str(), target.c_str()), kv::MB_OK);
+    return false;
+  }
+  // A file the open would refuse is not written: the old one stays.
+  if (const int objects = CountPageObjects(); objects > kMaxPageObjects) {
+    ShowTooManyObjectsToSave(target, objects);
     return false;
   }
 
@@ -487,39 +502,20 @@ bool BuildProjectIndex(const CXmlProject& project, bool withUser, std::string& t
 
 bool WriteProjectArchive(const std::string& target, const std::vector<ZipEntryData>& entries,
                          const std::vector<std::string>& dropped, std::string& error) {
-  std::vector<ZipEntryData> all;
   // What the old archive holds besides the new entries is kept (previews of pages not
   // rendered this time, entries of newer programs). An old file that is no archive at
   // all is replaced whole.
   std::error_code ec;
-  if (fs::exists(target, ec)) {
-    ZipReader old(target);
-    if (old.IsOpen()) {
-      for (const std::string& name : old.EntryNames()) {
-        if (name.empty() || name.back() == '/') continue;
-        bool replaced = false;
-        for (const ZipEntryData& entry : entries) replaced = replaced || EqualsNoCase(entry.name, name);
-        for (const std::string& drop : dropped) replaced = replaced || EqualsNoCase(drop, name);
-        if (replaced) continue;
-        ZipEntryData kept{name, {}};
-        // An entry that cannot be read is not dropped behind the user's back: the file
-        // stays as it is and the save is refused.
-        if (!old.ReadEntry(name, kept.bytes, kMaxKeptEntry)) {
-          error = Format("Der Eintrag \"%s\" der bisherigen Datei ist beschädigt und ginge verloren. Speichern Sie "
-                         "das Projekt unter einem anderen Namen.",
-                         name.c_str());
-          return false;
-        }
-        all.push_back(std::move(kept));
-      }
-    }
-  }
-  all.insert(all.end(), entries.begin(), entries.end());
-  if (all.empty()) {
-    error = "Das Archiv wäre leer.";
-    return false;
-  }
-  return WriteZipArchive(target, all, {}, &error);
+  const ZipReader old = fs::exists(target, ec) ? ZipReader(target) : ZipReader();
+  std::string damaged;
+  if (WriteZipArchive(target, entries, old, dropped, &error, &damaged)) return true;
+  // An entry that cannot be read is not dropped behind the user's back: the file stays as
+  // it is and the save is refused.
+  if (!damaged.empty())
+    error = Format("Der Eintrag \"%s\" der bisherigen Datei ist beschädigt und ginge verloren. Speichern Sie das "
+                   "Projekt unter einem anderen Namen.",
+                   damaged.c_str());
+  return false;
 }
 
 }  // namespace kv

@@ -671,6 +671,8 @@ void CXmlSheet::ReadXml(const XmlElement& element) {
   XmlCollection items = GetChildren(objects);
   const long count = GetChildCount(items);
   CBaseProject* project = m_pPage ? m_pPage->GetProject() : nullptr;
+  std::vector<CDrawObj*> renumbered;
+  const size_t keptBefore = m_keptObjects.size();
   for (long i = 0; i < count; ++i) {
     XmlElement item = GetChildItem(items, i);
     if (!item) continue;
@@ -688,15 +690,25 @@ void CXmlSheet::ReadXml(const XmlElement& element) {
     if (kind->registersFillAfterReading) added->OnAttachToSheet();
     // Ids stored in the file stay taken: objects added later get ids beyond them. The
     // members of groups have ids of their own.
-    if (project) ReserveIdsOf(*added, *project);
+    if (project) ReserveIdsOf(*added, *project, renumbered);
+  }
+  if (!project) return;
+  // Ids that leave the counter no room are given up for new ones, taken once every id of
+  // the side is reserved, so that no new one equals an id read after it.
+  for (CDrawObj* object : renumbered) object->SetId(project->GetNextObjectId());
+  for (size_t k = keptBefore; k < m_keptObjects.size(); ++k) {
+    const XmlElement& element = m_keptObjects[k].element;
+    int id = 0;
+    if (GetAttributeInt(element, "id", id) && id > CBaseProject::kMaxStoredObjectId)
+      SetAttributeInt(element, "id", project->GetNextObjectId());
   }
 }
 
-void CXmlSheet::ReserveIdsOf(const CDrawObj& object, CBaseProject& project) {
-  project.ReserveObjectId(object.GetId());
+void CXmlSheet::ReserveIdsOf(CDrawObj& object, CBaseProject& project, std::vector<CDrawObj*>& renumbered) {
+  if (!project.ReserveObjectId(object.GetId())) renumbered.push_back(&object);
   if (const auto* group = dynamic_cast<const CDrawGroup*>(&object))
     for (const auto& member : group->GetObjectList())
-      if (member) ReserveIdsOf(*member, project);
+      if (member) ReserveIdsOf(*member, project, renumbered);
 }
 
 void CXmlSheet::KeepElement(kv::KeptObject kept) {

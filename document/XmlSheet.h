@@ -217,6 +217,9 @@ class CXmlSheet : public CObject, public kv::DrawObjSheet {
   // one) and the window file, for cliparts and the page frame the mask file. For fonts
   // (13) the face names of the single-line texts. Other types add nothing.
   virtual void CollectResourceFiles(StringList& list, int resType) const;
+  // The files of the photos (members of groups too) whose pictures are not loaded, as
+  // after a preparation that could not read them.
+  void CollectUnloadedPhotos(StringList& list) const;
   // Replaces parts of the (lower-cased) urls of the same items; true when any changed.
   bool ReplaceUrlParts(const StringList& from, const StringList& to, int resType);
   // Removes the objects of exactly this class whose items are broken: a plain background
@@ -235,9 +238,13 @@ class CXmlSheet : public CObject, public kv::DrawObjSheet {
   // (its colour stays) and its modified flag untouched. Null when the side belongs to no
   // project with a category or no layout item can be made; nothing moves then.
   CKVLayout* TakeLayout();
+  // Whether the layout's side can take the place of this side's content within the
+  // project's object limit; tells the user in German when not.
+  bool HasRoomForLayout(CKVLayout* layout) const;
   // Clears the side and moves the layout's side into it; objects get new ids. The side's
-  // layout name becomes the layout's.
-  void ApplyLayout(CKVLayout* layout);
+  // layout name becomes the layout's. False, with the side untouched, when the layout
+  // has no side or HasRoomForLayout refuses it.
+  bool ApplyLayout(CKVLayout* layout);
 
   // ---- month calendars (XmlSheetMonths.cpp) ------------------------------------------
   // The day formats of every month calendar fitted to its normal days' size (`apply`
@@ -316,8 +323,9 @@ class CXmlSheet : public CObject, public kv::DrawObjSheet {
   int IndexOf(const CDrawObj* object) const;
   // An object element of a kind not made here, kept behind the objects read so far.
   void KeepObject(const XmlElement& item, CBaseProject* project);
-  // The id of an object read, and those of its members, stay taken in the project.
-  static void ReserveIdsOf(const CDrawObj& object, CBaseProject& project);
+  // The id of an object read, and those of its members, stay taken in the project; those
+  // the project cannot keep are added to `renumbered`.
+  static void ReserveIdsOf(CDrawObj& object, CBaseProject& project, std::vector<CDrawObj*>& renumbered);
   // The kept objects of `other` behind the copies of the objects they were behind there.
   void CopyKeptObjects(const CXmlSheet& other);
   // How many objects of the side are in front of the kept object.

@@ -13,6 +13,7 @@
 #include "document/XmlSheet.h"
 #include "pageobjects/DrawBackground.h"
 #include "pageobjects/DrawClipart.h"
+#include "pageobjects/DrawGroup.h"
 #include "pageobjects/DrawPicture.h"
 #include "pageobjects/DrawPoly.h"
 #include "pageobjects/DrawText.h"
@@ -127,6 +128,27 @@ void CXmlSheet::CollectResourceFiles(StringList& list, int resType) const {
       list.push_back(UrlWithExtension(url, ".msk"));
     if (entry.files == ItemFiles::MaskAndWindow) list.push_back(UrlWithExtension(url, ".frm"));
   }
+}
+
+namespace {
+
+void AddUnloadedPhotos(const CDrawObj& object, const kv::SideResources& resources, StringList& list) {
+  if (const auto* picture = dynamic_cast<const CDrawPicture*>(&object)) {
+    if (const kv::PhotoItem* item = picture->GetItem(); item && !item->IsDataLoaded())
+      list.push_back(resources.GetItemUrl(*AlbumItemObject(item)));
+  } else if (const auto* group = dynamic_cast<const CDrawGroup*>(&object)) {
+    for (const auto& member : group->GetObjectList())
+      if (member) AddUnloadedPhotos(*member, resources, list);
+  }
+}
+
+}  // namespace
+
+void CXmlSheet::CollectUnloadedPhotos(StringList& list) const {
+  const kv::SideResources* resources = Resources();
+  if (!resources) return;
+  for (const auto& object : m_objects)
+    if (object) AddUnloadedPhotos(*object, *resources, list);
 }
 
 bool CXmlSheet::ReplaceUrlParts(const StringList& from, const StringList& to, int resType) {
@@ -255,18 +277,25 @@ CKVLayout* CXmlSheet::TakeLayout() {
   return layout;
 }
 
-void CXmlSheet::ApplyLayout(CKVLayout* layout) {
+bool CXmlSheet::HasRoomForLayout(CKVLayout* layout) const {
   kv::SideResources* resources = Resources();
-  if (!layout || !resources) return;
+  if (!layout || !resources) return false;
   std::string name;
-  CXmlSheet* source = resources->GetLayoutSheet(*layout, name);
-  if (!source) return;
+  const CXmlSheet* source = resources->GetLayoutSheet(*layout, name);
+  if (!source) return false;
   // The layout's objects take the place of the side's own.
   const CBaseProject* project = m_pPage ? m_pPage->GetProject() : nullptr;
-  if (project && !project->HasRoomForObjects(source->CountPageObjects(), CountPageObjects())) return;
+  return !project || project->HasRoomForObjects(source->CountPageObjects(), CountPageObjects());
+}
+
+bool CXmlSheet::ApplyLayout(CKVLayout* layout) {
+  if (!HasRoomForLayout(layout)) return false;
+  std::string name;
+  CXmlSheet* source = Resources()->GetLayoutSheet(*layout, name);
   Clear();
   MoveContentFrom(*source);
   m_layoutName = name;
+  return true;
 }
 
 // ---- the sides of a sheet of paper --------------------------------------------------
@@ -279,6 +308,11 @@ void CXmlPage::AddResourceReferences() {
 void CXmlPage::RemoveResourceReferences() {
   for (const auto& sheet : m_sheets)
     if (sheet) sheet->RemoveResourceReferences();
+}
+
+void CXmlPage::CollectUnloadedPhotos(StringList& list) const {
+  for (const auto& sheet : m_sheets)
+    if (sheet) sheet->CollectUnloadedPhotos(list);
 }
 
 void CXmlPage::CollectResourceFiles(StringList& list, int resType) const {

@@ -85,24 +85,9 @@ void InitParser() {
 
 struct ParseError {
   int line = 0;
-  std::string found;
   std::string expecting;
+  bool told = false;  // `expecting` is German text for the user
 };
-
-// Text of the given (1-based) line of the input, for the error report.
-std::string LineOf(std::string_view bytes, int line) {
-  size_t start = 0;
-  for (int i = 1; i < line && start != std::string_view::npos; ++i) {
-    start = bytes.find('\n', start);
-    if (start != std::string_view::npos) ++start;
-  }
-  if (start == std::string_view::npos || start >= bytes.size()) return {};
-  size_t end = bytes.find('\n', start);
-  std::string text(bytes.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-  if (!text.empty() && text.back() == '\r') text.pop_back();
-  if (text.size() > 200) text.resize(200);
-  return kv::TextFileToUtf8(text);
-}
 
 bool HasEncodingDeclaration(std::string_view bytes) {
   size_t p = 0;
@@ -151,7 +136,7 @@ bool PrepareParse(std::string_view& bytes, std::string& cleaned, const char*& en
   if (!kv::xml::ScreenXmlBytes(bytes, refused)) {
     error.line = refused.line;
     error.expecting = refused.expectation;
-    error.found = LineOf(bytes, error.line);
+    error.told = true;
     return false;
   }
   encoding = nullptr;
@@ -180,7 +165,6 @@ std::shared_ptr<DocumentData> Parse(std::string_view bytes, ParseError& error, b
   if (!doc || !xmlDocGetRootElement(doc) || !first.expecting.empty()) {
     error = first;
     if (error.expecting.empty()) error.expecting = "XML-Dokument";
-    error.found = LineOf(bytes, error.line);
     if (doc) xmlFreeDoc(doc);
     xmlFreeParserCtxt(ctxt);
     return nullptr;
@@ -221,13 +205,17 @@ bool ReadsBack(std::string_view bytes, ParseError& error) {
   if (wellFormed) return true;
   error = first;
   if (error.expecting.empty()) error.expecting = "XML-Dokument";
-  error.found = LineOf(bytes, error.line);
   return false;
 }
 
-std::string ErrorReport(const ParseError& e) {
-  return kv::Format(" Error on line %d. Found %s while expecting %s\r\n", e.line, e.found.c_str(),
-                    e.expecting.c_str());
+// The refusal of a damaged file in the user's words: which file, where, and what the
+// program looks for there when it can say so; the raw text of the line is left out, as
+// it may be anything.
+void ShowDamagedFile(const std::string& name, const ParseError& e) {
+  std::string text = kv::Format("Die Datei \"%s\" ist beschädigt und kann nicht gelesen werden", name.c_str());
+  text += e.line > 0 ? kv::Format(" (Fehler in Zeile %d).", e.line) : std::string(".");
+  if (e.told && !e.expecting.empty()) text += " Erwartet: " + e.expecting + ".";
+  kv::ShowMessage(text, kv::MB_OK | kv::MB_ICONERROR);
 }
 
 xmlNodePtr NodeOf(const XmlElement& e) { return static_cast<xmlNodePtr>(e.Node()); }
@@ -354,42 +342,39 @@ bool InitXmlDocument(XmlDocument& doc, const std::string& rootName, const std::s
 // as damaged before it is read.
 constexpr uint64_t kMaxXmlFileBytes = uint64_t{32} << 20;
 
-XmlDocument LoadXmlDocument(const std::string& path) {
+XmlDocument LoadXmlDocument(const std::string& path, bool quiet) {
   std::error_code ec;
   std::filesystem::path file = kv::ResolveCaseInsensitive(path);
   if (!std::filesystem::is_regular_file(file, ec)) return {};
   ParseError error;
   const uint64_t size = std::filesystem::file_size(file, ec);
   if (!ec && size > kMaxXmlFileBytes) {
-    error.found = kv::Format("%llu Bytes", static_cast<unsigned long long>(size));
-    error.expecting = kv::Format("höchstens %llu Bytes", static_cast<unsigned long long>(kMaxXmlFileBytes));
-    kv::ShowMessage(path + ErrorReport(error));
+    if (!quiet)
+      kv::ShowMessage(kv::Format("Die Datei \"%s\" kann nicht gelesen werden: sie ist mit %llu MB größer als jede "
+                               "Datei dieser Art (höchstens %llu MB).",
+                               path.c_str(), static_cast<unsigned long long>(size >> 20),
+                               static_cast<unsigned long long>(kMaxXmlFileBytes >> 20)),
+                    kv::MB_OK | kv::MB_ICONERROR);
     return {};
   }
   std::string bytes;
   if (!kv::ReadWholeFile(file, bytes)) return {};
   std::shared_ptr<DocumentData> data = Parse(bytes, error);
   if (!data) {
-    kv::ShowMessage(path + ErrorReport(error));
+    if (!quiet) ShowDamagedFile(path, error);
     return {};
   }
   return XmlDocument(std::move(data));
 }
 
-XmlDocument LoadXmlDocumentFromMemory(const kv::GlobalMemory& block, size_t count) {
-  if (!block) {
-    kv::ShowMessage("Couldn't open stream on URL!");
-    return {};
-  }
+XmlDocument LoadXmlDocumentFromMemory(const kv::GlobalMemory& block, size_t count, const std::string& name) {
+  if (!block) return {};
   if (count > block.Size()) count = block.Size();
   std::string_view bytes(reinterpret_cast<const char*>(block.Data()), count);
   ParseError error;
   std::shared_ptr<DocumentData> data = Parse(bytes, error);
   if (!data) {
-    kv::ShowMessage("E_FAIL");
-    kv::ShowMessage(kv::Format("hResult = %x  Error on line %d. Found %s while expecting %s buf = %s ich = %d handle = %x \r\n",
-                               0x80004005u, error.line, error.found.c_str(), error.expecting.c_str(),
-                               error.found.c_str(), 0, 0u));
+    if (!name.empty()) ShowDamagedFile(name, error);
     return {};
   }
   return XmlDocument(std::move(data));

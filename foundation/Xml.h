@@ -73,10 +73,13 @@ bool CreateXmlDocument(XmlDocument& doc);
 // Gives an empty document its root element, with a declaration naming `encoding`
 // unless it is empty.
 bool InitXmlDocument(XmlDocument& doc, const std::string& rootName, const std::string& encoding);
-// Null, without a message, when the file does not exist.
-XmlDocument LoadXmlDocument(const std::string& path);
-// Parses the first `count` bytes of the block; the block stays the caller's.
-XmlDocument LoadXmlDocumentFromMemory(const kv::GlobalMemory& block, size_t count);
+// Null, without a message, when the file does not exist; a damaged or oversized file is
+// refused with one German message that names it, unless `quiet`.
+XmlDocument LoadXmlDocument(const std::string& path, bool quiet = false);
+// Parses the first `count` bytes of the block; the block stays the caller's. Damaged
+// bytes are refused with one German message naming `name`, the file they come from;
+// without a name nothing is told (the caller tells the user in its own words).
+XmlDocument LoadXmlDocumentFromMemory(const kv::GlobalMemory& block, size_t count, const std::string& name = {});
 // Writes the document; the old file is replaced only when the new one is complete.
 bool SaveXmlDocument(const XmlDocument& doc, const std::string& path);
 kv::GlobalMemory SaveXmlDocumentToMemory(const XmlDocument& doc, size_t& count);

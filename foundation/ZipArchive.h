@@ -1,8 +1,8 @@
 #pragma once
 // ZIP archives as whole files: opening one for reading, and writing one safely. Type
 // archives, skins and project files are read entry by entry and always written anew:
-// the new archive is built in memory and replaces the old file atomically, so a failed
-// write leaves the old archive as it was.
+// the new archive is written as it is made into a temporary file beside the old one and
+// replaces it atomically, so a failed write leaves the old archive as it was.
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -23,6 +23,8 @@ class ZipReader {
   ZipReader& operator=(const ZipReader&) = delete;
 
   bool IsOpen() const { return archive_ != nullptr; }
+  // The file as it was named, for messages.
+  const std::filesystem::path& Path() const { return path_; }
   zip_t* Handle() const { return archive_; }
   // Names are found exactly first, then without regard to letter case.
   bool HasEntry(const std::string& name) const;
@@ -33,6 +35,7 @@ class ZipReader {
 
  private:
   zip_t* archive_ = nullptr;
+  std::filesystem::path path_;
 };
 
 struct ZipEntryData {
@@ -47,5 +50,13 @@ struct ZipEntryData {
 // `error`, when given, receives a German description.
 bool WriteZipArchive(const std::filesystem::path& target, const std::vector<ZipEntryData>& entries,
                      const std::filesystem::path& keepFrom = {}, std::string* error = nullptr);
+
+// The same with the old archive already open: its entries named neither in `entries`
+// nor in `dropped` are kept. Kept entries are copied as they are stored, compressed, so
+// a write needs memory for the new entries only, whatever the old ones unpack to. An
+// entry that turns out damaged refuses the write; its name goes to `damagedEntry`.
+bool WriteZipArchive(const std::filesystem::path& target, const std::vector<ZipEntryData>& entries,
+                     const ZipReader& keep, const std::vector<std::string>& dropped, std::string* error,
+                     std::string* damagedEntry = nullptr);
 
 }  // namespace kv

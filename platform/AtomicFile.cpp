@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -139,6 +140,18 @@ bool AtomicFileWriter::Write(const void* data, size_t size, std::string* error) 
   return true;
 }
 
+bool AtomicFileWriter::Seek(uint64_t offset, std::string* error) {
+  if (fd_ < 0) {
+    errno = EBADF;
+    return Fail("Fehler beim Schreiben der Datei", error);
+  }
+  if (offset > uint64_t(INT64_MAX)) errno = EOVERFLOW;
+  if (offset > uint64_t(INT64_MAX) || ::lseek(fd_, off_t(offset), SEEK_SET) < 0)
+    return Fail("Fehler beim Schreiben der Datei", error);
+  position_ = offset;
+  return true;
+}
+
 bool AtomicFileWriter::Commit(std::string* error) {
   if (fd_ < 0) {
     errno = EBADF;
@@ -187,6 +200,21 @@ bool WriteFileAtomically(const fs::path& target, std::string_view data, std::str
 
 namespace {
 
+// A folder missing for a file could not be made: the nearest folder that is there tells
+// why (a read-only file system, no permission), which the last step's ENOENT does not.
+int CauseOfMissingFolder(const fs::path& file, int error) {
+  if (error != ENOENT && error != ENOTDIR) return error;
+  std::error_code ec;
+  fs::path folder = file.parent_path();
+  while (!folder.empty() && !fs::exists(folder, ec) && folder != folder.parent_path()) folder = folder.parent_path();
+  if (folder.empty()) folder = ".";
+  if (!fs::is_directory(folder, ec)) return error;
+  struct statvfs vfs {};
+  if (::statvfs(folder.c_str(), &vfs) == 0 && (vfs.f_flag & ST_RDONLY)) return EROFS;
+  if (::access(folder.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS)) return errno;
+  return error;
+}
+
 // The cause of a failed write in the user's words.
 std::string WriteFailureCause(int error) {
   switch (error) {
@@ -212,7 +240,7 @@ void ReportUnsavedUserFile(const fs::path& file, int error) {
   }
   ShowMessage(Format("Die Datei \"%s\" konnte nicht gespeichert werden.%s Ihre Änderungen gelten nur, bis das "
                      "Programm beendet wird.",
-                     file.string().c_str(), WriteFailureCause(error).c_str()),
+                     file.string().c_str(), WriteFailureCause(CauseOfMissingFolder(file, error)).c_str()),
               MB_OK | MB_ICONWARNING);
 }
 

@@ -36,7 +36,10 @@ class AtomicFileWriter {
   bool Open(const std::filesystem::path& target, std::string* error = nullptr);
   bool Write(const void* data, size_t size, std::string* error = nullptr);
   bool Write(std::string_view data, std::string* error = nullptr) { return Write(data.data(), data.size(), error); }
-  // Bytes written so far.
+  // Moves the write position (within what was written, or past it); writers whose format
+  // fills in a header after its data (ZIP archives) go back to it.
+  bool Seek(uint64_t offset, std::string* error = nullptr);
+  // The write position: the bytes written so far, unless Seek moved it.
   uint64_t Position() const { return position_; }
   // The temporary file's descriptor (for its status), -1 when not open.
   int Descriptor() const { return fd_; }

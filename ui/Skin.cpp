@@ -59,7 +59,7 @@ bool CSkin::ReadIndexDocument(XmlDocument& doc) {
   std::string bytes;
   const kv::ZipReader* archive = GetArchive();
   if (!archive || !archive->ReadEntry("index.xml", bytes, kMaxIndexSize) || bytes.empty()) return false;
-  XmlDocument parsed = LoadXmlDocumentFromMemory(kv::GlobalMemory::CopyOf(bytes), bytes.size());
+  XmlDocument parsed = LoadXmlDocumentFromMemory(kv::GlobalMemory::CopyOf(bytes), bytes.size(), archive->Path().string());
   if (!parsed || !GetRootElement(parsed)) return false;
   doc = std::move(parsed);
   return true;

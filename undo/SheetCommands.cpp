@@ -56,6 +56,8 @@ bool CLayoutCommand::Exchange(std::unique_ptr<CKVLayout>& incoming, std::unique_
   if (!m_pSheet || !incoming) return false;
   if (!incoming->IsDataLoaded()) incoming->LoadData();
   if (!incoming->GetLayoutSheet()) return false;
+  // Refused before the side's content is taken out: a refusal leaves the side as it was.
+  if (!m_pSheet->HasRoomForLayout(incoming.get())) return false;
   std::unique_ptr<CKVLayout> taken(m_pSheet->TakeLayout());
   if (!taken) return false;
   m_pSheet->ApplyLayout(incoming.get());

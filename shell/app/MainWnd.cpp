@@ -631,10 +631,8 @@ bool CMainWnd::SaveBeforeClosing(unsigned questionId) {
     if (!ChooseProjectPath(this, ext, filter, path, project)) return false;
     saved = project->SaveAs(path, true, false);
   }
-  if (!saved) {
-    kv::ShowMessage(kStrSaveFailed, kv::MB_OK | kv::MB_ICONWARNING);
-    return false;
-  }
+  // The save has told the user why it failed.
+  if (!saved) return false;
   // Saved: the project stays current, and nothing asks for it again until it changes.
   project->SetModified(false);
   return true;

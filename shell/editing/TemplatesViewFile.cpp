@@ -48,12 +48,10 @@ CPrjType* PrjTypeOf(const CXmlProject& project) {
   return category ? category->GetPrjType() : nullptr;
 }
 
-// A successful save leaves the project unmodified; a failed one says so and keeps it.
+// A successful save leaves the project unmodified; a failed one keeps it (the save has
+// told the user why).
 void AfterSave(CXmlProject& project, bool saved) {
-  if (saved)
-    project.SetModified(false);
-  else
-    kv::ShowMessage(kStrSaveFailed, kv::MB_OK | kv::MB_ICONWARNING);
+  if (saved) project.SetModified(false);
 }
 
 }  // namespace
@@ -142,11 +140,8 @@ void CTemplatesView::OnFileNew() {
           kv::Format("%s %s (*.%s)|*.%s||", type->GetName().c_str(), words.c_str(), ext.c_str(), ext.c_str());
       CFileDialog dialog(FALSE, ext.c_str(), nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter.c_str(), main);
       if (dialog.DoModal() != IDOK) return;
-      // A project that could not be saved is not replaced.
-      if (!project->SaveAs(dialog.GetPathName(), true, false)) {
-        kv::ShowMessage(kStrSaveFailed, kv::MB_OK | kv::MB_ICONWARNING);
-        return;
-      }
+      // A project that could not be saved is not replaced; the save has told why.
+      if (!project->SaveAs(dialog.GetPathName(), true, false)) return;
       project->SetModified(false);
     }
   }

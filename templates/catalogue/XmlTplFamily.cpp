@@ -116,8 +116,12 @@ bool CXmlTplFamily::Read(bool headerOnly) {
   }
   const std::string file = manager->GetTplFamilyFilePath(m_strPath, type);
   if (file.empty()) return false;
-  XmlDocument doc = LoadXmlDocument(file);
-  if (!doc) return false;
+  XmlDocument doc = LoadXmlDocument(file, m_bToldDamaged);
+  if (!doc) {
+    std::error_code ec;
+    m_bToldDamaged = m_bToldDamaged || fs::exists(file, ec);
+    return false;
+  }
   XmlElement root = GetRootElement(doc);
   if (!root) return true;
   GetAttribute(root, "folder", m_strFolder);
@@ -186,7 +190,8 @@ int CXmlTplFamily::CountTemplatesInFile() const {
   if (!type || !manager) return 0;
   const std::string file = manager->GetTplFamilyFilePath(m_strPath, type);
   if (file.empty()) return 0;
-  XmlDocument doc = LoadXmlDocument(file);
+  // Only counted: reading the family has told of a damaged file already.
+  XmlDocument doc = LoadXmlDocument(file, true);
   XmlElement root = GetRootElement(doc);
   return root ? int(GetChildCount(GetChildren(root))) : 0;
 }

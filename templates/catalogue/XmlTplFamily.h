@@ -114,6 +114,8 @@ class CXmlTplFamily : public CObject {
   std::string m_strMasterPath;
   bool m_bSingleTemplate = false;
   bool m_bPathAbsolute = false;
+  // The family file was refused as damaged and the user told so: later reads stay quiet.
+  mutable bool m_bToldDamaged = false;
   StringList m_templates;
 };
 

@@ -3,6 +3,7 @@
 // items, copies of one item, preparing without placeholders, and layouts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,11 +24,13 @@
 #include "pageobjects/DrawClipart.h"
 #include "pageobjects/DrawPicture.h"
 #include "pageobjects/DrawUserData.h"
+#include "platform/MessageBox.h"
 #include "platform/Text.h"
 #include "tests/albums/AlbumObjectFixture.h"
 #include "tests/albums/PictureTestSupport.h"
 #include "tests/document/DocumentTestSupport.h"
 #include "tests/support/TestSupport.h"
+#include "undo/SheetCommands.h"
 
 namespace {
 
@@ -352,6 +355,56 @@ TEST_F(SideResourcesTest, TakingALayoutAndApplyingItGivesTheContentBackWithNewId
   loose.AddObject(ClipartObject(CRect(0, 0, 40, 40), LoadedClipart("/a.bmp")), false);
   EXPECT_EQ(loose.TakeLayout(), nullptr);
   EXPECT_EQ(loose.GetObjectList().size(), 1u);
+}
+
+// A layout that would take the project past its object limit is refused before the side
+// is touched: the command fails, says so once, and the side keeps its own content.
+TEST_F(SideResourcesTest, ALayoutBeyondTheObjectLimitIsRefusedAndTheSideKeepsItsObjects) {
+  auto project = Project(2);
+  project->SetOriginalPathName("/vorlagen/karte.tpl");
+  CXmlSheet* full = project->GetPage(0)->GetSheet(0);
+  for (int i = 1; i < CBaseProject::kMaxPageObjects; ++i)
+    full->AddObject(ClipartObject(CRect(0, 0, 4, 4), ItemAt<CClipartKVObj>("/a.bmp")), true);
+  CXmlSheet* side = project->GetPage(1)->GetSheet(0);
+  side->AddObject(ClipartObject(CRect(0, 0, 40, 40), LoadedClipart("/eigen.bmp")), true);
+  ASSERT_EQ(project->CountPageObjects(), CBaseProject::kMaxPageObjects);
+
+  // A layout of two objects, taken from a side of another project.
+  auto other = Project(2);
+  other->SetOriginalPathName("/vorlagen/zwei.tpl");
+  CXmlSheet* source = other->GetPage(1)->GetSheet(0);
+  source->AddObject(ClipartObject(CRect(0, 0, 40, 40), LoadedClipart("/a.bmp")), true);
+  source->AddObject(ClipartObject(CRect(0, 0, 40, 40), LoadedClipart("/b.bmp")), true);
+  CKVLayout* layout = source->TakeLayout();
+  ASSERT_NE(layout, nullptr);
+
+  kv::MessageRecorder messages;
+  UndoRedo::CLayoutCommand command(side, layout);
+  EXPECT_FALSE(command.Do());
+  EXPECT_EQ(messages.Texts().size(), 1u);
+  ASSERT_EQ(side->GetObjectList().size(), 1u);
+  EXPECT_EQ(static_cast<CDrawClipart*>(side->GetObjectAt(0))->GetItem()->GetItemUrl(), "/eigen.bmp");
+  EXPECT_EQ(project->CountPageObjects(), CBaseProject::kMaxPageObjects);
+}
+
+// Photos that are there but cannot be loaded (a text file, a file of the system that reads
+// as nothing) are named among the files the open could not use, as missing ones are; a
+// photo that loaded is not.
+TEST_F(SideResourcesTest, PhotosThatCannotBeLoadedAreNamedAmongTheFilesNotLoaded) {
+  auto project = Project(1);
+  CXmlSheet* side = project->GetSheet(0);
+  const std::string text = File("brief.txt");
+  const std::string photo = Base("foto.bmp");
+  kv::test::WriteBmpFile(photo, *FilledPicture(4, 4, kWhite));
+  const std::string missing = Base("fehlt.bmp");
+  for (const std::string& url : {text, std::string("/proc/self/mem"), photo, missing})
+    side->AddObject(std::make_unique<CDrawPicture>(CRect(0, 0, 40, 40), ItemAt<CPictureKVObj>(url)), true);
+  project->SetCurrentPage(0);
+  std::vector<std::string> named = project->FilesNotLoaded();
+  std::sort(named.begin(), named.end());
+  std::vector<std::string> expected{text, "/proc/self/mem", missing};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(named, expected);
 }
 
 }  // namespace

@@ -207,3 +207,40 @@ TEST(KeptObjects, ACopiedSideKeepsThemAndNewObjectsGetIdsBeyondTheirs) {
   ASSERT_EQ(left.size(), 1u);
   EXPECT_EQ(left[0].type, "hologram");
 }
+
+// Ids at the top of the range, as a damaged or hostile file may carry them: those that
+// leave the counter no room are given up for new ones, every object keeps an id of its
+// own, and objects made later still get new ids.
+TEST(KeptObjects, IdsThatLeaveNoRoomAreRenumberedAndStayDistinct) {
+  TestCategory category(1, false);
+  TempDir dir;
+  const fs::path path = dir / "projekt.kvp";
+  WriteProjectFile(path, IndexWith(R"(<object type="rectangle" id="2147483646"><position left="0" top="0" right="50" bottom="50"/></object>)"
+                                   R"(<object type="ellipse"><position left="0" top="0" right="50" bottom="50"/></object>)"
+                                   R"(<object type="hologram" id="2147483647"><layers/></object>)"
+                                   R"(<object type="rectangle" id="7"><position left="0" top="0" right="50" bottom="50"/></object>)"));
+  CXmlProject project;
+  project.SetCategory(&category);
+  ASSERT_TRUE(project.Load(path.string(), false, true));
+  CXmlSheet* side = project.GetPage(0)->GetSheet(0);
+  side->AddObject(kv::CreateObjectOfKind(*kv::FindObjectKind("rectangle")), true);
+  std::vector<int> ids;
+  for (const auto& object : side->GetObjectList()) ids.push_back(object->GetId());
+  XmlScratch scratch;
+  const XmlElement objects = FindFirst(XmlScratch::Parse(scratch.Text(side->WriteXml(scratch.doc))), "objects");
+  int keptId = -1;
+  for (long i = 0; i < GetChildCount(GetChildren(objects)); ++i) {
+    std::string type;
+    GetAttribute(GetChildItem(GetChildren(objects), i), "type", type);
+    if (type == "hologram") GetAttributeInt(GetChildItem(GetChildren(objects), i), "id", keptId);
+  }
+  ids.push_back(keptId);
+  ASSERT_EQ(ids.size(), 5u);
+  for (size_t i = 0; i < ids.size(); ++i) {
+    EXPECT_GE(ids[i], 0) << i;
+    EXPECT_LE(ids[i], CBaseProject::kMaxStoredObjectId) << i;
+    for (size_t j = 0; j < i; ++j) EXPECT_NE(ids[i], ids[j]) << i << " " << j;
+  }
+  EXPECT_EQ(ids[2], 7);
+  EXPECT_GT(project.GetNextObjectId(), ids[4]);
+}

@@ -2,6 +2,7 @@
 // files, and what reading and thumbnails must never change.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <zip.h>
 
 #include <string>
 #include <vector>
@@ -15,7 +16,9 @@
 #include "platform/MessageBox.h"
 #include "platform/StringTable.h"
 #include "platform/Text.h"
+#include "tests/support/ChildMemory.h"
 #include "tests/support/HostileXml.h"
+#include "tests/support/ZeroEntryArchive.h"
 
 using kv::test::EntryOf;
 using kv::test::ProjectContent;
@@ -276,10 +279,12 @@ TEST(ProjectFile, DamagedFilesLeaveTheProjectAsItWas) {
     const std::string before = ProjectContent(project);
     messages.Clear();
     EXPECT_FALSE(project.Load(path.string(), true, true));
-    for (const auto& message : messages.Messages())  // the reader may still name the parse error
-      EXPECT_EQ(message.text.find("Das Projekt"), std::string::npos) << "quiet load: " << message.text;
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{}) << "quiet load";
+    // Told once, in German, naming the file.
     EXPECT_FALSE(project.Load(path.string(), true, false));
-    EXPECT_FALSE(messages.Messages().empty());
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    EXPECT_EQ(messages.Texts()[0].rfind("Das Projekt \"" + path.string() + "\"", 0), 0u) << messages.Texts()[0];
+    messages.Clear();
     EXPECT_EQ(ProjectContent(project), before);
     EXPECT_EQ(project.GetPathName(), "/daheim/mein.kvp");
     EXPECT_EQ(project.GetOriginalPathName(), "");
@@ -466,6 +471,18 @@ TEST(ProjectFile, AProjectAtTheObjectLimitSavesAndOpensAndOneMoreIsRefused) {
   EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Das Projekt \"" + over.string() +
                                                        "\" kann nicht geöffnet werden: es enthält 20.001 Objekte, "
                                                        "ein Projekt höchstens 20.000."});
+
+  // One more object through the document code: the save refuses it, once, and the file
+  // stays as it was.
+  messages.Clear();
+  const std::string before = kv::test::ReadFile(saved);
+  full.GetPage(0)->GetSheet(0)->AddObject(kv::CreateObjectOfKind(*kv::FindObjectKind("rectangle")), true);
+  EXPECT_FALSE(full.Save(false, false));
+  EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Das Projekt \"" + saved.string() +
+                                                       "\" kann nicht gespeichert werden: es enthält 20.001 "
+                                                       "Objekte, ein Projekt höchstens 20.000. Entfernen Sie Objekte "
+                                                       "und speichern Sie dann."});
+  EXPECT_EQ(kv::test::ReadFile(saved), before);
 }
 
 TEST(ProjectFile, ThumbnailsAndListsNeverWriteTheFile) {
@@ -575,4 +592,48 @@ TEST(ProjectFile, AFirstPageThatCannotBePreparedIsAskedAboutUnlessQuiet) {
   CXmlProject unprepared;
   EXPECT_TRUE(unprepared.Load(path.string(), false, false));
   kv::SetObjectKindClass("picture", picture);
+}
+
+// A card that carries, beside its own entries, six entries of 500 MB of zeros (3 MB as a
+// file, as anyone can mail it): it opens and saves with memory for what the user made,
+// and the saved file keeps those entries as they were.
+TEST(ProjectFile, ACardWithHugeEntriesOfZerosSavesWithLittleMemoryAndKeepsThem) {
+  TestCategory category(1, false);
+  kv::MessageRecorder messages;
+  TempDir dir;
+  const fs::path path = dir / "karte.kvp";
+  {
+    CXmlProject project(&category);
+    project.SetTitle("Alt");
+    ASSERT_TRUE(project.SaveAs(path.string(), false, false));
+  }
+  std::vector<kv::test::StoredZipEntry> entries{kv::test::PlainZipEntry("index.xml", EntryOf(path, "index.xml"))};
+  for (int i = 0; i < 6; ++i) entries.push_back(kv::test::ZeroZipEntry(kv::Format("extra/nullen%d.bin", i), 500));
+  ASSERT_TRUE(kv::test::WriteStoredZip(path, entries));
+  const double fileMb = double(fs::file_size(path)) / (1 << 20);
+  ASSERT_LT(fileMb, 4.0);
+
+  double grownMb = 0;
+  const bool saved = kv::test::RunInChild(
+      [&] {
+        CXmlProject project(&category);
+        if (!project.Load(path.string(), false, true)) return false;
+        project.SetTitle("Neu");
+        return project.Save(false, false);
+      },
+      grownMb);
+  ASSERT_TRUE(saved);
+  EXPECT_LT(grownMb, 200 * fileMb) << "MB the save took beyond the program";
+  CXmlProject again(&category);
+  ASSERT_TRUE(again.Load(path.string(), false, true));
+  EXPECT_EQ(again.GetTitle(), "Neu");
+  const kv::ZipReader reader(path);
+  for (int i = 0; i < 6; ++i) {
+    zip_stat_t st;
+    ASSERT_EQ(zip_stat(reader.Handle(), kv::Format("extra/nullen%d.bin", i).c_str(), 0, &st), 0) << i;
+    EXPECT_EQ(st.size, uint64_t{500} << 20);
+    EXPECT_EQ(st.comp_size, entries[size_t(i) + 1].data.size());
+    EXPECT_EQ(st.crc, entries[size_t(i) + 1].crc);
+  }
+  EXPECT_TRUE(messages.Messages().empty());
 }

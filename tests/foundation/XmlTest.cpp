@@ -275,7 +275,9 @@ TEST(Xml, OversizedFilesAreRefusedWithAMessage) {
   WriteFile(dir / "grenze.xml", padded(kCap));
   EXPECT_FALSE(LoadXmlDocument((dir / "gross.xml").string()));
   ASSERT_EQ(messages.Messages().size(), 1u);
-  EXPECT_NE(messages.Messages()[0].text.find("gross.xml Error on line"), std::string::npos);
+  EXPECT_EQ(messages.Messages()[0].text, "Die Datei \"" + (dir / "gross.xml").string() +
+                                             "\" kann nicht gelesen werden: sie ist mit 32 MB größer als jede "
+                                             "Datei dieser Art (höchstens 32 MB).");
   EXPECT_EQ(GetTagName(GetRootElement(LoadXmlDocument((dir / "grenze.xml").string()))), "R");
   EXPECT_EQ(messages.Messages().size(), 1u);
 }
@@ -292,7 +294,20 @@ TEST(Xml, DamagedFileGivesNullAndAMessageWithTheLine) {
   WriteFile(dir / "bad.xml", "<?xml version=\"1.0\"?>\n<a>\n<b></a>\n");
   EXPECT_FALSE(LoadXmlDocument((dir / "bad.xml").string()));
   ASSERT_EQ(messages.Messages().size(), 1u);
-  EXPECT_NE(messages.Texts()[0].find("Error on line 3"), std::string::npos) << messages.Texts()[0];
+  // In German, naming the file and the line, without the damaged text.
+  EXPECT_EQ(messages.Texts()[0], "Die Datei \"" + (dir / "bad.xml").string() +
+                                     "\" ist beschädigt und kann nicht gelesen werden (Fehler in Zeile 3).");
+  // The same bytes from memory: told with the name of the file they came from, or not
+  // at all when the caller tells.
+  messages.Clear();
+  const std::string bytes = kv::test::ReadFile(dir / "bad.xml");
+  const kv::GlobalMemory block = kv::GlobalMemory::CopyOf(bytes);
+  EXPECT_FALSE(LoadXmlDocumentFromMemory(block, bytes.size(), "karte.kvp"));
+  EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Die Datei \"karte.kvp\" ist beschädigt und kann nicht "
+                                                       "gelesen werden (Fehler in Zeile 3)."});
+  messages.Clear();
+  EXPECT_FALSE(LoadXmlDocumentFromMemory(block, bytes.size()));
+  EXPECT_TRUE(messages.Texts().empty());
 }
 
 TEST(Xml, EncodingOfFilesWithoutDeclaration) {
@@ -320,7 +335,9 @@ TEST(Xml, DocumentTypesAreRefusedAndNothingExternalIsLoaded) {
   WriteFile(dir / "doc.xml", "<?xml version=\"1.0\"?>\n<!DOCTYPE R SYSTEM \"evil.dtd\"><R/>");
   EXPECT_FALSE(LoadXmlDocument((dir / "doc.xml").string()));
   ASSERT_EQ(messages.Messages().size(), 1u);
-  EXPECT_NE(messages.Texts()[0].find("Error on line 2"), std::string::npos) << messages.Texts()[0];
+  EXPECT_EQ(messages.Texts()[0], "Die Datei \"" + (dir / "doc.xml").string() +
+                                     "\" ist beschädigt und kann nicht gelesen werden (Fehler in Zeile 2). Erwartet: "
+                                     "ein Dokument ohne Dokumenttyp- und Entity-Deklarationen.");
 }
 
 std::string ElementWithAttributeCount(int count) {
@@ -342,7 +359,7 @@ std::string Utf16FromAscii(const std::string& ascii) {
 }
 
 XmlDocument ParseXmlText(const std::string& text) {
-  return LoadXmlDocumentFromMemory(kv::GlobalMemory::CopyOf(text), text.size());
+  return LoadXmlDocumentFromMemory(kv::GlobalMemory::CopyOf(text), text.size(), "test.xml");
 }
 
 TEST(Xml, HostileMarkupIsRefusedBeforeParsing) {
@@ -365,7 +382,7 @@ TEST(Xml, HostileMarkupIsRefusedBeforeParsing) {
   for (const auto& c : refused) {
     kv::MessageRecorder messages;
     EXPECT_FALSE(ParseXmlText(c.text)) << c.what;
-    EXPECT_FALSE(messages.Messages().empty()) << c.what;
+    EXPECT_EQ(messages.Messages().size(), 1u) << c.what;
   }
 
   const struct {
@@ -410,9 +427,9 @@ TEST(Xml, MemoryRoundTrip) {
   int id = 0;
   EXPECT_TRUE(GetAttributeInt(GetChildItem(GetChildren(GetRootElement(back)), 0), "id", id));
   EXPECT_EQ(id, 7);
-  // Only the first `count` bytes count: a cut document is refused with messages.
-  EXPECT_FALSE(LoadXmlDocumentFromMemory(block, size / 2));
-  EXPECT_FALSE(messages.Messages().empty());
+  // Only the first `count` bytes count: a cut document is refused, with one message.
+  EXPECT_FALSE(LoadXmlDocumentFromMemory(block, size / 2, "test.xml"));
+  EXPECT_EQ(messages.Messages().size(), 1u);
 }
 
 // Every character below U+0020 and the two non-characters U+FFFE and U+FFFF, in every

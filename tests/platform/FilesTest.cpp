@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -12,6 +15,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/GlobalMemory.h"
+#include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "tests/support/TestSupport.h"
 
@@ -218,6 +222,39 @@ TEST(GlobalMemory, AllocateResizeAndFail) {
 
 // A file written in pieces replaces the target only at Commit; a writer given up before
 // leaves the target and no temporary file.
+// A file whose folder is missing on a read-only file system: the folder cannot be made
+// because the file system is read-only, and that is what the user is told, not that the
+// folder is missing. The file system is a tmpfs mounted read-only in a mount namespace of
+// a child process of its own.
+TEST(AtomicFile, AMissingFolderOnAReadOnlyFileSystemIsToldAsReadOnly) {
+  TempDir dir;
+  const fs::path mountPoint = dir / "nurlesen";
+  fs::create_directories(mountPoint);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", mountPoint.c_str(), "tmpfs", MS_RDONLY, "size=64k") != 0)
+      _exit(77);
+    MessageRecorder messages;
+    const fs::path file = mountPoint / "Kolvane" / "einstellungen.dat";
+    errno = 0;
+    const bool written = WriteFileAtomically(file, "x");
+    ReportUnsavedUserFile(file, errno);
+    const std::vector<std::string> texts = messages.Texts();
+    _exit(!written && texts.size() == 1 &&
+                  texts[0].find("schreibgeschützten Datenträger") != std::string::npos &&
+                  texts[0].find("fehlt") == std::string::npos
+              ? 0
+              : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no mount namespace for a read-only file system";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 TEST(AtomicFile, WriterReplacesOnlyAtCommit) {
   TempDir dir;
   auto file = dir / "doc.pdf";

@@ -2,6 +2,7 @@
 
 #include "CatalogueTestSupport.h"
 #include "foundation/Xml.h"
+#include "platform/MessageBox.h"
 #include "platform/Text.h"
 #include "templates/catalogue/XmlTplFamily.h"
 
@@ -77,6 +78,20 @@ TEST_F(FamilyTest, RepeatedEntriesCountOnceAndOverlongFamiliesAreRefused) {
   damaged->AddTemplate("\\b\\vorher", false);
   EXPECT_FALSE(damaged->Read(false));
   EXPECT_EQ(damaged->GetTemplateList(), (StringList{"\\b\\vorher"}));
+}
+
+// A family file whose bytes are damaged is refused once, in German, naming the file, and
+// none of its raw bytes reach the message; counting its templates afterwards says nothing.
+TEST_F(FamilyTest, ADamagedFamilyFileIsToldOnceByItsName) {
+  kv::MessageRecorder messages;
+  CXmlTplFamily* damaged = FamilyFile("\\c\\kaputt", "<tpl_family name=\"Roh\"><tpl path=\"\\c\\a\"/>\n<tpl <<Rohdaten\x01\xff");
+  EXPECT_FALSE(damaged->Read(false));
+  EXPECT_EQ(damaged->GetTemplateCount(), 0);
+  ASSERT_EQ(messages.Texts().size(), 1u) << messages.Texts().back();
+  EXPECT_NE(messages.Texts()[0].find("kaputt.kdf\" ist beschädigt und kann nicht gelesen werden (Fehler in Zeile 2)"),
+            std::string::npos)
+      << messages.Texts()[0];
+  EXPECT_EQ(messages.Texts()[0].find("Rohdaten"), std::string::npos) << messages.Texts()[0];
 }
 
 TEST_F(FamilyTest, SingleTemplateIsItsOwnMaster) {

@@ -288,7 +288,9 @@ TEST_F(AppStartup, EachFailingStepEndsStartUpAndShutDownDeletesOnlyWhatWasMade) 
     EXPECT_EQ(EndReason(run.log), c.reason);
     if (c.messages == std::vector<std::string>{"XML"}) {
       ASSERT_FALSE(messages.Texts().empty());
-      EXPECT_NE(messages.Texts().back().find("Error on line 1"), std::string::npos);
+      EXPECT_NE(messages.Texts().back().find("ist beschädigt und kann nicht gelesen werden (Fehler in Zeile 1)"),
+                std::string::npos)
+          << messages.Texts().back();
     } else {
       EXPECT_EQ(messages.Texts(), c.messages);
     }

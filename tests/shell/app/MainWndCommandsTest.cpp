@@ -253,7 +253,14 @@ TEST_F(MainWndCommandsTest, LeavingProjectEditingAsksAndStopsOnCancelOrAFailedSa
   kv::uitest::WhenModal([&] { kv::uitest::AnswerFileDialog(true, (blocked / "Karte.kvp").string()); });
   Command(CMainWnd::kNavFamily);
   stays();
-  EXPECT_EQ(messages.Texts().back(), "Fehler beim Speichern der Datei");
+  // The save says why, once.
+  ASSERT_GE(messages.Texts().size(), 2u);
+  EXPECT_EQ(messages.Texts()[messages.Texts().size() - 2], question);
+  EXPECT_EQ(messages.Texts().back().rfind("Das Projekt \"" + (blocked / "Karte.kvp").string() +
+                                              "\" konnte nicht gespeichert werden.",
+                                          0),
+            0u)
+      << messages.Texts().back();
   // Yes, saved: the move goes on and the file opens as the project was.
   const fs::path saved = dir_ / "Karte.kvp";
   messages.QueueAnswer(IDYES);
@@ -450,7 +457,13 @@ TEST_F(MainWndCommandsTest, NewInEditingKeepsTheProjectOnCancelOrAFailedSaveElse
   kv::uitest::WhenModal([&] { kv::uitest::AnswerFileDialog(true, (blocked / "Karte.kvp").string()); });
   Command(801);
   stays();
-  EXPECT_EQ(messages.Texts().back(), "Fehler beim Speichern der Datei");
+  // The save says why, once.
+  ASSERT_EQ(messages.Texts().size(), 4u);
+  EXPECT_EQ(messages.Texts().back().rfind("Das Projekt \"" + (blocked / "Karte.kvp").string() +
+                                              "\" konnte nicht gespeichert werden.",
+                                          0),
+            0u)
+      << messages.Texts().back();
   // Cancel on the question.
   messages.QueueAnswer(IDCANCEL);
   Command(801);

@@ -14,6 +14,8 @@
 #include "document/XmlSheet.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
+#include "platform/StringTable.h"
+#include "platform/Text.h"
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/UiTest.h"
 #include "shell/app/InterfaceMgr.h"
@@ -615,7 +617,9 @@ TEST_F(MainWndCloseTest, AFailedSaveSaysSoAndStaysOpen) {
   EXPECT_FALSE(Closed());
   const std::vector<std::string> texts = messages.Texts();
   ASSERT_FALSE(texts.empty());
-  EXPECT_EQ(texts.back(), "Fehler beim Speichern der Datei");
+  // The save says why, once.
+  EXPECT_EQ(texts.back(), kv::Format(kv::LoadString(172).c_str(), target.c_str()));
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), texts.back()), 1);
   EXPECT_EQ(kv::test::ReadFile(target), "alt");
   EXPECT_TRUE(project_->IsModified());
   std::filesystem::permissions(target, std::filesystem::perms::owner_all);
