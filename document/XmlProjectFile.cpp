@@ -36,7 +36,7 @@ const kv::StringEntry kProjectFileTexts[] = {
      "'%s' konnte nicht gespeichert werden. Die Datei besteht bereits und ist 'Schreibgeschützt'. Speichern Sie die "
      "Datei unter einem anderen Namen oder in einem anderen Speicherort."},
     {31393,
-     "Beim Öffnen  des Dokuments trat ein Fehler auf.\nMöglicherweise sind ein oder mehrere Objekte nicht mehr "
+     "Beim Öffnen des Dokuments trat ein Fehler auf.\nMöglicherweise sind ein oder mehrere Objekte nicht mehr "
      "vorhanden und können nicht mehr angezeigt werden.\nWollen Sie dieses Dokument trotzdem öffnen?"},
 };
 const kv::StringRegistrar kProjectFileTextsRegistrar(kProjectFileTexts);
