@@ -968,7 +968,10 @@ QRect DefaultRestoreRect(const MINMAXINFO& mmi) {
 QRect UsableWindowRect(const MINMAXINFO& mmi, const QRect& rect) {
   const QRect area(mmi.ptMaxPosition.x, mmi.ptMaxPosition.y, mmi.ptMaxSize.x, mmi.ptMaxSize.y);
   if (rect.width() <= 0 || rect.height() <= 0 || !rect.intersects(area)) return DefaultRestoreRect(mmi);
-  return rect;
+  const QSize size = rect.size().boundedTo(area.size());
+  const int x = std::clamp(rect.x(), area.x(), area.x() + area.width() - size.width());
+  const int y = std::clamp(rect.y(), area.y(), area.y() + area.height() - size.height());
+  return QRect(QPoint(x, y), size);
 }
 
 namespace {
