@@ -161,6 +161,7 @@ class CEditPictureModuleSettings : public CGridModuleSettings {
   bool Load() override;
   bool Save() override;
 
-  // Where picture editing places its history dialog (screen coordinates).
-  CRect GetHistoryDlgRect() const { return CRect(200, 150, 320, 370); }
+  // Where picture editing places its history dialog, in the main window's client
+  // coordinates: wide enough for the window manager to show its title "Historie".
+  CRect GetHistoryDlgRect() const { return CRect(200, 150, 370, 370); }
 };
