@@ -421,17 +421,23 @@ CRect RectInParent(CWnd* wnd) {
 
 void CMainWnd::FitNavigationButtons() {
   if (!GetSafeHwnd()) return;
-  // The menus of the mode's pane begin the caption; the navigation buttons stand right
-  // of them.
-  int menusEnd = 0;
+  // The buttons go together: where one of them would cover a menu button of the caption,
+  // none shows.
+  std::vector<CRect> menus;
   for (CWnd* child : GetChildList())
     if (dynamic_cast<CXMLMenuTextButton*>(child) && child->GetSafeHwnd() && child->IsWindowVisible())
-      menusEnd = std::max(menusEnd, int(RectInParent(child).right));
+      menus.push_back(RectInParent(child));
+  bool room = true;
+  for (int id = kNavType; id <= kNavProject && room; ++id)
+    if (CWnd* button = FindChildById(id))
+      for (const CRect& menu : menus) {
+        CRect both;
+        if (both.IntersectRect(RectInParent(button), menu)) room = false;
+      }
+  const bool show = navButtonsWanted_ && room;
   for (int id = kNavType; id <= kNavProject; ++id)
-    if (CWnd* button = FindChildById(id)) {
-      const bool show = navButtonsWanted_ && RectInParent(button).left >= menusEnd;
-      if ((button->IsWindowVisible() != FALSE) != show) button->ShowWindow(show ? SW_SHOW : SW_HIDE);
-    }
+    if (CWnd* button = FindChildById(id); button && (button->IsWindowVisible() != FALSE) != show)
+      button->ShowWindow(show ? SW_SHOW : SW_HIDE);
 }
 
 void CMainWnd::GrowWrappedToolbars() {

@@ -25,16 +25,21 @@ namespace fs = std::filesystem;
 
 class MainWndSizes : public kv::test::MainWndFixture {
  protected:
-  // The window given the size `size` at the screen's top left corner. The test's screen
-  // is 800 by 800: a window larger than that is laid out by its size message, as the
-  // window system sends it for a larger screen.
+  // The window given the size `size` at the screen's top left corner; `size_` its client
+  // area. The test's screen is 800 by 800: a window larger than that is laid out by its
+  // size message, as the window system sends it for a larger screen.
   void Resize(const CSize& size) {
     main_->SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
-    CRect client;
+    CRect window, client;
+    main_->GetWindowRect(&window);
     main_->GetClientRect(&client);
-    if (client.Size() != size) main_->SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(size.cx, size.cy));
+    size_ = client.Size();
+    if (window.Size() != size) {
+      // The sizing border stays what it is.
+      size_ = CSize(size.cx - (window.Width() - client.Width()), size.cy - (window.Height() - client.Height()));
+      main_->SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(size_.cx, size_.cy));
+    }
     kv::PumpUiEvents();
-    size_ = size;
   }
 
   static std::string Name(CWnd* wnd) {
@@ -69,6 +74,8 @@ class MainWndSizes : public kv::test::MainWndFixture {
         if (both.IntersectRect(rect, otherRect)) wrong.push_back(Name(child) + " on " + Name(other));
       }
       shown.emplace_back(child, rect);
+      // What a view shows scrolls with its content and may lie beyond its edges.
+      if (dynamic_cast<CXMLScrollView*>(child)) continue;
       CRect client;
       child->GetClientRect(&client);
       CollectMisplaced(child, client, wrong);

@@ -141,8 +141,19 @@ TEST_F(StandardSkinTest, NavigationButtonsAndBar) {
   kv::uitest::MouseMove(kv::uitest::ToScreen(main_, CPoint(500, 400)));
   EnterMode(APPMODE_EDIT_PROJECT);
   picture = kv::uitest::Grab(main_);
-  EXPECT_EQ(tileOf(picture, CMainWnd::kNavProject), chosen);
-  EXPECT_EQ(tileOf(picture, CMainWnd::kNavType), idle);
+  auto* project = dynamic_cast<CXMLAniRadioButton*>(main_->FindChildById(CMainWnd::kNavProject));
+  ASSERT_NE(project, nullptr);
+  EXPECT_EQ(project->GetSelected(), 1);
+  if (project->IsWindowVisible()) {
+    EXPECT_EQ(tileOf(picture, CMainWnd::kNavProject), chosen);
+    EXPECT_EQ(tileOf(picture, CMainWnd::kNavType), idle);
+  } else {
+    // The test's screen is narrower than the skin: the caption of project editing has
+    // room for its menus, and the bar below offers the ways out.
+    CRect window;
+    main_->GetClientRect(&window);
+    EXPECT_LT(window.Width(), 1000);
+  }
 
   // The bar offers the ways out of the mode, without labels; its anchor is button 1049.
   CNavigationBarWnd* bar = main_->GetNavigationBar();
