@@ -1,4 +1,5 @@
 #include "platform/ui/WindowCore.h"
+#include "platform/ui/Shell.h"
 #include "platform/ui/UiThread.h"
 
 #include <QAbstractScrollArea>
@@ -933,8 +934,9 @@ UINT MouseMessage(QEvent::Type type, Qt::MouseButton button, bool dblClicks) {
 MINMAXINFO AskMinMaxInfo(WindowCore& core) {
   EnsureUiApplication();
   QScreen* screen = QGuiApplication::primaryScreen();
-  const QRect full = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
-  const QRect work = screen ? screen->availableGeometry() : full;
+  QRect full = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+  QRect work = screen ? screen->availableGeometry() : full;
+  if (kv::ScreenInfo tested; kv::GetScreenForTesting(tested)) full = work = QRect(0, 0, tested.width, tested.height);
   // A window with a caption fills the work area with its border outside it; a bare
   // pop-up window the whole screen.
   const bool captioned = (core.style & WS_CAPTION) == WS_CAPTION;

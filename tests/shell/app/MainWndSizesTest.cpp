@@ -25,21 +25,18 @@ namespace fs = std::filesystem;
 
 class MainWndSizes : public kv::test::MainWndFixture {
  protected:
-  // The window given the size `size` at the screen's top left corner; `size_` its client
-  // area. The test's screen is 800 by 800: a window larger than that is laid out by its
-  // size message, as the window system sends it for a larger screen.
+  // The window given the size `size` at the top left corner of a screen of that size;
+  // `size_` its client area.
   void Resize(const CSize& size) {
+    screen_ = {int(size.cx), int(size.cy), 32};
+    kv::SetPrimaryScreenInfoForTesting(&screen_);
     main_->SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    kv::PumpUiEvents();
     CRect window, client;
     main_->GetWindowRect(&window);
     main_->GetClientRect(&client);
+    ASSERT_EQ(window.Size(), size);
     size_ = client.Size();
-    if (window.Size() != size) {
-      // The sizing border stays what it is.
-      size_ = CSize(size.cx - (window.Width() - client.Width()), size.cy - (window.Height() - client.Height()));
-      main_->SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(size_.cx, size_.cy));
-    }
-    kv::PumpUiEvents();
   }
 
   static std::string Name(CWnd* wnd) {
@@ -82,10 +79,12 @@ class MainWndSizes : public kv::test::MainWndFixture {
     }
   }
 
-  // Every mode's window at both sizes: nothing misplaced.
+  // Every mode's window at the smallest size, at the skin's and on a large screen:
+  // nothing misplaced.
   void ExpectWellLaidOut(const std::string& mode) {
     for (const CSize size : {CSize(800, 600), CSize(1600, 1000), CSize(1024, 768)}) {
       Resize(size);
+      if (HasFatalFailure()) return;
       std::vector<std::string> wrong;
       CollectMisplaced(main_, CRect(CPoint(0, 0), size_), wrong);
       std::string all;

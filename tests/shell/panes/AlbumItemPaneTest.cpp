@@ -119,8 +119,6 @@ class AlbumItemPaneTest : public kv::test::MainWndFixture {
 
 TEST_F(AlbumItemPaneTest, TheGridPagesThroughTheAlbumAndKeepsItsPlaceWhenResized) {
   ASSERT_NE(EditCard(), nullptr);
-  // The window at the skin's size (the test's screen is narrower): the bars keep one row.
-  main_->SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(1024, 768));
   ASSERT_NE(Pane(), nullptr);
   CKVObjContainerWnd* grid = Grid();
   ASSERT_NE(grid, nullptr);

@@ -392,11 +392,11 @@ TEST_F(PhotoEditModeTest, GridAndRulersSwitchThePictureViewFromTheToolbarAndTheM
 // window shows the current tool, the region's shape and the paint colour.
 // Picture editing opens its tool window and "Historie" beside the work: neither covers the
 // photo where the view shows it, nor the effect list.
-// In the window as it starts and in a smaller one moved right and down (a restored
-// window): the tool window and "Historie" stay inside the main window, off the photo and
-// off the effect list.
+// In the window as it starts and in restored ones moved right and down (one reaching past
+// the screen's edge): the tool window and "Historie" stay inside the main window, off the
+// photo and off the effect list.
 TEST_F(PhotoEditModeTest, TheToolWindowAndTheHistoryLeaveThePhotoAndTheEffectListFree) {
-  for (const CRect& window : {CRect(0, 0, 1024, 768), CRect(250, 100, 1050, 700)}) {
+  for (const CRect& window : {CRect(0, 0, 1024, 768), CRect(250, 100, 1050, 700), CRect(267, 120, 1333, 887)}) {
     main_->SetWindowPos(nullptr, window.left, window.top, window.Width(), window.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
     ASSERT_NE(CardWithPhoto(), nullptr);
     Command(2031);
