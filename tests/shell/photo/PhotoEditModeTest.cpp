@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include <QImage>
+
 #include "albums/ImageItems.h"
 #include "document/XmlSheet.h"
 #include "foundation/EffMgr.h"
@@ -396,9 +398,14 @@ TEST_F(PhotoEditModeTest, GridAndRulersSwitchThePictureViewFromTheToolbarAndTheM
 // the screen's edge): the tool window and "Historie" stay inside the main window, off the
 // photo and off the effect list.
 TEST_F(PhotoEditModeTest, TheToolWindowAndTheHistoryLeaveThePhotoAndTheEffectListFree) {
+  // A photo of a camera's 4:3, which at best view leaves margins narrower than the tools.
+  const fs::path camera = dir_ / "kamera.png";
+  QImage pixels(1600, 1200, QImage::Format_RGB32);
+  pixels.fill(qRgb(70, 120, 160));
+  ASSERT_TRUE(pixels.save(QString::fromStdString(camera.string())));
   for (const CRect& window : {CRect(0, 0, 1024, 768), CRect(250, 100, 1050, 700), CRect(267, 120, 1333, 887)}) {
     main_->SetWindowPos(nullptr, window.left, window.top, window.Width(), window.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
-    ASSERT_NE(CardWithPhoto(), nullptr);
+    ASSERT_NE(CardWithPhoto(camera), nullptr);
     Command(2031);
     ASSERT_EQ(Mode(), APPMODE_EDIT_PICTURE);
     CEditPictureGroupWnd* pane = Pane();

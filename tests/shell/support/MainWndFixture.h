@@ -138,11 +138,11 @@ class MainWndFixture : public SkinFixture {
   }
   // A card with the fixture photo as a picture object, selected, unchanged (the picture
   // plug-ins must be loaded).
-  CDrawPicture* CardWithPhoto() {
+  CDrawPicture* CardWithPhoto(const fs::path& photo = kv::test::Fixtures() / "eigenes_foto.jpg") {
     CXmlProject* project = EditCard();
     CTemplatesView* view = CEditTplProjGroupWnd::GetCurrent() ? CEditTplProjGroupWnd::GetCurrent()->GetTemplatesView() : nullptr;
     if (!project || !view) return nullptr;
-    auto item = std::make_unique<CPictureKVObj>((kv::test::Fixtures() / "eigenes_foto.jpg").string());
+    auto item = std::make_unique<CPictureKVObj>(photo.string());
     item->SetPersistent(false);
     view->DeselectAll(true);
     if (!kv::shell::PlaceImportedPhoto(std::move(item))) return nullptr;
