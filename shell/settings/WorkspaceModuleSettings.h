@@ -162,6 +162,6 @@ class CEditPictureModuleSettings : public CGridModuleSettings {
   bool Save() override;
 
   // Where picture editing places its history dialog, in the main window's client
-  // coordinates: wide enough for the window manager to show its title "Historie".
-  CRect GetHistoryDlgRect() const { return CRect(200, 150, 370, 370); }
+  // coordinates.
+  CRect GetHistoryDlgRect() const { return CRect(200, 150, 320, 370); }
 };

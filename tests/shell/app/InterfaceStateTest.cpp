@@ -189,8 +189,7 @@ TEST_F(InterfaceStateTest, DefaultsOfAFreshUser) {
   EXPECT_EQ(proj->GetPageLayoutPos(), CPoint(720, 400));
   EXPECT_TRUE(proj->GetWorkspaceList().empty());
   EXPECT_EQ(intf.GetEditPictureModuleSettings()->GetGridSpacing(), 100);
-  // Wide enough for its title "Historie" under a window manager.
-  EXPECT_EQ(intf.GetEditPictureModuleSettings()->GetHistoryDlgRect(), CRect(200, 150, 370, 370));
+  EXPECT_EQ(intf.GetEditPictureModuleSettings()->GetHistoryDlgRect(), CRect(200, 150, 320, 370));
 }
 
 TEST_F(InterfaceStateTest, SettingsRoundTripThroughTheStore) {
