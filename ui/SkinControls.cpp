@@ -30,7 +30,8 @@ void RegisterSkinnedBarsAndLists() {
     CXMLDibWnd::RegisterControl(name, std::move(kind));
   };
   // Scroll bars and slider windows are skinned windows: the parent's layout pass moves
-  // them through their own layout operation. Lists are never moved.
+  // them through their own layout operation. Lists follow their window's size as their
+  // element's layout function says.
   add("scrollbar", [](CXMLDibWnd* p, const XmlElement& e, BOOL) -> CWnd* { return CXMLScrollBar::CreateFromNode(e, p); },
       nullptr, false);
   add("rulerwnd", [](CXMLDibWnd* p, const XmlElement& e, BOOL) -> CWnd* { return CXMLRulerWnd::CreateFromNode(p, e); },
@@ -40,11 +41,14 @@ void RegisterSkinnedBarsAndLists() {
       nullptr, true);
   add("sliderwnd", [](CXMLDibWnd* p, const XmlElement& e, BOOL) -> CWnd* { return CXMLSliderWnd::CreateFromNode(p, e); },
       nullptr, true);
+  const auto listLayout = [](CWnd* control, const CSize& base, const CSize& now) {
+    if (auto* list = dynamic_cast<CXMLListCtrl*>(control)) ApplyControlLayout(list, list->GetSkinNode(), base, now);
+  };
   add("list", [](CXMLDibWnd* p, const XmlElement& e, BOOL) -> CWnd* { return CXMLListCtrl::CreateFromNode(p, e); },
-      nullptr, true);
+      listLayout, true);
   add("multilist",
       [](CXMLDibWnd* p, const XmlElement& e, BOOL) -> CWnd* { return CXMLMultiListCtrl::CreateFromNode(p, e); },
-      nullptr, true);
+      listLayout, true);
   add("text", [](CXMLDibWnd* p, const XmlElement& e, BOOL) -> CWnd* { return CXMLStatic::CreateFromNode(p, e); },
       [](CWnd* control, const CSize& base, const CSize& now) {
         if (auto* label = dynamic_cast<CXMLStatic*>(control)) label->ApplyLayoutFunction(base, now);

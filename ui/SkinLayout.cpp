@@ -28,6 +28,15 @@ RECT StretchWidth(int ow, int, int nw, int, RECT r) { return RECT{r.left, r.top,
 
 RECT StretchHeight(int, int oh, int, int nh, RECT r) { return RECT{r.left, r.top, r.right, r.bottom + nh - oh}; }
 
+// Two panes stacked in one column share a change of the height: the upper one grows by
+// half of it, the lower one moves down by that half and grows by the rest, so neither
+// runs over the other and both stay usable in a low window.
+RECT StretchHeightUpperHalf(int, int oh, int, int nh, RECT r) { return RECT{r.left, r.top, r.right, r.bottom + (nh - oh) / 2}; }
+
+RECT StretchHeightLowerHalf(int, int oh, int, int nh, RECT r) {
+  return RECT{r.left, r.top + (nh - oh) / 2, r.right, r.bottom + nh - oh};
+}
+
 RECT StretchBoth(int ow, int oh, int nw, int nh, RECT r) {
   return RECT{r.left, r.top, r.right + nw - ow, r.bottom + nh - oh};
 }
@@ -68,6 +77,8 @@ const Entry kFunctions[] = {
     {"AnchorRightBottom", AnchorRightBottom},
     {"StretchWidth", StretchWidth},
     {"StretchHeight", StretchHeight},
+    {"StretchHeightUpperHalf", StretchHeightUpperHalf},
+    {"StretchHeightLowerHalf", StretchHeightLowerHalf},
     {"StretchBoth", StretchBoth},
     {"CenterHorizontal", CenterHorizontal},
     {"CenterVertical", CenterVertical},

@@ -8,6 +8,7 @@
 #include "ui/SkinLayout.h"
 #include "ui/SkinMenu.h"
 #include "ui/XMLGroupWnd.h"
+#include "ui/XMLStatic.h"
 #include "ui/XMLWndData.h"
 
 IMPLEMENT_DYNAMIC(CXMLAniButton, CBitmapButton)
@@ -87,13 +88,7 @@ void CXMLAniButton::StartTimer() {
 }
 
 BOOL CXMLAniButton::ApplyLayoutFunction(const CSize& oldParentSize, const CSize& newParentSize) {
-  if (!node_) return FALSE;
-  kv::SkinLayoutFn fn = kv::FindSkinLayoutFunction(TextAttr(node_, "layoutdll"), TextAttr(node_, "layoutfn"));
-  if (!fn) return FALSE;
-  const RECT skin = kv::skin::RectAttr(node_);
-  const CRect rect(fn(oldParentSize.cx, oldParentSize.cy, newParentSize.cx, newParentSize.cy, skin));
-  SetWindowPos(nullptr, rect.left, rect.top, rect.Width(), rect.Height(), SWP_NOZORDER);
-  return TRUE;
+  return kv::ApplyControlLayout(this, node_, oldParentSize, newParentSize) ? TRUE : FALSE;
 }
 
 void CXMLAniButton::DrawPicture(CDC* dc, const CRect& item, const CPictureInfo* picture) {
@@ -201,15 +196,22 @@ void CXMLAniRadioButton::OnLButtonDown(UINT flags, CPoint point) {
 namespace kv {
 
 void RegisterAnimatedButtons() {
+  // They follow their window's size as the skin says (the navigation buttons keep to the
+  // right end of the caption).
+  const auto layout = [](CWnd* control, const CSize& base, const CSize& now) {
+    if (auto* button = dynamic_cast<CXMLAniButton*>(control)) button->ApplyLayoutFunction(base, now);
+  };
   CXMLControlKind ani;
   ani.create = [](CXMLDibWnd* parent, const XmlElement& element, BOOL) -> CWnd* {
     return CXMLAniButton::CreateFromNode(parent, element);
   };
+  ani.layout = layout;
   CXMLDibWnd::RegisterControl("anibutton", std::move(ani));
   CXMLControlKind radio;
   radio.create = [](CXMLDibWnd* parent, const XmlElement& element, BOOL) -> CWnd* {
     return CXMLAniRadioButton::CreateFromNode(parent, element);
   };
+  radio.layout = layout;
   CXMLDibWnd::RegisterControl("aniradiobutton", std::move(radio));
 }
 

@@ -52,6 +52,7 @@ BOOL CXMLGroupWnd::CreateControls() {
     CRect client;
     parent_->GetClientRect(&client);
     parent_->MoveChildren(client.Width(), client.Height());
+    parent_->OnLayoutChanged();
   }
   return TRUE;
 }

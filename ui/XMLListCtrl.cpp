@@ -150,6 +150,17 @@ void CXMLListCtrl::OnSize(UINT type, int cx, int cy) {
   CListCtrl::OnSize(type, cx, cy);
   // The background fills the list at every size.
   ResizeZones(cx, cy);
+  // The skinned scroll bar keeps its distances to the list's edges: a list made higher or
+  // lower than the skin drew it has a bar of its height.
+  if (CXMLScrollBar* bar = GetScrollBar(); bar && bar->GetSafeHwnd()) {
+    const CRect skin = kv::skin::RectAttr(bar->GetSkinNode());
+    const CSize base = kv::skin::RectAttr(GetSkinNode()).Size();
+    const int height = skin.Height() + (bar->IsVertical() ? cy - base.cy : 0);
+    const int width = skin.Width() + (bar->IsVertical() ? 0 : cx - base.cx);
+    bar->SetWindowPos(nullptr, skin.left + (bar->IsVertical() ? cx - base.cx : 0),
+                      skin.top + (bar->IsVertical() ? 0 : cy - base.cy), std::max(0, width), std::max(0, height),
+                      SWP_NOZORDER | SWP_NOACTIVATE);
+  }
 }
 
 BOOL CXMLListCtrl::OnEraseBkgnd(CDC* dc) {

@@ -134,6 +134,13 @@ BOOL CXMLScrollBar::ApplyLayoutFunction(const CSize& parentSkinSize, const CSize
   return TRUE;
 }
 
+void CXMLScrollBar::OnLayoutChanged() {
+  CXMLDibWnd::OnLayoutChanged();
+  const CSize size = WindowSizeOf(this);
+  UpdatePixelRange(size.cx, size.cy);
+  if (thumb_) thumb_->SetPosQuietly(thumb_->GetPos());
+}
+
 BOOL CXMLScrollBar::OnCommand(WPARAM wParam, LPARAM lParam) {
   const int id = LOWORD(wParam);
   if (HIWORD(wParam) == 0 && (id == kDecrementId || id == kIncrementId)) {

@@ -44,6 +44,9 @@ class CXMLScrollBar : public CXMLDibWnd {
   int OnCreate(LPCREATESTRUCT cs) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void OnLButtonDown(UINT flags, CPoint point) override;
+  // A bar given another size (its list's, its frame's) moves its thumb within the new
+  // track.
+  void OnLayoutChanged() override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:

@@ -88,6 +88,12 @@ void SetPrimaryScreenInfoForTesting(const ScreenInfo* info) {
     ScreenOverride().reset();
 }
 
+bool GetScreenForTesting(ScreenInfo& info) {
+  if (!ScreenOverride()) return false;
+  info = *ScreenOverride();
+  return true;
+}
+
 bool GetPrimaryScreenInfo(ScreenInfo& info) {
   if (ScreenOverride()) {
     info = *ScreenOverride();

@@ -21,6 +21,9 @@ bool GetPrimaryScreenInfo(ScreenInfo& info);
 // Makes GetPrimaryScreenInfo answer `info` (tests of screens the machine lacks); null
 // restores the real screen.
 void SetPrimaryScreenInfoForTesting(const ScreenInfo* info);
+// The screen a test set in place of the machine's: the window layer places and sizes
+// top-level windows on it (at 0,0, without panels); false when none is set.
+bool GetScreenForTesting(ScreenInfo& info);
 
 // The German description of the file type of `fileName` ("Einfaches Textdokument" for
 // "brief.txt"), judged by the name only; "<EXT>-Datei" for an extension the database

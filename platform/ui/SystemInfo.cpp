@@ -11,6 +11,7 @@
 
 #include "platform/gfx/GdiObjects.h"
 #include "platform/ui/DisplayWatch.h"
+#include "platform/ui/Shell.h"
 #include "platform/ui/WindowCore.h"
 
 using kv::ui::WindowCore;
@@ -101,6 +102,7 @@ CBrush* GetSysColorBrush(int index) {
 }
 
 CRect GetWorkAreaAt(POINT screenPoint) {
+  if (kv::ScreenInfo tested; kv::GetScreenForTesting(tested)) return CRect(0, 0, tested.width, tested.height);
   kv::EnsureUiApplication();
   QScreen* s = QGuiApplication::screenAt(QPoint(screenPoint.x, screenPoint.y));
   if (!s) s = QGuiApplication::primaryScreen();
@@ -112,12 +114,14 @@ int GetSystemMetrics(int index) {
   switch (index) {
     case SM_CXSCREEN:
     case SM_CXVIRTUALSCREEN: {
+      if (kv::ScreenInfo tested; kv::GetScreenForTesting(tested)) return tested.width;
       kv::EnsureUiApplication();
       QScreen* s = QGuiApplication::primaryScreen();
       return s ? s->geometry().width() : 1024;
     }
     case SM_CYSCREEN:
     case SM_CYVIRTUALSCREEN: {
+      if (kv::ScreenInfo tested; kv::GetScreenForTesting(tested)) return tested.height;
       kv::EnsureUiApplication();
       QScreen* s = QGuiApplication::primaryScreen();
       return s ? s->geometry().height() : 768;

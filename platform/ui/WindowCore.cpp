@@ -1,4 +1,5 @@
 #include "platform/ui/WindowCore.h"
+#include "platform/ui/Shell.h"
 #include "platform/ui/UiThread.h"
 
 #include <QAbstractScrollArea>
@@ -933,8 +934,9 @@ UINT MouseMessage(QEvent::Type type, Qt::MouseButton button, bool dblClicks) {
 MINMAXINFO AskMinMaxInfo(WindowCore& core) {
   EnsureUiApplication();
   QScreen* screen = QGuiApplication::primaryScreen();
-  const QRect full = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
-  const QRect work = screen ? screen->availableGeometry() : full;
+  QRect full = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+  QRect work = screen ? screen->availableGeometry() : full;
+  if (kv::ScreenInfo tested; kv::GetScreenForTesting(tested)) full = work = QRect(0, 0, tested.width, tested.height);
   // A window with a caption fills the work area with its border outside it; a bare
   // pop-up window the whole screen.
   const bool captioned = (core.style & WS_CAPTION) == WS_CAPTION;
@@ -968,7 +970,10 @@ QRect DefaultRestoreRect(const MINMAXINFO& mmi) {
 QRect UsableWindowRect(const MINMAXINFO& mmi, const QRect& rect) {
   const QRect area(mmi.ptMaxPosition.x, mmi.ptMaxPosition.y, mmi.ptMaxSize.x, mmi.ptMaxSize.y);
   if (rect.width() <= 0 || rect.height() <= 0 || !rect.intersects(area)) return DefaultRestoreRect(mmi);
-  return rect;
+  const QSize size = rect.size().boundedTo(area.size());
+  const int x = std::clamp(rect.x(), area.x(), area.x() + area.width() - size.width());
+  const int y = std::clamp(rect.y(), area.y(), area.y() + area.height() - size.height());
+  return QRect(QPoint(x, y), size);
 }
 
 namespace {

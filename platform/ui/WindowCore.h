@@ -327,8 +327,10 @@ QSize TrackSizeWithin(const MINMAXINFO& mmi, QSize size);
 // its minimum tracking size or two thirds of the work area, whichever is larger (never
 // beyond the work area), centred in the work area.
 QRect DefaultRestoreRect(const MINMAXINFO& mmi);
-// `rect` when it is a usable place for a top-level window (not empty, on the screen),
-// otherwise the default place.
+// A usable place for a top-level window given `rect`: an empty rectangle, or one off the
+// screen, gives the default place; any other keeps its size as far as the work area
+// allows and is moved (as little as needed) to lie wholly inside it, so that a place kept
+// from a larger screen or another arrangement never starts the window partly off-screen.
 QRect UsableWindowRect(const MINMAXINFO& mmi, const QRect& rect);
 // SW_MAXIMIZE, SW_MINIMIZE and SW_RESTORE of top-level windows (after showing).
 void ApplyShowState(WindowCore& core, int command);

@@ -480,6 +480,9 @@ BOOL CWnd::CreateEx(DWORD exStyle, const char* className, const char* windowName
     if (!WindowCore::FromHandle(hwnd)) return FALSE;
     geometry = UsableWindowRect(mmi, geometry);
     geometry.setSize(TrackSizeWithin(mmi, geometry.size()));
+    // The window manager learns the smallest size too (the size hints of the window), so
+    // that a user's drag at the frame stops there as the program's own sizing does.
+    w->setMinimumSize(TrackSizeWithin(mmi, QSize(1, 1)));
     w->setGeometry(geometry);
   }
   if (!core->Send(WM_NCCREATE, 0, LPARAM(&cs))) {

@@ -1,5 +1,6 @@
 #include "shell/app/MainWnd.h"
 
+#include <algorithm>
 #include <map>
 
 #include "albums/KVObjMgr.h"
@@ -52,6 +53,7 @@
 #include "shell/editing/TemplatesView.h"
 #include "ui/XMLAniButton.h"
 #include "ui/XMLComboBox.h"
+#include "ui/XMLMenuButton.h"
 #include "ui/XMLGroupWnd.h"
 #include "ui/XMLScrollViewFrame.h"
 #include "ui/XMLToolbar.h"
@@ -401,8 +403,84 @@ void CMainWnd::ShowGroup(int skinId, bool show) {
 }
 
 void CMainWnd::ShowNavigationButtons(bool show) {
+  navButtonsWanted_ = show;
+  FitNavigationButtons();
+}
+
+namespace {
+
+// A child window's rectangle in its parent's client coordinates.
+CRect RectInParent(CWnd* wnd) {
+  CRect rect;
+  wnd->GetWindowRect(&rect);
+  if (CWnd* parent = wnd->GetParent()) parent->ScreenToClient(&rect);
+  return rect;
+}
+
+}  // namespace
+
+void CMainWnd::FitNavigationButtons() {
+  if (!GetSafeHwnd()) return;
+  // The buttons go together: where one of them would cover a menu button of the caption,
+  // none shows.
+  std::vector<CRect> menus;
+  for (CWnd* child : GetChildList())
+    if (dynamic_cast<CXMLMenuTextButton*>(child) && child->GetSafeHwnd() && child->IsWindowVisible())
+      menus.push_back(RectInParent(child));
+  bool room = true;
+  for (int id = kNavType; id <= kNavProject && room; ++id)
+    if (CWnd* button = FindChildById(id))
+      for (const CRect& menu : menus) {
+        CRect both;
+        if (both.IntersectRect(RectInParent(button), menu)) room = false;
+      }
+  const bool show = navButtonsWanted_ && room;
   for (int id = kNavType; id <= kNavProject; ++id)
-    if (CWnd* button = FindChildById(id)) button->ShowWindow(show ? SW_SHOW : SW_HIDE);
+    if (CWnd* button = FindChildById(id); button && (button->IsWindowVisible() != FALSE) != show)
+      button->ShowWindow(show ? SW_SHOW : SW_HIDE);
+}
+
+void CMainWnd::GrowWrappedToolbars() {
+  for (const auto& group : groups_) {
+    if (!group) continue;
+    std::vector<CWnd*> panes;
+    for (const CXMLGroupWnd::Member& member : group->GetMembers())
+      if (member.wnd && IsWindow(member.wnd->GetSafeHwnd())) panes.push_back(member.wnd);
+    for (CWnd* pane : panes) {
+      auto* toolbar = dynamic_cast<CXMLToolbar*>(pane);
+      if (!toolbar) continue;
+      const CRect bar = RectInParent(toolbar);
+      const int grow = toolbar->RowsHeight(bar.Width()) - bar.Height();
+      if (grow <= 0) continue;
+      // A bar at the foot of the window grows upwards, any other downwards.
+      const bool upwards = kv::skin::TextAttr(toolbar->GetSkinNode(), "layoutfn").find("AnchorBottom") != std::string::npos;
+      for (CWnd* other : panes) {
+        if (other == toolbar) continue;
+        CRect rect = RectInParent(other);
+        if (rect.left >= bar.right || rect.right <= bar.left) continue;
+        if (!upwards && rect.top == bar.bottom)
+          rect.top += grow;
+        else if (upwards && rect.bottom == bar.top)
+          rect.bottom -= grow;
+        else
+          continue;
+        other->SetWindowPos(nullptr, rect.left, rect.top, rect.Width(), std::max(0, int(rect.Height())),
+                            SWP_NOZORDER | SWP_NOACTIVATE);
+      }
+      CRect grown = bar;
+      if (upwards)
+        grown.top -= grow;
+      else
+        grown.bottom += grow;
+      toolbar->SetWindowPos(nullptr, grown.left, grown.top, grown.Width(), grown.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+  }
+}
+
+void CMainWnd::OnLayoutChanged() {
+  CXMLDibWnd::OnLayoutChanged();
+  GrowWrappedToolbars();
+  FitNavigationButtons();
 }
 
 void CMainWnd::EnableChild(int id, bool enable) {
@@ -459,8 +537,11 @@ void CMainWnd::UpdateLayoutForMode() {
       if (view) view->UpdatePageOrigin();
       currentResType_ = nullptr;
       SetZone(1, false);
-      // The project comes in at best view, the whole page in sight.
-      if (view) view->SendMessage(CTemplatesView::kMsgSetZoom, 0, CTemplatesView::kFitPageZoom);
+      // The project comes in at best view, the whole page in sight; back from picture
+      // editing it shows as it was left: at the zoom the user chose, or whole again in
+      // the window as it is now.
+      const bool keepZoom = laidOutMode_ == APPMODE_EDIT_PICTURE && view && !view->IsBestView();
+      if (view && !keepZoom) view->SendMessage(CTemplatesView::kMsgSetZoom, 0, CTemplatesView::kFitPageZoom);
       // Scanning a background shows when a scanner can be used.
       if (CCategWnd* categ = CCategWnd::OfGroup(*this, kGroupEditProject)) categ->UpdateScanButton();
       break;
@@ -479,6 +560,9 @@ void CMainWnd::UpdateLayoutForMode() {
     }
     default: break;
   }
+  // The menus of the mode now shown decide which navigation buttons the caption has room for.
+  FitNavigationButtons();
+  laidOutMode_ = mode;
   if (const PaneRouting& routing = MainWndPaneRouting(); routing.modeEntered) routing.modeEntered(*this, mode);
 }
 

@@ -209,6 +209,9 @@ class CMainWnd : public CXMLDibWnd {
   void OnDestroy() override;
   void OnMove(int x, int y) override;
   void OnSize(UINT type, int cx, int cy) override;
+  // After the skin's layout: the bars of the panes take the rows their buttons need, and
+  // the navigation buttons leave the caption to the menus where both do not fit.
+  void OnLayoutChanged() override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
@@ -249,6 +252,12 @@ class CMainWnd : public CXMLDibWnd {
   LRESULT OnDisplayChange(int bitsPerPixel, int width, int height);
   void ShowGroup(int skinId, bool show);
   void ShowNavigationButtons(bool show);
+  // Shows the navigation buttons the mode offers that lie clear of the menu buttons of
+  // the caption; the others are reached through the navigation bar.
+  void FitNavigationButtons();
+  // A bar of a pane that needs more rows than the skin gives it grows by them, towards
+  // the work area, and the panes beside that edge give the room up.
+  void GrowWrappedToolbars();
   void EnableChild(int id, bool enable);
   void SetZone(int index, bool repaintStatics);
   // The commands of the caption buttons, the navigation bar and the menu's exit.
@@ -274,6 +283,10 @@ class CMainWnd : public CXMLDibWnd {
   std::function<void()> destroyed_;
   CWnd* pageMasterWnd_ = nullptr;
   CPoint navBarOffset_{0, 0};
+  // Whether the current mode shows the navigation buttons of the caption.
+  bool navButtonsWanted_ = true;
+  // The mode the window was last laid out for (0 before the first).
+  int laidOutMode_ = 0;
   // The window's top left corner when the tool windows last went with it.
   std::optional<CPoint> toolWindowsOrigin_;
 };

@@ -188,6 +188,7 @@ int CTemplatesView::ZoomFromRequest(WPARAM index, LPARAM percent) {
 
 void CTemplatesView::SetZoom(int percent) {
   zoom_ = std::clamp(percent, kMinZoom, kMaxZoom);
+  bestView_ = fitting_;
   if (CEditTplProjGroupWnd* group = CEditTplProjGroupWnd::GetCurrent(); group && group->GetTemplatesView() == this)
     group->UpdateZoomCombo();
 }
@@ -213,14 +214,18 @@ LRESULT CTemplatesView::OnSetZoomMsg(WPARAM index, LPARAM percent) {
   CRect window;
   GetWindowRect(&window);
   if (whole) zoom = FitPageZoom(window.Size(), page->GetSize());
+  fitting_ = whole;
   ApplyZoom(zoom);
+  fitting_ = false;
   // The page shown whole (a project opened, the window's size changed): the tool windows
   // leave it free. When the page leaves no margin with room for them, it is shown whole a
   // little smaller, with room for the widest of them on either side.
   CEditTplProjGroupWnd* group = CEditTplProjGroupWnd::GetCurrent();
   if (!whole || !group || group->GetTemplatesView() != this || group->KeepToolWindowsOffTheSheet()) return 0;
   if (const int margin = group->ToolWindowMarginWidth(); margin > 0 && window.Width() > 2 * margin) {
+    fitting_ = true;
     ApplyZoom(FitPageZoom(CSize(window.Width() - 2 * margin, window.Height()), page->GetSize()));
+    fitting_ = false;
     group->KeepToolWindowsOffTheSheet();
   }
   return 0;
@@ -260,6 +265,10 @@ void CTemplatesView::OnSize(UINT type, int cx, int cy) {
   CXMLScrollView::OnSize(type, cx, cy);
   ShowScrollBar(SB_BOTH, FALSE);
   UpdateSkinScrollBars();
+  // A page at best view stays whole as the window changes its size (a card opened in the
+  // restored window, which is then maximised, fills the larger view as a new one does).
+  // A view hidden behind another mode's pane waits until it shows again.
+  if (bestView_ && !fitting_ && cx > 0 && cy > 0 && IsWindowVisible() && GetCurrentPage()) OnSetZoomMsg(0, kFitPageZoom);
 }
 
 // ---- coordinates

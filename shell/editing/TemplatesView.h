@@ -64,8 +64,12 @@ class CTemplatesView : public CXMLScrollView, public UndoRedo::CSelectionTarget,
 
   // ---- zoom and placement
   int GetZoom() const { return zoom_; }
-  // Stores the zoom; no repaint and no new layout.
+  // Stores the zoom; no repaint and no new layout. Any zoom but the one of the best view
+  // ends the best view.
   void SetZoom(int percent);
+  // Whether the page shows at best view ("Beste Ansicht"): the view then keeps it whole
+  // as its size changes.
+  bool IsBestView() const { return bestView_; }
   void ZoomIn();
   void ZoomOut();
   void ApplyZoom(int percent);
@@ -399,6 +403,8 @@ class CTemplatesView : public CXMLScrollView, public UndoRedo::CSelectionTarget,
   int dragHalfWidth_ = 0;
   int dragHalfHeight_ = 0;
   int zoom_ = 40;
+  bool bestView_ = false;
+  bool fitting_ = false;  // a best-view request is being carried out
   bool rulersShown_ = false;
   int selectMode_ = 0;
   std::vector<CDrawObj*> selection_;

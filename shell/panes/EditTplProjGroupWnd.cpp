@@ -260,6 +260,17 @@ bool MoveToolWindowsBeside(const std::vector<CWnd*>& tools, CWnd* viewWnd, CRect
   return placed;
 }
 
+int ToolWindowMarginWidth(const std::vector<CWnd*>& tools) {
+  int width = 0;
+  for (CWnd* tool : tools) {
+    if (!IsShownToolWindow(tool)) continue;
+    CRect rect;
+    tool->GetWindowRect(&rect);
+    width = std::max(width, int(rect.Width()) + 2 * kToolWindowGap);
+  }
+  return width;
+}
+
 CPoint ToolWindowClientPos(CWnd* wnd) {
   CRect rect;
   wnd->GetWindowRect(&rect);
@@ -541,14 +552,7 @@ bool CEditTplProjGroupWnd::KeepToolWindowsOffTheSheet() {
 }
 
 int CEditTplProjGroupWnd::ToolWindowMarginWidth() const {
-  int width = 0;
-  for (CWnd* tool : std::initializer_list<CWnd*>{drawToolWnd_, alignToolWnd_, pageLayoutWnd_, historyWnd_}) {
-    if (!IsShownToolWindow(tool)) continue;
-    CRect rect;
-    tool->GetWindowRect(&rect);
-    width = std::max(width, int(rect.Width()) + 2 * kv::shell::kToolWindowGap);
-  }
-  return width;
+  return kv::shell::ToolWindowMarginWidth({drawToolWnd_, alignToolWnd_, pageLayoutWnd_, historyWnd_});
 }
 
 void CEditTplProjGroupWnd::ApplyWorkspacePositions(const CWorkspace& workspace) {

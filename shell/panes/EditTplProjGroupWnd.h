@@ -245,4 +245,7 @@ std::vector<CRect> PlacesBesideSheet(const std::vector<CRect>& preferred, const 
 // into a free margin of the view, the part of it inside the main window and on the screen;
 // the others stay where they are. False when a window that had to move found no room.
 bool MoveToolWindowsBeside(const std::vector<CWnd*>& tools, CWnd* view, CRect work, bool keepInView);
+// The margin that the widest shown window of `tools` needs beside the work, gaps included;
+// 0 when none shows.
+int ToolWindowMarginWidth(const std::vector<CWnd*>& tools);
 }  // namespace kv::shell

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <vector>
 
 #include "foundation/Effect.h"
 #include "foundation/Log.h"
@@ -119,7 +120,9 @@ void CEditPictureGroupWnd::ShowHistoryDlg() {
     return;
   }
   if (g_pInterfaceMgr) {
-    const CRect rect = g_pInterfaceMgr->GetEditPictureModuleSettings()->GetHistoryDlgRect();
+    CRect rect = g_pInterfaceMgr->GetEditPictureModuleSettings()->GetHistoryDlgRect();
+    // Its place is one in the main window, wherever that stands on the screen.
+    if (parent) parent->ClientToScreen(&rect);
     historyDlg_->SetWindowPos(nullptr, rect.left, rect.top, rect.Width(), rect.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
     CRect client;
     historyDlg_->GetClientRect(&client);
@@ -133,7 +136,20 @@ void CEditPictureGroupWnd::KeepToolWindowsOffThePicture() {
   if (!view || !IsWindow(view->GetSafeHwnd()) || !view->IsWindowVisible()) return;
   const CRect placed = view->PictureRectToView(WholePicture(kv::photo::CurrentPictureProject()));
   const CPoint from = view->ViewToClient(placed.TopLeft()), to = view->ViewToClient(placed.BottomRight());
-  kv::shell::MoveToolWindowsBeside({drawToolWnd_, historyDlg_.get()}, view, CRect(from.x, from.y, to.x, to.y), true);
+  const std::vector<CWnd*> tools = {drawToolWnd_, historyDlg_.get()};
+  if (kv::shell::MoveToolWindowsBeside(tools, view, CRect(from.x, from.y, to.x, to.y), true)) return;
+  // No margin beside the photo has room for them: the photo is shown whole a little
+  // smaller, with room for the widest of them on either side, and they go there.
+  const int margin = kv::shell::ToolWindowMarginWidth(tools);
+  CPictureProject* project = kv::photo::CurrentPictureProject();
+  CRect window;
+  view->GetWindowRect(&window);
+  if (!project || margin == 0 || window.Width() <= 2 * margin) return;
+  view->SendMessage(CPictureView::kMsgSetZoom, 0,
+                    CPictureView::BestFitZoom(CSize(window.Width() - 2 * margin, window.Height()), project->GetPictureSize()));
+  const CRect smaller = view->PictureRectToView(WholePicture(project));
+  const CPoint top = view->ViewToClient(smaller.TopLeft()), bottom = view->ViewToClient(smaller.BottomRight());
+  kv::shell::MoveToolWindowsBeside(tools, view, CRect(top.x, top.y, bottom.x, bottom.y), true);
 }
 
 void CEditPictureGroupWnd::KeepSparePhotos(size_t count) {

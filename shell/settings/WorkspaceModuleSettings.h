@@ -161,6 +161,7 @@ class CEditPictureModuleSettings : public CGridModuleSettings {
   bool Load() override;
   bool Save() override;
 
-  // Where picture editing places its history dialog (screen coordinates).
+  // Where picture editing places its history dialog, in the main window's client
+  // coordinates.
   CRect GetHistoryDlgRect() const { return CRect(200, 150, 320, 370); }
 };

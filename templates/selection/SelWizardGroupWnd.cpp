@@ -162,6 +162,8 @@ void CSelWizardGroupWnd::Show(bool show) {
     DestroyTip();
     return;
   }
+  // The progress bar shows while variants are made, not with the pane.
+  EndProgress();
   if (kv::SettingsStore::Instance().GetProfileInt("Settings", "wizard_warning", 0) != 1) {
     DestroyTip();
     CWnd* over = FindScrollView();

@@ -276,8 +276,9 @@ TEST_F(DefaultSkinTest, WindowSizesAndCaptionButtons) {
   EXPECT_EQ(Attr(main_, "class"), "mainwnd");
   EXPECT_GE(IntAttr(main_, "width"), 1024);
   EXPECT_GE(IntAttr(main_, "height"), 768);
-  EXPECT_EQ(IntAttr(main_, "minX"), 1024);
-  EXPECT_EQ(IntAttr(main_, "minY"), 768);
+  // Every mode is laid out for windows from 800 by 600 up.
+  EXPECT_EQ(IntAttr(main_, "minX"), 800);
+  EXPECT_EQ(IntAttr(main_, "minY"), 600);
   EXPECT_FALSE(Attr(main_, "title").empty());
   // Two looks: the selection screens and the editors.
   const std::vector<XmlElement> zones = Children(ChildByTag(main_, "ZONES"));

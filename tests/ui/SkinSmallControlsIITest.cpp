@@ -47,7 +47,7 @@ CRect RectInParent(CWnd* control) {
 
 class SkinSmallControlsIITest : public kv::test::SkinBarsFixture {};
 
-TEST_F(SkinSmallControlsIITest, FactoryBuildsEachKindAndLayoutMovesAllButLists) {
+TEST_F(SkinSmallControlsIITest, FactoryBuildsEachKindAndLayoutMovesEachOfThem) {
   ScrollRecordingWnd* wnd = MakeWindow(SixControlsXml());
   EXPECT_NE(dynamic_cast<CXMLStatic*>(wnd->FindChildById(61)), nullptr);
   auto* progress = dynamic_cast<CXMLProgressCtrl*>(wnd->FindChildById(62));
@@ -65,10 +65,10 @@ TEST_F(SkinSmallControlsIITest, FactoryBuildsEachKindAndLayoutMovesAllButLists) 
   for (int id : {61, 62, 50, 63, 64, 65}) before.emplace_back(id, RectInParent(wnd->FindChildById(id)));
   wnd->SetWindowPos(nullptr, 0, 0, 500, 400, SWP_NOMOVE | SWP_NOZORDER);
   Pump();
+  // Lists follow their layout function too, as the other controls do.
   for (const auto& [id, rect] : before) {
     const CRect now = RectInParent(wnd->FindChildById(id));
-    const int expectedShift = (id == 64 || id == 65) ? 0 : 100;
-    EXPECT_EQ(now.left - rect.left, expectedShift) << id;
+    EXPECT_EQ(now.left - rect.left, 100) << id;
     EXPECT_EQ(now.Width(), rect.Width()) << id;
   }
 }

@@ -314,6 +314,8 @@ TEST(SkinLayoutTest, BuiltInFunctionsAndUnknownNames) {
       {"AnchorBottom", {10, 120, 30, 140}},    {"AnchorRightBottom", {60, 120, 80, 140}},
       {"StretchWidth", {10, 20, 80, 40}},      {"StretchHeight", {10, 20, 30, 140}},
       {"StretchBoth", {10, 20, 80, 140}},      {"CenterHorizontal", {65, 20, 85, 40}},
+      // Two panes of one column share the 100 pixels more: 50 each, one below the other.
+      {"StretchHeightUpperHalf", {10, 20, 30, 90}}, {"StretchHeightLowerHalf", {10, 70, 30, 140}},
   };
   for (const Case& c : cases) {
     RECT out;

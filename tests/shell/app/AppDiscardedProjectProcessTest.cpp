@@ -82,7 +82,7 @@ TEST_F(AppDiscardedProjectProcess, ADiscardedProjectLeavesGreyPlaceholdersAndQui
 
   // Home, and "Nein" (the second button) to the save question, once the box is active.
   const size_t asked = TextMark(log_);
-  ClickAt(display, origin + skin.navType->rect.center());
+  ClickAt(display, origin + RightAnchored(*skin.navType, *skin.mainWnd, window->width).center());
   const std::string question = WaitForNewReport(pid, asked, "activated", "^Kolvane Lunavel 2008$", mainIds);
   ASSERT_FALSE(question.empty()) << "no save question\n" << kv::test::ReadFile(log_);
   EXPECT_TRUE(WaitForScreen(display, step("3-question"), [] { return true; }, 10000));
@@ -96,7 +96,7 @@ TEST_F(AppDiscardedProjectProcess, ADiscardedProjectLeavesGreyPlaceholdersAndQui
 
   // The template screen of the type chosen on the main screen: its placeholders are the
   // grey of the templates, nowhere a block of pure red.
-  ClickAt(display, origin + skin.navTemplate->rect.center());
+  ClickAt(display, origin + RightAnchored(*skin.navTemplate, *skin.mainWnd, window->width).center());
   ASSERT_TRUE(WaitForLog(pid, "Select template group: show group")) << kv::test::ReadFile(log_);
   const QRect screen(0, 0, 1280, 1024);
   EXPECT_TRUE(WaitForScreen(display, step("5-templates"),

@@ -192,7 +192,7 @@ TEST_F(AppMainScreenWayProcess, TheWholeWayFromTheMainScreenToAReopenedProjectWi
 
   // The card type, then the template button: template selection.
   ClickAt(display, tiles[size_t(cardIndex)].center());
-  ClickAt(display, origin + navTemplate->rect.center());
+  ClickAt(display, origin + RightAnchored(*navTemplate, *skin.mainWnd, window->width).center());
   ASSERT_TRUE(WaitForLog(pid, "Select template group: show group")) << kv::test::ReadFile(log_);
 
   // In the category window the card category, then its album of greeting cards: the
@@ -243,7 +243,7 @@ TEST_F(AppMainScreenWayProcess, TheWholeWayFromTheMainScreenToAReopenedProjectWi
   // The main-screen button: the save question, Yes (its default), the save dialog; each
   // key once the program reports the window it is meant for active.
   size_t mark = TextMark(log_);
-  ClickAt(display, origin + navType->rect.center());
+  ClickAt(display, origin + RightAnchored(*navType, *skin.mainWnd, window->width).center());
   const std::string question = WaitForNewReport(pid, mark, "activated", "^Kolvane Lunavel 2008$", mainIds);
   ASSERT_FALSE(question.empty()) << "no save question\n" << kv::test::ReadFile(log_);
   EXPECT_TRUE(WaitForScreen(display, step("5-save-question"), [] { return true; }, 10000));
@@ -344,7 +344,7 @@ TEST_F(AppMainScreenWayProcess, TheWallCalendarOpensAtItsCoverFromTheMainScreen)
     return int(tiles.size()) > calendarIndex;
   })) << tiles.size() << " types shown";
   ClickAt(display, tiles[size_t(calendarIndex)].center());
-  ClickAt(display, origin + skin.navTemplate->rect.center());
+  ClickAt(display, origin + RightAnchored(*skin.navTemplate, *skin.mainWnd, window->width).center());
   ASSERT_TRUE(WaitForLog(pid, "Select template group: show group")) << kv::test::ReadFile(log_);
   ClickAt(display, skin.RowCentre(origin, *skin.typeList, categoryRow));
   ClickAt(display, skin.RowCentre(origin, *skin.albumList, albumRow));

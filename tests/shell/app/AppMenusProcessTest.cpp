@@ -150,7 +150,7 @@ TEST_F(AppMenusProcess, TheSearchAndThePropertiesOfATemplateShowTheirControls) {
   ASSERT_TRUE(WaitForScreen(display, step("0-closed"),
                             [&] { return VisibleWindows(display, "^Einstellungen$").empty(); }, 10000));
 
-  ClickAt(display, origin + skin.navTemplate->rect.center());
+  ClickAt(display, origin + RightAnchored(*skin.navTemplate, *skin.mainWnd, window->width).center());
   ASSERT_TRUE(WaitForLog(pid, "Select template group: show group")) << kv::test::ReadFile(log_);
 
   mark = TextMark(log_);

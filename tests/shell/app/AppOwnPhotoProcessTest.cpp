@@ -122,7 +122,7 @@ TEST_F(AppOwnPhotoProcess, AnOwnPhotoPutIntoThePlaceholderIsShownAndSaved) {
   // Home, and Yes (the default) to the save question: the project holds the photo. Each
   // key once the program reports the window it is meant for active.
   mark = TextMark(log_);
-  ClickAt(display, QPoint(window->x, window->y) + skin.navType->rect.center());
+  ClickAt(display, QPoint(window->x, window->y) + RightAnchored(*skin.navType, *skin.mainWnd, window->width).center());
   const std::string question = WaitForNewReport(pid, mark, "activated", "^Kolvane Lunavel 2008$", mainIds);
   ASSERT_FALSE(question.empty()) << "no save question\n" << kv::test::ReadFile(log_);
   mark = TextMark(log_);

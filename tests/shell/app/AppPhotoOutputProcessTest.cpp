@@ -326,24 +326,26 @@ TEST_F(AppPhotoOutputProcess, AfterRedEyeTheWholePhotoChosenTakesSepiaAllOver) {
   }, 30000)) << "the lower right quarter stayed " << std::hex << seen;
 }
 
-// A photo of 4000 x 3000 shows at 20 %. "Zuschneiden" frames all of it; a press just
-// beside the frame's lower right corner takes the corner, which is dragged to the middle,
-// and "Übernehmen" leaves the upper left quarter.
+// A photo of 4000 x 3000 shows at 20 % or below (the tool windows beside it). "Zuschneiden"
+// frames all of it; a press just beside the frame's lower right corner takes the corner,
+// which is dragged to the middle, and "Übernehmen" leaves the upper left quarter.
 TEST_F(AppPhotoOutputProcess, AtTwentyPercentACornerDragResizesTheCropFrame) {
   ASSERT_TRUE(OpenPhotoInPictureEditing(QSize(4000, 3000), "crop-20"));
   const QRect whole = PhotoInView("3-view");
   ASSERT_FALSE(whole.isEmpty()) << "the photo view shows no photo";
-  ASSERT_NEAR(whole.width(), 800, 4) << "the photo does not show at 20 %";
+  ASSERT_LE(whole.width(), 804) << "the photo shows above 20 %";
+  ASSERT_NEAR(whole.width() * 3, whole.height() * 4, 16) << "the photo does not show whole";
   ClickHandled(ToolButton(QPoint(44, 100)));  // "Zuschneiden"
-  // One screen pixel beyond the corner: five picture pixels at this zoom.
+  // One screen pixel beyond the corner: five or more picture pixels at this zoom.
   Drag(whole.bottomRight() + QPoint(2, 2), whole.center());
   Click(display(), window_.topLeft() + QPoint(110, 78 + 600 + (window_.height() - 768) + 12));  // "Übernehmen"
   QRect cropped;
   EXPECT_TRUE(WaitForScreen(display(), Shot("4-cropped"), [&] {
     const QImage shot = Read(Shot("4-cropped"));
     cropped = BoxOf(shot, shot.pixel(ViewArea().center()), ViewArea());
-    return std::abs(cropped.width() - 400) <= 6 && std::abs(cropped.height() - 300) <= 6;
-  }, 30000)) << "the crop is " << cropped.width() << " x " << cropped.height() << " on the screen, not 400 x 300";
+    return std::abs(cropped.width() - whole.width() / 2) <= 6 && std::abs(cropped.height() - whole.height() / 2) <= 6;
+  }, 30000)) << "the crop is " << cropped.width() << " x " << cropped.height() << " on the screen, not half of "
+             << whole.width() << " x " << whole.height();
 }
 
 }  // namespace app_photo_output_test

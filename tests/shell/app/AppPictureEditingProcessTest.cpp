@@ -153,7 +153,7 @@ TEST_F(AppPictureEditingProcess, APhotoBrightenedInPictureEditingShowsOnTheSideI
 
   // Saved through the main screen's save question; opened again, the photo is as bright.
   const size_t leaving = TextMark(log_);
-  ClickAt(display, origin + skin.navType->rect.center());
+  ClickAt(display, origin + RightAnchored(*skin.navType, *skin.mainWnd, window->width).center());
   const std::string save = WaitForNewReport(pid, leaving, "activated", "^Kolvane Lunavel 2008$", mainIds);
   ASSERT_FALSE(save.empty()) << "no save question\n" << kv::test::ReadFile(log_);
   const size_t saving = TextMark(log_);

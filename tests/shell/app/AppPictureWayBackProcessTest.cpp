@@ -48,9 +48,9 @@ class AppPictureWayBackProcess : public ProgramWalk {
     return WaitForText(log_, text, kStartMs, [pid] { return ::kill(pid, 0) == 0; }, from);
   }
   // The screen, kept in `shot`, grabbed until the pixels of `area` that `wanted` takes
-  // span more than 30 pixels each way; their box, empty when they do not come.
+  // span `atLeast` (more than 30 pixels each way); their box, empty when they do not come.
   template <typename Wanted>
-  QRect BoxOnScreen(Wanted wanted, const QRect& area, const fs::path& shot) {
+  QRect BoxOnScreen(Wanted wanted, const QRect& area, const fs::path& shot, QSize atLeast = QSize(31, 31)) {
     for (const auto start = std::chrono::steady_clock::now(); ElapsedMs(start) < kWindowMs && Alive();) {
       if (!GrabScreen(x_->Display(), shot)) continue;
       const QImage image = QImage(QString::fromStdString(shot.string())).convertToFormat(QImage::Format_RGB32);
@@ -58,7 +58,7 @@ class AppPictureWayBackProcess : public ProgramWalk {
       for (int y = std::max(0, area.top()); y <= std::min(image.height() - 1, area.bottom()); y += 2)
         for (int x = std::max(0, area.left()); x <= std::min(image.width() - 1, area.right()); x += 2)
           if (wanted(image.pixel(x, y))) box |= QRect(x, y, 1, 1);
-      if (box.width() > 30 && box.height() > 30) return box;
+      if (box.width() >= atLeast.width() && box.height() >= atLeast.height()) return box;
     }
     return {};
   }
@@ -114,7 +114,8 @@ TEST_F(AppPictureWayBackProcess, ATwelveMegapixelPhotoInSepiaIsBackOnTheCardWith
 
   // Sepia turns the green photo brown: more red than blue, where the photo was.
   const auto isBrown = [](QRgb c) { return qRed(c) > qBlue(c) + 20 && qRed(c) > 60; };
-  const QRect brown = BoxOnScreen(isBrown, onCard, artefacts / "way-back-2-card.png");
+  // The screen shows the card again some moments after the program reported the photo back.
+  const QRect brown = BoxOnScreen(isBrown, onCard, artefacts / "way-back-2-card.png", onCard.size() - QSize(8, 8));
   EXPECT_GE(brown.width(), onCard.width() - 8) << "the card does not show the photo in sepia";
   EXPECT_GE(brown.height(), onCard.height() - 8) << "the card does not show the photo in sepia";
 }

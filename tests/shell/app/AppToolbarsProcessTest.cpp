@@ -216,7 +216,7 @@ TEST_F(AppToolbarsProcess, EveryToolbarButtonOfTheTemplateScreenThatShowsEnabled
   const fs::path& artefacts = walk.artefacts;
 
   // The template screen of the card type.
-  ClickAt(display, walk.origin + walk.skin.navTemplate->rect.center());
+  ClickAt(display, walk.origin + RightAnchored(*walk.skin.navTemplate, *walk.skin.mainWnd, 1280).center());
   ASSERT_TRUE(WaitForLog(pid, "Select template group: show group")) << kv::test::ReadFile(log_);
   // A template chosen (its photo placeholder clicked), as printing and the properties need one.
   const QRect preview = WaitForColourBox(display, artefacts / "toolbars-templates.png", kPlaceholderGrey,

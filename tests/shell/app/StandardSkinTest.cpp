@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/Shell.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/UiTest.h"
@@ -42,6 +43,8 @@ class StandardSkinTest : public kv::test::SkinFixture {
     std::filesystem::create_directories(dir_ / "skins");
     std::filesystem::copy_file(shipped, dir_ / "skins" / "Standard.zip");
     ASSERT_TRUE(Start("Standard"));
+    // A screen with room for the skin's window.
+    kv::SetPrimaryScreenInfoForTesting(&screen_);
     intf_->SetWindowRect(CRect(0, 0, 1024, 768));
     main_ = intf_->CreateMainWnd();
     ASSERT_NE(main_, nullptr);
@@ -49,6 +52,7 @@ class StandardSkinTest : public kv::test::SkinFixture {
   }
   void TearDown() override {
     if (main_ && IsWindow(main_->GetSafeHwnd())) main_->DestroyWindow();
+    kv::SetPrimaryScreenInfoForTesting(nullptr);
     SkinFixture::TearDown();
   }
   void EnterMode(app_mode mode) {
@@ -73,6 +77,7 @@ class StandardSkinTest : public kv::test::SkinFixture {
   }
 
   CMainWnd* main_ = nullptr;
+  kv::ScreenInfo screen_{1280, 1024, 32};
 };
 
 TEST_F(StandardSkinTest, EveryModeShowsItsMenusBarsAndView) {

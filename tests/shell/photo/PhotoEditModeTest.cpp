@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include <QImage>
+
 #include "albums/ImageItems.h"
 #include "document/XmlSheet.h"
 #include "foundation/EffMgr.h"
@@ -397,34 +399,50 @@ TEST_F(PhotoEditModeTest, GridAndRulersSwitchThePictureViewFromTheToolbarAndTheM
 // window shows the current tool, the region's shape and the paint colour.
 // Picture editing opens its tool window and "Historie" beside the work: neither covers the
 // photo where the view shows it, nor the effect list.
+// In the window as it starts and in restored ones moved right and down (one reaching past
+// the screen's edge): the tool window and "Historie" stay inside the main window, off the
+// photo and off the effect list.
 TEST_F(PhotoEditModeTest, TheToolWindowAndTheHistoryLeaveThePhotoAndTheEffectListFree) {
-  ASSERT_NE(CardWithPhoto(), nullptr);
-  Command(2031);
-  ASSERT_EQ(Mode(), APPMODE_EDIT_PICTURE);
-  CEditPictureGroupWnd* pane = Pane();
-  ASSERT_NE(pane, nullptr);
-  CPictureView* view = pane->GetPictureView();
-  CCategWnd* list = pane->GetCategWnd();
-  ASSERT_TRUE(view && list && list->GetTypeListBox());
-  const CPictureInfo* picture = kv::photo::CurrentPictureProject()->GetCurrentPicture();
-  ASSERT_NE(picture, nullptr);
-  CRect client;
-  view->GetClientRect(&client);
-  const CRect placed = view->PictureRectToView(CRect(0, 0, picture->GetWidth(), std::abs(picture->GetHeight())));
-  const CPoint from = view->ViewToClient(placed.TopLeft()), to = view->ViewToClient(placed.BottomRight());
-  CRect photo(from.x, from.y, to.x, to.y);
-  ASSERT_TRUE(photo.IntersectRect(photo, client));
-  view->ClientToScreen(&photo);
-  CRect effects;
-  list->GetTypeListBox()->GetWindowRect(&effects);
-  CWnd* tools[] = {pane->GetDrawToolWnd(), pane->GetHistoryDlg()};
-  for (CWnd* tool : tools) {
-    ASSERT_TRUE(tool && tool->IsWindowVisible());
-    CRect rect, both;
-    tool->GetWindowRect(&rect);
-    EXPECT_FALSE(both.IntersectRect(rect, photo)) << (tool == tools[0] ? "the tool window" : "Historie") << " on the photo";
-    EXPECT_FALSE(both.IntersectRect(rect, effects)) << (tool == tools[0] ? "the tool window" : "Historie")
-                                                    << " on the effect list";
+  // A photo of a camera's 4:3, which at best view leaves margins narrower than the tools.
+  const fs::path camera = dir_ / "kamera.png";
+  QImage pixels(1600, 1200, QImage::Format_RGB32);
+  pixels.fill(qRgb(70, 120, 160));
+  ASSERT_TRUE(pixels.save(QString::fromStdString(camera.string())));
+  for (const CRect& window : {CRect(0, 0, 1024, 768), CRect(250, 100, 1050, 700), CRect(267, 120, 1333, 887)}) {
+    main_->SetWindowPos(nullptr, window.left, window.top, window.Width(), window.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+    ASSERT_NE(CardWithPhoto(camera), nullptr);
+    Command(2031);
+    ASSERT_EQ(Mode(), APPMODE_EDIT_PICTURE);
+    CEditPictureGroupWnd* pane = Pane();
+    ASSERT_NE(pane, nullptr);
+    CPictureView* view = pane->GetPictureView();
+    CCategWnd* list = pane->GetCategWnd();
+    ASSERT_TRUE(view && list && list->GetTypeListBox());
+    const CPictureInfo* picture = kv::photo::CurrentPictureProject()->GetCurrentPicture();
+    ASSERT_NE(picture, nullptr);
+    CRect client;
+    view->GetClientRect(&client);
+    const CRect placed = view->PictureRectToView(CRect(0, 0, picture->GetWidth(), std::abs(picture->GetHeight())));
+    const CPoint from = view->ViewToClient(placed.TopLeft()), to = view->ViewToClient(placed.BottomRight());
+    CRect photo(from.x, from.y, to.x, to.y);
+    ASSERT_TRUE(photo.IntersectRect(photo, client));
+    view->ClientToScreen(&photo);
+    CRect effects, mainRect;
+    list->GetTypeListBox()->GetWindowRect(&effects);
+    main_->GetWindowRect(&mainRect);
+    CWnd* tools[] = {pane->GetDrawToolWnd(), pane->GetHistoryDlg()};
+    for (CWnd* tool : tools) {
+      const std::string name = std::string(tool == tools[0] ? "the tool window" : "Historie") + " in the window at " +
+                               std::to_string(window.left) + "," + std::to_string(window.top);
+      ASSERT_TRUE(tool && tool->IsWindowVisible()) << name;
+      CRect rect, both;
+      tool->GetWindowRect(&rect);
+      EXPECT_FALSE(both.IntersectRect(rect, photo)) << name << " on the photo";
+      EXPECT_FALSE(both.IntersectRect(rect, effects)) << name << " on the effect list";
+      EXPECT_TRUE(both.IntersectRect(rect, mainRect) && both == rect) << name << " outside the main window";
+    }
+    Command(CMainWnd::kNavProject);
+    ASSERT_EQ(Mode(), APPMODE_EDIT_PROJECT);
   }
 }
 

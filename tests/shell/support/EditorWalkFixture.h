@@ -190,6 +190,12 @@ struct SkinElement {
   std::string tag;
 };
 
+// Where a control that the skin anchors at the window's right edge (the caption's
+// navigation buttons) stands in a main window `windowWidth` pixels wide.
+inline QRect RightAnchored(const SkinElement& control, const SkinElement& mainWnd, int windowWidth) {
+  return control.rect.translated(windowWidth - mainWnd.rect.width(), 0);
+}
+
 inline std::optional<SkinElement> FindSkinElement(const std::string& index, const std::string& start, size_t from = 0) {
   const size_t at = index.find(start, from);
   if (at == std::string::npos) return std::nullopt;

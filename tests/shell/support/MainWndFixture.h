@@ -17,6 +17,7 @@
 #include "document/XmlSheet.h"
 #include "pageobjects/DrawPicture.h"
 #include "platform/ui/EventLoop.h"
+#include "platform/ui/Shell.h"
 #include "platform/ui/UiTest.h"
 #include "shell/app/InterfaceMgr.h"
 #include "shell/app/MainWnd.h"
@@ -52,6 +53,8 @@ class MainWndFixture : public SkinFixture {
     fs::create_directories(dir_ / "skins");
     fs::copy_file(shipped, dir_ / "skins" / "Standard.zip");
     ASSERT_TRUE(Start("Standard"));
+    // A screen with room for the skin's window.
+    kv::SetPrimaryScreenInfoForTesting(&screen_);
     intf_->SetWindowRect(CRect(0, 0, 1024, 768));
     folders_ = std::make_unique<kv::test::DataFolders>(kv::test::BinDir());
     kv::templates::InstallTemplateCatalogue();
@@ -72,6 +75,7 @@ class MainWndFixture : public SkinFixture {
     objects_.reset();
     kv::templates::UninstallTemplateCatalogue();
     folders_.reset();
+    kv::SetPrimaryScreenInfoForTesting(nullptr);
     SkinFixture::TearDown();
   }
   void Enter(app_mode mode) {
@@ -134,12 +138,11 @@ class MainWndFixture : public SkinFixture {
   }
   // A card with the fixture photo as a picture object, selected, unchanged (the picture
   // plug-ins must be loaded).
-  CDrawPicture* CardWithPhoto(const std::string& photo = {}) {
+  CDrawPicture* CardWithPhoto(const fs::path& photo = kv::test::Fixtures() / "eigenes_foto.jpg") {
     CXmlProject* project = EditCard();
     CTemplatesView* view = CEditTplProjGroupWnd::GetCurrent() ? CEditTplProjGroupWnd::GetCurrent()->GetTemplatesView() : nullptr;
     if (!project || !view) return nullptr;
-    auto item =
-        std::make_unique<CPictureKVObj>(photo.empty() ? (kv::test::Fixtures() / "eigenes_foto.jpg").string() : photo);
+    auto item = std::make_unique<CPictureKVObj>(photo.string());
     item->SetPersistent(false);
     view->DeselectAll(true);
     if (!kv::shell::PlaceImportedPhoto(std::move(item))) return nullptr;
@@ -166,6 +169,7 @@ class MainWndFixture : public SkinFixture {
   UndoRedo::CManager undo_;
   CMainWnd* main_ = nullptr;
   HWND hwnd_ = nullptr;
+  kv::ScreenInfo screen_{1280, 1024, 32};
 };
 
 }  // namespace kv::test
