@@ -868,8 +868,7 @@ bool CKVObjMgr::SavePrjTypesXml(const COccasion* occasion) const {
   return SaveXmlDocument(doc, path.string());
 }
 
-void CKVObjMgr::BuildLayoutAlbums(CKVCategory* category, int unitId, int sideIndex,
-                                  std::list<CKVAlbum*>& list) const {
+void CKVObjMgr::BuildLayoutAlbums(CKVCategory* category, int unitId, int sideIndex, std::list<CKVAlbum*>& list) const {
   if (!category) return;
   for (const auto& templates : category->GetAlbumList()) {
     if (!templates) continue;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 
+#include "albums/UserMgr.h"
 #include "calendar/DrawMonth.h"
 #include "calendar/Holiday.h"
 #include "calendar/HolidayCountry.h"
@@ -12,10 +13,9 @@
 #include "calendar/HolidayRegion.h"
 #include "calendar/HolidayType.h"
 #include "calendar/KVDictionary.h"
-#include "albums/UserMgr.h"
-#include "document/User.h"
 #include "document/BaseProject.h"
 #include "document/ProductServices.h"
+#include "document/User.h"
 #include "document/XmlPage.h"
 #include "document/XmlSheet.h"
 #include "platform/MessageBox.h"

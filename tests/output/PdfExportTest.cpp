@@ -152,8 +152,10 @@ class EnvScope {
     ::setenv(name, value.c_str(), 1);
   }
   ~EnvScope() {
-    if (old_) ::setenv(name_, old_->c_str(), 1);
-    else ::unsetenv(name_);
+    if (old_)
+      ::setenv(name_, old_->c_str(), 1);
+    else
+      ::unsetenv(name_);
   }
 
  private:

@@ -35,7 +35,8 @@ TEST_F(AppOwnProjectNameProcess, AnOwnProjectGoesByTheNameTypedNotByTheTemplates
   const std::string templateTitle = kv::ReadProjectTitle(CardTemplate().string());
   ASSERT_FALSE(templateTitle.empty()) << "the data are staged by the build target kv_data";
   // The template opened as a new project, as template selection opens it.
-  ASSERT_TRUE(StartEditing({CardTemplate().string()}, "^Unbenannt - Kolvane Lunavel 2008$")) << kv::test::ReadFile(log_);
+  ASSERT_TRUE(StartEditing({CardTemplate().string()}, "^Unbenannt - Kolvane Lunavel 2008$"))
+      << kv::test::ReadFile(log_);
   const auto saveAs = ControlOnScreen(0, "BUTTON 3003", "Speichern als");
   ASSERT_TRUE(saveAs) << "no \"Speichern als\"\n" << kv::test::ReadFile(log_);
   size_t mark = TextMark(log_);
@@ -55,9 +56,10 @@ TEST_F(AppOwnProjectNameProcess, AnOwnProjectGoesByTheNameTypedNotByTheTemplates
   GrabScreen(display_, Artefact("own-project", "2-ticked"));
   mark = TextMark(log_);
   ClickAt(display_, save->center().x(), save->center().y());
-  ASSERT_FALSE(WaitForWindowReport(log_, mark, "hidden", "^Speichern unter$", kWaitMs, [this] { return Alive(); })
-                   .empty())
-      << "the save dialog stays\n" << kv::test::ReadFile(log_);
+  ASSERT_FALSE(
+      WaitForWindowReport(log_, mark, "hidden", "^Speichern unter$", kWaitMs, [this] { return Alive(); }).empty())
+      << "the save dialog stays\n"
+      << kv::test::ReadFile(log_);
   // The own templates of the category are written after the project: they list its file.
   fs::path listing;
   EXPECT_TRUE(WaitForScreen(display_, Artefact("own-project", "3-saved"), [&] {

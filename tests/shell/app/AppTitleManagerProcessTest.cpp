@@ -94,8 +94,9 @@ bool SaveTitleProject(const fs::path& path, const std::string& word, QRgb colour
 }
 
 // Two own projects added through "Titel-Verwaltung" of project editing: the first shows
-// in the empty filtered list as soon as it is added, "Alle anzeigen" lists both, a word of the second finds it and shows its first page, "Bearbeiten" opens
-// it. After the first file is deleted, the next start lists it as missing.
+// in the empty filtered list as soon as it is added, "Alle anzeigen" lists both, a word of
+// the second finds it and shows its first page, "Bearbeiten" opens it. After the first
+// file is deleted, the next start lists it as missing.
 TEST_F(AppTitleManagerProcess, TheTitleManagerAddsSearchesAndOpensOwnProjectsAndShowsAMissingOne) {
   if (!HaveOcr()) GTEST_SKIP() << "tesseract and ImageMagick are needed to read what the windows show";
   const std::string display = x_->Display();

@@ -45,7 +45,6 @@
 #include "shell/app/MainWnd.h"
 #include "shell/app/SelectionScreens.h"
 #include "tests/support/TestPaths.h"
-#include "tests/support/TestSupport.h"
 #include "undo/PlacementCommands.h"
 #include "shell/commands/MultipagePrjCountDlg.h"
 #include "shell/editing/DrawTool.h"

@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "albums/UserMgr.h"
-#include "document/User.h"
 #include "calendar/DrawMonth.h"
 #include "calendar/Holiday.h"
 #include "calendar/HolidayCountry.h"
 #include "calendar/HolidayManager.h"
 #include "calendar/HolidayRegion.h"
 #include "calendar/HolidayType.h"
+#include "document/User.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
