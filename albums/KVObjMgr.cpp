@@ -868,7 +868,7 @@ bool CKVObjMgr::SavePrjTypesXml(const COccasion* occasion) const {
   return SaveXmlDocument(doc, path.string());
 }
 
-void CKVObjMgr::BuildLayoutAlbums(CKVCategory* category, int unitId, std::list<CKVAlbum*>& list) const {
+void CKVObjMgr::BuildLayoutAlbums(CKVCategory* category, int unitId, int sideIndex, std::list<CKVAlbum*>& list) const {
   if (!category) return;
   for (const auto& templates : category->GetAlbumList()) {
     if (!templates) continue;
@@ -881,6 +881,7 @@ void CKVObjMgr::BuildLayoutAlbums(CKVCategory* category, int unitId, std::list<C
       layout->SetTemplateName(path);
       layout->SetCategory(category);
       layout->SetPageIndex(unitId);
+      layout->SetSideIndex(sideIndex);
       album->AppendObj(layout);
     }
     list.push_back(album);

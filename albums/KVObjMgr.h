@@ -127,10 +127,12 @@ class CKVObjMgr : public kv::ProductServices, public CKVObjOwner {
   // special albums followed by the ordinary ones. Layout albums are not built here.
   void GetTypeAlbums(CResType* type, std::list<CKVAlbum*>& list, int mode) const;
   // The layout albums of the category, one per template album (titled with its name), each
-  // with a layout item per template naming the category and `unitId` as its page. The
-  // caller owns the albums and they own their items. Families kept only as stored records
-  // yield their single templates; the catalogue's albums every template of every family.
-  void BuildLayoutAlbums(CKVCategory* category, int unitId, std::list<CKVAlbum*>& list) const;
+  // with a layout item per template naming the category, `unitId` as its page and
+  // `sideIndex` as its side (the side being edited: a back side is laid out from the
+  // templates' back sides). The caller owns the albums and they own their items. Families
+  // kept only as stored records yield their single templates; the catalogue's albums every
+  // template of every family.
+  void BuildLayoutAlbums(CKVCategory* category, int unitId, int sideIndex, std::list<CKVAlbum*>& list) const;
 
   bool CreateAlbum(CResType* type, const std::string& title, bool userAlbum);
   bool DeleteAlbum(CKVAlbum* album);

@@ -22,18 +22,20 @@ std::unique_ptr<CXmlProject> ReadTemplateFile(const std::string& path) {
   return CXmlProject::LoadFile(path, false, true);
 }
 
-// The preview the template stores for the page; a template that stores none gets its page
-// drawn instead.
-CPictureInfo* ReadPagePreview(const std::string& path, int pageIndex) {
+// The preview the template stores for the side; a side without one is drawn instead, with
+// its years and months, from the template prepared as an opened project is: a month builds
+// its table only then.
+CPictureInfo* ReadPagePreview(const std::string& path, int pageIndex, int sideIndex) {
   std::unique_ptr<CXmlProject> project = ReadTemplateFile(path);
   CXmlPage* page = project ? project->GetPage(pageIndex) : nullptr;
-  if (!page) return nullptr;
-  if (std::unique_ptr<CPictureInfo> stored = project->LoadStoredPreview(pageIndex, 0)) return stored.release();
+  if (!page || !page->GetSheet(sideIndex)) return nullptr;
+  if (std::unique_ptr<CPictureInfo> stored = project->LoadStoredPreview(pageIndex, sideIndex)) return stored.release();
   const CSize size = page->GetSize();
   if (size.cx <= 0 || size.cy <= 0) return nullptr;
+  project->Initialize(pageIndex, sideIndex, nullptr);
   const double scale = double(kDrawnThumbnailPx) / std::max(size.cx, size.cy);
   const CSize pixels(std::max(1, int(size.cx * scale)), std::max(1, int(size.cy * scale)));
-  return project->GetSheetBitmap(pageIndex, 0, pixels, false).release();
+  return project->GetSheetBitmap(pageIndex, sideIndex, pixels, false).release();
 }
 
 LayoutTemplateReader ProjectFileReader() { return {ReadTemplateFile, ReadPagePreview}; }
@@ -78,7 +80,7 @@ bool CKVLayout::LoadThumbnail(zip_t*) {
   const auto& reader = kv::albums::Reader();
   const std::string path = GetTemplatePath();
   if (reader.loadPagePreview && !path.empty())
-    if (CPictureInfo* preview = reader.loadPagePreview(path, m_nPageIndex)) SetThumbnail(preview);
+    if (CPictureInfo* preview = reader.loadPagePreview(path, m_nPageIndex, m_nSideIndex)) SetThumbnail(preview);
   return true;
 }
 
@@ -98,6 +100,7 @@ CKVObj* CKVLayout::Clone() const {
   copy->m_strExtra = m_strExtra;
   copy->m_bRelativePath = m_bRelativePath;
   copy->m_nPageIndex = m_nPageIndex;
+  copy->m_nSideIndex = m_nSideIndex;
   copy->m_pCategory = m_pCategory;
   copy->m_strTemplateName = m_strTemplateName;
   if (m_pProject) {
@@ -110,7 +113,7 @@ CKVObj* CKVLayout::Clone() const {
 CXmlSheet* CKVLayout::GetLayoutSheet() const {
   if (!m_pProject) return nullptr;
   CXmlPage* page = m_pProject->GetPage(m_nPageIndex);
-  return page ? page->GetSheet(0) : nullptr;
+  return page ? page->GetSheet(m_nSideIndex) : nullptr;
 }
 
 void CKVLayoutAlbum::LoadThumbnails(LoadProgressCallback callback, void* argument) {

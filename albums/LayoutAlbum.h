@@ -1,9 +1,10 @@
 #pragma once
 // Layouts: a side of a template offered as an album item, so that the layout editor can
 // lay a copy of it onto the side being edited. A layout item names the template, the
-// category whose project type resolves that name, and the page whose first side is the
-// layout; its data is the whole template project, loaded on first use. Layout albums are
-// built in memory for the current category and page, never stored.
+// category whose project type resolves that name, the page and the side of that page that
+// is the layout (the front unless a back side is being edited); its data is the whole
+// template project, loaded on first use. Layout albums are built in memory for the current
+// category, page and side, never stored.
 #include <functional>
 #include <memory>
 #include <string>
@@ -26,7 +27,7 @@ class CKVLayout : public CKVObj {
   void Serialize(CArchive& ar) override;
   virtual void SerializeItem(CArchive& ar, void* unused) { Serialize(ar); }
 
-  // The template's preview of the page; true also when there is none.
+  // The template's preview of the layout's side; true also when there is none.
   bool LoadThumbnail(zip_t* archive) override;
   bool IsDataLoaded() const override { return m_pProject != nullptr; }
   // The template project; a held project is not loaded again. False when the template
@@ -44,11 +45,14 @@ class CKVLayout : public CKVObj {
   void SetCategory(CKVCategory* category) { m_pCategory = category; }
   int GetPageIndex() const { return m_nPageIndex; }
   void SetPageIndex(int index) { m_nPageIndex = index; }
+  // Which side of the page is the layout: 0 the front, 1 the back.
+  int GetSideIndex() const { return m_nSideIndex; }
+  void SetSideIndex(int index) { m_nSideIndex = index; }
   CXmlProject* GetProject() const { return m_pProject.get(); }
   // Takes ownership; the project held so far is deleted.
   void SetProject(CXmlProject* project);
-  // The first side of the layout's page; null without a project or when the project has
-  // no such page or side.
+  // The layout's side of its page; null without a project or when the project has no such
+  // page or side.
   CXmlSheet* GetLayoutSheet() const;
   // The full path of the template file; "" without a resolvable name.
   std::string GetTemplatePath() const;
@@ -58,6 +62,7 @@ class CKVLayout : public CKVObj {
   std::string m_strTemplateName;
   CKVCategory* m_pCategory = nullptr;
   int m_nPageIndex = 0;
+  int m_nSideIndex = 0;
   std::unique_ptr<CXmlProject> m_pProject;
 };
 
@@ -74,13 +79,13 @@ class CKVLayoutAlbum : public CKVAlbum {
 
 namespace kv::albums {
 // How layouts read their templates. By default through the project files: the project as
-// the file's category loads it, and the preview the template stores for the page, or the
-// page drawn where it stores none. A reader missing either part puts that default back.
+// the file's category loads it, and the preview the template stores for the side, or the
+// side drawn where it stores none. A reader missing either part puts that default back.
 struct LayoutTemplateReader {
   // The project of the file, or null when it cannot be read.
   std::function<std::unique_ptr<CXmlProject>(const std::string& path)> loadProject;
-  // The stored preview of the page (the caller owns it), or null.
-  std::function<CPictureInfo*(const std::string& path, int pageIndex)> loadPagePreview;
+  // The preview of the side of the page (the caller owns it), or null.
+  std::function<CPictureInfo*(const std::string& path, int pageIndex, int sideIndex)> loadPagePreview;
 };
 void SetLayoutTemplateReader(LayoutTemplateReader reader);
 }  // namespace kv::albums

@@ -258,7 +258,18 @@ void CUserAttribDlg::OnSave() {
   m_pUsers->SaveUsers();
 }
 
+bool CUserAttribDlg::MayDropUnsavedTyping(const char* instead) {
+  if (!m_bUnsavedTyping || m_pShownUser || SaveEnabled()) return true;
+  const std::string question =
+      std::string("Die eingegebenen Daten sind noch nicht gesichert. Zum Sichern fehlt der Nachname.\n") + instead +
+      " Die Eingaben gehen dann verloren.";
+  if (kv::ShowMessage(question, kv::MB_YESNO | kv::MB_ICONQUESTION) == IDYES) return true;
+  if (CWnd* lastName = GetDlgItem(1008)) GotoDlgCtrl(lastName);
+  return false;
+}
+
 void CUserAttribDlg::OnNewClicked() {
+  if (!MayDropUnsavedTyping("Wollen Sie trotzdem einen neuen Eintrag beginnen?")) return;
   AskToSave();
   OnNew();
   // The new entry is empty: there is nothing to store until something is typed.
@@ -321,16 +332,7 @@ void CUserAttribDlg::OnFieldUpdate(UINT id) {
 }
 
 void CUserAttribDlg::OnOK() {
-  if (m_bUnsavedTyping && !m_pShownUser && !SaveEnabled()) {
-    const int answer = kv::ShowMessage(
-        "Die eingegebenen Daten sind noch nicht gesichert. Zum Sichern fehlt der Nachname.\n"
-        "Wollen Sie den Dialog trotzdem schließen? Die Eingaben gehen dann verloren.",
-        kv::MB_YESNO | kv::MB_ICONQUESTION);
-    if (answer != IDYES) {
-      if (CWnd* lastName = GetDlgItem(1008)) GotoDlgCtrl(lastName);
-      return;
-    }
-  }
+  if (!MayDropUnsavedTyping("Wollen Sie den Dialog trotzdem schließen?")) return;
   if (m_bModified && m_pUsers) {
     AskToSave();
     if (m_nCurrentIndex >= 0) {

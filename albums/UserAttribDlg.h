@@ -69,6 +69,10 @@ class CUserAttribDlg : public CDialog {
   void ApplyBusinessBox(bool checked);
   // Asks 31213 while "Sichern" is on; yes saves. Answers whether it saved.
   bool AskToSave();
+  // Typing on a new entry that cannot be stored yet (it has no last name) is dropped only
+  // when the user agrees to `instead`, asked with the question why it is not stored; false
+  // keeps it and puts the focus on the last name.
+  bool MayDropUnsavedTyping(const char* instead);
   CComboBox& List() { return m_list; }
 
   CUserMgr* m_pUsers;

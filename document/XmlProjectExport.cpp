@@ -332,16 +332,28 @@ bool CXmlProject::ExportToFile(const std::string& path, int dpi) {
       nullptr, nullptr);
 }
 
+namespace {
+
+// A side drawn on white into a picture of `size`; years and months are left out where
+// `skipYearsAndMonths` says so (a stored preview has them drawn live over it).
+std::unique_ptr<CPictureInfo> RenderSide(CXmlSheet& side, const CSize& size, bool skipUserData, bool skipPlaceholders,
+                                         bool outlinePlaceholders, bool skipYearsAndMonths) {
+  CSheetPreviewer previewer(nullptr, size);
+  previewer.SetSheet(&side);
+  previewer.Render(0xFFFFFF, skipUserData, skipPlaceholders, outlinePlaceholders, skipYearsAndMonths,
+                   skipYearsAndMonths, true, false, false);
+  return previewer.GetPicture();
+}
+
+}  // namespace
+
 std::unique_ptr<CPictureInfo> CXmlProject::RenderSheetBitmap(int pageIndex, int sheetIndex, const CSize& size,
                                                              bool skipUserData, bool skipPlaceholders,
                                                              bool outlinePlaceholders) {
   CXmlPage* page = GetPage(pageIndex);
   CXmlSheet* side = page ? page->GetSheet(sheetIndex) : nullptr;
   if (!side) return nullptr;
-  CSheetPreviewer previewer(nullptr, size);
-  previewer.SetSheet(side);
-  previewer.Render(0xFFFFFF, skipUserData, skipPlaceholders, outlinePlaceholders, true, true, true, false, false);
-  return previewer.GetPicture();
+  return RenderSide(*side, size, skipUserData, skipPlaceholders, outlinePlaceholders, true);
 }
 
 std::unique_ptr<CTransPicture> CXmlProject::RenderSheetBitmapEx(int pageIndex, int sheetIndex, const CSize& size,
@@ -373,5 +385,6 @@ std::unique_ptr<CPictureInfo> CXmlProject::GetSheetBitmap(int pageIndex, int she
     return canvas.GetPicture();
   }
   UpdatePreview(pageIndex, sheetIndex);
-  return RenderSheetBitmap(pageIndex, sheetIndex, size, false, false, false);
+  // Nothing stored to draw them over: the side's years and months are drawn with it.
+  return RenderSide(*page->GetSheet(sheetIndex), size, false, false, false, false);
 }

@@ -1,6 +1,5 @@
 #include "output/ExportMgr.h"
 
-#include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "platform/ui/Shell.h"
 
@@ -10,12 +9,10 @@ namespace {
 
 constexpr std::string_view kExportSection = "Settings";
 
-// The desktop's folder of the kind (created when asked); empty when there is none.
-void FillWhenEmpty(std::string& field, kv::UserFolderKind kind, bool create) {
-  if (!field.empty()) return;
-  const std::string folder = kv::UserFolder(kind);
-  if (folder.empty() || (create && !kv::CreateFolders(folder))) return;
-  field = folder;
+// The user's folder of the kind. It is not made here: an export makes its folder when
+// the user exports into it.
+void FillWhenEmpty(std::string& field, kv::UserFolderKind kind) {
+  if (field.empty()) field = kv::UserFolder(kind);
 }
 
 }  // namespace
@@ -49,9 +46,9 @@ bool CExportMgr::SaveSettings() {
 }
 
 bool CExportMgr::SetDefaults() {
-  FillWhenEmpty(m_strImageFolder, kv::UserFolderKind::kPictures, false);
-  FillWhenEmpty(m_strHtmlFolder, kv::UserFolderKind::kDocuments, false);
-  FillWhenEmpty(m_strPdfFolder, kv::UserFolderKind::kDocuments, true);
-  FillWhenEmpty(m_strWordFolder, kv::UserFolderKind::kDocuments, true);
+  FillWhenEmpty(m_strImageFolder, kv::UserFolderKind::kPictures);
+  FillWhenEmpty(m_strHtmlFolder, kv::UserFolderKind::kDocuments);
+  FillWhenEmpty(m_strPdfFolder, kv::UserFolderKind::kDocuments);
+  FillWhenEmpty(m_strWordFolder, kv::UserFolderKind::kDocuments);
   return true;
 }

@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
+#include <QLocale>
 #include <QMimeDatabase>
 #include <QScreen>
 #include <QSocketNotifier>
@@ -21,6 +22,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <mutex>
 #include <optional>
 
@@ -265,10 +267,44 @@ void OpenDocumentOnDesktop(const std::string& path, std::function<void(int resul
   });
 }
 
+namespace {
+
+// Whether the desktop names the folder of the kind: in the environment or in the user's
+// "user-dirs.dirs", which the toolkit reads.
+bool DesktopNamesFolder(UserFolderKind kind) {
+  const char* key = kind == UserFolderKind::kPictures ? "XDG_PICTURES_DIR" : "XDG_DOCUMENTS_DIR";
+  QFile dirs(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/user-dirs.dirs");
+  if (!dirs.open(QIODevice::ReadOnly | QIODevice::Text)) return false;
+  while (!dirs.atEnd())
+    if (dirs.readLine().trimmed().startsWith(QByteArray(key) + "=")) return true;
+  return false;
+}
+
+// The usual names of the folder of the kind in a language: German, the program's own,
+// for a language without names of its own here.
+QString FolderNameIn(QLocale::Language language, UserFolderKind kind) {
+  const bool pictures = kind == UserFolderKind::kPictures;
+  if (language == QLocale::English) return pictures ? "Pictures" : "Documents";
+  return pictures ? "Bilder" : "Dokumente";
+}
+
+}  // namespace
+
 std::string UserFolder(UserFolderKind kind) {
+  const char* key = kind == UserFolderKind::kPictures ? "XDG_PICTURES_DIR" : "XDG_DOCUMENTS_DIR";
+  if (const char* named = std::getenv(key); named && *named) return named;
   const QString folder = QStandardPaths::writableLocation(
       kind == UserFolderKind::kPictures ? QStandardPaths::PicturesLocation : QStandardPaths::DocumentsLocation);
-  return S(folder);
+  if (DesktopNamesFolder(kind)) return S(folder);
+  // The desktop names none: the toolkit's answer is the English folder, which a home of
+  // another language does not have. The folder of the user's language is taken where it
+  // exists, then the program's own language's and the English one; else the home folder
+  // itself, so that no folder is made that the user did not ask for.
+  const QDir home = QDir::home();
+  for (QLocale::Language language : {QLocale::system().language(), QLocale::German, QLocale::English})
+    if (const QString name = FolderNameIn(language, kind); home.exists(name) && QFileInfo(home.filePath(name)).isDir())
+      return S(home.filePath(name));
+  return S(home.path());
 }
 
 }  // namespace kv

@@ -68,8 +68,9 @@ class SystemImageList {
 // cancels or there is no application object.
 bool PickFolder(HWND owner, const std::string& startFolder, std::string& chosen, const std::string& title = {});
 
-// The user's documents or pictures folder as the desktop names it; empty when it names
-// none.
+// The user's documents or pictures folder as the desktop names it. Where it names none,
+// the existing folder of the user's language (then of German and English); the home
+// folder when there is none of them. Nothing is created.
 enum class UserFolderKind { kDocuments, kPictures };
 std::string UserFolder(UserFolderKind kind);
 

@@ -258,8 +258,32 @@ void CPrjMgrDlg::OnAdd() {
   if (!manager->AddProject(path, true)) {
     const auto& entries = manager->GetEntries();
     const bool listed = std::any_of(entries.begin(), entries.end(), [&](const auto& e) { return e.path == path; });
-    if (!listed) kv::shell::ShowNotAProject(path);
+    if (!listed) {
+      kv::shell::ShowNotAProject(path);
+      return;
+    }
   }
+  // The added project shows at once, chosen, among all that are kept: a filtered list
+  // would hide it until the next search.
+  CheckRadioButton(IDC_SHOW_ALL, IDC_FILTER, IDC_SHOW_ALL);
+  OnShowAll();
+  SelectRowOf(path);
+}
+
+void CPrjMgrDlg::SelectRowOf(const std::string& path) {
+  CListCtrl* list = List();
+  const int count = list ? list->GetItemCount() : 0;
+  int found = -1;
+  for (int index = 0; index < count && found < 0; ++index) {
+    const auto* row = reinterpret_cast<const Row*>(list->GetItemData(index));
+    if (row && row->path == path) found = index;
+  }
+  if (found < 0) return;
+  // One row is chosen: the one chosen before lets go first.
+  for (int index = 0; index < count; ++index)
+    if (index != found) list->SetItemState(index, 0, LVIS_SELECTED | LVIS_FOCUSED);
+  list->SetItemState(found, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  list->EnsureVisible(found, FALSE);
 }
 
 void CPrjMgrDlg::OnDelete() {

@@ -77,6 +77,8 @@ class CPrjMgrDlg : public CDialog {
   void ClearList();
   void AddRow(CXmlProject* project, const std::string& path);
   void SelectFirstRow();
+  // Selects and focuses the row of that file, when listed.
+  void SelectRowOf(const std::string& path);
   Row* SelectedRow() const;
   void ShowProject(CXmlProject* project);
   // The side of the first sheet of paper the preview shows.

@@ -11,6 +11,7 @@
 #include "document/ProductServices.h"
 #include "document/ProjectName.h"
 #include "document/XmlProject.h"
+#include "document/XmlProjectFile.h"
 #include "platform/MessageBox.h"
 #include "platform/StringTable.h"
 #include "platform/Text.h"
@@ -52,6 +53,17 @@ CPrjType* PrjTypeOf(const CXmlProject& project) {
 // told the user why).
 void AfterSave(CXmlProject& project, bool saved) {
   if (saved) project.SetModified(false);
+}
+
+// Whether the project's title is one the user gave it. A project made from a template
+// carries the template's title, and one saved under a typed name before carries that
+// name: neither is the user's own, and the project goes by the name typed now.
+bool HasOwnTitle(const CXmlProject& project) {
+  const std::string title = project.GetTitle();
+  if (title.empty()) return false;
+  const std::string saved = project.GetSecondPathName();
+  if (!saved.empty()) return title != std::filesystem::path(saved).stem().string();
+  return title != kv::ReadProjectTitle(project.GetPathName());
 }
 
 }  // namespace
@@ -107,6 +119,9 @@ void CTemplatesView::OnFileSaveAs() {
   const std::string chosenExt = path.substr(dot + 1);
   if (!ext.empty() && kv::EqualsNoCase(chosenExt, ext)) {
     project->SetSaveEmbeddedObjects(dialog.m_bSaveEmbeddedObjects != 0);
+    // The lists of own projects and of titles show the project by the name typed here,
+    // unless the user gave it a title of its own.
+    if (!HasOwnTitle(*project)) project->SetTitle(std::filesystem::path(path).stem().string());
     const bool own = dialog.m_bAddToOwnProjects != 0;
     const bool saved = project->SaveAs(path, true, own);
     AfterSave(*project, saved);

@@ -405,12 +405,12 @@ void CCategWnd::OnFillAlbumList() {
     if (!type || !manager) return;
     std::list<CKVAlbum*> albums;
     if (type->GetId() == kResLayouts) {
-      // Layouts are built for the project's category and the current page's unit.
+      // Layouts are built for the project's category, the current page's unit and the side
+      // shown.
       ForgetLayoutAlbums();
-      CBaseProject* project = CTemplatesView::GetProject();
-      CXmlPage* page = project ? project->GetCurrentPage() : nullptr;
-      auto* category = project ? dynamic_cast<CKVCategory*>(project->GetCategory()) : nullptr;
-      manager->BuildLayoutAlbums(category, page ? page->GetUnitId() : 0, albums);
+      layoutKey_ = EditedLayoutKey();
+      auto* category = dynamic_cast<CKVCategory*>(layoutKey_.category);
+      manager->BuildLayoutAlbums(category, std::max(layoutKey_.unit, 0), std::max(layoutKey_.side, 0), albums);
       for (CKVAlbum* album : albums) layoutAlbums_.emplace_back(album);
     } else {
       manager->GetTypeAlbums(type, albums, 2);
@@ -576,7 +576,22 @@ bool CCategWnd::SelectWizardTarget(CObject* target) {
   return false;
 }
 
+CCategWnd::LayoutKey CCategWnd::EditedLayoutKey() {
+  CBaseProject* project = CTemplatesView::GetProject();
+  CXmlPage* page = project ? project->GetCurrentPage() : nullptr;
+  return {project ? project->GetCategory() : nullptr, page ? page->GetUnitId() : -1,
+          page ? page->GetCurrentSheetIndex() : -1};
+}
+
+void CCategWnd::FollowEditedSide() {
+  if (layoutAlbums_.empty() || EditedLayoutKey() == layoutKey_ || !typeList_) return;
+  const CResTypeSel* record = RecordOf(SelectedEntry(typeList_));
+  const CResType* type = record ? record->GetResType() : nullptr;
+  if (type && type->GetId() == kResLayouts) PostMessage(kMsgFillAlbumList);
+}
+
 void CCategWnd::ForgetLayoutAlbums() {
+  layoutKey_ = {};
   if (layoutAlbums_.empty()) return;
   // The item pane must not go on showing items of an album that goes. It is looked for
   // among the main window's windows alive now: while the main window is destroyed, the

@@ -19,6 +19,9 @@ class COccPrjType;
 class CResType;
 class CXMLListCtrl;
 class CXMLProgressCtrl;
+namespace kv {
+class ProjectCategory;
+}
 
 // The item data of the type list in project editing: one resource type (not owned).
 class CResTypeSel : public CObject {
@@ -68,6 +71,9 @@ class CCategWnd : public CXMLDibWnd {
   bool FillEffects();
   // Deletes the type list's resource-type records and empties it.
   void ClearTypeList();
+  // Project editing: while layouts are shown, they follow the page and the side being
+  // edited; the albums are built again once either has changed.
+  void FollowEditedSide();
 
   CXMLListCtrl* GetTypeListBox() const { return typeList_; }
   CXMLListCtrl* GetAlbumListBox() const { return albumList_; }
@@ -146,4 +152,13 @@ class CCategWnd : public CXMLDibWnd {
   CXMLListCtrl* albumList_ = nullptr;  // child 1054, not owned
   std::vector<std::unique_ptr<CResTypeSel>> records_;
   std::vector<std::unique_ptr<CKVAlbum>> layoutAlbums_;  // owned: built for the current page
+  // What the layout albums were built for: the category, the page's unit and the side.
+  struct LayoutKey {
+    kv::ProjectCategory* category = nullptr;
+    int unit = -1;
+    int side = -1;
+    bool operator==(const LayoutKey&) const = default;
+  };
+  static LayoutKey EditedLayoutKey();
+  LayoutKey layoutKey_;
 };

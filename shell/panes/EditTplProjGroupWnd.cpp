@@ -371,6 +371,7 @@ void CEditTplProjGroupWnd::Refresh() {
   UpdateCategoryControls(project);
   UpdateToolbar();
   UpdateStatusControls(project);
+  FollowEditedSideInLayouts();
 }
 
 void CEditTplProjGroupWnd::UpdateCategoryControls(CBaseProject* project) {
@@ -633,12 +634,13 @@ void CEditTplProjGroupWnd::SetCurrentPage(int index) {
     g_pUndoManager->EndGroup();
   }
   if (CXMLComboBox* combo = GetPageCombo()) combo->SetCurSel(index);
-  // The layout albums of the category window follow the page's unit.
-  if (CMainWnd* main = g_pInterfaceMgr ? g_pInterfaceMgr->GetMainWnd() : nullptr)
-    if (CCategWnd* categ = CCategWnd::OfGroup(*main, CMainWnd::kGroupEditProject);
-        categ && currentResType_ && currentResType_->GetId() == 15)
-      categ->PostMessage(CCategWnd::kMsgFillAlbumList);
+  FollowEditedSideInLayouts();
   if (view) view->Invalidate(TRUE);
+}
+
+void CEditTplProjGroupWnd::FollowEditedSideInLayouts() {
+  if (CMainWnd* main = g_pInterfaceMgr ? g_pInterfaceMgr->GetMainWnd() : nullptr)
+    if (CCategWnd* categ = CCategWnd::OfGroup(*main, CMainWnd::kGroupEditProject)) categ->FollowEditedSide();
 }
 
 void CEditTplProjGroupWnd::Undo() {
@@ -655,6 +657,8 @@ void CEditTplProjGroupWnd::Redo() {
 
 void CEditTplProjGroupWnd::ShowHistoryStep() {
   if (CTemplatesView* view = GetTemplatesView()) view->Invalidate(TRUE);
+  // A step back may show another page or side.
+  FollowEditedSideInLayouts();
   CBaseProject* project = EditProjCurrentProject();
   if (CXMLComboBox* combo = GetPageCombo(); combo && project) combo->SetCurSel(project->GetCurrentPageIndex());
 }

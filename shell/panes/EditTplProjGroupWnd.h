@@ -191,6 +191,8 @@ class CEditTplProjGroupWnd : public CXMLGroupWnd {
   void ShowOpenedProject();
   // After an undo or redo step: the view repaints, the page box shows the current page.
   void ShowHistoryStep();
+  // The layouts of the category window, when shown, are those of the page and side edited.
+  void FollowEditedSideInLayouts();
 
   CDrawToolWnd* drawToolWnd_ = nullptr;
   CXMLDibWnd* alignToolWnd_ = nullptr;

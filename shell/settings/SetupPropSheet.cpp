@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 
+#include "albums/UserMgr.h"
 #include "calendar/DrawMonth.h"
 #include "calendar/Holiday.h"
 #include "calendar/HolidayCountry.h"
@@ -14,6 +15,7 @@
 #include "calendar/KVDictionary.h"
 #include "document/BaseProject.h"
 #include "document/ProductServices.h"
+#include "document/User.h"
 #include "document/XmlPage.h"
 #include "document/XmlSheet.h"
 #include "platform/MessageBox.h"
@@ -120,6 +122,9 @@ const kv::DialogTemplateRegistration kHolidaysRegistration(IDD_SETUP_HOLIDAYS, k
 // Item data of the closing "new" entries; a country or region entry carries its record.
 constexpr uintptr_t kNewEntry = 2;
 constexpr uintptr_t kNoCountry = 0;
+// The positions of "Bundesland" and "B_Bundesland" among a user's fields.
+constexpr int kUserRegionField = 13;
+constexpr int kUserBusinessRegionField = 27;
 
 bool Authoring() { return kv::GetProductServices().IsAuthoringMode(); }
 
@@ -141,6 +146,21 @@ int RowAfterDelete(const CComboBox* list, int row) {
   if (row >= count) row = count - 1;
   if (row >= 0 && list->GetItemData(row) == kNewEntry && row > 0) --row;
   return row;
+}
+
+// Without a region chosen before, the one the user's data name ("Bundesland" of
+// "Meine Daten", else of the business address) is proposed; -1 when neither is listed.
+int UsersRegionRow(CComboBox& regions) {
+  const CUserMgr* users = CUserMgr::GetInstance();
+  const CUser* user = users ? users->GetCurrentUser() : nullptr;
+  if (!user) return -1;
+  for (int position : {kUserRegionField, kUserBusinessRegionField}) {
+    const std::string region = kv::Trim(user->GetFieldValueAt(position));
+    if (region.empty()) continue;
+    for (int row = 0; row < regions.GetCount(); ++row)
+      if (regions.GetItemData(row) != kNewEntry && kv::EqualsNoCase(regions.GetLBText(row), region)) return row;
+  }
+  return -1;
 }
 
 }  // namespace
@@ -309,6 +329,7 @@ void CSetupHolidaysPage::FillRegions(CHolidayCountry* country) {
       if (region->GetId() == m_nRegionId) chosen = row;
     }
     regions->SetItemData(regions->AddString(kv::LoadString(kIdsNewRegion)), kNewEntry);
+    if (chosen < 0) chosen = UsersRegionRow(*regions);
     if (chosen < 0 && regions->GetCount() > 1) chosen = 0;
   }
   regions->SetCurSel(chosen);

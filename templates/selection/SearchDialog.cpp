@@ -127,9 +127,10 @@ BOOL CSearchDialog::OnInitDialog() {
     list->SetCurSel(all);
   }
   if (auto* results = dynamic_cast<CListCtrl*>(GetDlgItem(IDC_RESULTS))) {
-    CRect client;
-    results->GetClientRect(&client);
-    results->InsertColumn(0, kv::LoadString(IDS_FOUND_TEMPLATES), LVCFMT_LEFT, client.Width() - 5);
+    // The list's client area has its size only once the dialog shows: the column is made
+    // now and widened then.
+    results->InsertColumn(0, kv::LoadString(IDS_FOUND_TEMPLATES), LVCFMT_LEFT, 100);
+    PostMessage(kMsgFitResultColumn);
   }
   for (UINT id : {IDC_FOLDER, IDC_BROWSE})
     if (CWnd* control = GetDlgItem(id)) control->EnableWindow(searchProjects_);
@@ -140,6 +141,22 @@ BOOL CSearchDialog::OnInitDialog() {
   UpdateResultButtons();
   SetRunning(false);
   return TRUE;
+}
+
+void CSearchDialog::FitResultColumn() {
+  auto* results = dynamic_cast<CListCtrl*>(GetDlgItem(IDC_RESULTS));
+  if (!results) return;
+  CRect client;
+  results->GetClientRect(&client);
+  results->SetColumnWidth(0, client.Width() - 5);
+}
+
+LRESULT CSearchDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kMsgFitResultColumn) {
+    FitResultColumn();
+    return 0;
+  }
+  return CDialog::WindowProc(message, wParam, lParam);
 }
 
 void CSearchDialog::SetRunning(bool running) {

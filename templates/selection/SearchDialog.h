@@ -80,8 +80,12 @@ class CSearchDialog : public CDialog {
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
   void OnCancel() override;
   void OnDestroy() override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
+  // Posted by the initialisation: the result column spans the list once the dialog shows.
+  static constexpr UINT kMsgFitResultColumn = WM_USER + 31;
+  void FitResultColumn();
   void SetRunning(bool running);
   void OnStartStop();
   void OnSourceChecked(UINT id);

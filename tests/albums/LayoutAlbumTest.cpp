@@ -40,7 +40,7 @@ class LayoutAlbumTest : public ::testing::Test {
           lastPath_ = path;
           return path.find("kaputt") == std::string::npos ? Template(category_, 2) : nullptr;
         },
-        [](const std::string&, int page) -> CPictureInfo* {
+        [](const std::string&, int page, int) -> CPictureInfo* {
           auto* preview = new CPictureInfo;
           EXPECT_TRUE(preview->CreateEllipse(8 + page, 8, 0xFFFFFF, 0));
           return preview;
@@ -135,7 +135,7 @@ TEST_F(LayoutAlbumTest, ManagerBuildsOneLayoutAlbumPerTemplateAlbum) {
   kv::SettingsStore settings(dir / "settings");
   CKVObjMgr mgr(&settings);
   std::list<CKVAlbum*> albums;
-  mgr.BuildLayoutAlbums(&category_, 4, albums);
+  mgr.BuildLayoutAlbums(&category_, 4, 0, albums);
   ASSERT_EQ(albums.size(), 2u);
   auto* layouts = dynamic_cast<CKVLayoutAlbum*>(albums.front());
   ASSERT_NE(layouts, nullptr);

@@ -191,6 +191,19 @@ TEST_F(UserAttribDlgTest, NewAndCloseAskBeforeTypedDataIsLost) {
     EXPECT_EQ(users.GetUserAt(0)->GetFieldValueAt(6), "Trier");
     EXPECT_FALSE(SaveOn(d)) << "the new entry holds nothing to store";
 
+    // A profession alone cannot be stored: "Neu" asks first, and No keeps it.
+    Type(d, 1011, "Schreiner");
+    messages.Clear();
+    messages.QueueAnswer(kv::IDNO);
+    click(d, IDC_USER_NEW);
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    EXPECT_NE(messages.Texts()[0].find("noch nicht gesichert"), std::string::npos) << messages.Texts()[0];
+    EXPECT_EQ(d.GetDlgItemText(1011), "Schreiner") << "\"Neu\" emptied typed data without asking";
+    // Yes begins the new entry without it.
+    messages.QueueAnswer(kv::IDYES);
+    click(d, IDC_USER_NEW);
+    EXPECT_EQ(d.GetDlgItemText(1011), "");
+
     // A first name alone cannot be stored: closing asks, and No keeps the dialog open.
     Type(d, 1007, "Carla");
     messages.Clear();

@@ -3,7 +3,11 @@
 // file, percentage, refused percentages, failed writes, the open button).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include <QImage>
 
@@ -27,6 +31,7 @@
 #include "tests/output/PdfTestSupport.h"
 #include "tests/output/PrintTestSupport.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -168,6 +173,59 @@ void WithExportDialog(std::function<void(CDialog&)> act) {
 }
 
 void Press(CDialog& dialog, UINT id) { dialog.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
+
+// The environment variable set for the life of the object.
+class EnvScope {
+ public:
+  EnvScope(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    ::setenv(name, value.c_str(), 1);
+  }
+  ~EnvScope() {
+    if (old_)
+      ::setenv(name_, old_->c_str(), 1);
+    else
+      ::unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+// A home of another language whose desktop names no folders: the export folders are its
+// own "Dokumente" and "Bilder", the home itself where it has neither, and no folder is
+// made; where the desktop names folders, those count.
+TEST(ExportFolderTest, AHomeWithoutNamedFoldersUsesItsOwnAndMakesNone) {
+  kv::test::TempDir home;
+  fs::create_directories(home / "config");
+  EnvScope homeVar("HOME", home.Path().string());
+  EnvScope configVar("XDG_CONFIG_HOME", (home / "config").string());
+  for (const char* name : {"XDG_DOCUMENTS_DIR", "XDG_PICTURES_DIR"}) ::unsetenv(name);
+  auto made = [&] { return fs::exists(home / "Documents") || fs::exists(home / "Pictures"); };
+  fs::create_directories(home / "Dokumente");
+  fs::create_directories(home / "Bilder");
+  {
+    CExportMgr exports;
+    EXPECT_EQ(exports.GetPdfExportFolder(), (home / "Dokumente").string());
+    EXPECT_EQ(exports.GetWordExportFolder(), (home / "Dokumente").string());
+    EXPECT_EQ(exports.GetImageExportFolder(), (home / "Bilder").string());
+  }
+  EXPECT_FALSE(made()) << "a folder was made that the user did not ask for";
+  fs::remove(home / "Dokumente");
+  fs::remove(home / "Bilder");
+  {
+    CExportMgr exports;
+    EXPECT_EQ(exports.GetPdfExportFolder(), home.Path().string());
+    EXPECT_EQ(exports.GetImageExportFolder(), home.Path().string());
+  }
+  EXPECT_FALSE(made());
+  kv::test::WriteFile(home / "config" / "user-dirs.dirs",
+                      "XDG_DOCUMENTS_DIR=\"$HOME/Schreiben\"\nXDG_PICTURES_DIR=\"$HOME/Fotos\"\n");
+  CExportMgr exports;
+  EXPECT_EQ(exports.GetPdfExportFolder(), (home / "Schreiben").string());
+  EXPECT_EQ(exports.GetImageExportFolder(), (home / "Fotos").string());
+}
 
 TEST_F(PdfExportTest, DialogProposesTheFileInThePdfFolderAndShowsThePixelSize) {
   CExportMgr exports;

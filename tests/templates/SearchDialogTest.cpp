@@ -87,6 +87,19 @@ TEST_F(SearchDialogTest, PhraseAndCaseDecideTheMatches) {
   });
 }
 
+// The one column of results spans the list, measured once the dialog has its size.
+TEST_F(SearchDialogTest, TheResultColumnIsAsWideAsTheList) {
+  CSearchDialog dialog(type_);
+  Run(dialog, [&](CSearchDialog& d) {
+    auto* list = dynamic_cast<CListCtrl*>(d.GetDlgItem(CSearchDialog::IDC_RESULTS));
+    ASSERT_NE(list, nullptr);
+    CRect client;
+    list->GetClientRect(&client);
+    EXPECT_GT(client.Width(), 300);
+    EXPECT_EQ(list->GetColumnWidth(0), client.Width() - 5);
+  });
+}
+
 TEST_F(SearchDialogTest, CategoryListAndItsSeparator) {
   CSearchDialog dialog(type_);
   Run(dialog, [&](CSearchDialog& d) {

@@ -197,7 +197,7 @@ TEST_F(TplAlbumTest, LayoutAlbumsListEveryTemplateOfEveryFamily) {
   CXmlTplFamily* family = album->GetFamilies()[0].get();
   EXPECT_EQ(family->GetLoadedCount(), 0);
   std::list<CKVAlbum*> layouts;
-  manager_->BuildLayoutAlbums(category_, 0, layouts);
+  manager_->BuildLayoutAlbums(category_, 0, 0, layouts);
   ASSERT_EQ(layouts.size(), 2u);
   EXPECT_EQ(layouts.front()->GetTitle(), "Grüße");
   std::vector<std::string> names;

@@ -1,6 +1,7 @@
 // The running program on a virtual X server: the layouts of the birthday card's category
 // show their pages as thumbnails in the item pane; one clicked lays its page onto the
-// card's side, and one Ctrl+Z gives the card its own page back.
+// card's side, and one Ctrl+Z gives the card its own page back. On the card's inside the
+// layouts are the templates' insides.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -114,6 +115,58 @@ TEST_F(AppLayoutItemsProcess, ALayoutShowsItsPageAndAClickLaysItOntoTheSideUndon
   EXPECT_TRUE(WaitForScreen(display_, Artefact("layout-items", "4-undone"), [&] {
     return (PixelAt(Artefact("layout-items", "4-undone"), border) & 0xFFFFFF) == (red & 0xFFFFFF);
   })) << "Ctrl+Z does not give the card its page back";
+
+  const auto code = Quit();
+  ASSERT_TRUE(code.has_value()) << "the program did not end";
+  EXPECT_EQ(*code, 0) << kv::test::ReadFile(dir_ / "kolvane.txt");
+}
+
+// On the card's inside ("Rückseite") the layouts are the templates' insides: the item of a
+// template whose outside has red bars shows its pale inside without them, and a click lays
+// that inside onto the card's inside, not a second outside.
+TEST_F(AppLayoutItemsProcess, OnTheInsideALayoutLaysItsTemplatesInsideOntoIt) {
+  const fs::path project = WriteCardProject();
+  ASSERT_FALSE(project.empty()) << "the data are staged by the build target kv_data";
+  const std::vector<fs::path> templates = FirstAlbumTemplates(dir_ / "settings");
+  // The third birthday design: a rose inside, an outside of that rose between red bars.
+  const auto barred = std::find_if(templates.begin(), templates.end(),
+                                   [](const fs::path& file) { return file.filename() == "tpl3.kdt"; });
+  ASSERT_NE(barred, templates.end()) << "the card's category lists no third design";
+  const size_t other = size_t(barred - templates.begin());
+  const QRgb red = qRgb(200, 40, 60), rose = qRgb(0xF5, 0xDC, 0xDD);
+
+  ASSERT_TRUE(StartEditing({project.string()})) << kv::test::ReadFile(log_);
+  auto shown = [](const QRect& box) { return box.width() > 40 && box.height() > 40; };
+  const QRect frame = WaitForScreenColour(Artefact("layout-inside", "1-card"), red, shown);
+  ASSERT_TRUE(shown(frame)) << "the card is not shown\n" << kv::test::ReadFile(log_);
+  // The outside is the right half of the unfolded card, the inside's pages lie side by side:
+  // a point near the inside's left edge, where no text lies.
+  const QPoint insideLeft(frame.left() - frame.width() + frame.width() / 12, frame.top() + frame.height() / 12);
+  const QRect card(frame.left() - frame.width(), frame.top(), 2 * frame.width(), frame.height());
+
+  const auto back = ControlOnScreen(0, "BUTTON 3010", "Rückseite");
+  ASSERT_TRUE(back) << "no \"Rückseite\"\n" << kv::test::ReadFile(log_);
+  ASSERT_TRUE(ClickHandled(back->center()));
+  EXPECT_TRUE(WaitForScreen(display_, Artefact("layout-inside", "2-inside"), [&] {
+    return ColouredPixels(Artefact("layout-inside", "2-inside"), card) == 0;
+  })) << "the inside is not shown";
+
+  const size_t chosen = TextMark(log_);
+  ASSERT_TRUE(ChooseResourceType(15)) << "the category offers no layouts\n" << kv::test::ReadFile(log_);
+  const auto picked = ControlOnScreen(chosen, "AfxWnd " + std::to_string(1000 + other), "ObjWnd");
+  ASSERT_TRUE(picked) << kv::test::ReadFile(log_);
+  // The item shows its template's rose inside; red bars would be the outside.
+  const fs::path items = Artefact("layout-inside", "3-layouts");
+  EXPECT_TRUE(WaitForScreen(display_, items, [&] {
+    return !BoxWhere(items, *picked, [&](QRgb c) { return Near(c, rose, 6); }).isEmpty();
+  })) << "the layout shows no page";
+  EXPECT_LT(ColouredPixels(items, *picked), 10) << "the layout on the inside shows the template's outside";
+
+  ASSERT_TRUE(ClickHandled(picked->center()));
+  const fs::path applied = Artefact("layout-inside", "4-applied");
+  EXPECT_TRUE(WaitForScreen(display_, applied, [&] { return Near(PixelAt(applied, insideLeft), rose, 6); }))
+      << "the click does not lay the template's inside onto the card's inside";
+  EXPECT_EQ(ColouredPixels(applied, card), 0) << "the inside got an outside's red bars";
 
   const auto code = Quit();
   ASSERT_TRUE(code.has_value()) << "the program did not end";

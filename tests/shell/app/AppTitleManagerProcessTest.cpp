@@ -93,9 +93,10 @@ bool SaveTitleProject(const fs::path& path, const std::string& word, QRgb colour
   return kv::WriteZipArchive(path, entries);
 }
 
-// Two own projects added through "Titel-Verwaltung" of project editing: "Alle anzeigen"
-// lists both, a word of the second finds it and shows its first page, "Bearbeiten" opens
-// it. After the first file is deleted, the next start lists it as missing.
+// Two own projects added through "Titel-Verwaltung" of project editing: the first shows
+// in the empty filtered list as soon as it is added, "Alle anzeigen" lists both, a word of
+// the second finds it and shows its first page, "Bearbeiten" opens it. After the first
+// file is deleted, the next start lists it as missing.
 TEST_F(AppTitleManagerProcess, TheTitleManagerAddsSearchesAndOpensOwnProjectsAndShowsAMissingOne) {
   if (!HaveOcr()) GTEST_SKIP() << "tesseract and ImageMagick are needed to read what the windows show";
   const std::string display = x_->Display();
@@ -151,21 +152,6 @@ TEST_F(AppTitleManagerProcess, TheTitleManagerAddsSearchesAndOpensOwnProjectsAnd
   ASSERT_FALSE(dialog.empty());
   auto rect = WindowRect(display, dialog);
   ASSERT_TRUE(rect);
-  for (const fs::path& file : {first, second}) {
-    // The path is typed once the program reports the file dialog active (it has the keyboard).
-    const size_t mark = TextMark(log_);
-    ClickAt(display, control(*rect, addButton));
-    const std::string files =
-        WaitForWindowReport(log_, mark, "activated", "^Öffnen$", 20000, [pid] { return ::kill(pid, 0) == 0; });
-    ASSERT_FALSE(files.empty()) << "\"Hinzufügen...\" shows no file dialog\n" << kv::test::ReadFile(log_);
-    EXPECT_TRUE(OpenThroughFileDialog(display, files, file)) << "the open dialog does not take " << file;
-  }
-  // The newest entry comes first in the stored list (a wait for the file the program writes).
-  std::string list;
-  for (int i = 0; i < 200 && (list = kv::test::ReadFile(userData / "prjmgr.dat")).find("Winter") == std::string::npos; ++i)
-    ::usleep(50000);
-  EXPECT_LT(list.find("Winter." + extension), list.find("Sonne." + extension)) << list;
-
   std::map<std::string, QPoint> words;
   auto listed = [&](const std::string& name) {
     return std::any_of(words.begin(), words.end(), [&](const auto& w) { return w.first.find(name) != std::string::npos; });
@@ -187,6 +173,29 @@ TEST_F(AppTitleManagerProcess, TheTitleManagerAddsSearchesAndOpensOwnProjectsAnd
       return std::all_of(wanted.begin(), wanted.end(), listed);
     });
   };
+  for (const fs::path& file : {first, second}) {
+    // The path is typed once the program reports the file dialog active (it has the keyboard).
+    const size_t mark = TextMark(log_);
+    ClickAt(display, control(*rect, addButton));
+    const std::string files =
+        WaitForWindowReport(log_, mark, "activated", "^Öffnen$", 20000, [pid] { return ::kill(pid, 0) == 0; });
+    ASSERT_FALSE(files.empty()) << "\"Hinzufügen...\" shows no file dialog\n" << kv::test::ReadFile(log_);
+    const size_t answered = TextMark(log_);
+    EXPECT_TRUE(OpenThroughFileDialog(display, files, file)) << "the open dialog does not take " << file;
+    if (file == first) {
+      // The list was filtered and empty: the added project shows at once, chosen, when
+      // the title manager is active again.
+      ASSERT_TRUE(WaitForReportOf(pid, answered, "activated", dialog)) << kv::test::ReadFile(log_);
+      waitForListed("0-added", {"Sonne"});
+      EXPECT_TRUE(listed("Sonne")) << "the added project is not listed until \"Alle anzeigen\"";
+    }
+  }
+  // The newest entry comes first in the stored list (a wait for the file the program writes).
+  std::string list;
+  for (int i = 0; i < 200 && (list = kv::test::ReadFile(userData / "prjmgr.dat")).find("Winter") == std::string::npos; ++i)
+    ::usleep(50000);
+  EXPECT_LT(list.find("Winter." + extension), list.find("Sonne." + extension)) << list;
+
   ClickAt(display, control(*rect, showAll));
   waitForListed("1-all", {"Sonne", "Winter"});
   EXPECT_TRUE(listed("Sonne")) << "\"Alle anzeigen\" lists the first project" << kv::test::ReadFile(log_);

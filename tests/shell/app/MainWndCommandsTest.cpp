@@ -957,6 +957,47 @@ TEST_F(MainWndCommandsTest, SavingAsTheTemplateTypeAddsATemplateToTheFamily) {
   fs::remove_all(typed);
 }
 
+// Outside authoring, a project made from a template and saved with "Zu Eigene- Projekte
+// hinzufügen" is listed among the own templates by the name typed, not by the template's
+// title; so is a second one saved from it. A title the user gave the project stays.
+TEST_F(MainWndCommandsTest, OwnProjectsGoByTheNamesTypedNotByTheTemplatesTitle) {
+  LoadPicturePlugins();
+  CXmlTplFamily* family = ShowCovers();
+  ASSERT_NE(family, nullptr);
+  Command(CMainWnd::kNavProject);
+  ASSERT_EQ(Mode(), APPMODE_EDIT_PROJECT);
+  CXmlProject* project = Current();
+  ASSERT_NE(project, nullptr);
+  const std::string templateTitle = project->GetTitle();
+  ASSERT_FALSE(templateTitle.empty()) << "the template has no title to be listed by";
+  auto* category = dynamic_cast<CKVCategory*>(project->GetCategory());
+  auto* own = category ? dynamic_cast<CTplAlbum*>(category->GetOwnTemplatesAlbum()) : nullptr;
+  ASSERT_NE(own, nullptr);
+  auto* editing = dynamic_cast<CTemplatesView*>(main_->GetModeView(APPMODE_EDIT_PROJECT));
+  ASSERT_NE(editing, nullptr);
+  kv::test::TempDir folder;
+  const std::string ext = "." + category->GetPrjType()->GetProjectExtension();
+  auto saveAsOwn = [&](const std::string& name) {
+    kv::uitest::WhenModal([&] {
+      EXPECT_TRUE(kv::uitest::ClickShownDialogButton("Zu Eigene- Projekte hinzufügen"));
+      kv::uitest::AnswerFileDialog(true, (folder / (name + ext)).string());
+    });
+    editing->OnFileSaveAs();
+  };
+  auto listedAs = [&](const std::string& name) {
+    for (const auto& listed : own->GetFamilies())
+      if (listed->GetMasterPath() == (folder / (name + ext)).string()) return listed->GetName();
+    return std::string("<nicht gelistet>");
+  };
+  saveAsOwn("MeinBrief");
+  EXPECT_EQ(listedAs("MeinBrief"), "MeinBrief");
+  saveAsOwn("MeinBrief2");
+  EXPECT_EQ(listedAs("MeinBrief2"), "MeinBrief2");
+  project->SetTitle("Sommerbrief");
+  saveAsOwn("Kopie");
+  EXPECT_EQ(listedAs("Kopie"), "Sommerbrief");
+}
+
 TEST_F(MainWndCommandsTest, DeleteRemovesFromTheListAndTheFilesOnlyOnYes) {
   ASSERT_NO_FATAL_FAILURE(UseAuthoring());
   CXmlTplFamily* family = AddFamilyThroughDialog("Winter");

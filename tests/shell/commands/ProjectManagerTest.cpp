@@ -217,6 +217,45 @@ TEST_F(ProjectManagerTest, TheListNamesProjectsByTheirTitlesAndShowsTheEndOfALon
   EXPECT_EQ(dialog.DoModal(), IDCANCEL);
 }
 
+// With no project kept, the dialog opens filtering an empty list; a project added through
+// "Hinzufügen..." is listed and chosen at once, and so is one added beside a search result.
+TEST_F(ProjectManagerTest, AnAddedProjectIsListedAndChosenAtOnce) {
+  CPrjMgr list((dir_ / "prjmgr.dat").string());
+  const fs::path first = SaveCard("sommer.kdp", "Sommerfest");
+  const fs::path second = SaveCard("winter.kdp", "Winterwald");
+  CPrjMgrDlg dialog("", "kdp", main_);
+  const auto check = [&](CPrjMgrDlg* shown) {
+    EXPECT_EQ(shown->GetCheckedRadioButton(CPrjMgrDlg::IDC_SHOW_ALL, CPrjMgrDlg::IDC_FILTER), CPrjMgrDlg::IDC_FILTER);
+    EXPECT_EQ(List(shown)->GetItemCount(), 0);
+    for (const fs::path& file : {first, second}) {
+      SCOPED_TRACE(file.string());
+      if (file == second) {
+        // A search that finds only the first project is shown.
+        shown->GetDlgItem(CPrjMgrDlg::IDC_SEARCH_TEXT)->SetWindowText("sommer");
+        shown->OnSearch();
+        ASSERT_EQ(List(shown)->GetItemCount(), 1);
+      }
+      ut::WhenModal([&] { ut::AnswerFileDialog(true, file.string()); });
+      shown->OnAdd();
+      CListCtrl* names = List(shown);
+      const int chosen = names->GetNextItem(-1, LVNI_SELECTED);
+      ASSERT_GE(chosen, 0) << "nothing chosen after the project was added";
+      EXPECT_EQ(names->GetItemText(chosen, 0), file.filename().string());
+      ASSERT_NE(shown->GetSelectedProject(), nullptr);
+      EXPECT_EQ(shown->GetSelectedProject()->GetPathName(), file.string());
+      EXPECT_TRUE(Enabled(shown, IDOK));
+    }
+    EXPECT_EQ(List(shown)->GetItemCount(), 2);
+  };
+  ut::WhenModal([&] {
+    if (CPrjMgrDlg* shown = ShownDialog()) {
+      check(shown);
+      shown->SendMessage(WM_COMMAND, IDCANCEL, 0);
+    }
+  });
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+}
+
 TEST_F(ProjectManagerTest, EditingOpensTheChosenFileByModeAndAsksForAModifiedProject) {
   kv::MessageRecorder messages;
   CPrjMgr list((dir_ / "prjmgr.dat").string());

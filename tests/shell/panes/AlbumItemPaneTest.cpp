@@ -23,6 +23,7 @@
 #include "albums/KVAlbum.h"
 #include "albums/LayoutAlbum.h"
 #include "albums/ResType.h"
+#include "calendar/HolidayManager.h"
 #include "document/KVCategory.h"
 #include "pageobjects/DrawText.h"
 #include "document/PrjType.h"
@@ -31,6 +32,7 @@
 #include "foundation/WIAMgr.h"
 #include "pageobjects/DrawPicture.h"
 #include "pageobjects/DrawRect.h"
+#include "pageobjects/DrawUserData.h"
 #include "platform/MessageBox.h"
 #include "platform/StringTable.h"
 #include "platform/ui/ListCtrl.h"
@@ -299,7 +301,7 @@ TEST_F(AlbumItemPaneTest, AClickedLayoutLaysItsPageOntoTheSideAndAnUnreadableOne
   side->AddObject(std::make_unique<CDrawRect>(CRect(100, 100, 400, 300)), true);
   std::list<CKVAlbum*> built;
   objects_->BuildLayoutAlbums(dynamic_cast<CKVCategory*>(project->GetCategory()),
-                              project->GetCurrentPage()->GetUnitId(), built);
+                              project->GetCurrentPage()->GetUnitId(), 0, built);
   std::vector<std::unique_ptr<CKVAlbum>> albums(built.begin(), built.end());
   auto* layouts = albums.empty() ? nullptr : dynamic_cast<CKVLayoutAlbum*>(albums.front().get());
   ASSERT_TRUE(layouts && layouts->GetObjCount() > 0) << "the card's category lists no templates";
@@ -361,6 +363,89 @@ TEST_F(AlbumItemPaneTest, TheMainWindowClosesWhileLayoutsAreShown) {
   EXPECT_NE(dynamic_cast<CKVLayout*>(Grid()->GetObjWnds().front()->GetObj()), nullptr);
   main_->DestroyWindow();
   EXPECT_FALSE(IsWindow(hwnd_));
+}
+
+// On the inside of a folded card the layouts are the templates' insides: the item pane
+// follows the side shown, and a layout clicked there lays its template's inside onto the
+// card's inside, not a second outside; the outside stays as it was.
+TEST_F(AlbumItemPaneTest, OnTheInsideOfACardTheLayoutsAreTheTemplatesInsides) {
+  LoadPicturePlugins();
+  const std::string file = (kv::test::BinDir() / "Drucksachen" / "karten" / "geburtstag" / "tpl0.kdt").string();
+  CPrjType* type = nullptr;
+  CKVCategory* category = nullptr;
+  ASSERT_TRUE(CXmlProject::ReadFileHeader(file, type, category) && category);
+  std::unique_ptr<CXmlProject> card = category->CreateEmptyProject();
+  ASSERT_TRUE(card && card->Load(file, true, true));
+  CXmlProject* project = card.get();
+  app_.SetCurrentProject(card.release());
+  Enter(APPMODE_EDIT_PROJECT);
+  CXmlPage* page = project->GetCurrentPage();
+  ASSERT_TRUE(page && page->GetSheetCount() == 2);
+  const size_t outside = page->GetSheet(0)->GetObjectList().size();
+  CCategWnd* categ = CCategWnd::OfGroup(*main_, CMainWnd::kGroupEditProject);
+  ASSERT_TRUE(categ && categ->FillResourceTypes(objects_->FindResType(15), nullptr));
+  kv::PumpUiEvents();
+  auto shownSide = [&](size_t index) {
+    const auto& items = Grid()->GetObjWnds();
+    auto* layout = index < items.size() ? dynamic_cast<CKVLayout*>(items[index]->GetObj()) : nullptr;
+    return layout ? layout->GetSideIndex() : -1;
+  };
+  ASSERT_TRUE(Grid() && Grid()->GetObjWnds().size() >= 2) << "no layouts shown";
+  EXPECT_EQ(shownSide(1), 0);
+
+  main_->SendMessage(WM_COMMAND, CEditTplProjGroupWnd::kRadioBack, 0);
+  kv::PumpUiEvents();
+  ASSERT_EQ(page->GetCurrentSheetIndex(), 1);
+  ASSERT_TRUE(Grid() && Grid()->GetObjWnds().size() >= 2) << "no layouts shown on the inside";
+  EXPECT_EQ(shownSide(1), 1) << "the layouts are still the templates' outsides";
+  const auto* layout = dynamic_cast<CKVLayout*>(Grid()->GetObjWnds()[1]->GetObj());
+  ASSERT_NE(layout, nullptr);
+  EXPECT_TRUE(layout->IsThumbnailLoaded()) << "the inside's layout shows no thumbnail";
+
+  const int steps = undo_.GetUndoList().GetCount();
+  ClickItem(1);
+  EXPECT_EQ(undo_.GetUndoList().GetCount(), steps + 1);
+  CXmlSheet* inside = page->GetSheet(1);
+  int fields = 0, pictures = 0;
+  for (const auto& object : inside->GetObjectList()) {
+    fields += dynamic_cast<CDrawUserData*>(object.get()) != nullptr;
+    pictures += dynamic_cast<CDrawPicture*>(object.get()) != nullptr;
+  }
+  EXPECT_GT(fields, 0) << "the inside lost the sender's address";
+  EXPECT_EQ(pictures, 0) << "the inside got an outside's photo";
+  EXPECT_EQ(page->GetSheet(0)->GetObjectList().size(), outside);
+  Grid()->Clear();
+}
+
+// A wall calendar's month page as a layout shows its month table: the thumbnail is drawn
+// from the template prepared as an opened project is, not from the bare file.
+TEST_F(AlbumItemPaneTest, ACalendarsLayoutShowsItsMonthTable) {
+  LoadPicturePlugins();
+  CHolidayManager holidays;
+  ASSERT_TRUE(holidays.LoadAll());
+  holidays.SetCurrentCountry(1, false);
+  holidays.SetCurrentRegion(1, false);
+  holidays.SetCurrentYear(2026, true);
+  const std::string file = (kv::test::BinDir() / "Kalender" / "wandkalender" / "tpl0.kkt").string();
+  CPrjType* type = nullptr;
+  CKVCategory* category = nullptr;
+  ASSERT_TRUE(CXmlProject::ReadFileHeader(file, type, category) && category);
+  CKVLayout layout;
+  layout.SetTemplateName(file);
+  layout.SetCategory(category);
+  layout.SetPageIndex(1);
+  ASSERT_TRUE(layout.LoadThumbnail(nullptr));
+  const CPictureInfo* thumbnail = layout.GetThumbnail();
+  ASSERT_NE(thumbnail, nullptr);
+  // Below the photo and the line the page holds only its month table.
+  const int width = thumbnail->GetWidth(), height = thumbnail->GetHeight();
+  int ink = 0;
+  for (int y = height * 55 / 100; y < height * 93 / 100; ++y)
+    for (int x = width / 10; x < width * 9 / 10; ++x) {
+      const COLORREF c = thumbnail->GetPixel(CPoint(x, y));
+      ink += GetRValue(c) + GetGValue(c) + GetBValue(c) < 600;
+    }
+  EXPECT_GT(ink, 50) << "the month page's thumbnail shows no month table";
 }
 
 TEST_F(AlbumItemPaneTest, TheSideButtonsSwitchSidesAsUndoSteps) {

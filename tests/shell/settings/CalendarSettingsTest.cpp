@@ -12,12 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "albums/UserMgr.h"
 #include "calendar/DrawMonth.h"
 #include "calendar/Holiday.h"
 #include "calendar/HolidayCountry.h"
 #include "calendar/HolidayManager.h"
 #include "calendar/HolidayRegion.h"
 #include "calendar/HolidayType.h"
+#include "document/User.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
@@ -165,6 +167,21 @@ TEST_F(CalendarSettingsTest, LandRegionAndYearTakeEffectOnOkAndTheUsersCopyIsWri
   EXPECT_EQ(stored.GetProfileInt(kSection, "CurrentYear", -1), 2025);
   EXPECT_EQ(stored.GetProfileInt(kSection, "CurrentCountry", -1), 1);
   EXPECT_EQ(stored.GetProfileInt(kSection, "CurrentRegion", -1), Berlin()->GetId());
+}
+
+// Without a region chosen before, the page proposes the "Bundesland" of the user's data.
+TEST_F(CalendarSettingsTest, WithoutAChosenRegionTheUsersBundeslandIsProposed) {
+  CUserMgr users(&kv::SettingsStore::Instance());
+  CUser me(true);
+  me.SetFieldValueAt(13, "Bayern");
+  ASSERT_TRUE(users.SetCurrentUser(&me));
+  holidays_->SetCurrentRegion(-1, false);
+  std::string proposed;
+  RunSettings([&](CSetupPropSheet&, CSetupHolidaysPage& page) {
+    const int row = Combo(page, IDC_SETUP_REGION)->GetCurSel();
+    proposed = row < 0 ? std::string() : Combo(page, IDC_SETUP_REGION)->GetLBText(row);
+  });
+  EXPECT_EQ(proposed, "Bayern");
 }
 
 TEST_F(CalendarSettingsTest, CancelLeavesTheLiveListsAndWritesNothing) {
