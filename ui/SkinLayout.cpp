@@ -1,5 +1,6 @@
 #include "ui/SkinLayout.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "platform/Text.h"
@@ -28,13 +29,18 @@ RECT StretchWidth(int ow, int, int nw, int, RECT r) { return RECT{r.left, r.top,
 
 RECT StretchHeight(int, int oh, int, int nh, RECT r) { return RECT{r.left, r.top, r.right, r.bottom + nh - oh}; }
 
-// Two panes stacked in one column share a change of the height: the upper one grows by
-// half of it, the lower one moves down by that half and grows by the rest, so neither
-// runs over the other and both stay usable in a low window.
-RECT StretchHeightUpperHalf(int, int oh, int, int nh, RECT r) { return RECT{r.left, r.top, r.right, r.bottom + (nh - oh) / 2}; }
+// Two panes stacked in one column: height the window gains goes to the lower one, as to
+// a pane that stretches; height it loses the two share, the upper one giving half and
+// the lower one moving up by that half, so neither runs over the other and both stay
+// usable in a low window.
+int UpperShareOfChange(int oh, int nh) { return std::min(nh - oh, 0) / 2; }
+
+RECT StretchHeightUpperHalf(int, int oh, int, int nh, RECT r) {
+  return RECT{r.left, r.top, r.right, r.bottom + UpperShareOfChange(oh, nh)};
+}
 
 RECT StretchHeightLowerHalf(int, int oh, int, int nh, RECT r) {
-  return RECT{r.left, r.top + (nh - oh) / 2, r.right, r.bottom + nh - oh};
+  return RECT{r.left, r.top + UpperShareOfChange(oh, nh), r.right, r.bottom + nh - oh};
 }
 
 RECT StretchBoth(int ow, int oh, int nw, int nh, RECT r) {

@@ -148,6 +148,12 @@ TEST_F(SendMailSheetTest, SendingTextAndHtmlMailsOfACard) {
     CSendMailPropertyPage& page = sheet->GetSendPage();
     EXPECT_FALSE(sheet->GetDlgItem(IDOK)->IsWindowVisible());
     EXPECT_EQ(sheet->GetDlgItem(IDCANCEL)->GetWindowText(), "Schließen");
+    // The note tells what the sending does: every page in one mail.
+    std::string note;
+    for (CWnd* child = page.GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT))
+      if (child->GetWindowText().rfind("Hinweis:", 0) == 0) note = child->GetWindowText();
+    EXPECT_NE(note.find("alle Seiten in einer E-Mail"), std::string::npos) << note;
+    EXPECT_EQ(note.find("mehrere E-Mails"), std::string::npos) << note;
     EXPECT_EQ(page.GetDlgItemText(IDC_MAIL_SIZE), "400 x 300");
     EXPECT_EQ(page.IsDlgButtonChecked(IDC_MAIL_KIND_TEXT), UINT(BST_CHECKED));
     Press(page, IDC_MAIL_SEND);

@@ -314,12 +314,19 @@ TEST(SkinLayoutTest, BuiltInFunctionsAndUnknownNames) {
       {"AnchorBottom", {10, 120, 30, 140}},    {"AnchorRightBottom", {60, 120, 80, 140}},
       {"StretchWidth", {10, 20, 80, 40}},      {"StretchHeight", {10, 20, 30, 140}},
       {"StretchBoth", {10, 20, 80, 140}},      {"CenterHorizontal", {65, 20, 85, 40}},
-      // Two panes of one column share the 100 pixels more: 50 each, one below the other.
-      {"StretchHeightUpperHalf", {10, 20, 30, 90}}, {"StretchHeightLowerHalf", {10, 70, 30, 140}},
+      // Two panes of one column: the 100 pixels more go to the lower one.
+      {"StretchHeightUpperHalf", {10, 20, 30, 40}}, {"StretchHeightLowerHalf", {10, 20, 30, 140}},
   };
   for (const Case& c : cases) {
     RECT out;
     ASSERT_TRUE(kv::ApplySkinLayout("layout.dll", c.name, 100, 100, 150, 200, skin, out)) << c.name;
+    EXPECT_EQ(CRect(out), CRect(c.expected)) << c.name;
+  }
+  // 60 pixels less they share: 30 each, the lower one moving up by the upper one's share.
+  const RECT tall{10, 20, 30, 140};
+  for (const Case& c : {Case{"StretchHeightUpperHalf", {10, 20, 30, 110}}, Case{"StretchHeightLowerHalf", {10, -10, 30, 80}}}) {
+    RECT out;
+    ASSERT_TRUE(kv::ApplySkinLayout("layout.dll", c.name, 100, 200, 100, 140, tall, out)) << c.name;
     EXPECT_EQ(CRect(out), CRect(c.expected)) << c.name;
   }
   RECT out;

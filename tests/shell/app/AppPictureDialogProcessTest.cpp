@@ -65,22 +65,13 @@ TEST_F(AppPictureDialogProcess, APlaceholderDoubleClickedShowsThePhotoInBilderAs
   // double-click interval.
   RunXdotool(display, "mousemove --sync " + std::to_string(placeholder.center().x()) + " " +
            std::to_string(placeholder.center().y()) + " click --repeat 2 --delay 0 1");
-  ASSERT_TRUE(WaitForLog("CBrowseFileDlg expand initial folder " + (dir_ / "home").string()))
+  // With no folders named by the desktop, the dialog opens on the user's own "Bilder"; its
+  // title names the folder it shows.
+  ASSERT_TRUE(WaitForLog("CBrowseFileDlg expand initial folder " + (dir_ / "home" / "Bilder").string()))
       << kv::test::ReadFile(log_);
-  // The dialog opens on the home folder, whose row in the folder tree is selected: a click
-  // on it gives the tree the keyboard, Right opens it and Down enters its first folder,
-  // "Bilder". The dialog's title names the folder it shows.
   const std::string dialog =
-      WaitForWindow(display, "^Bild einfügen - " + (dir_ / "home").string() + "$", program_.pid, 20000);
-  const QRect at = ShownWindowRect(display, dialog);
-  ASSERT_FALSE(at.isEmpty()) << "no picture dialog";
-  const QPoint homeRow = at.topLeft() + QPoint(92, 51);  // the tree's second row, below "Desktop"
-  RunXdotool(display, "mousemove --sync " + std::to_string(homeRow.x()) + " " +
-           std::to_string(homeRow.y()) + " click 1 key --clearmodifiers Right Down 2>&1");
-  ASSERT_FALSE(WaitForWindow(display, "^Bild einfügen - " + (dir_ / "home" / "Bilder").string() + "$", program_.pid,
-                             20000)
-                   .empty())
-      << "the dialog did not enter ~/Bilder";
+      WaitForWindow(display, "^Bild einfügen - " + (dir_ / "home" / "Bilder").string() + "$", program_.pid, 20000);
+  ASSERT_FALSE(dialog.empty()) << "the dialog did not open on ~/Bilder";
   // At once one click where the photo's thumbnail is about to appear, the middle of the
   // list's first place: it chooses the photo, and Return takes it.
   const auto list =

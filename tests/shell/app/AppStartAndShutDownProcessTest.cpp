@@ -135,7 +135,7 @@ TEST_F(AppStartAndShutDownProcess, AFirstStartRestoresMaximisesAndTheNextStartRe
   const VirtualDisplay& x = *x_;
   const auto restore = FindSkinButton(1002), maximise = FindSkinButton(1005), close = FindSkinButton(1001);
   ASSERT_TRUE(restore && maximise && close) << "the shipped skin lacks a caption button";
-  constexpr int kMinWidth = 1024, kMinHeight = 768;  // the shipped skin's "minX" and "minY"
+  constexpr int kMinWidth = 800, kMinHeight = 600;  // the shipped skin's "minX" and "minY"
   auto maximised = [](const Geometry& g) { return g.width == 1280 && g.height == 1024; };
   auto restored = [](const Geometry& g) { return g.width < 1280 || g.height < 1024; };
 

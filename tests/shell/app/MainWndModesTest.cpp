@@ -580,6 +580,8 @@ TEST_F(MainWndCloseTest, CancelOrACancelledDialogKeepsTheWindowOpenInEveryMode) 
     EXPECT_FALSE(Closed());
     ASSERT_EQ(messages.Messages().size(), 1u);
     EXPECT_EQ(messages.Messages()[0].text.rfind("Sie beenden nun das Programm.", 0), 0u);
+    // One sentence runs on: no blank doubled or left before a forced line break.
+    EXPECT_NE(messages.Messages()[0].text.find("in Ihrem aktuellen Dokument verloren"), std::string::npos);
     EXPECT_EQ(messages.Messages()[0].type & 0xF, unsigned(kv::MB_YESNOCANCEL));
   }
   // Yes, then cancelling the save dialog.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "albums/ClipartItems.h"
 #include "albums/ImageItems.h"
 #include "albums/PageItemSource.h"
 #include "document/BaseProject.h"
@@ -18,6 +19,7 @@
 #include "document/XmlProject.h"
 #include "document/XmlSheet.h"
 #include "pageobjects/DrawGroup.h"
+#include "pageobjects/DrawClipart.h"
 #include "pageobjects/DrawPicture.h"
 #include "pageobjects/DrawPoly.h"
 #include "pageobjects/DrawRect.h"
@@ -205,6 +207,30 @@ TEST_F(TemplatesViewArrangeTest, KeepWidthGivesAPhotoItsPicturesProportions) {
   view_->OnKeepHeight();
   EXPECT_EQ(photo->GetRect(), CRect(100, 100, 700, 550));
   EXPECT_EQ(undo_.GetUndoCount(), 1u);
+}
+
+// A photo's and a clipart's menus name their scaling with the same word.
+TEST_F(TemplatesViewArrangeTest, PhotoAndClipartMenusNameTheirScalingAlike) {
+  auto picture = std::make_unique<CDrawPicture>(CRect(100, 100, 300, 200), std::make_unique<CPictureKVObj>());
+  CDrawPicture* photo = picture.get();
+  Sheet()->AddObject(std::move(picture), true);
+  auto clip = std::make_unique<CDrawClipart>(CRect(400, 100, 600, 200), std::make_unique<CClipartKVObj>());
+  CDrawClipart* clipart = clip.get();
+  Sheet()->AddObject(std::move(clip), true);
+  const auto itemsOf = [&](CDrawObj* object, CPoint client) {
+    Select({object});
+    std::vector<std::string> items;
+    kv::uitest::WhenModal([&] {
+      items = kv::uitest::ShownMenuItems();
+      kv::uitest::CloseMenus();
+    });
+    view_->OnContextMenu(view_, Screen(client));
+    return items;
+  };
+  for (const auto& items : {itemsOf(photo, At(200, 150)), itemsOf(clipart, At(500, 150))}) {
+    EXPECT_NE(std::find(items.begin(), items.end(), "Skalieren"), items.end());
+    EXPECT_EQ(std::find(items.begin(), items.end(), "Skalierung"), items.end());
+  }
 }
 
 TEST_F(TemplatesViewArrangeTest, StackingAtTheEndsRecordsNothing) {
