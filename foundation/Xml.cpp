@@ -1,6 +1,7 @@
 #include "foundation/Xml.h"
 
 #include <libxml/parser.h>
+#include <libxml/SAX2.h>
 #include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 #include <libxml/xmlsave.h>
@@ -148,6 +149,22 @@ bool PrepareParse(std::string_view& bytes, std::string& cleaned, const char*& en
   return true;
 }
 
+// Blanks between elements are dropped, but once an element has held text the blanks
+// after it are that text's and are kept. The parser marks an element as having held text
+// only for some ways of writing it (a raw non-ASCII character does, "&gt;" or plain ASCII
+// does not), so a file and its own copy as written, with references for raw characters,
+// would keep different blanks; every piece of text marks its element here.
+void CharactersKeepingLaterBlanks(void* context, const xmlChar* text, int length) {
+  auto* ctxt = static_cast<xmlParserCtxtPtr>(context);
+  if (ctxt->space && *ctxt->space == -1)
+    for (int i = 0; i < length; ++i)
+      if (!IS_BLANK_CH(text[i])) {
+        *ctxt->space = -2;
+        break;
+      }
+  xmlSAX2Characters(context, text, length);
+}
+
 std::shared_ptr<DocumentData> Parse(std::string_view bytes, ParseError& error, bool strict = false) {
   std::string cleaned;
   const char* encoding = nullptr;
@@ -157,6 +174,7 @@ std::shared_ptr<DocumentData> Parse(std::string_view bytes, ParseError& error, b
     error.expecting = "out of memory";
     return nullptr;
   }
+  if (ctxt->sax) ctxt->sax->characters = CharactersKeepingLaterBlanks;
   ParseError first;
   xmlSetStructuredErrorFunc(&first, KeepFirstError);
   xmlDocPtr doc = xmlCtxtReadMemory(ctxt, bytes.data(), static_cast<int>(bytes.size()), nullptr, encoding,

@@ -244,3 +244,38 @@ TEST(KeptObjects, IdsThatLeaveNoRoomAreRenumberedAndStayDistinct) {
   EXPECT_EQ(ids[2], 7);
   EXPECT_GT(project.GetNextObjectId(), ids[4]);
 }
+
+// Text between the elements of a kept object, a line break after a word with an umlaut
+// behind a first element say, is the user's: the parser must keep the same of it whether the umlaut stands as a
+// raw byte (as read from a file in either encoding) or as the reference the save writes.
+TEST(KeptObjects, LineBreaksBetweenElementsSurviveSavesInEitherEncoding) {
+  TestCategory category(1, false);
+  const struct {
+    const char* name;
+    std::string object;
+  } cases[] = {
+      {"UTF-8", "<object type=\"hologram\" id=\"9\"><layers/>Gr\xC3\xBC\xC3\x9F" "e<br/>\n<br/>zweite Zeile</object>"},
+      {"Windows-1252", "<object type=\"hologram\" id=\"9\"><layers/>Gr\xFC\xDF" "e<br/>\n<br/>zweite Zeile</object>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    kv::MessageRecorder messages;
+    const fs::path path = dir / "projekt.kvp";
+    WriteProjectFile(path, IndexWith(c.object));
+    std::vector<std::string> saved;
+    for (const char* title : {"Neu", "Wieder"}) {
+      CXmlProject project;
+      project.SetCategory(&category);
+      ASSERT_TRUE(project.Load(path.string(), false, true));
+      project.SetTitle(title);
+      ASSERT_TRUE(project.Save(false, false));
+      const std::vector<ObjectText> objects = ObjectsOf(SavedIndex(path, dir));
+      ASSERT_EQ(objects.size(), 1u);
+      saved.push_back(objects[0].text);
+    }
+    EXPECT_NE(saved[0].find("<br/>\n<br/>"), std::string::npos) << saved[0];
+    EXPECT_EQ(saved[1], saved[0]);
+    EXPECT_TRUE(messages.Messages().empty());
+  }
+}
