@@ -121,7 +121,9 @@ bool ReadPng(Source& s, PictureFileInfo& info) {
   const uint32_t width = Be32(h + 16), height = Be32(h + 20);
   const int depth = h[24], colorType = h[25];
   static const int kChannels[] = {1, 0, 3, 1, 2, 0, 4};
-  if (width == 0 || height == 0 || width > uint32_t(kMaxSide) || height > uint32_t(kMaxSide) || colorType > 6 ||
+  // Sizes are given as the header states them (at most 2^31 - 1 by the format), as for a
+  // TIFF: a reader decides whether it can take the picture and says why not.
+  if (width == 0 || height == 0 || width > uint32_t(INT32_MAX) || height > uint32_t(INT32_MAX) || colorType > 6 ||
       kChannels[colorType] == 0)
     return false;
   info.width = int(width), info.height = int(height);

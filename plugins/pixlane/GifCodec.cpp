@@ -104,7 +104,9 @@ bool DecodeGif(Bytes data, Raster& out) {
   if (!inside || (screenPixels > kGifSmallScreenPixels && screenPixels > framePixels * kGifScreenPerFrame)) {
     width = frame.Width, height = frame.Height, left = 0, top = 0;
   }
-  if (uint64_t(width) * uint64_t(height) > DecodePixelLimit()) return false;
+  if (uint64_t(width) * uint64_t(height) > DecodePixelLimit() ||
+      !WithinExpansionLimit(uint64_t(width), uint64_t(height), depth, data.size()))
+    return false;
   if (!out.Allocate(width, height, depth, 1 << depth)) return false;
   RGBQUAD* table = out.Colors();
   for (int i = 0; i < count && i < (1 << depth); ++i) {

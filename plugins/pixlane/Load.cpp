@@ -172,6 +172,12 @@ bool ReadPictureFile(const std::string& path, FileBytes& bytes) {
 }
 
 bool DecodeAny(Bytes data, const DecodeHints& hints, Raster& out) {
+  // A GIF's header states the screen, which its reader does not make when a small frame
+  // lies on a large one: the reader holds its picture to the limit itself.
+  PictureFileInfo info;
+  if (GetPictureFileInfo(data.data(), data.size(), info) && info.format != kFileFormatGif &&
+      !WithinExpansionLimit(uint64_t(info.width), uint64_t(info.height), info.bitsPerPixel, data.size()))
+    return false;
   switch (kv::DetectPictureFormat(data.data(), data.size())) {
     case kFileFormatBmp: return DecodeBmp(data, out);
     case kFileFormatJpeg: return DecodeJpeg(data, hints, out);

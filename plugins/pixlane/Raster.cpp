@@ -1,5 +1,6 @@
 #include "plugins/pixlane/Raster.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <new>
@@ -23,6 +24,14 @@ uint64_t DecodePixelLimit() { return g_pixelLimit; }
 bool WithinDecodeLimits(uint64_t width, uint64_t height) {
   return width > 0 && height > 0 && width <= uint64_t(kv::kMaxPictureSide) &&
          height <= uint64_t(kv::kMaxPictureSide) && width * height <= g_pixelLimit;
+}
+
+bool WithinExpansionLimit(uint64_t width, uint64_t height, int bitsPerPixel, uint64_t fileBytes) {
+  // Deeper samples are read into 8 bits each, and no raster takes more than 32 bits a pixel.
+  const uint64_t bits = uint64_t(std::clamp(bitsPerPixel, 1, 32));
+  if (width > uint64_t(kv::kMaxPictureSide) || height > uint64_t(kv::kMaxPictureSide)) return false;
+  const uint64_t rasterBytes = (width * bits + 7) / 8 * height;
+  return rasterBytes <= kRasterBytesAlwaysRead || rasterBytes / kRasterBytesPerFileByte <= fileBytes;
 }
 
 void LoadDecodePixelLimit() {

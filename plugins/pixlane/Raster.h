@@ -90,6 +90,16 @@ uint64_t DecodePixelLimit();
 // Reads the limit from the profile (a missing or unusable value keeps the default).
 void LoadDecodePixelLimit();
 
+// A picture whose pixels would take far more memory than its file has bytes is refused
+// before it is decoded: a file of a few hundred kilobytes must not cost gigabytes and
+// seconds of decoding (a mailed TIFF or PNG of a huge area of one colour). Pictures whose
+// pixels fit in the first figure are read whatever their file, so that ordinary photos
+// and drawings of one colour are never refused; above it, the pixels may take the second
+// figure's multiple of the file.
+inline constexpr uint64_t kRasterBytesAlwaysRead = uint64_t(128) << 20;
+inline constexpr uint64_t kRasterBytesPerFileByte = 200;
+bool WithinExpansionLimit(uint64_t width, uint64_t height, int bitsPerPixel, uint64_t fileBytes);
+
 // Packs 1-, 2-, 4- or 8-bit sample values (one per byte) into a row of a 1-, 4- or 8-bit
 // picture.
 void PackIndices(const uint8_t* values, int count, int bitCount, uint8_t* row);

@@ -153,7 +153,8 @@ PictureRead ReadWithOwnReaders(pixlane::Bytes data, QImage& out, uint64_t maxByt
   if (format == kFileFormatWmf || format == kFileFormatEmf) return PictureRead::NotAPicture;
   PictureFileInfo info;
   const bool header = GetPictureFileInfo(data.data(), data.size(), info);
-  if (header && uint64_t(std::max(info.width, 0)) * uint64_t(std::max(info.height, 0)) * 4 > maxBytes)
+  if (header && (info.width > kv::kMaxPictureSide || info.height > kv::kMaxPictureSide ||
+                 uint64_t(std::max(info.width, 0)) * uint64_t(std::max(info.height, 0)) * 4 > maxBytes))
     return PictureRead::TooLarge;
   const pixlane::Loaded loaded = pixlane::LoadPicture(data, pixlane::LoadMode::File, 0);
   if (!loaded.picture) return PictureRead::Damaged;

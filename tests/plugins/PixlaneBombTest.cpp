@@ -36,47 +36,59 @@ struct Cost {
   long peakGrowthMb = -1;  // -1 when the system cannot reset the peak
 };
 
-// CPU time of the calling thread (the decoders run on it) and the growth of the peak
-// resident size while `call` runs.
+// Processor time of the whole process (a JPEG's thumbnail is decoded on several threads,
+// and the caller's share of it depends on how the others are scheduled) and the growth of
+// the peak resident size while `call` runs.
 Cost Measure(const std::function<void()>& call) {
   FILE* clear = std::fopen("/proc/self/clear_refs", "w");
   const bool peakReset = clear && std::fputs("5", clear) >= 0 && std::fclose(clear) == 0;
   if (clear && !peakReset) std::fclose(clear);
   const long base = StatusKb("VmRSS:");
   timespec t0{}, t1{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t0);
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t0);
   call();
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t1);
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t1);
   Cost cost;
   cost.cpuSeconds = double(t1.tv_sec - t0.tv_sec) + double(t1.tv_nsec - t0.tv_nsec) / 1e9;
   if (peakReset) cost.peakGrowthMb = (StatusKb("VmHWM:") - base) / 1024;
   return cost;
 }
 
+// Processor time of each way in, in seconds.
+struct WayCosts {
+  double load = 1.0, loadAs = 1.0, thumbnail = 1.0;
+};
+
 // Every way in: whatever comes back is at most `maxPixels` large, and each call stays
-// within a second and 100 MB.
-void ExpectHarmless(const fs::path& file, uint64_t maxPixels) {
-  auto check = [&](const char* how, const std::function<std::unique_ptr<CPictureInfo>()>& call, bool thumbnail = false) {
+// within 100 MB and within its processor time in `bounds` (a second unless given). The
+// costs measured come back, as the bound of a damaged copy of the same file, say.
+WayCosts ExpectHarmless(const fs::path& file, uint64_t maxPixels, const WayCosts& bounds = {}) {
+  auto check = [&](const char* how, double bound, const std::function<std::unique_ptr<CPictureInfo>()>& call,
+                   bool thumbnail = false) {
     std::unique_ptr<CPictureInfo> picture;
     const Cost cost = Measure([&] { picture = call(); });
-    EXPECT_LT(cost.cpuSeconds, 1.0) << file.filename() << " " << how;
+    EXPECT_LT(cost.cpuSeconds, bound) << file.filename() << " " << how;
     EXPECT_LT(cost.peakGrowthMb, 100) << file.filename() << " " << how;
     if (picture && !thumbnail)
       EXPECT_LE(uint64_t(picture->GetWidth()) * uint64_t(std::abs(picture->GetHeight())), maxPixels)
           << file.filename() << " " << how;
+    return cost.cpuSeconds;
   };
   const std::string path = file.string();
   std::string ext = file.extension().string().substr(1);
-  check("LoadFile", [&] {
+  WayCosts costs;
+  costs.load = check("LoadFile", bounds.load, [&] {
     std::unique_ptr<CPictureInfo> mask;
     return BuildHost().LoadFile(path, mask);
   });
-  check("LoadFileAs", [&] {
+  costs.loadAs = check("LoadFileAs", bounds.loadAs, [&] {
     std::unique_ptr<CPictureInfo> mask;
     return BuildHost().LoadFileAs(path, ext, mask, 24);
   });
-  check("thumbnail", [&] { return BuildHost().CreateThumbnail(path, CSize(96, 96), RGB(255, 255, 255), 1, 1); },
-        true);
+  costs.thumbnail = check(
+      "thumbnail", bounds.thumbnail,
+      [&] { return BuildHost().CreateThumbnail(path, CSize(96, 96), RGB(255, 255, 255), 1, 1); }, true);
+  return costs;
 }
 
 // --- Files made for the purpose ---------------------------------------------------------------
@@ -240,6 +252,13 @@ TEST(PixlaneBombs, ScansThatStopEarlyAreDamageNotGrey) {
   const std::string progressive =
       GreyJpeg(3000, 3000, {{1, {0}, 0, 0, 0, 0}, {1, {0}, 1, 63, 0, 0}}, noise);
   for (const auto& [name, bytes] : {std::pair{"baseline", baseline}, std::pair{"progressive", progressive}}) {
+    // A damaged copy costs no more than the intact file (whose thumbnail is a picture of
+    // nine megapixels decoded on every core): twice its time and a fifth of a second.
+    const fs::path intact = dir / (std::string(name) + ".jpg");
+    WriteFile(intact, bytes);
+    constexpr double kUnbounded = 1e9;
+    const WayCosts whole = ExpectHarmless(intact, 3000 * 3000, {kUnbounded, kUnbounded, kUnbounded});
+    const WayCosts bounds{2 * whole.load + 0.2, 2 * whole.loadAs + 0.2, 2 * whole.thumbnail + 0.2};
     // Cut in the middle of the last scan: once as the end of the file, once with an end
     // marker right there.
     const std::string cut = bytes.substr(0, bytes.size() * 3 / 4);
@@ -247,7 +266,7 @@ TEST(PixlaneBombs, ScansThatStopEarlyAreDamageNotGrey) {
     WriteFile(dir / (std::string(name) + "-ended.jpg"), cut + "\xFF\xD9");
     for (const char* kind : {"-cut.jpg", "-ended.jpg"}) {
       const fs::path file = dir / (std::string(name) + kind);
-      ExpectHarmless(file, 3000 * 3000);
+      ExpectHarmless(file, 3000 * 3000, bounds);
       std::unique_ptr<CPictureInfo> mask;
       EXPECT_EQ(BuildHost().LoadFile(file.string(), mask), nullptr) << file.filename();
       EXPECT_EQ(BuildHost().CreateThumbnail(file.string(), CSize(64, 64), 0, 1, 1), nullptr) << file.filename();
@@ -284,6 +303,43 @@ TEST(PixlaneBombs, TiffDecodesIntoThePictureAlone) {
     EXPECT_LT(load.peakGrowthMb, kPictureMb + 24);
     EXPECT_LT(thumbnail.peakGrowthMb, 24);
   }
+}
+
+// Pictures of one colour far larger than what fits the first figure, made small by
+// their compression: refused from the header, by load and thumbnail alike, at once.
+// Pictures whose pixels fit it are read however small their file (the zeros above);
+// above it, an ordinary ratio of pixels to file is read.
+TEST(PixlaneBombs, PicturesFarLargerThanTheirFilesAreRefusedUnread) {
+  TempDir dir;
+  for (const char* name : {"zeros.tif", "zeros.png"}) {
+    const fs::path file = dir / name;
+    const std::string format = file.extension() == ".png" ? "PNG24:" : "";
+    ASSERT_TRUE(kv::test::Run("convert -size 7000x7000 xc:black -type TrueColor -compress Zip " + format +
+                              file.string()));
+    ASSERT_LT(fs::file_size(file), 1u << 20);
+    ExpectHarmless(file, 0);
+    std::unique_ptr<CPictureInfo> mask;
+    EXPECT_EQ(BuildHost().LoadFile(file.string(), mask), nullptr) << name;
+    EXPECT_EQ(BuildHost().CreateThumbnail(file.string(), CSize(96, 96), RGB(255, 255, 255), 1, 1), nullptr) << name;
+  }
+  using kv::pixlane::WithinExpansionLimit;
+  const struct {
+    uint64_t width, height;
+    int bits;
+    uint64_t fileBytes;
+    bool read;
+  } cases[] = {
+      {5000, 5000, 24, 90'000, true},          // within the first figure, whatever the file
+      {8000, 6000, 24, 8'000'000, true},       // a photo of 48 megapixels
+      {7000, 7000, 24, 200'000, false},        // 147 MB from 0.2 MB
+      {17000, 17000, 24, 852'000, false},      // 867 MB from 0.85 MB
+      {17000, 17000, 1, 852'000, true},        // one bit a pixel: 36 MB
+      {17000, 17000, 48, 852'000, false},      // read at 24 bits, still far too much
+      {70000, 10, 24, 1'000'000'000, false},   // a side no picture has
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(WithinExpansionLimit(c.width, c.height, c.bits, c.fileBytes), c.read)
+        << c.width << "x" << c.height << "x" << c.bits << " from " << c.fileBytes;
 }
 
 // A layout the library has to convert whole strips of (here: colour planes one after the

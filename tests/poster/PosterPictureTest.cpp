@@ -122,8 +122,9 @@ QByteArray TiffWithSize(uint32_t width, uint32_t height) {
 // the suite's own readers know, and told as too large rather than as damaged or unknown.
 TEST(PosterPicture, PicturesBeyondTheLimitAreTooLarge) {
   QImage out;
+  // Sides beyond what a picture can have are too large as well, however few the pixels.
   for (const QByteArray& data : {TiffWithSize(17000, 17000), TiffWithSize(70000, 70000), PngWithSize(20000, 20000),
-                                 BmpWithSize(60000, 60000)}) {
+                                 BmpWithSize(60000, 60000), PngWithSize(100000, 1000), PngWithSize(70000, 2)}) {
     EXPECT_EQ(ReadPictureData(data, out), PictureRead::TooLarge) << data.left(4).toHex().toStdString();
     EXPECT_TRUE(out.isNull());
   }
