@@ -195,16 +195,17 @@ bool OnBytes(const fs::path& file, const std::function<bool(kv::pixlane::Bytes)>
 }
 
 // The picture reader as a card's photo or the picture dialog meets the file: a load at the
-// file's own depth, and a thumbnail of 96 x 96. Both are within the pixel limit.
+// file's own depth, and a thumbnail of 96 x 96. Both are within the pixel limit, but its
+// pixels would take a thousand times its file: both refuse it from its header.
 void BM_TiffPictureLoad(benchmark::State& state) {
   RunOnTiff(
       state,
       [](const fs::path& file) {
         return OnBytes(file, [](kv::pixlane::Bytes bytes) {
-          return kv::pixlane::LoadPicture(bytes, kv::pixlane::LoadMode::File, 0).picture != nullptr;
+          return kv::pixlane::LoadPicture(bytes, kv::pixlane::LoadMode::File, 0).picture == nullptr;
         });
       },
-      "loaded");
+      "refused");
 }
 BENCHMARK(BM_TiffPictureLoad)->Arg(16)->Arg(17000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -213,10 +214,10 @@ void BM_TiffThumbnail(benchmark::State& state) {
       state,
       [](const fs::path& file) {
         return OnBytes(file, [](kv::pixlane::Bytes bytes) {
-          return kv::pixlane::MakeThumbnail(bytes, CSize(96, 96), RGB(255, 255, 255), true, true) != nullptr;
+          return kv::pixlane::MakeThumbnail(bytes, CSize(96, 96), RGB(255, 255, 255), true, true) == nullptr;
         });
       },
-      "thumbnail made");
+      "refused");
 }
 BENCHMARK(BM_TiffThumbnail)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
 
