@@ -42,36 +42,50 @@ struct PngDecodeState {
 
 enum class Route { Indexed, Rgb, Rgba };
 
-// The bytes of all image-data chunks of the file, as far as it goes.
-uint64_t CompressedImageBytes(Bytes data) {
-  uint64_t total = 0;
+// What the chunk list of a file says before the library reads it: the bytes of all its
+// image-data chunks, and whether a chunk claims more bytes than the file has left. The
+// library takes a chunk's memory before it reads it, so a file of a hundred bytes whose
+// text chunk claims a gigabyte would cost that gigabyte before the read fails.
+struct ChunkList {
+  uint64_t imageBytes = 0;
+  bool overlong = false;
+};
+
+ChunkList ReadChunkList(Bytes data) {
+  ChunkList list;
   for (size_t at = 8; at + 8 <= data.size();) {
     const uint8_t* c = data.data() + at;
     const uint64_t length = (uint64_t(c[0]) << 24) | (uint64_t(c[1]) << 16) | (uint64_t(c[2]) << 8) | c[3];
-    if (std::memcmp(c + 4, "IDAT", 4) == 0) total += std::min<uint64_t>(length, data.size() - at - 8);
-    if (std::memcmp(c + 4, "IEND", 4) == 0 || length > data.size() - at - 8) break;
+    if (std::memcmp(c + 4, "IDAT", 4) == 0) list.imageBytes += std::min<uint64_t>(length, data.size() - at - 8);
+    if (length + 12 > data.size() - at) {
+      list.overlong = true;
+      break;
+    }
+    if (std::memcmp(c + 4, "IEND", 4) == 0) break;
     at += size_t(length) + 12;
   }
-  return total;
+  return list;
 }
 
 // Deflate codes at most 258 bytes in two bits: rows (with their filter bytes) that need
 // more than 1032 times the compressed data cannot be in the file.
-bool PlausibleImageData(Bytes data, png_uint_32 width, png_uint_32 height, int bitDepth, int channels) {
+bool PlausibleImageData(uint64_t imageBytes, png_uint_32 width, png_uint_32 height, int bitDepth, int channels) {
   const uint64_t rowBytes = (uint64_t(width) * uint64_t(channels) * uint64_t(bitDepth) + 7) / 8 + 1;
-  return rowBytes * height <= (CompressedImageBytes(data) + 1) * 1032;
+  return rowBytes * height <= (imageBytes + 1) * 1032;
 }
 
 bool DecodeAfterJump(png_structp png, png_infop info, PngDecodeState& st) {
   png_set_read_fn(png, &st.reader, ReadData);
   png_set_user_limits(png, kv::kMaxPictureSide, kv::kMaxPictureSide);
   png_set_chunk_malloc_max(png, kMaxChunkBytes);
+  const ChunkList chunks = ReadChunkList(st.reader.data);
+  if (chunks.overlong) return false;
   png_read_info(png, info);
   png_uint_32 width = 0, height = 0;
   int bitDepth = 0, colorType = 0, interlace = 0;
   png_get_IHDR(png, info, &width, &height, &bitDepth, &colorType, &interlace, nullptr, nullptr);
   if (uint64_t(width) * height > DecodePixelLimit()) return false;
-  if (!PlausibleImageData(st.reader.data, width, height, bitDepth, png_get_channels(png, info))) return false;
+  if (!PlausibleImageData(chunks.imageBytes, width, height, bitDepth, png_get_channels(png, info))) return false;
 
   png_bytep transAlpha = nullptr;
   int numTrans = 0;
