@@ -5,6 +5,7 @@
 
 #include "document/ProgressCallbackInfo.h"
 #include "document/ProjectCategory.h"
+#include "document/XmlSheet.h"
 #include "foundation/Log.h"
 #include "platform/MessageBox.h"
 #include "platform/Text.h"
@@ -165,9 +166,24 @@ void CBaseProject::SetVersion(const std::string& version) {
   m_bModified = true;
 }
 
+int32_t CBaseProject::GetNextObjectId() {
+  if (m_nNextObjectId <= kMaxStoredObjectId) return m_nNextObjectId++;
+  if (!m_bTopReached) {
+    m_bTopReached = true;
+    for (const auto& page : m_pages)
+      for (int i = 0; page && i < page->GetSheetCount(); ++i)
+        if (const CXmlSheet* sheet = page->GetSheet(i)) sheet->CollectObjectIds(m_takenIds);
+    std::sort(m_takenIds.begin(), m_takenIds.end());
+  }
+  while (m_nLowestFreeId < INT32_MAX && std::binary_search(m_takenIds.begin(), m_takenIds.end(), m_nLowestFreeId))
+    ++m_nLowestFreeId;
+  return m_nLowestFreeId++;
+}
+
 bool CBaseProject::ReserveObjectId(int32_t id) {
   if (id > kMaxStoredObjectId) return false;
   if (id >= m_nNextObjectId) m_nNextObjectId = id + 1;
+  if (m_bTopReached) m_takenIds.insert(std::upper_bound(m_takenIds.begin(), m_takenIds.end(), id), id);
   return true;
 }
 

@@ -69,8 +69,11 @@ class CBaseProject : public CObject, public kv::SharedPictureHost {
   CSize GetPreviewSize() const;
   virtual void SetVersion(const std::string& version);
   virtual std::string GetVersion() const { return m_version; }
-  // The counter that numbers page objects; answers it and counts on.
-  int32_t GetNextObjectId() { return m_nNextObjectId++; }
+  // The counter that numbers page objects; answers it and counts on. Once it has passed
+  // kMaxStoredObjectId (a file carried an id at the top of that range), it answers the
+  // lowest id no object of the project carries instead: an id beyond the range would be
+  // given up for yet another one at every open.
+  int32_t GetNextObjectId();
   // Ids read from a file above this are not kept: the objects take new ones, so that the
   // counter always has room for the objects made after them.
   static constexpr int32_t kMaxStoredObjectId = INT32_MAX / 2;
@@ -206,6 +209,11 @@ class CBaseProject : public CObject, public kv::SharedPictureHost {
   CXmlPageList m_pages;
   std::string m_version;
   int32_t m_nNextObjectId = 0;
+  // Past the top of the range: the ids the project's objects carry (sorted, collected at
+  // the first id handed out there) and the lowest one not yet looked at.
+  bool m_bTopReached = false;
+  std::vector<int32_t> m_takenIds;
+  int32_t m_nLowestFreeId = 0;
   int32_t m_nCurrentPage = -1;
   std::vector<CXmlPage*> m_initializedPages;  // not owned
   CMUPictureInfoList m_sharedPictures;

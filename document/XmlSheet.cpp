@@ -3,6 +3,7 @@
 #include "document/XmlProject.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "document/BaseProject.h"
 #include "document/ProductServices.h"
@@ -709,6 +710,21 @@ void CXmlSheet::ReserveIdsOf(CDrawObj& object, CBaseProject& project, std::vecto
   if (const auto* group = dynamic_cast<const CDrawGroup*>(&object))
     for (const auto& member : group->GetObjectList())
       if (member) ReserveIdsOf(*member, project, renumbered);
+}
+
+void CXmlSheet::CollectObjectIds(std::vector<int32_t>& ids) const {
+  const std::function<void(const CDrawObj&)> add = [&](const CDrawObj& object) {
+    ids.push_back(object.GetId());
+    if (const auto* group = dynamic_cast<const CDrawGroup*>(&object))
+      for (const auto& member : group->GetObjectList())
+        if (member) add(*member);
+  };
+  for (const auto& object : m_objects)
+    if (object) add(*object);
+  for (const kv::KeptObject& kept : m_keptObjects) {
+    int id = 0;
+    if (GetAttributeInt(kept.element, "id", id)) ids.push_back(id);
+  }
 }
 
 void CXmlSheet::KeepElement(kv::KeptObject kept) {

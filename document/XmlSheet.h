@@ -68,6 +68,8 @@ class CXmlSheet : public CObject, public kv::DrawObjSheet {
   CXmlPage* GetPage() const { return m_pPage; }
   // Does not touch the modified flag.
   void SetPage(CXmlPage* page) { m_pPage = page; }
+  // The ids of the side's objects, their members' and the kept objects', added to `ids`.
+  void CollectObjectIds(std::vector<int32_t>& ids) const;
   // The sheet of paper's size in tenths of a millimetre; (-1, -1) without one.
   virtual CSize GetSize() const;
   COLORREF GetBackgroundColor() const { return m_backgroundColor; }

@@ -279,3 +279,43 @@ TEST(KeptObjects, LineBreaksBetweenElementsSurviveSavesInEitherEncoding) {
     EXPECT_TRUE(messages.Messages().empty());
   }
 }
+
+// A file whose ids reach the top of the range leaves the counter none: objects that
+// give up their ids get the lowest free ones, which a save keeps, so that the next open
+// reads every id as it was saved, and new objects get free ones too.
+TEST(KeptObjects, IdsGivenAtTheTopOfTheRangeStayAsSaved) {
+  TestCategory category(1, false);
+  TempDir dir;
+  const fs::path path = dir / "projekt.kvp";
+  const std::string top = std::to_string(CBaseProject::kMaxStoredObjectId);
+  WriteProjectFile(path, IndexWith(R"(<object type="rectangle" id=")" + top +
+                                   R"("><position left="0" top="0" right="50" bottom="50"/></object>)"
+                                   R"(<object type="rectangle" id="0"><position left="0" top="0" right="50" bottom="50"/></object>)"
+                                   R"(<object type="hologram" id="2147483647"><layers/></object>)"
+                                   R"(<object type="ellipse" id="2147483000"><position left="0" top="0" right="50" bottom="50"/></object>)"));
+  std::vector<std::string> saved;
+  std::vector<int> ids;
+  for (int round = 0; round < 2; ++round) {
+    CXmlProject project;
+    project.SetCategory(&category);
+    ASSERT_TRUE(project.Load(path.string(), false, true));
+    CXmlSheet* side = project.GetPage(0)->GetSheet(0);
+    if (round == 1) {
+      side->AddObject(kv::CreateObjectOfKind(*kv::FindObjectKind("rectangle")), true);
+      side->CollectObjectIds(ids);
+    }
+    project.SetTitle(round ? "Wieder" : "Neu");
+    ASSERT_TRUE(project.Save(false, false));
+    saved.push_back(SavedIndex(path, dir));
+  }
+  const std::vector<ObjectText> first = ObjectsOf(saved[0]), second = ObjectsOf(saved[1]);
+  ASSERT_EQ(first.size(), 4u);
+  ASSERT_EQ(second.size(), 5u);
+  for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(second[i].text, first[i].text) << i;
+  ASSERT_EQ(ids.size(), 5u);
+  for (size_t i = 0; i < ids.size(); ++i) {
+    EXPECT_GE(ids[i], 0) << i;
+    EXPECT_LE(ids[i], CBaseProject::kMaxStoredObjectId) << i;
+    for (size_t j = 0; j < i; ++j) EXPECT_NE(ids[i], ids[j]) << i << " " << j;
+  }
+}
