@@ -10,6 +10,7 @@
 #include "document/XmlSheet.h"
 #include "document/XmlSheetDrawPrint.h"
 #include "foundation/Log.h"
+#include "foundation/PictureBlocks.h"
 #include "output/PrintDlg.h"
 #include "output/PrinterFile.h"
 #include "output/PrinterInstalled.h"
@@ -415,6 +416,10 @@ bool CPrintManager::Print(_tPRINT_INFO* job) {
   if (!job->pPrinter->EndJob(result)) result = false;
   m_bFileTargetJob = false;
   DropPreparedSides();
+  // The sides at the printer's resolution and the photos computed at their own size for
+  // them are of no use once the job is done: their blocks go back to the system rather
+  // than staying with the idle program.
+  kv::ReleaseSparePictureBlocks();
 
   if (m_pMainWnd) m_pMainWnd->EnableWindow(TRUE);
   const bool cancelled = progress.IsCancelled() || job->pPrinter->WasCancelledByUser();

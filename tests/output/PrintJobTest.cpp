@@ -11,6 +11,8 @@
 #include "document/XmlPage.h"
 #include "document/XmlSheet.h"
 #include "document/XmlSheetDrawPrint.h"
+#include "foundation/PictureBlocks.h"
+#include "foundation/PictureInfo.h"
 #include "output/PrintDlg.h"
 #include "output/PrintManager.h"
 #include "output/PrintTexts.h"
@@ -408,6 +410,18 @@ TEST_F(PrintJobTest, AFailedJobIsReportedOnce) {
   paper_.m_nRows = 0;
   EXPECT_FALSE(manager_.Print(&job_));
   EXPECT_EQ(messages_.Texts(), std::vector<std::string>{failed});
+}
+
+// Pictures made for the job (here one made and dropped while a sheet prints) are not kept
+// by the program as spare blocks once the job is done.
+TEST_F(PrintJobTest, TheJobsPicturesAreNotKeptAfterwards) {
+  kv::ReleaseSparePictureBlocks();
+  recorder_->during = [](const SheetCall&) {
+    return CPictureInfo::CreateFilled(CSize(1200, 900), RGB(40, 150, 90), 24) != nullptr;
+  };
+  ASSERT_TRUE(manager_.Print(&job_));
+  EXPECT_FALSE(recorder_->calls.empty());
+  EXPECT_EQ(kv::SparePictureBytes(), 0u);
 }
 
 TEST(PrintJob, WithoutCardPrintingAJobFails) {
