@@ -78,7 +78,9 @@ struct LightTree {
   void* Allocate(size_t size, size_t align) {
     size_t pad = (0 - reinterpret_cast<uintptr_t>(free)) & (align - 1);
     if (!free || pad + size > left) {
-      const size_t block = std::max<size_t>(size + align, size_t{256} << 10 << std::min<size_t>(blocks.size(), 4));
+      // Blocks below the size the allocator maps from the system on its own, so that the
+      // blocks of one load are the freed ones of the last.
+      const size_t block = std::max<size_t>(size + align, size_t{64} << 10);
       blocks.push_back({std::unique_ptr<char[]>(new char[block]), block});
       free = blocks.back().data.get();
       left = block;
@@ -93,12 +95,6 @@ struct LightTree {
     for (const Block& block : blocks)
       if (p >= block.data.get() && p < block.data.get() + block.size) return true;
     return false;
-  }
-  const char* Copy(const char* text, size_t length) {
-    char* copy = static_cast<char*>(Allocate(length + 1, 1));
-    std::memcpy(copy, text, length);
-    copy[length] = 0;
-    return copy;
   }
 };
 
@@ -348,24 +344,25 @@ void LightStartElement(void* context, const xmlChar* localName, const xmlChar* p
       if (a[1]) b.unsure = true;
       list[i].name = C(a[0]);
       list[i].nameLength = std::strlen(list[i].name);
-      std::string_view value(C(a[3]), static_cast<size_t>(a[4] - a[3]));
-      std::string decoded;
-      if (value.find('&') != std::string_view::npos) {
-        // The parser hands over a value it had to rewrite with "&#38;" for every "&" of
-        // the text and nothing else that the tree would read as a reference.
-        for (size_t k = 0; k < value.size(); ++k) {
+      // The parser hands over a value it had to rewrite with "&#38;" for every "&" of the
+      // text and nothing else that the tree would read as a reference.
+      const std::string_view value(C(a[3]), static_cast<size_t>(a[4] - a[3]));
+      char* copy = static_cast<char*>(b.tree->Allocate(value.size() + 1, 1));
+      size_t length = 0;
+      for (size_t k = 0; k < value.size(); ++k) {
+        if (value[k] == '&') {
           if (value.compare(k, 5, "&#38;") == 0) {
-            decoded.push_back('&');
+            copy[length++] = '&';
             k += 4;
-          } else {
-            if (value[k] == '&') b.unsure = true;
-            decoded.push_back(value[k]);
+            continue;
           }
+          b.unsure = true;
         }
-        value = decoded;
+        copy[length++] = value[k];
       }
-      list[i].value = b.tree->Copy(value.data(), value.size());
-      list[i].length = value.size();
+      copy[length] = 0;
+      list[i].value = copy;
+      list[i].length = length;
     }
     element->attributes = list;
     element->attributeCount = static_cast<size_t>(attributeCount);
