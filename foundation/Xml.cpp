@@ -32,7 +32,6 @@ namespace kv::xml {
 // text (building and freeing that tree costs several times what the parse itself does).
 struct LightAttribute {
   const char* name;  // in the parser's dictionary
-  size_t nameLength;
   const char* value;
   size_t length;
 };
@@ -76,20 +75,21 @@ struct LightTree {
 
   // `align` is a power of two.
   void* Allocate(size_t size, size_t align) {
-    size_t pad = (0 - reinterpret_cast<uintptr_t>(free)) & (align - 1);
-    if (!free || pad + size > left) {
-      // Blocks below the size the allocator maps from the system on its own, so that the
-      // blocks of one load are the freed ones of the last.
-      const size_t block = std::max<size_t>(size + align, size_t{64} << 10);
-      blocks.push_back({std::unique_ptr<char[]>(new char[block]), block});
-      free = blocks.back().data.get();
-      left = block;
-      pad = (0 - reinterpret_cast<uintptr_t>(free)) & (align - 1);
-    }
+    const size_t pad = (0 - reinterpret_cast<uintptr_t>(free)) & (align - 1);
+    if (!free || pad + size > left) return AllocateInNewBlock(size, align);
     void* at = free + pad;
     free += pad + size;
     left -= pad + size;
     return at;
+  }
+  void* AllocateInNewBlock(size_t size, size_t align) {
+    // Blocks below the size the allocator maps from the system on its own, so that the
+    // blocks of one load are the freed ones of the last.
+    const size_t block = std::max<size_t>(size + align, size_t{64} << 10);
+    blocks.push_back({std::unique_ptr<char[]>(new char[block]), block});
+    free = blocks.back().data.get();
+    left = block;
+    return Allocate(size, align);
   }
   bool Owns(const void* p) const {
     for (const Block& block : blocks)
@@ -343,7 +343,6 @@ void LightStartElement(void* context, const xmlChar* localName, const xmlChar* p
       const xmlChar* const* a = attributes + 5 * i;
       if (a[1]) b.unsure = true;
       list[i].name = C(a[0]);
-      list[i].nameLength = std::strlen(list[i].name);
       // The parser hands over a value it had to rewrite with "&#38;" for every "&" of the
       // text and nothing else that the tree would read as a reference.
       const std::string_view value(C(a[3]), static_cast<size_t>(a[4] - a[3]));
@@ -540,13 +539,12 @@ const kv::xml::LightAttribute* FindLightAttribute(const kv::xml::LightElement& e
     converted = AsUtf8(name);
     wanted = converted.c_str();
   }
-  const size_t length = std::strlen(wanted);
   const size_t count = element.attributeCount;
   size_t i = element.lastFound;
   for (size_t k = 0; k < count; ++k) {
     if (++i >= count) i = 0;
     const kv::xml::LightAttribute& a = element.attributes[i];
-    if (a.nameLength == length && std::memcmp(a.name, wanted, length) == 0) {
+    if (std::strcmp(a.name, wanted) == 0) {
       element.lastFound = i;
       return &a;
     }
