@@ -127,15 +127,7 @@ namespace {
 
 // The page objects an index holds: its "object" elements, members of groups included.
 int CountObjectElements(const XmlElement& element) {
-  int count = 0;
-  const XmlCollection children = GetChildren(element);
-  const long size = GetChildCount(children);
-  for (long i = 0; i < size; ++i) {
-    const XmlElement child = GetChildItem(children, i);
-    if (GetTagName(child) == "object") ++count;
-    count += CountObjectElements(child);
-  }
-  return count;
+  return static_cast<int>(CountElementsNamed(element, "object"));
 }
 
 }  // namespace
@@ -149,8 +141,7 @@ bool ReadProjectIndex(const std::string& path, std::unique_ptr<ZipReader>& archi
   if (!archive->IsOpen()) return false;
   std::string bytes;
   if (!archive->ReadEntry(kIndexName, bytes, kMaxProjectIndexSize)) return false;
-  const GlobalMemory block = GlobalMemory::CopyOf(bytes);
-  doc = LoadXmlDocumentFromMemory(block, bytes.size());
+  doc = LoadXmlDocumentToRead(std::move(bytes));
   root = GetRootElement(doc);
   return bool(root);
 }

@@ -9,9 +9,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <new>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -24,6 +26,77 @@
 #include "platform/Text.h"
 
 namespace kv::xml {
+
+// The elements of a document loaded only to be read: names and attribute values in a few
+// large blocks, without the parser's tree of a node for every attribute and every piece of
+// text (building and freeing that tree costs several times what the parse itself does).
+struct LightAttribute {
+  const char* name;  // in the parser's dictionary
+  const char* value;
+  size_t length;
+};
+
+struct LightElement {
+  const char* name;  // in the parser's dictionary
+  const LightAttribute* attributes = nullptr;
+  size_t attributeCount = 0;
+  LightElement* firstChild = nullptr;  // element children only
+  LightElement* lastChild = nullptr;
+  LightElement* next = nullptr;
+  xmlNodePtr real = nullptr;  // the same element in the full tree, once there is one
+  // Where the last attribute asked for was: readers ask in about the order of writing, and
+  // every name is there once (the parser refuses a repeated one).
+  mutable size_t lastFound = 0;
+};
+
+struct LightTree {
+  struct Block {
+    std::unique_ptr<char[]> data;
+    size_t size;
+  };
+  std::vector<Block> blocks;
+  char* free = nullptr;
+  size_t left = 0;
+  LightElement* root = nullptr;
+  xmlDictPtr names = nullptr;  // the parser's, which holds every name once
+  // The bytes the tree was read from, parsed again into the full tree when the document
+  // is changed, copied from or written; then `materialized` is set and every element
+  // reference made so far goes on to name the same element in it.
+  std::string bytes;
+  bool materialized = false;
+  std::unordered_map<xmlNodePtr, LightElement*> byReal;
+
+  LightTree() = default;
+  LightTree(const LightTree&) = delete;
+  LightTree& operator=(const LightTree&) = delete;
+  ~LightTree() {
+    if (names) xmlDictFree(names);
+  }
+
+  // `align` is a power of two.
+  void* Allocate(size_t size, size_t align) {
+    const size_t pad = (0 - reinterpret_cast<uintptr_t>(free)) & (align - 1);
+    if (!free || pad + size > left) return AllocateInNewBlock(size, align);
+    void* at = free + pad;
+    free += pad + size;
+    left -= pad + size;
+    return at;
+  }
+  void* AllocateInNewBlock(size_t size, size_t align) {
+    // Blocks below the size the allocator maps from the system on its own, so that the
+    // blocks of one load are the freed ones of the last.
+    const size_t block = std::max<size_t>(size + align, size_t{64} << 10);
+    blocks.push_back({std::unique_ptr<char[]>(new char[block]), block});
+    free = blocks.back().data.get();
+    left = block;
+    return Allocate(size, align);
+  }
+  bool Owns(const void* p) const {
+    for (const Block& block : blocks)
+      if (p >= block.data.get() && p < block.data.get() + block.size) return true;
+    return false;
+  }
+};
 
 // A document owns its libxml2 tree and every element created for it that is not (or no
 // longer) part of the tree, so that element references stay valid until the last
@@ -38,6 +111,24 @@ struct DocumentData {
   // child (while it builds each child's own content) never walks the list again. Nodes
   // are freed only with the document, so a node in here never dangles.
   std::unordered_map<xmlNodePtr, long> elementCounts;
+  // Set for a document loaded to be read; `doc` is null until it is materialized.
+  std::unique_ptr<LightTree> light;
+
+  // The elements as read, as long as nothing asked for the full tree.
+  bool IsLight() const { return light && !light->materialized; }
+  // An element reference as given out: the light element for one the file held.
+  void* Handle(xmlNodePtr node) const {
+    if (light && node) {
+      const auto found = light->byReal.find(node);
+      if (found != light->byReal.end()) return found->second;
+    }
+    return node;
+  }
+  // The node of the full tree behind an element reference.
+  xmlNodePtr Real(void* handle) const {
+    if (light && light->Owns(handle)) return static_cast<LightElement*>(handle)->real;
+    return static_cast<xmlNodePtr>(handle);
+  }
 
   ~DocumentData() {
     for (xmlNodePtr n : detached) xmlFreeNode(n);
@@ -49,14 +140,22 @@ struct DocumentData {
 struct CollectionData {
   XmlElement parent;
   unsigned long generation = ~0ul;
-  std::vector<xmlNodePtr> items;  // element children in document order
+  std::vector<void*> items;  // element children in document order, as references give them
 
-  const std::vector<xmlNodePtr>& Items() {
-    auto& doc = *parent.Doc();
+  const std::vector<void*>& Items() {
+    const DocumentData& doc = *parent.Doc();
     if (generation != doc.generation) {
       items.clear();
-      for (xmlNodePtr c = static_cast<xmlNodePtr>(parent.Node())->children; c; c = c->next)
-        if (c->type == XML_ELEMENT_NODE) items.push_back(c);
+      if (doc.IsLight()) {
+        LightElement* first = static_cast<LightElement*>(parent.Node())->firstChild;
+        size_t count = 0;
+        for (LightElement* c = first; c; c = c->next) ++count;
+        items.reserve(count);
+        for (LightElement* c = first; c; c = c->next) items.push_back(c);
+      } else {
+        for (xmlNodePtr c = doc.Real(parent.Node())->children; c; c = c->next)
+          if (c->type == XML_ELEMENT_NODE) items.push_back(doc.Handle(c));
+      }
       generation = doc.generation;
     }
     return items;
@@ -111,6 +210,19 @@ void KeepFirstError(void* user, xmlErrorPtr e) {
 // of them is one byte of its own that is never part of another character.
 bool IsForbiddenControl(unsigned char c) { return c < 0x20 && c != '\t' && c != '\n' && c != '\r'; }
 
+// Looks at whole blocks without stopping at each byte, which lets the compiler test many
+// bytes at once.
+bool HasForbiddenControl(std::string_view bytes) {
+  constexpr size_t kBlock = 256;
+  for (size_t at = 0; at < bytes.size(); at += kBlock) {
+    const size_t end = std::min(bytes.size(), at + kBlock);
+    bool any = false;
+    for (size_t i = at; i < end; ++i) any |= IsForbiddenControl(static_cast<unsigned char>(bytes[i]));
+    if (any) return true;
+  }
+  return false;
+}
+
 // Earlier builds wrote such characters into attribute values as they were, and the parser
 // refuses those files. They are read without them: the same rule by which they are left
 // out on writing.
@@ -142,7 +254,7 @@ bool PrepareParse(std::string_view& bytes, std::string& cleaned, const char*& en
   }
   encoding = nullptr;
   if (!HasEncodingDeclaration(bytes) && !kv::IsValidUtf8(bytes)) encoding = "WINDOWS-1252";
-  if (!strict && std::any_of(bytes.begin(), bytes.end(), [](char c) { return IsForbiddenControl(static_cast<unsigned char>(c)); })) {
+  if (!strict && HasForbiddenControl(bytes)) {
     cleaned = WithoutForbiddenControls(bytes);
     bytes = cleaned;
   }
@@ -193,6 +305,172 @@ std::shared_ptr<DocumentData> Parse(std::string_view bytes, ParseError& error, b
   return data;
 }
 
+// The light tree is built from the parser's own events: the same screen, parser and
+// options refuse the same files. What it passes over (text, comments, processing
+// instructions) no reader asks for; what the full tree might hold otherwise than the light
+// one (namespaces, entity references, very long text the tree building refuses) makes the
+// loader build the full tree after all.
+struct LightBuilder {
+  kv::xml::LightTree* tree = nullptr;
+  std::vector<kv::xml::LightElement*> open;
+  size_t textRun = 0;  // bytes of text since the last markup
+  bool unsure = false;
+};
+
+// Far below the text the tree building takes in one piece.
+constexpr size_t kLongestLightText = 1000000;
+
+LightBuilder& BuilderOf(void* context) {
+  return *static_cast<LightBuilder*>(static_cast<xmlParserCtxtPtr>(context)->_private);
+}
+
+const char* C(const xmlChar* text) { return reinterpret_cast<const char*>(text); }
+
+void LightStartElement(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar*,
+                       int namespaceCount, const xmlChar**, int attributeCount, int defaultedCount,
+                       const xmlChar** attributes) {
+  using kv::xml::LightAttribute;
+  using kv::xml::LightElement;
+  LightBuilder& b = BuilderOf(context);
+  b.textRun = 0;
+  if (prefix || namespaceCount > 0 || defaultedCount > 0) b.unsure = true;
+  auto* element = new (b.tree->Allocate(sizeof(LightElement), alignof(LightElement))) LightElement{};
+  element->name = C(localName);
+  if (attributeCount > 0) {
+    auto* list = static_cast<LightAttribute*>(
+        b.tree->Allocate(sizeof(LightAttribute) * static_cast<size_t>(attributeCount), alignof(LightAttribute)));
+    for (int i = 0; i < attributeCount; ++i) {
+      const xmlChar* const* a = attributes + 5 * i;
+      if (a[1]) b.unsure = true;
+      list[i].name = C(a[0]);
+      // The parser hands over a value it had to rewrite with "&#38;" for every "&" of the
+      // text and nothing else that the tree would read as a reference.
+      const std::string_view value(C(a[3]), static_cast<size_t>(a[4] - a[3]));
+      char* copy = static_cast<char*>(b.tree->Allocate(value.size() + 1, 1));
+      size_t length = 0;
+      for (size_t k = 0; k < value.size(); ++k) {
+        if (value[k] == '&') {
+          if (value.compare(k, 5, "&#38;") == 0) {
+            copy[length++] = '&';
+            k += 4;
+            continue;
+          }
+          b.unsure = true;
+        }
+        copy[length++] = value[k];
+      }
+      copy[length] = 0;
+      list[i].value = copy;
+      list[i].length = length;
+    }
+    element->attributes = list;
+    element->attributeCount = static_cast<size_t>(attributeCount);
+  }
+  if (b.open.empty()) {
+    b.tree->root = element;
+  } else {
+    LightElement* parent = b.open.back();
+    (parent->lastChild ? parent->lastChild->next : parent->firstChild) = element;
+    parent->lastChild = element;
+  }
+  b.open.push_back(element);
+}
+
+void LightEndElement(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
+  LightBuilder& b = BuilderOf(context);
+  b.textRun = 0;
+  if (!b.open.empty()) b.open.pop_back();
+}
+
+void LightCharacters(void* context, const xmlChar*, int length) {
+  LightBuilder& b = BuilderOf(context);
+  b.textRun += static_cast<size_t>(std::max(length, 0));
+  if (b.textRun > kLongestLightText) b.unsure = true;
+}
+
+void LightBlock(void* context, const xmlChar*, int) { BuilderOf(context).textRun = 0; }
+void LightComment(void* context, const xmlChar*) { BuilderOf(context).textRun = 0; }
+void LightInstruction(void* context, const xmlChar*, const xmlChar*) { BuilderOf(context).textRun = 0; }
+void LightReference(void* context, const xmlChar*) { BuilderOf(context).unsure = true; }
+
+std::shared_ptr<DocumentData> ParseToRead(std::string bytes, ParseError& error) {
+  std::string_view view = bytes;
+  std::string cleaned;
+  const char* encoding = nullptr;
+  if (!PrepareParse(view, cleaned, encoding, error, false)) return nullptr;
+  xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+  if (!ctxt || !ctxt->sax) {
+    if (ctxt) xmlFreeParserCtxt(ctxt);
+    error.expecting = "out of memory";
+    return nullptr;
+  }
+  auto tree = std::make_unique<kv::xml::LightTree>();
+  LightBuilder builder;
+  builder.tree = tree.get();
+  ctxt->_private = &builder;
+  ctxt->sax->startElementNs = LightStartElement;
+  ctxt->sax->endElementNs = LightEndElement;
+  ctxt->sax->characters = LightCharacters;
+  ctxt->sax->cdataBlock = LightBlock;
+  ctxt->sax->comment = LightComment;
+  ctxt->sax->processingInstruction = LightInstruction;
+  ctxt->sax->reference = LightReference;
+  ParseError first;
+  xmlSetStructuredErrorFunc(&first, KeepFirstError);
+  xmlDocPtr doc = xmlCtxtReadMemory(ctxt, view.data(), static_cast<int>(view.size()), nullptr, encoding,
+                                    kParseOptions);
+  xmlSetStructuredErrorFunc(nullptr, nullptr);
+  // The names stay in the parser's dictionary, which the tree keeps.
+  if (ctxt->dict && xmlDictReference(ctxt->dict) == 0)
+    tree->names = ctxt->dict;
+  else
+    builder.unsure = true;
+  xmlFreeParserCtxt(ctxt);
+  const bool read = doc && tree->root && first.expecting.empty();
+  if (doc) xmlFreeDoc(doc);
+  if (builder.unsure) return Parse(bytes, error);
+  if (!read) {
+    error = first;
+    if (error.expecting.empty()) error.expecting = "XML-Dokument";
+    return nullptr;
+  }
+  tree->bytes = std::move(bytes);
+  auto data = std::make_shared<DocumentData>();
+  data->light = std::move(tree);
+  return data;
+}
+
+// Gives a document loaded to be read its full tree, in which every element reference
+// made so far names the same element. False when that fails (the document then holds no
+// tree, as an empty one).
+bool Materialize(DocumentData& data) {
+  if (!data.IsLight()) return true;
+  kv::xml::LightTree& light = *data.light;
+  ParseError error;
+  std::shared_ptr<DocumentData> full = Parse(light.bytes, error);
+  if (!full || !full->doc) return false;
+  // The same bytes through the same parser: the elements pair up in document order.
+  std::vector<std::pair<kv::xml::LightElement*, xmlNodePtr>> pending{{light.root, xmlDocGetRootElement(full->doc)}};
+  while (!pending.empty()) {
+    auto [element, node] = pending.back();
+    pending.pop_back();
+    element->real = node;
+    light.byReal[node] = element;
+    kv::xml::LightElement* child = element->firstChild;
+    for (xmlNodePtr c = node->children; c; c = c->next) {
+      if (c->type != XML_ELEMENT_NODE) continue;
+      if (!child) break;
+      pending.emplace_back(child, c);
+      child = child->next;
+    }
+  }
+  data.doc = full->doc;
+  full->doc = nullptr;
+  light.materialized = true;
+  std::string().swap(light.bytes);
+  return true;
+}
+
 // Whether the loader would read `bytes` (parsed as they are, as Parse with `strict`
 // parses them), without a tree: the parser checks every rule of a well-formed document
 // itself, and a reader that keeps nothing of what it passes holds no second copy of a
@@ -236,12 +514,45 @@ void ShowDamagedFile(const std::string& name, const ParseError& e) {
   kv::ShowMessage(text, kv::MB_OK | kv::MB_ICONERROR);
 }
 
-xmlNodePtr NodeOf(const XmlElement& e) { return static_cast<xmlNodePtr>(e.Node()); }
-const xmlChar* X(const std::string& s) { return reinterpret_cast<const xmlChar*>(s.c_str()); }
-
 // Text handed in by callers should be UTF-8; 8-bit text that slipped through is taken
 // as Windows-1252 rather than written out as broken bytes.
 std::string AsUtf8(const std::string& s) { return kv::TextFileToUtf8(s); }
+
+xmlNodePtr NodeOf(const XmlElement& e) { return e.Doc() ? e.Doc()->Real(e.Node()) : nullptr; }
+
+// The light element behind a reference while its document has no full tree.
+const kv::xml::LightElement* LightOf(const XmlElement& e) {
+  return e.Doc() && e.Doc()->IsLight() ? static_cast<const kv::xml::LightElement*>(e.Node()) : nullptr;
+}
+
+// A name the caller gives, as the document's names are written: ASCII as it stands.
+bool IsAscii(const std::string& s) {
+  for (char c : s)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+const kv::xml::LightAttribute* FindLightAttribute(const kv::xml::LightElement& element, const std::string& name) {
+  std::string converted;
+  const char* wanted = name.c_str();
+  if (!IsAscii(name)) {
+    converted = AsUtf8(name);
+    wanted = converted.c_str();
+  }
+  const size_t count = element.attributeCount;
+  size_t i = element.lastFound;
+  for (size_t k = 0; k < count; ++k) {
+    if (++i >= count) i = 0;
+    const kv::xml::LightAttribute& a = element.attributes[i];
+    if (std::strcmp(a.name, wanted) == 0) {
+      element.lastFound = i;
+      return &a;
+    }
+  }
+  return nullptr;
+}
+const xmlChar* X(const std::string& s) { return reinterpret_cast<const xmlChar*>(s.c_str()); }
+
 
 // A value as XML 1.0 can carry it: the forbidden control characters and the two
 // non-characters U+FFFE and U+FFFF are left out (a vertical tab pasted from a word
@@ -346,6 +657,7 @@ bool InitXmlDocument(XmlDocument& doc, const std::string& rootName, const std::s
   ParseError error;
   std::shared_ptr<DocumentData> parsed = Parse(skeleton, error);
   DocumentData& data = *doc.Data();
+  if (!Materialize(data)) return false;
   // References into the earlier tree must stay valid: keep it until the end.
   if (data.doc) data.retired.push_back(data.doc);
   data.doc = nullptr;
@@ -398,8 +710,14 @@ XmlDocument LoadXmlDocumentFromMemory(const kv::GlobalMemory& block, size_t coun
   return XmlDocument(std::move(data));
 }
 
+XmlDocument LoadXmlDocumentToRead(std::string bytes) {
+  ParseError error;
+  std::shared_ptr<DocumentData> data = ParseToRead(std::move(bytes), error);
+  return data ? XmlDocument(std::move(data)) : XmlDocument();
+}
+
 bool SaveXmlDocument(const XmlDocument& doc, const std::string& path) {
-  if (!doc || !doc.Data()->doc) return false;
+  if (!doc || !Materialize(*doc.Data()) || !doc.Data()->doc) return false;
   std::string bytes;
   std::string problem;
   if (SerializeReadable(*doc.Data(), bytes, problem) && bytes.size() > kMaxXmlFileBytes)
@@ -420,7 +738,7 @@ bool SaveXmlDocument(const XmlDocument& doc, const std::string& path) {
 }
 
 kv::GlobalMemory SaveXmlDocumentToMemory(const XmlDocument& doc, size_t& count) {
-  if (!doc || !doc.Data()->doc) return {};
+  if (!doc || !Materialize(*doc.Data()) || !doc.Data()->doc) return {};
   std::string bytes;
   std::string problem;
   if (!SerializeReadable(*doc.Data(), bytes, problem)) {
@@ -433,14 +751,18 @@ kv::GlobalMemory SaveXmlDocumentToMemory(const XmlDocument& doc, size_t& count) 
 }
 
 XmlElement GetRootElement(const XmlDocument& doc) {
-  if (!doc || !doc.Data()->doc) return {};
-  xmlNodePtr root = xmlDocGetRootElement(doc.Data()->doc);
-  return root ? XmlElement(doc.Data(), root) : XmlElement();
+  if (!doc) return {};
+  const DocumentData& data = *doc.Data();
+  if (data.IsLight()) return XmlElement(doc.Data(), data.light->root);
+  if (!data.doc) return {};
+  xmlNodePtr root = xmlDocGetRootElement(data.doc);
+  return root ? XmlElement(doc.Data(), data.Handle(root)) : XmlElement();
 }
 
 XmlElement CreateElement(const XmlDocument& doc, int, const std::string& tagName) {
   if (!doc || tagName.empty()) return {};
   DocumentData& data = *doc.Data();
+  if (!Materialize(data)) return {};
   if (!data.doc) {
     data.doc = xmlNewDoc(BAD_CAST "1.0");
     if (!data.doc) return {};
@@ -456,7 +778,10 @@ XmlElement CreateElement(const XmlDocument& doc, int, const std::string& tagName
 XmlCollection GetChildren(const XmlElement& element) {
   if (!element) return {};
   bool any = false;
-  for (xmlNodePtr c = NodeOf(element)->children; c && !any; c = c->next) any = c->type == XML_ELEMENT_NODE;
+  if (const kv::xml::LightElement* light = LightOf(element))
+    any = light->firstChild != nullptr;
+  else
+    for (xmlNodePtr c = NodeOf(element)->children; c && !any; c = c->next) any = c->type == XML_ELEMENT_NODE;
   if (!any) return {};
   auto data = std::make_shared<CollectionData>();
   data->parent = element;
@@ -478,18 +803,22 @@ XmlElement GetChildItem(const XmlCollection& children, long position) {
 XmlElement GetChildItemByName(const XmlCollection& children, const std::string& tagName) {
   if (!children) return {};
   const auto& items = children.Data()->Items();
-  std::string name = AsUtf8(tagName);
+  const std::string name = IsAscii(tagName) ? tagName : AsUtf8(tagName);
+  const std::shared_ptr<DocumentData>& doc = children.Data()->parent.Doc();
+  const bool light = doc->IsLight();
+  const auto nameOf = [&](void* item) {
+    return light ? static_cast<const kv::xml::LightElement*>(item)->name : C(doc->Real(item)->name);
+  };
   // The exact spelling first; then without regard to letter case.
-  for (xmlNodePtr n : items)
-    if (name == reinterpret_cast<const char*>(n->name)) return XmlElement(children.Data()->parent.Doc(), n);
-  for (xmlNodePtr n : items)
-    if (kv::EqualsNoCase(name, reinterpret_cast<const char*>(n->name)))
-      return XmlElement(children.Data()->parent.Doc(), n);
+  for (void* n : items)
+    if (name == nameOf(n)) return XmlElement(doc, n);
+  for (void* n : items)
+    if (kv::EqualsNoCase(name, nameOf(n))) return XmlElement(doc, n);
   return {};
 }
 
 bool AddChild(const XmlElement& parent, const XmlElement& child, long position) {
-  if (!parent || !child || parent.Doc() != child.Doc()) return false;
+  if (!parent || !child || parent.Doc() != child.Doc() || !Materialize(*parent.Doc())) return false;
   xmlNodePtr p = NodeOf(parent);
   xmlNodePtr c = NodeOf(child);
   for (xmlNodePtr a = p; a; a = a->parent)
@@ -530,7 +859,7 @@ bool AddChild(const XmlElement& parent, const XmlElement& child, long position) 
 }
 
 bool RemoveChild(const XmlElement& parent, const XmlElement& child) {
-  if (!parent || !child || parent.Doc() != child.Doc()) return false;
+  if (!parent || !child || parent.Doc() != child.Doc() || !Materialize(*parent.Doc())) return false;
   xmlNodePtr c = NodeOf(child);
   if (c->parent != NodeOf(parent)) return false;
   ForgetOneElementChild(*parent.Doc(), c->parent);
@@ -542,12 +871,14 @@ bool RemoveChild(const XmlElement& parent, const XmlElement& child) {
 
 std::string GetTagName(const XmlElement& element) {
   if (!element) return {};
+  if (const kv::xml::LightElement* light = LightOf(element)) return light->name;
   return reinterpret_cast<const char*>(NodeOf(element)->name);
 }
 
 XmlElement CopyElement(const XmlDocument& doc, const XmlElement& element) {
-  if (!doc || !element) return {};
+  if (!doc || !element || !Materialize(*element.Doc())) return {};
   DocumentData& data = *doc.Data();
+  if (!Materialize(data)) return {};
   if (!data.doc) {
     data.doc = xmlNewDoc(BAD_CAST "1.0");
     if (!data.doc) return {};
@@ -560,6 +891,12 @@ XmlElement CopyElement(const XmlDocument& doc, const XmlElement& element) {
 
 bool GetAttribute(const XmlElement& element, const std::string& name, std::string& value) {
   if (!element) return false;
+  if (const kv::xml::LightElement* light = LightOf(element)) {
+    const kv::xml::LightAttribute* attribute = FindLightAttribute(*light, name);
+    if (!attribute) return false;
+    value.assign(attribute->value, attribute->length);
+    return true;
+  }
   xmlAttrPtr attribute = xmlHasProp(NodeOf(element), X(AsUtf8(name)));
   if (!attribute || attribute->type != XML_ATTRIBUTE_NODE) return false;
   // The stored text as it is: entity references are never expanded on reading (parsed
@@ -571,19 +908,38 @@ bool GetAttribute(const XmlElement& element, const std::string& name, std::strin
   return true;
 }
 
+namespace {
+// The attribute's text without a copy while the document is light; otherwise copied into
+// `copy`, which the answer then shows.
+bool AttributeView(const XmlElement& element, const std::string& name, std::string& copy, std::string_view& text) {
+  if (const kv::xml::LightElement* light = element ? LightOf(element) : nullptr) {
+    const kv::xml::LightAttribute* attribute = FindLightAttribute(*light, name);
+    if (!attribute) return false;
+    text = std::string_view(attribute->value, attribute->length);
+    return true;
+  }
+  if (!GetAttribute(element, name, copy)) return false;
+  text = copy;
+  return true;
+}
+}  // namespace
+
 bool GetAttributeInt(const XmlElement& element, const std::string& name, int& value) {
-  std::string text;
-  return GetAttribute(element, name, text) && kv::ParseInt(text, value);
+  std::string copy;
+  std::string_view text;
+  return AttributeView(element, name, copy, text) && kv::ParseInt(text, value);
 }
 
 bool GetAttributeBool(const XmlElement& element, const std::string& name, bool& value) {
-  std::string text;
-  if (!GetAttribute(element, name, text)) return false;
-  if (kv::EqualsNoCase(text, "true")) {
+  std::string copy;
+  std::string_view text;
+  if (!AttributeView(element, name, copy, text)) return false;
+  // The spelling the program writes is looked at first.
+  if (text == "true" || (text != "false" && kv::EqualsNoCase(text, "true"))) {
     value = true;
     return true;
   }
-  if (kv::EqualsNoCase(text, "false")) {
+  if (text == "false" || kv::EqualsNoCase(text, "false")) {
     value = false;
     return true;
   }
@@ -591,7 +947,7 @@ bool GetAttributeBool(const XmlElement& element, const std::string& name, bool& 
 }
 
 bool SetAttribute(const XmlElement& element, const std::string& name, const std::string& value) {
-  if (!element || name.empty()) return false;
+  if (!element || name.empty() || !Materialize(*element.Doc())) return false;
   std::string n = AsUtf8(name);
   if (xmlValidateName(X(n), 0) != 0) return false;
   return xmlSetProp(NodeOf(element), X(n), X(XmlCarriable(AsUtf8(value)))) != nullptr;
@@ -624,6 +980,28 @@ XmlElement GetChildElement(const XmlElement& element, const std::string& tagName
   return GetChildItemByName(GetChildren(element), tagName);
 }
 
+namespace {
+long CountNamedBelow(const kv::xml::LightElement& element, const char* name) {
+  long count = 0;
+  for (const kv::xml::LightElement* c = element.firstChild; c; c = c->next)
+    count += (std::strcmp(c->name, name) == 0) + CountNamedBelow(*c, name);
+  return count;
+}
+
+long CountNamedBelow(xmlNodePtr node, const char* name) {
+  long count = 0;
+  for (xmlNodePtr c = node->children; c; c = c->next)
+    if (c->type == XML_ELEMENT_NODE) count += (std::strcmp(C(c->name), name) == 0) + CountNamedBelow(c, name);
+  return count;
+}
+}  // namespace
+
+long CountElementsNamed(const XmlElement& element, const std::string& tagName) {
+  if (!element) return 0;
+  if (const kv::xml::LightElement* light = LightOf(element)) return CountNamedBelow(*light, tagName.c_str());
+  return CountNamedBelow(NodeOf(element), tagName.c_str());
+}
+
 bool SetAttributeInt(const XmlElement& element, const std::string& name, int64_t value) {
   return SetAttribute(element, name, std::to_string(value));
 }
@@ -648,11 +1026,23 @@ const xmlAttr* FindAttributeAnyCase(const XmlElement& element, const std::string
 }  // namespace
 
 bool GetAttributeAnyCase(const XmlElement& element, const std::string& name, std::string& value) {
+  if (const kv::xml::LightElement* light = LightOf(element)) {
+    const std::string wanted = AsUtf8(name);
+    const kv::xml::LightAttribute* found = nullptr;
+    for (size_t i = 0; i < light->attributeCount && !found; ++i)
+      if (wanted == light->attributes[i].name) found = &light->attributes[i];
+    for (size_t i = 0; i < light->attributeCount && !found; ++i)
+      if (kv::EqualsNoCase(wanted, light->attributes[i].name)) found = &light->attributes[i];
+    if (!found) return false;
+    value.assign(found->value, found->length);
+    return true;
+  }
   const xmlAttr* a = FindAttributeAnyCase(element, name);
   return a && GetAttribute(element, reinterpret_cast<const char*>(a->name), value);
 }
 
 bool SetAttributeAnyCase(const XmlElement& element, const std::string& name, const std::string& value) {
+  if (element && !Materialize(*element.Doc())) return false;
   const xmlAttr* a = FindAttributeAnyCase(element, name);
   return SetAttribute(element, a ? std::string(reinterpret_cast<const char*>(a->name)) : name, value);
 }

@@ -80,6 +80,11 @@ XmlDocument LoadXmlDocument(const std::string& path, bool quiet = false);
 // bytes are refused with one German message naming `name`, the file they come from;
 // without a name nothing is told (the caller tells the user in its own words).
 XmlDocument LoadXmlDocumentFromMemory(const kv::GlobalMemory& block, size_t count, const std::string& name = {});
+// The document of `bytes`, as LoadXmlDocumentFromMemory reads them (the same files are
+// refused, without a message), made to be read: its elements and attributes are kept
+// compactly, and the first change, copy or write builds the full document from the bytes
+// (element references made before stay valid).
+XmlDocument LoadXmlDocumentToRead(std::string bytes);
 // Writes the document; the old file is replaced only when the new one is complete.
 bool SaveXmlDocument(const XmlDocument& doc, const std::string& path);
 kv::GlobalMemory SaveXmlDocumentToMemory(const XmlDocument& doc, size_t& count);
@@ -120,6 +125,9 @@ XmlElement FindChildByAttribute(const XmlCollection& children, const std::string
 std::string GetAttributeText(const XmlElement& element, const std::string& name);
 // The child element of that name, as GetChildItemByName finds it.
 XmlElement GetChildElement(const XmlElement& element, const std::string& tagName);
+// How many elements below the element (at any depth, not the element itself) have exactly
+// that name.
+long CountElementsNamed(const XmlElement& element, const std::string& tagName);
 // Sets the attribute to the number in decimal.
 bool SetAttributeInt(const XmlElement& element, const std::string& name, int64_t value);
 // A 32-bit value (a colour) stored as a signed decimal, as GetAttributeInt reads it; the

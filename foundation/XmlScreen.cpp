@@ -1,5 +1,7 @@
 #include "foundation/XmlScreen.h"
 
+#include <algorithm>
+
 #include "platform/Text.h"
 
 namespace kv::xml {
@@ -31,6 +33,9 @@ bool XmlStartsAt(std::string_view text, size_t i, std::string_view what) {
   return text.compare(i, what.size(), what) == 0;
 }
 
+// The bytes of a start tag that the screen looks at: quotes, "=" and its end.
+bool IsTagMark(char c) { return c == '"' || c == '\'' || c == '=' || c == '>'; }
+
 bool IsXmlBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // The encoding named by the declaration at `i` (empty when there is none).
@@ -61,73 +66,70 @@ bool ScreenXmlBytes(std::string_view text, ScreenFailure& failure) {
   }
 
   const size_t n = text.size();
-  int line = 1;
+  // Lines are counted only for a refusal: the line of a position is found then.
+  const auto lineAt = [&](size_t position) {
+    return 1 + static_cast<int>(std::count(text.begin(), text.begin() + std::min(position, n), '\n'));
+  };
   int depth = 0;
   int nodes = 0;  // elements and attributes so far
   size_t i = start;
-  // Moves `i` past the next `end`, counting lines on the way.
+  // Moves `i` past the next `end`.
   auto skipPast = [&](std::string_view end) {
     const size_t found = text.find(end, i);
-    const size_t stop = found == std::string_view::npos ? n : found + end.size();
-    for (; i < stop; ++i)
-      if (text[i] == '\n') ++line;
+    i = found == std::string_view::npos ? n : found + end.size();
   };
   while (i < n) {
-    const char u = text[i];
-    if (u != '<') {
-      if (u == '\n') ++line;
-      ++i;
-      continue;
-    }
-    if (XmlStartsAt(text, i, "<!--")) {
-      skipPast("-->");
-    } else if (XmlStartsAt(text, i, "<![CDATA[")) {
-      skipPast("]]>");
-    } else if (XmlStartsAt(text, i, "<!")) {
-      // A document type, entity or other declaration.
-      failure = {line, "ein Dokument ohne Dokumenttyp- und Entity-Deklarationen"};
-      return false;
-    } else if (XmlStartsAt(text, i, "<?")) {
-      skipPast("?>");
-    } else if (XmlStartsAt(text, i, "</")) {
-      if (depth > 0) --depth;
-      skipPast(">");
-    } else {
+    i = text.find('<', i);
+    if (i == std::string_view::npos) break;
+    const char next = i + 1 < n ? text[i + 1] : 0;
+    if (next != '!' && next != '?' && next != '/') {
       // A start tag: its attributes are counted by their "=" outside quoted values.
-      const int tagLine = line;
+      const size_t tagStart = i;
       if (++nodes > kMaxElementsAndAttributes) {
-        failure = {tagLine, Format("höchstens %d Elemente und Attribute", kMaxElementsAndAttributes)};
+        failure = {lineAt(tagStart), Format("höchstens %d Elemente und Attribute", kMaxElementsAndAttributes)};
         return false;
       }
       int attributes = 0;
-      char quote = 0;
-      char previous = 0;
       for (++i; i < n; ++i) {
+        while (i < n && !IsTagMark(text[i])) ++i;
+        if (i == n) break;
         const char c = text[i];
-        if (c == '\n') ++line;
-        if (quote) {
-          if (c == quote) quote = 0;
-        } else if (c == '"' || c == '\'') {
-          quote = c;
+        if (c == '"' || c == '\'') {
+          for (++i; i < n && text[i] != c;) ++i;
+          if (i == n) break;
         } else if (c == '=') {
           if (++attributes > kMaxAttributesPerElement) {
-            failure = {tagLine, Format("höchstens %d Attribute je Element", kMaxAttributesPerElement)};
+            failure = {lineAt(tagStart), Format("höchstens %d Attribute je Element", kMaxAttributesPerElement)};
             return false;
           }
           if (++nodes > kMaxElementsAndAttributes) {
-            failure = {tagLine, Format("höchstens %d Elemente und Attribute", kMaxElementsAndAttributes)};
+            failure = {lineAt(tagStart), Format("höchstens %d Elemente und Attribute", kMaxElementsAndAttributes)};
             return false;
           }
-        } else if (c == '>') {
-          if (previous != '/' && ++depth > kMaxElementDepth) {
-            failure = {tagLine, Format("höchstens %d ineinander geschachtelte Elemente", kMaxElementDepth)};
+        } else {
+          // ">": an empty-element tag ends in "/>".
+          if (text[i - 1] != '/' && ++depth > kMaxElementDepth) {
+            failure = {lineAt(tagStart), Format("höchstens %d ineinander geschachtelte Elemente", kMaxElementDepth)};
             return false;
           }
           ++i;
           break;
         }
-        previous = c;
       }
+    } else if (XmlStartsAt(text, i, "<!--")) {
+      skipPast("-->");
+    } else if (XmlStartsAt(text, i, "<![CDATA[")) {
+      skipPast("]]>");
+    } else if (XmlStartsAt(text, i, "<!")) {
+      // A document type, entity or other declaration.
+      failure = {lineAt(i), "ein Dokument ohne Dokumenttyp- und Entity-Deklarationen"};
+      return false;
+    } else if (XmlStartsAt(text, i, "<?")) {
+      skipPast("?>");
+    } else {
+      // "</" ends an element.
+      if (depth > 0) --depth;
+      skipPast(">");
     }
   }
   return true;

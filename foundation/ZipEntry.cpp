@@ -19,6 +19,8 @@ bool ReadZipEntry(zip_t* archive, const std::string& name, std::string& bytes, u
   if (st.size > maxSize || st.size < minSize) return false;
   zip_file_t* file = zip_fopen_index(archive, zip_uint64_t(index), 0);
   if (!file) return false;
+  // The size the archive states, as far as it is believable before anything is read.
+  bytes.reserve(size_t(std::min<uint64_t>(st.size, uint64_t{64} << 20)));
   char piece[65535];
   while (bytes.size() < st.size) {
     const zip_int64_t n = zip_fread(file, piece, std::min<uint64_t>(sizeof piece, st.size - bytes.size()));

@@ -3,7 +3,9 @@
 #include <locale.h>
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "platform/ParseNumber.h"
@@ -151,6 +153,18 @@ char32_t DecodeUtf8(std::string_view s, size_t& pos) {
 bool IsValidUtf8(std::string_view s) {
   size_t pos = 0;
   while (pos < s.size()) {
+    // Runs of ASCII, most of any text, eight bytes at a time.
+    while (pos + 8 <= s.size()) {
+      uint64_t word;
+      std::memcpy(&word, s.data() + pos, 8);
+      if (word & 0x8080808080808080ull) break;
+      pos += 8;
+    }
+    if (pos < s.size() && static_cast<unsigned char>(s[pos]) < 0x80) {
+      ++pos;
+      continue;
+    }
+    if (pos >= s.size()) break;
     size_t before = pos;
     char32_t cp = DecodeUtf8(s, pos);
     if (cp == 0xFFFD && !(pos - before == 3 && s.substr(before, 3) == "\xEF\xBF\xBD")) return false;
@@ -239,6 +253,14 @@ char32_t DecodeForCompare(std::string_view s, size_t& pos) {
 int CompareNoCase(std::string_view a, std::string_view b) {
   size_t i = 0, j = 0;
   while (i < a.size() && j < b.size()) {
+    const auto ca = static_cast<unsigned char>(a[i]), cb = static_cast<unsigned char>(b[j]);
+    if (ca < 0x80 && cb < 0x80) {
+      const char32_t x = LowerCp(ca), y = LowerCp(cb);
+      if (x != y) return x < y ? -1 : 1;
+      ++i;
+      ++j;
+      continue;
+    }
     char32_t x = LowerCp(DecodeForCompare(a, i));
     char32_t y = LowerCp(DecodeForCompare(b, j));
     if (x != y) return x < y ? -1 : 1;

@@ -519,6 +519,118 @@ TEST(Xml, SaveThatCouldNotBeReadBackKeepsTheEarlierFile) {
   EXPECT_NE(messages.Texts()[0].find("nicht wieder lesen"), std::string::npos) << messages.Texts()[0];
 }
 
+// What a reader sees of an element, everything below it included: names, the attributes a
+// reader could ask for in every way, and the children found by name.
+std::string Seen(const XmlElement& element) {
+  std::string seen = "<" + GetTagName(element);
+  for (const char* name : {"a", "A", "b", "v", "id", "n", "x"}) {
+    std::string text;
+    if (GetAttribute(element, name, text)) seen += std::string(" ") + name + "=[" + text + "]";
+    if (GetAttributeAnyCase(element, name, text)) seen += std::string(" any:") + name + "=[" + text + "]";
+    int number = 0;
+    if (GetAttributeInt(element, name, number)) seen += " int:" + std::to_string(number);
+    bool flag = false;
+    if (GetAttributeBool(element, name, flag)) seen += flag ? " yes" : " no";
+  }
+  const XmlCollection children = GetChildren(element);
+  for (const char* name : {"e", "E", "f", "g"})
+    if (const XmlElement found = GetChildItemByName(children, name))
+      seen += std::string(" ") + name + "@" + GetTagName(found) + GetAttributeText(found, "id");
+  seen += " objects:" + std::to_string(CountElementsNamed(element, "e")) + ">";
+  for (long i = 0; i < GetChildCount(children); ++i) seen += Seen(GetChildItem(children, i));
+  return seen + "</>";
+}
+
+XmlDocument ReadFull(const std::string& text) {
+  return LoadXmlDocumentFromMemory(kv::GlobalMemory::CopyOf(text), text.size());
+}
+
+// A document loaded only to be read answers every reader as the full document does, and
+// refuses the same files, in whatever way they are written.
+TEST(Xml, ADocumentLoadedToReadReadsAsTheFullOne) {
+  const std::string texts[] = {
+      "<R a=\"1\" b=\"x &amp; y &#38; &#38;#38; &lt;z&gt; &#x41;&quot;\" v=\"\ttab\nline  \"><e A=\"true\" id=\"1\"/>"
+      "<E a=\"FALSE\" id=\"2\"/> text <!-- c --><![CDATA[d]]><?pi x?><e id=\"3\" n=\"-12\"><f x=\"True\"/><e/></e></R>",
+      "<R a='\xE4\x80' b=\"\xC3\xA4\"/>",
+      "<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?><R a=\"\xA3\"><e a=\"\xB1\"/></R>",
+      "<R a=\"x\x01y\"><e v=\"\x1F\"/></R>",
+      "<R xmlns:p=\"urn:x\" p:a=\"1\" a=\"2\"><p:e p:id=\"3\" id=\"4\"/><e/></R>",
+      "<R xmlns=\"urn:y\"><e id=\"1\"/></R>",
+      "<R><e xml:id=\"a\"/><e xml:id=\"a\"/></R>",
+      "<R><e xml:id=\"a\" id=\"5\"/></R>",
+      "<R>" + RepeatText("x", 1000001) + "</R>",
+      "<R>" + RepeatText("x", 10000001) + "</R>",
+      "<R>" + RepeatText(" ", 10000001) + "<e/></R>",
+      "<R a=\"1\" a=\"2\"/>",
+      "<R><e></R>",
+      "<R>&undeclared;</R>",
+      "<R a=\"&undeclared;\"/>",
+      "<!DOCTYPE R><R/>",
+      "",
+      "   ",
+      "<R/><S/>",
+      "<R a=\"1\" A=\"2\"><e/><E/></R>",
+  };
+  for (const std::string& text : texts) {
+    kv::MessageRecorder messages;
+    const XmlDocument full = ReadFull(text);
+    const XmlDocument light = LoadXmlDocumentToRead(text);
+    const std::string what = text.substr(0, 80);
+    ASSERT_EQ(bool(full), bool(light)) << what;
+    if (full) EXPECT_EQ(Seen(GetRootElement(light)), Seen(GetRootElement(full))) << what;
+    EXPECT_TRUE(messages.Messages().empty()) << what;
+  }
+}
+
+// Changing, copying or writing such a document builds it in full: the change is there,
+// references made before name the same elements, and nothing of the file is lost.
+TEST(Xml, ADocumentLoadedToReadCanBeChangedCopiedAndWritten) {
+  const std::string text =
+      "<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?><!-- vor --><R a=\"\xB1\"><e id=\"1\"/><e id=\"2\">Text &amp; mehr"
+      "<!-- c --><![CDATA[<d>]]><?pi x?><f/></e></R><!-- nach -->";
+  const auto load = [&] { return LoadXmlDocumentToRead(text); };
+  const auto saved = [](const XmlDocument& doc) {
+    size_t size = 0;
+    const kv::GlobalMemory block = SaveXmlDocumentToMemory(doc, size);
+    return std::string(block.View().substr(0, size));
+  };
+
+  // Written unchanged, it is the file as the full document writes it.
+  EXPECT_EQ(saved(load()), saved(ReadFull(text)));
+
+  XmlDocument doc = load();
+  const XmlElement root = GetRootElement(doc);
+  const XmlCollection children = GetChildren(root);
+  const XmlElement first = GetChildItem(children, 0);
+  const XmlElement second = GetChildItem(children, 1);
+  ASSERT_TRUE(SetAttribute(second, "n", "neu"));
+  EXPECT_EQ(GetAttributeText(second, "n"), "neu");
+  EXPECT_EQ(GetAttributeText(root, "a"), "\xC4\x85");
+  EXPECT_TRUE(GetChildItem(GetChildren(root), 1) == second);
+  EXPECT_TRUE(GetChildItemByName(children, "e") == first);
+  EXPECT_TRUE(GetRootElement(doc) == root);
+  ASSERT_TRUE(AddChild(root, CreateElement(doc, XMLELEMTYPE_ELEMENT, "g"), 0));
+  EXPECT_EQ(GetChildCount(children), 3);
+  EXPECT_TRUE(GetChildItem(children, 1) == first);
+  ASSERT_TRUE(RemoveChild(root, first));
+  EXPECT_EQ(GetChildCount(children), 2);
+  const std::string written = saved(doc);
+  for (const char* kept : {"<!-- vor -->", "<!-- nach -->", "Text &amp; mehr", "<![CDATA[<d>]]>", "<?pi x?>",
+                           "<g/>", "n=\"neu\""})
+    EXPECT_NE(written.find(kept), std::string::npos) << kept << " in " << written;
+
+  // A copy into another document takes the element with all it holds; the source stays
+  // readable and unchanged.
+  XmlDocument source = load();
+  XmlDocument other = NewDoc("O");
+  const XmlElement secondOfSource = GetChildItem(GetChildren(GetRootElement(source)), 1);
+  const XmlElement copy = CopyElement(other, secondOfSource);
+  ASSERT_TRUE(AddChild(GetRootElement(other), copy, 0));
+  EXPECT_NE(saved(other).find("Text &amp; mehr<!-- c --><![CDATA[<d>]]><?pi x?><f/>"), std::string::npos) << saved(other);
+  EXPECT_EQ(GetAttributeText(secondOfSource, "id"), "2");
+  EXPECT_EQ(Seen(GetRootElement(source)), Seen(GetRootElement(ReadFull(text))));
+}
+
 TEST(Xml, ReferencesOutliveTheirDocumentVariable) {
   XmlElement child;
   {
