@@ -740,7 +740,7 @@ void WindowCore::LeaveParentPixels(bool keep) {
   if (parent && !parent->destroying && !parent->destroyed) parent->InvalidateClient(was, true);
 }
 
-void WindowCore::RepaintPanesOver(const QRegion& written) {
+void WindowCore::RepaintPanesOver(const QRegion& written, bool painted) {
   if (pixels->isNull()) return;
   const qsizetype stride = pixels->bytesPerLine();
   for (WindowCore* pane : children) {
@@ -749,10 +749,11 @@ void WindowCore::RepaintPanesOver(const QRegion& written) {
     if (pane->pixels->constBits() != pixels->constBits() + at.y() * stride + qsizetype(at.x()) * 4) continue;
     const QRegion hit = (written & QRect(at, pane->pixels->size())).translated(-at);
     if (hit.isEmpty()) continue;
-    pane->backdropFresh |= hit;
+    if (painted) pane->backdropFresh |= hit;
     pane->InvalidateClient(hit, true);
-    // Panes on the pane's pixels were drawn over as well, whether the pane repaints or not.
-    pane->RepaintPanesOver(hit);
+    // Panes on the pane's pixels were drawn over as well, whether the pane repaints or not;
+    // what lies under them is the pane's to paint.
+    pane->RepaintPanesOver(hit, false);
   }
 }
 

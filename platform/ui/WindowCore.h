@@ -319,8 +319,9 @@ struct WindowCore {
   bool WantsParentPixels() const;
   // Gives the window pixels of its own again; `keep`: with what it showed.
   void LeaveParentPixels(bool keep);
-  // Panes on this window's pixels repaint where `written` changed them.
-  void RepaintPanesOver(const QRegion& written);
+  // Panes on this window's pixels repaint where `written` changed them; `painted`: this
+  // window painted there (what the panes show through).
+  void RepaintPanesOver(const QRegion& written, bool painted = true);
   // The parent paints `region` (client coordinates) of a pane's pixels first.
   void PaintBackdrop(const QRegion& region);
   // Shows pixels drawn outside a paint message.
