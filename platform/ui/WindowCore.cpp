@@ -720,7 +720,9 @@ bool WindowCore::WantsParentPixels() const {
   const QRect area(OffsetInParent(), ClientSize());
   if (area.isEmpty() || !QRect(QPoint(0, 0), whole).contains(area)) return false;
   // Small controls keep pixels of their own: they would save little and repaint often.
-  if (qint64(area.width()) * area.height() * 4 < qint64(whole.width()) * whole.height()) return false;
+  constexpr qint64 kLeastPanePixels = 256 * 256;
+  const qint64 panePixels = qint64(area.width()) * area.height();
+  if (panePixels < kLeastPanePixels || panePixels * 4 < qint64(whole.width()) * whole.height()) return false;
   // A sibling over the pane would take the pane's pixels for the parent's.
   const QPoint parentClient = parent->ClientRectInWidget().topLeft();
   for (const WindowCore* sibling : parent->children)
@@ -808,7 +810,8 @@ void WindowCore::EnsurePixels() {
   if (cls && cls->Background() != kNoBackground) fill = cls->Background();
   fresh->fill(ToQColor(fill));
   QPainter p(fresh.get());
-  if (parent && parent->pixelsValid && widget) p.drawImage(QPoint(0, 0), *parent->pixels, QRect(OffsetInParent(), size));
+  if (parent && parent->pixelsValid && widget)
+    p.drawImage(QPoint(0, 0), *parent->pixels, QRect(OffsetInParent(), size));
   if (!pixels->isNull()) p.drawImage(QPoint(0, 0), *pixels);
   p.end();
   pixels = std::move(fresh);

@@ -500,9 +500,9 @@ class HalfPane : public CWnd {
 // pane's size. It looks as with pixels of its own, whoever paints or draws when.
 TEST_F(WindowTest, APaneOfAFrameThatKeepsOutOfItsChildrenDrawsOnTheFramesPixelsAndLooksTheSame) {
   BandFrame frame;
-  MakeTop(frame, 10, 10, 200, 150, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN);
+  MakeTop(frame, 10, 10, 400, 300, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN);
   HalfPane pane;
-  ASSERT_TRUE(pane.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 20, 200, 150), &frame, 1));
+  ASSERT_TRUE(pane.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 20, 400, 300), &frame, 1));
   frame.UpdateWindow();
   pane.UpdateWindow();
   Pump();
@@ -520,9 +520,9 @@ TEST_F(WindowTest, APaneOfAFrameThatKeepsOutOfItsChildrenDrawsOnTheFramesPixelsA
     ASSERT_TRUE(pic.Valid());
     EXPECT_EQ(pic.At(50, 15), RGB(0, 0, 255));
     EXPECT_EQ(pic.At(50, 35), RGB(255, 255, 0)) << "the pane over the band";
-    EXPECT_EQ(pic.At(150, 35), band) << "the frame's band beside the pane's half";
-    EXPECT_EQ(pic.At(150, 100), RGB(0, 0, 255));
-    EXPECT_EQ(GrabPixels(&pane).At(150, 15), band);
+    EXPECT_EQ(pic.At(300, 35), band) << "the frame's band beside the pane's half";
+    EXPECT_EQ(pic.At(300, 100), RGB(0, 0, 255));
+    EXPECT_EQ(GrabPixels(&pane).At(300, 15), band);
   };
   expectShown(RGB(0, 160, 0), "first painted");
 
@@ -535,32 +535,32 @@ TEST_F(WindowTest, APaneOfAFrameThatKeepsOutOfItsChildrenDrawsOnTheFramesPixelsA
   // The frame draws outside a paint message over the pane's place.
   {
     CClientDC dc(&frame);
-    dc.FillSolidRect(0, 80, 200, 10, RGB(255, 0, 0));
+    dc.FillSolidRect(0, 80, 400, 10, RGB(255, 0, 0));
   }
   Pump();
   expectShown(RGB(160, 0, 160), "the frame drew outside a paint");
   EXPECT_EQ(Grab(&frame).At(50, 85), RGB(255, 255, 0));
 
   // The pane repaints on its own: the frame's band under its other half comes again.
-  CRect right(100, 0, 200, 130);
+  CRect right(200, 0, 400, 280);
   pane.InvalidateRect(&right, FALSE);
   pane.UpdateWindow();
   Pump();
-  EXPECT_EQ(Grab(&frame).At(150, 35), RGB(160, 0, 160));
+  EXPECT_EQ(Grab(&frame).At(300, 35), RGB(160, 0, 160));
 
   // Made smaller and moved, then gone: the frame shows its own painting where it was.
-  pane.MoveWindow(0, 60, 200, 90);
+  pane.MoveWindow(0, 60, 400, 240);
   pane.UpdateWindow();
   frame.UpdateWindow();
   Pump();
   EXPECT_TRUE(onFramesPixels(60));
   {
     const Picture pic = Grab(&frame);
-    EXPECT_EQ(pic.At(150, 35), RGB(160, 0, 160));
+    EXPECT_EQ(pic.At(300, 35), RGB(160, 0, 160));
     EXPECT_EQ(pic.At(50, 35), RGB(160, 0, 160)) << "the pane's old place";
     EXPECT_EQ(pic.At(50, 100), RGB(255, 255, 0));
   }
-  pane.MoveWindow(0, 20, 200, 130);
+  pane.MoveWindow(0, 20, 400, 280);
   pane.UpdateWindow();
   Pump();
   EXPECT_TRUE(onFramesPixels(20));
