@@ -460,20 +460,12 @@ TEST_F(WindowTest, AChildMadeHiddenStaysHiddenWhenItsParentIsShown) {
 
 // A frame that keeps out of its children's areas, painting a band over its whole width on
 // blue; its pane paints only its left half and leaves the rest to the frame.
-class BandFrame : public CWnd {
+class BandFrame : public PaintWnd {
  public:
   COLORREF band = RGB(0, 160, 0);
-  int paints = 0;
 
  protected:
-  BOOL OnEraseBkgnd(CDC* dc) override {
-    CRect r;
-    GetClientRect(&r);
-    dc->FillSolidRect(&r, RGB(0, 0, 255));
-    return TRUE;
-  }
   void OnPaint() override {
-    ++paints;
     CPaintDC dc(this);
     CRect r;
     GetClientRect(&r);
@@ -482,13 +474,9 @@ class BandFrame : public CWnd {
 };
 
 class HalfPane : public CWnd {
- public:
-  int paints = 0;
-
  protected:
   BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
   void OnPaint() override {
-    ++paints;
     CPaintDC dc(this);
     CRect r;
     GetClientRect(&r);
@@ -497,8 +485,9 @@ class HalfPane : public CWnd {
 };
 
 // The pane's pixels are part of the frame's, as on a screen: no second picture of the
-// pane's size. It looks as with pixels of its own, whoever paints or draws when.
-TEST_F(WindowTest, APaneOfAFrameThatKeepsOutOfItsChildrenDrawsOnTheFramesPixelsAndLooksTheSame) {
+// pane's size. It shows what it painted, and beside that what the frame painted last,
+// whoever paints or draws when.
+TEST_F(WindowTest, APaneOfAFrameThatKeepsOutOfItsChildrenDrawsOnTheFramesPixels) {
   BandFrame frame;
   MakeTop(frame, 10, 10, 400, 300, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN);
   HalfPane pane;
