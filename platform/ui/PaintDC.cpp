@@ -19,8 +19,17 @@ namespace kv::ui {
 // is open never pulls the image from under a painter.
 class WindowTarget : public kv::PaintTarget {
  public:
-  explicit WindowTarget(WindowCore* core) : hwnd_(core->Handle()) {}
-  ~WindowTarget() override = default;
+  // `paint`: the target of a paint message over `region`; else of drawing anywhere.
+  WindowTarget(WindowCore* core, const QRegion& region, bool paint)
+      : hwnd_(core->Handle()), region_(region), paint_(paint) {}
+  ~WindowTarget() override {
+    // Panes drawing on these pixels show themselves again where they were drawn over.
+    if (held_.empty()) return;
+    if (WindowCore* core = WindowCore::FromHandle(hwnd_))
+      core->RepaintPanesOver(region_.isEmpty() ? QRegion(QRect(QPoint(0, 0), core->ClientSize())) : region_);
+  }
+  // Drawing outside a paint message reached no further than `area`.
+  void DrawnWithin(const QRect& area) { region_ = area; }
 
   QPaintDevice* PaintDevice() override { return Image(); }
   QImage* Pixels() override { return Image(); }
@@ -38,12 +47,15 @@ class WindowTarget : public kv::PaintTarget {
     if (!core) return held_.empty() ? nullptr : held_.back().get();
     core->EnsurePixels();
     core->pixelsValid = true;
+    if (!paint_) core->backdropFresh = QRegion();
     if (held_.empty() || held_.back() != core->pixels) held_.push_back(core->pixels);
     lastSize_ = CSize(core->pixels->width(), core->pixels->height());
     return held_.back().get();
   }
 
   HWND hwnd_;
+  QRegion region_;
+  bool paint_;
   CSize lastSize_{1, 1};
   std::vector<std::shared_ptr<QImage>> held_;
 };
@@ -60,9 +72,10 @@ void ClipTo(CDC& dc, const QRegion& region) {
   dc.SelectClipRgn(&rgn);
 }
 
-void AttachWindow(CDC& dc, WindowCore* core) {
+// `paintRegion`: the context of a paint message over that region.
+void AttachWindow(CDC& dc, WindowCore* core, const QRegion& paintRegion = QRegion()) {
   core->EnsurePixels();
-  dc.AttachTarget(std::make_unique<WindowTarget>(core));
+  dc.AttachTarget(std::make_unique<WindowTarget>(core, paintRegion, !paintRegion.isEmpty()));
 }
 
 QRect ShownArea(CDC& dc) {
@@ -85,17 +98,23 @@ CDC* CWnd::BeginPaint(PAINTSTRUCT* paint) {
   if (!core || !paint) return nullptr;
   const HWND hwnd = m_hWnd;
   auto* dc = new CDC;
-  AttachWindow(*dc, core);
   QRegion region = core->invalid;
   if (region.isEmpty()) region = QRect(QPoint(0, 0), core->ClientSize());
+  AttachWindow(*dc, core, region);
   // A window without a background of its own shows what its parent painted there.
-  if (core->cls->Background() == kNoBackground && core->parent && core->parent->pixelsValid &&
-      core->widget) {
+  if (core->onParentPixels) {
+    const QRegion backdrop = region - core->backdropFresh;
+    core->backdropFresh = QRegion();
+    if (core->cls->Background() == kNoBackground) core->PaintBackdrop(backdrop);
+    if (!WindowCore::FromHandle(hwnd)) {
+      delete dc;
+      return nullptr;
+    }
+  } else if (core->cls->Background() == kNoBackground && core->parent && core->parent->pixelsValid &&
+             core->widget) {
     QPainter p(core->pixels.get());
     p.setClipRegion(region);
-    const QPoint at = core->widget->pos() + core->ClientRectInWidget().topLeft() -
-                      core->parent->ClientRectInWidget().topLeft();
-    p.drawImage(QPoint(0, 0), *core->parent->pixels, QRect(at, core->ClientSize()));
+    p.drawImage(QPoint(0, 0), *core->parent->pixels, QRect(core->OffsetInParent(), core->ClientSize()));
   }
   ClipTo(*dc, region);
   const QRect b = region.boundingRect();
@@ -138,6 +157,8 @@ int CWnd::ReleaseDC(CDC* dc) {
   if (!dc) return 0;
   const QRect shown = kv::ui::ShownArea(*dc);
   dc->Flush();
+  if (auto* target = dynamic_cast<kv::ui::WindowTarget*>(dc->GetTarget()); target && shown.isValid())
+    target->DrawnWithin(shown);
   delete dc;
   if (WindowCore* core = Core()) core->ShowPixels(shown.isValid() ? shown : QRect(QPoint(0, 0), core->ClientSize()));
   return 1;
@@ -153,7 +174,7 @@ CPaintDC::CPaintDC(CWnd* wnd) : wnd_(wnd) {
   if (region.isEmpty()) region = QRect(QPoint(0, 0), core->ClientSize());
   delete dc;
   m_ps.hdc = this;
-  AttachWindow(*this, core);
+  AttachWindow(*this, core, region);
   ClipTo(*this, region);
 }
 
@@ -177,6 +198,8 @@ CClientDC::CClientDC(CWnd* wnd) : wnd_(wnd) {
 CClientDC::~CClientDC() {
   const QRect shown = IsValid() ? kv::ui::ShownArea(*this) : QRect();
   Flush();
+  if (auto* target = dynamic_cast<kv::ui::WindowTarget*>(GetTarget()); target && shown.isValid())
+    target->DrawnWithin(shown);
   DeleteDC();
   if (WindowCore* core = wnd_ ? WindowCore::FromHandle(wnd_->m_hWnd) : nullptr)
     core->ShowPixels(shown.isValid() ? shown : QRect(QPoint(0, 0), core->ClientSize()));

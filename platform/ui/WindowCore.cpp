@@ -702,20 +702,116 @@ void WindowCore::InvalidateClient(const QRegion& region, bool erase) {
   }
 }
 
+QPoint WindowCore::OffsetInParent() const {
+  if (!parent || !widget) return QPoint();
+  return widget->pos() + ClientRectInWidget().topLeft() - parent->ClientRectInWidget().topLeft();
+}
+
+bool WindowCore::WantsParentPixels() const {
+  if (!IsChild() || !parent || !widget || !parent->widget || !cls || !parent->cls) return false;
+  if (destroying || destroyed || parent->destroying || parent->destroyed) return false;
+  // Only a parent that keeps out of its children's areas leaves the pane's pixels alone,
+  // and only a pane that repaints whenever the parent painted under it shows itself.
+  if (!(parent->style & WS_CLIPCHILDREN) || !redraw || !parent->redraw || !widget->isVisible()) return false;
+  if (cls->PaintsNatively(*this) || parent->cls->PaintsNatively(*parent)) return false;
+  // A parent without pixels is not given a picture for the pane's sake.
+  if (parent->pixels->isNull() && !parent->WantsParentPixels()) return false;
+  const QSize whole = parent->ClientSize();
+  const QRect area(OffsetInParent(), ClientSize());
+  if (area.isEmpty() || !QRect(QPoint(0, 0), whole).contains(area)) return false;
+  // Small controls keep pixels of their own: they would save little and repaint often.
+  constexpr qint64 kLeastPanePixels = 256 * 256;
+  const qint64 panePixels = qint64(area.width()) * area.height();
+  if (panePixels < kLeastPanePixels || panePixels * 4 < qint64(whole.width()) * whole.height()) return false;
+  // A sibling over the pane would take the pane's pixels for the parent's.
+  const QPoint parentClient = parent->ClientRectInWidget().topLeft();
+  for (const WindowCore* sibling : parent->children)
+    if (sibling != this && sibling->widget && sibling->widget->isVisible() &&
+        QRect(sibling->widget->pos() - parentClient, sibling->widget->size()).intersects(area))
+      return false;
+  return true;
+}
+
+void WindowCore::LeaveParentPixels(bool keep) {
+  if (!onParentPixels) return;
+  const QRect was(parentPixelsAt, pixels->size());
+  pixels = keep ? std::make_shared<QImage>(pixels->copy()) : std::make_shared<QImage>();
+  onParentPixels = false;
+  backdropFresh = QRegion();
+  // The pane's pixels are the parent's own again: it paints them.
+  if (parent && !parent->destroying && !parent->destroyed) parent->InvalidateClient(was, true);
+}
+
+void WindowCore::RepaintPanesOver(const QRegion& written, bool painted) {
+  if (pixels->isNull()) return;
+  const qsizetype stride = pixels->bytesPerLine();
+  for (WindowCore* pane : children) {
+    if (!pane->onParentPixels || pane->askingBackdrop || pane->destroyed) continue;
+    const QPoint at = pane->parentPixelsAt;
+    if (pane->pixels->constBits() != pixels->constBits() + at.y() * stride + qsizetype(at.x()) * 4) continue;
+    const QRegion hit = (written & QRect(at, pane->pixels->size())).translated(-at);
+    if (hit.isEmpty()) continue;
+    if (painted) pane->backdropFresh |= hit;
+    pane->InvalidateClient(hit, true);
+    // Panes on the pane's pixels were drawn over as well, whether the pane repaints or not;
+    // what lies under them is the pane's to paint.
+    pane->RepaintPanesOver(hit, false);
+  }
+}
+
+void WindowCore::PaintBackdrop(const QRegion& region) {
+  if (!onParentPixels || !parent || region.isEmpty()) return;
+  const HWND hwnd = Handle();
+  askingBackdrop = true;
+  parent->InvalidateClient(region.translated(parentPixelsAt), true);
+  parent->PaintNow();
+  if (WindowCore* self = FromHandle(hwnd)) self->askingBackdrop = false;
+}
+
 void WindowCore::EnsurePixels() {
   QSize size = ClientSize();
   if (size.isEmpty()) size = QSize(1, 1);
+  if (WantsParentPixels()) {
+    parent->EnsurePixels();
+    QImage& whole = *parent->pixels;
+    const QPoint at = OffsetInParent();
+    const qsizetype stride = whole.bytesPerLine();
+    const uchar* place = whole.constBits() + at.y() * stride + qsizetype(at.x()) * 4;
+    if (onParentPixels && pixels->size() == size && pixels->constBits() == place &&
+        pixels->bytesPerLine() == stride)
+      return;
+    uchar* first = whole.bits() + at.y() * stride + qsizetype(at.x()) * 4;
+    // The part of the parent's image lives as long as the pane's pixels do.
+    auto* holder = new std::shared_ptr<QImage>(parent->pixels);
+    auto fresh = std::make_shared<QImage>(
+        first, size.width(), size.height(), stride, QImage::Format_RGB32,
+        [](void* held) { delete static_cast<std::shared_ptr<QImage>*>(held); }, holder);
+    const bool samePlace = onParentPixels && fresh->constBits() == pixels->constBits();
+    const QRect was = onParentPixels ? QRect(parentPixelsAt, pixels->size()) : QRect();
+    // What the pane showed goes with it; under a part it grew by lies what the parent
+    // painted there.
+    if (!pixels->isNull() && !samePlace) {
+      const QImage shown = pixels->copy();
+      QPainter p(fresh.get());
+      p.drawImage(QPoint(0, 0), shown);
+      backdropFresh = QRegion();
+    }
+    pixels = std::move(fresh);
+    onParentPixels = true;
+    parentPixelsAt = at;
+    const QRegion uncovered = QRegion(was) - QRect(at, size);
+    if (!uncovered.isEmpty()) parent->InvalidateClient(uncovered, true);
+    return;
+  }
+  if (onParentPixels) LeaveParentPixels(true);
   if (pixels->size() == size) return;
   auto fresh = std::make_shared<QImage>(size, QImage::Format_RGB32);
   COLORREF fill = GetSysColor(COLOR_3DFACE);
   if (cls && cls->Background() != kNoBackground) fill = cls->Background();
   fresh->fill(ToQColor(fill));
   QPainter p(fresh.get());
-  if (parent && parent->pixelsValid && widget) {
-    const QPoint at = widget->pos() + ClientRectInWidget().topLeft() -
-                      parent->ClientRectInWidget().topLeft();
-    p.drawImage(QPoint(0, 0), *parent->pixels, QRect(at, size));
-  }
+  if (parent && parent->pixelsValid && widget)
+    p.drawImage(QPoint(0, 0), *parent->pixels, QRect(OffsetInParent(), size));
   if (!pixels->isNull()) p.drawImage(QPoint(0, 0), *pixels);
   p.end();
   pixels = std::move(fresh);

@@ -241,6 +241,15 @@ struct WindowCore {
   // draw on the old image keep a live one.
   std::shared_ptr<QImage> pixels = std::make_shared<QImage>();
   bool pixelsValid = false;
+  // A pane that fills much of a parent keeping out of its children's areas draws on the
+  // parent's pixels, as windows draw on one screen: a picture of its own would only
+  // hold, beside what it shows, parent pixels that never show. `pixels` is then that
+  // part of the parent's image, and the parent's painting under the pane is made again
+  // when the pane needs it (a pane without a background of its own shows it).
+  bool onParentPixels = false;
+  QPoint parentPixelsAt;          // the pane's place in the parent's pixels
+  QRegion backdropFresh;          // the parent has just painted these of the pane's pixels
+  bool askingBackdrop = false;    // the parent paints under the pane for its paint now
   bool paintedPixels = false;   // set by BeginPaint during the current paint
   bool nativePaint = false;     // the class paints through Qt this time
   bool inPaint = false;
@@ -305,6 +314,16 @@ struct WindowCore {
   // (what UpdateWindow does); Qt then shows the pixels.
   void PaintNow();
   void EnsurePixels();
+  // Where the client area lies in the parent's client area.
+  QPoint OffsetInParent() const;
+  bool WantsParentPixels() const;
+  // Gives the window pixels of its own again; `keep`: with what it showed.
+  void LeaveParentPixels(bool keep);
+  // Panes on this window's pixels repaint where `written` changed them; `painted`: this
+  // window painted there (what the panes show through).
+  void RepaintPanesOver(const QRegion& written, bool painted = true);
+  // The parent paints `region` (client coordinates) of a pane's pixels first.
+  void PaintBackdrop(const QRegion& region);
   // Shows pixels drawn outside a paint message.
   void ShowPixels(const QRect& clientRect);
   // The host widget's region showing `clientRegion` of the client area.

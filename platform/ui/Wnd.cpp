@@ -270,6 +270,7 @@ void DestroyCore(WindowCore* core) {
   (void)hwnd;
   core->wnd = nullptr;
   core->destroyed = true;
+  core->LeaveParentPixels(false);
   UnregisterCore(core);
   DetachFromFamily(core);
   if (FocusCore() == core) FocusCore() = nullptr;

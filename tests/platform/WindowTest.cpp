@@ -15,6 +15,7 @@
 #include "platform/gfx/Region.h"
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/UiTest.h"
+#include "platform/ui/WindowCore.h"
 #include "platform/ui/Wnd.h"
 #include "tests/support/TestSupport.h"
 
@@ -455,6 +456,108 @@ TEST_F(WindowTest, AChildMadeHiddenStaysHiddenWhenItsParentIsShown) {
   hidden.ShowWindow(SW_SHOW);
   hidden.UpdateWindow();
   EXPECT_EQ(Grab(&parent).At(27, 7), RGB(255, 0, 0));
+}
+
+// A frame that keeps out of its children's areas, painting a band over its whole width on
+// blue; its pane paints only its left half and leaves the rest to the frame.
+class BandFrame : public PaintWnd {
+ public:
+  COLORREF band = RGB(0, 160, 0);
+
+ protected:
+  void OnPaint() override {
+    CPaintDC dc(this);
+    CRect r;
+    GetClientRect(&r);
+    dc.FillSolidRect(0, 30, r.Width(), 10, band);
+  }
+};
+
+class HalfPane : public CWnd {
+ protected:
+  BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
+  void OnPaint() override {
+    CPaintDC dc(this);
+    CRect r;
+    GetClientRect(&r);
+    dc.FillSolidRect(0, 0, r.Width() / 2, r.Height(), RGB(255, 255, 0));
+  }
+};
+
+// The pane's pixels are part of the frame's, as on a screen: no second picture of the
+// pane's size. It shows what it painted, and beside that what the frame painted last,
+// whoever paints or draws when.
+TEST_F(WindowTest, APaneOfAFrameThatKeepsOutOfItsChildrenDrawsOnTheFramesPixels) {
+  BandFrame frame;
+  MakeTop(frame, 10, 10, 400, 300, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN);
+  HalfPane pane;
+  ASSERT_TRUE(pane.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 20, 400, 300), &frame, 1));
+  frame.UpdateWindow();
+  pane.UpdateWindow();
+  Pump();
+  // The pane's pixels begin in the frame's at row `y`.
+  const auto onFramesPixels = [&](int y) {
+    kv::ui::WindowCore* f = kv::ui::WindowCore::FromHandle(frame.m_hWnd);
+    kv::ui::WindowCore* p = kv::ui::WindowCore::FromHandle(pane.m_hWnd);
+    return p->pixels->constBits() == f->pixels->constBits() + y * f->pixels->bytesPerLine();
+  };
+  EXPECT_TRUE(onFramesPixels(20));
+  // (x, y) in the frame: the pane's half, the frame's band and ground beside it.
+  const auto expectShown = [&](COLORREF band, const char* when) {
+    SCOPED_TRACE(when);
+    const Picture pic = Grab(&frame);
+    ASSERT_TRUE(pic.Valid());
+    EXPECT_EQ(pic.At(50, 15), RGB(0, 0, 255));
+    EXPECT_EQ(pic.At(50, 35), RGB(255, 255, 0)) << "the pane over the band";
+    EXPECT_EQ(pic.At(300, 35), band) << "the frame's band beside the pane's half";
+    EXPECT_EQ(pic.At(300, 100), RGB(0, 0, 255));
+    EXPECT_EQ(GrabPixels(&pane).At(300, 15), band);
+  };
+  expectShown(RGB(0, 160, 0), "first painted");
+
+  // The frame repaints under the pane: the pane shows itself again over it.
+  frame.band = RGB(160, 0, 160);
+  frame.Invalidate(TRUE);
+  frame.UpdateWindow();
+  Pump();
+  expectShown(RGB(160, 0, 160), "the frame repainted");
+  // The frame draws outside a paint message over the pane's place.
+  {
+    CClientDC dc(&frame);
+    dc.FillSolidRect(0, 80, 400, 10, RGB(255, 0, 0));
+  }
+  Pump();
+  expectShown(RGB(160, 0, 160), "the frame drew outside a paint");
+  EXPECT_EQ(Grab(&frame).At(50, 85), RGB(255, 255, 0));
+
+  // The pane repaints on its own: the frame's band under its other half comes again.
+  CRect right(200, 0, 400, 280);
+  pane.InvalidateRect(&right, FALSE);
+  pane.UpdateWindow();
+  Pump();
+  EXPECT_EQ(Grab(&frame).At(300, 35), RGB(160, 0, 160));
+
+  // Made smaller and moved, then gone: the frame shows its own painting where it was.
+  pane.MoveWindow(0, 60, 400, 240);
+  pane.UpdateWindow();
+  frame.UpdateWindow();
+  Pump();
+  EXPECT_TRUE(onFramesPixels(60));
+  {
+    const Picture pic = Grab(&frame);
+    EXPECT_EQ(pic.At(300, 35), RGB(160, 0, 160));
+    EXPECT_EQ(pic.At(50, 35), RGB(160, 0, 160)) << "the pane's old place";
+    EXPECT_EQ(pic.At(50, 100), RGB(255, 255, 0));
+  }
+  pane.MoveWindow(0, 20, 400, 280);
+  pane.UpdateWindow();
+  Pump();
+  EXPECT_TRUE(onFramesPixels(20));
+  pane.DestroyWindow();
+  frame.UpdateWindow();
+  Pump();
+  EXPECT_EQ(Grab(&frame).At(50, 100), RGB(0, 0, 255));
+  EXPECT_EQ(Grab(&frame).At(50, 35), RGB(160, 0, 160));
 }
 
 // Deletes itself after its last message, as skinned windows do.
