@@ -6,6 +6,7 @@
 #include "document/ProgressCallbackInfo.h"
 #include "document/ProjectCategory.h"
 #include "document/XmlSheet.h"
+#include "pageobjects/DrawObj.h"
 #include "foundation/Log.h"
 #include "platform/MessageBox.h"
 #include "platform/Text.h"
@@ -178,6 +179,21 @@ int32_t CBaseProject::GetNextObjectId() {
   while (m_nLowestFreeId < INT32_MAX && std::binary_search(m_takenIds.begin(), m_takenIds.end(), m_nLowestFreeId))
     ++m_nLowestFreeId;
   return m_nLowestFreeId++;
+}
+
+void CBaseProject::GiveNewIds(std::vector<CDrawObj*> objects, std::vector<XmlElement> keptElements) {
+  m_idlessObjects.insert(m_idlessObjects.end(), objects.begin(), objects.end());
+  m_idlessKeptElements.insert(m_idlessKeptElements.end(), keptElements.begin(), keptElements.end());
+  if (m_bReadingFile) return;
+  for (CDrawObj* object : m_idlessObjects) object->SetId(GetNextObjectId());
+  for (const XmlElement& element : m_idlessKeptElements) SetAttributeInt(element, "id", GetNextObjectId());
+  m_idlessObjects.clear();
+  m_idlessKeptElements.clear();
+}
+
+void CBaseProject::EndReadingFile() {
+  m_bReadingFile = false;
+  GiveNewIds({}, {});
 }
 
 bool CBaseProject::ReserveObjectId(int32_t id) {

@@ -80,6 +80,13 @@ class CBaseProject : public CObject, public kv::SharedPictureHost {
   // Keeps the counter beyond an id that an object read from a file carries; false for an
   // id above kMaxStoredObjectId, which the object must give up for a new one.
   bool ReserveObjectId(int32_t id);
+  // Objects, and kept object elements, read with ids the project cannot keep take new ones
+  // once every id read with them is reserved: at once, or, while a whole file is read
+  // (between BeginReadingFile and EndReadingFile), when all its sides are, so that no new
+  // id equals one that a later side of the file carries.
+  void GiveNewIds(std::vector<CDrawObj*> objects, std::vector<XmlElement> keptElements);
+  void BeginReadingFile() { m_bReadingFile = true; }
+  void EndReadingFile();
   std::time_t GetCreatedTime() const { return m_createdTime; }
   void SetCreatedTime(std::time_t time) { m_createdTime = time; }
   std::time_t GetModifiedTime() const { return m_modifiedTime; }
@@ -211,6 +218,9 @@ class CBaseProject : public CObject, public kv::SharedPictureHost {
   int32_t m_nNextObjectId = 0;
   // Past the top of the range: the ids the project's objects carry (sorted, collected at
   // the first id handed out there) and the lowest one not yet looked at.
+  bool m_bReadingFile = false;
+  std::vector<CDrawObj*> m_idlessObjects;       // not owned
+  std::vector<XmlElement> m_idlessKeptElements;
   bool m_bTopReached = false;
   std::vector<int32_t> m_takenIds;
   int32_t m_nLowestFreeId = 0;

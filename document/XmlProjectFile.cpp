@@ -219,6 +219,7 @@ bool CXmlProject::Load(const std::string& path, bool initialize, bool quiet) {
     read->ReadXml(user);
     m_pUser = std::move(read);
   }
+  BeginReadingFile();
   if (const XmlElement sheets = GetChildItemByName(children, "SHEETS")) {
     const XmlCollection list = GetChildren(sheets);
     const long count = GetChildCount(list);
@@ -241,6 +242,7 @@ bool CXmlProject::Load(const std::string& path, bool initialize, bool quiet) {
     added->ReadXml(pages);
     added->SetUnitId(0);
   }
+  EndReadingFile();
   doc.Release();
 
   m_nCurrentPage = m_pages.empty() ? -1 : 0;

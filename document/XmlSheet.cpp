@@ -694,15 +694,15 @@ void CXmlSheet::ReadXml(const XmlElement& element) {
     if (project) ReserveIdsOf(*added, *project, renumbered);
   }
   if (!project) return;
-  // Ids that leave the counter no room are given up for new ones, taken once every id of
-  // the side is reserved, so that no new one equals an id read after it.
-  for (CDrawObj* object : renumbered) object->SetId(project->GetNextObjectId());
+  // Ids that leave the counter no room are given up for new ones, taken once every id read
+  // with them is reserved.
+  std::vector<XmlElement> keptRenumbered;
   for (size_t k = keptBefore; k < m_keptObjects.size(); ++k) {
     const XmlElement& element = m_keptObjects[k].element;
     int id = 0;
-    if (GetAttributeInt(element, "id", id) && id > CBaseProject::kMaxStoredObjectId)
-      SetAttributeInt(element, "id", project->GetNextObjectId());
+    if (GetAttributeInt(element, "id", id) && id > CBaseProject::kMaxStoredObjectId) keptRenumbered.push_back(element);
   }
+  project->GiveNewIds(std::move(renumbered), std::move(keptRenumbered));
 }
 
 void CXmlSheet::ReserveIdsOf(CDrawObj& object, CBaseProject& project, std::vector<CDrawObj*>& renumbered) {

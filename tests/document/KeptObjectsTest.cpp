@@ -3,6 +3,7 @@
 // edits of the objects it does make.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -318,4 +319,31 @@ TEST(KeptObjects, IdsGivenAtTheTopOfTheRangeStayAsSaved) {
     EXPECT_LE(ids[i], CBaseProject::kMaxStoredObjectId) << i;
     for (size_t j = 0; j < i; ++j) EXPECT_NE(ids[i], ids[j]) << i << " " << j;
   }
+}
+
+// Ids given up on the front are taken once the back's ids are reserved too: a new id
+// never equals one that a later side of the file carries.
+TEST(KeptObjects, IdsGivenUpOnOneSideDoNotMeetThoseOfALaterSide) {
+  TestCategory category(1, true);
+  TempDir dir;
+  const fs::path path = dir / "projekt.kvp";
+  const std::string box = R"(<position left="0" top="0" right="50" bottom="50"/>)";
+  WriteProjectFile(path, "<XMLProject version=\"1\" title=\"\" preview_filename=\"thumb\" preview_extension=\"jpg\">"
+                         "<SHEETS><SHEET unitId=\"100\"><PAGES>"
+                         "<page><objects><object type=\"rectangle\" id=\"2147483647\">" + box + "</object>"
+                         "<object type=\"hologram\" id=\"2147483646\"><layers/></object>"
+                         "<object type=\"rectangle\" id=\"7\">" + box + "</object></objects></page>"
+                         "<page><objects><object type=\"rectangle\" id=\"8\">" + box + "</object>"
+                         "<object type=\"ellipse\" id=\"9\">" + box + "</object></objects></page>"
+                         "</PAGES></SHEET></SHEETS></XMLProject>");
+  CXmlProject project;
+  project.SetCategory(&category);
+  ASSERT_TRUE(project.Load(path.string(), false, true));
+  ASSERT_EQ(project.GetPage(0)->GetSheetCount(), 2);
+  std::vector<int32_t> ids;
+  for (int side = 0; side < 2; ++side) project.GetPage(0)->GetSheet(side)->CollectObjectIds(ids);
+  ASSERT_EQ(ids.size(), 5u);
+  std::sort(ids.begin(), ids.end());
+  EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end()) << ::testing::PrintToString(ids);
+  EXPECT_LE(ids.back(), CBaseProject::kMaxStoredObjectId);
 }
