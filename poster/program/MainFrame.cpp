@@ -399,6 +399,9 @@ void CMainFrame::UpdateCommands() {
   m_actions[ID_PRINT_POSTER]->setEnabled(shown && !m_view->InPreview() && printer);
   // The preview covers the poster view: no crop is offered until it ends.
   if (m_view->HasPicture()) EnableCropLink(IDS_CROP_LINK, !m_view->InPreview());
+  // Nor a page setup: the preview shows the sheets it was started with, which are what its
+  // "Drucken" prints.
+  if (QToolButton* pageSetup = m_wndTaskPanel->Item(IDS_EDIT_PAGE)) pageSetup->setEnabled(!m_view->InPreview());
 }
 
 int CMainFrame::ApplyStoredPlacement() {

@@ -389,10 +389,14 @@ bool CMaravinView::PrintPages(QPrinter& printer, QPainter& painter, int pages, b
 
 bool CMaravinView::PrintPageRange(QPrinter& printer, QPainter& painter, int first, int last, bool firstInJob) {
   const QPointF scale = PrinterPerScreenPixel(printer);
-  const QRect area(0, 0, int(printer.width() / scale.x()), int(printer.height() / scale.y()));
+  // The pages start at the corner of what the printer can print, as on a printer's device
+  // context.
+  const QRect printable = QRect(0, 0, printer.width(), printer.height()).marginsRemoved(m_printMargins);
+  const QRect area(0, 0, int(printable.width() / scale.x()), int(printable.height() / scale.y()));
   for (int page = first; page <= last; ++page) {
     if ((page > first || !firstInJob) && !printer.newPage()) return false;
     painter.resetTransform();
+    painter.translate(printable.topLeft());
     painter.scale(scale.x(), scale.y());
     PrintSheet(painter, area, page);
   }
@@ -446,6 +450,14 @@ bool CMaravinView::PrintBatchEntries(QPrinter& printer, QPainter& painter) {
   return !first;
 }
 
+QPrinter* CMaravinView::JobPrinter(std::unique_ptr<QPrinter>& made) {
+  m_printMargins = QMargins();
+  if (m_pPrinter) return m_pPrinter;
+  const PrinterFacts& facts = frame_->PageSetup().Printer();
+  made = MakePosterPrinter(facts.paperCode, facts.orientation, m_printMargins);
+  return made.get();
+}
+
 bool CMaravinView::PrintBatch() {
   m_bPreview = false;
   m_nBatchPages = 0;
@@ -461,17 +473,7 @@ bool CMaravinView::PrintPoster() {
   if (job) job->m_pageLayout = m_PageSettings;
   const SheetGrid grid = ComputeSheetGrid(m_PageSettings);
   std::unique_ptr<QPrinter> defaultPrinter;
-  QPrinter* printer = m_pPrinter;
-  if (!printer) {
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (!info.isNull()) {
-      defaultPrinter = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
-      const PrinterFacts& facts = frame_->PageSetup().Printer();
-      defaultPrinter->setPageSize(QPageSize(QPageSize::PageSizeId(PageSizeIdForPaperCode(facts.paperCode))));
-      defaultPrinter->setPageOrientation(facts.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
-      printer = defaultPrinter.get();
-    }
-  }
+  QPrinter* printer = JobPrinter(defaultPrinter);
   if (!printer || !printer->isValid() || (!job && (m_picture.IsNull() || !grid.valid))) {
     m_bBatchPrint = false;
     return false;
@@ -524,14 +526,8 @@ bool CMaravinView::PrintPoster() {
 
 bool CMaravinView::StartPreview() {
   if (m_bPreview) return true;
-  QPrinter* printer = m_pPrinter;
-  if (!printer) {
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (!info.isNull()) {
-      m_pPreviewPrinter = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
-      printer = m_pPreviewPrinter.get();
-    }
-  }
+  // The preview shows the pages of the printer and paper that "Drucken" prints on.
+  QPrinter* printer = JobPrinter(m_pPreviewPrinter);
   m_bPreview = true;
   frame_->PageSetup().EnableTaskDialogs(false);
   const SheetGrid grid = ComputeSheetGrid(m_PageSettings);
