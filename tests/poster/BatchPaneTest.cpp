@@ -285,6 +285,67 @@ TEST_F(BatchPane, KeepRatioWithAnEmptyWidthTakesTheHeight) {
   EXPECT_EQ(Cell(pane, 0, 4), "8 of 8 of A4");
 }
 
+// A picture opened after the batch list blanked the sizes its selection did not share and
+// "Auswahl aller aufheben" undid the selection, or opened while the size goes by sheets:
+// opening fills width and height, and typing one computes the other.
+TEST_F(BatchPane, SizeBoxesFollowEveryPictureOpenedInBothSizeModes) {
+  const fs::path upright = folder_ / "hoch.png", wide = folder_ / "quer.png";
+  SavePanePicture(upright, 200, 300);
+  SavePanePicture(wide, 400, 200);
+  const struct {
+    const char* name;
+    bool batch, bySheets;
+    const char* typedWidth;
+  } cases[] = {{"after the batch list, by dimensions", true, false, "50,00"},
+               {"after the batch list, by sheets", true, true, "2"},
+               {"by sheets", false, true, "2"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<CMainFrame> frame;
+    if (c.batch) {
+      frame = BatchFrame(1, 300, 200);
+      CBatchView& pane = frame->BatchView();
+      pane.AddChosenPictures({upright.string()});
+      pane.Action(ID_SELECT_ALL)->trigger();
+      // 64 x 42,67 and 64 x 96 cm: the height is not shared.
+      ASSERT_TRUE(frame->PosterSize().HeightBox()->text().isEmpty());
+      pane.Action(ID_DESELECT_ALL)->trigger();
+      ASSERT_TRUE(frame->View().NothingToShow());
+    } else {
+      frame = std::make_unique<CMainFrame>(upright.string());
+      frame->resize(1000, 800);
+      frame->show();
+      frame->PageSetup().ApplyPageState({}, {1000, 1000, 1000, 1000, 0, 0});
+      frame->Edges().GlueEdgesBox()->setChecked(false);
+      frame->Edges().OnGlueEdges();
+    }
+    CPosterSizeDlg& size = frame->PosterSize();
+    if (c.bySheets) size.OnBySheets();
+    for (const fs::path& picture : {wide, upright}) {
+      SCOPED_TRACE(picture.filename().string());
+      ASSERT_TRUE(frame->OpenChosenFile(picture.string()));
+      const double ratio = picture == wide ? 2.0 : 2.0 / 3.0;
+      // Sheets of 19 x 27,7 cm.
+      const double across = c.bySheets ? 19.0 : 1.0, down = c.bySheets ? 27.7 : 1.0;
+      const auto heightFor = [&](const QString& width) {
+        return FormatDecimal2(ParseGermanNumber(width.toStdString()) * across / ratio / down);
+      };
+      EXPECT_FALSE(size.WidthBox()->text().isEmpty());
+      EXPECT_FALSE(size.HeightBox()->text().isEmpty());
+      const auto [openedW, openedH] = size.GetPosterSizeCm();
+      EXPECT_NEAR(openedW / openedH, ratio, 0.02);
+      size.WidthBox()->setText(c.typedWidth);
+      EXPECT_EQ(size.HeightBox()->text().toStdString(), heightFor(c.typedWidth));
+      const auto [posterW, posterH] = size.GetPosterSizeCm();
+      CMaravinView& view = frame->View();
+      EXPECT_NEAR(view.PageSettings().posterHeight, posterH, 1e-9);
+      view.grab();
+      EXPECT_TRUE(view.Layout().valid) << view.FirstStatusLine().toStdString();
+    }
+    frame->close();
+  }
+}
+
 TEST_F(BatchPane, UnitChangeUsesEachRowsOwnResolution) {
   auto frame = BatchFrame(1);
   CBatchView& pane = frame->BatchView();
