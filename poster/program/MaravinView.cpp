@@ -162,7 +162,7 @@ void CMaravinView::Rotate90() {
   if (frame_->BatchMode()) frame_->BatchView().RotateSelected90();
   frame_->PosterSize().SwapOrientation();
   frame_->PicProperties().SwapPictureSize();
-  TakeNewUncroppedPicture();
+  TurnCropHistory(1);
   update();
 }
 
@@ -170,8 +170,30 @@ void CMaravinView::Rotate180() {
   if (m_picture.IsNull()) return;
   m_picture.Rotate180();
   if (frame_->BatchMode()) frame_->BatchView().RotateSelected180();
-  TakeNewUncroppedPicture();
+  TurnCropHistory(2);
   update();
+}
+
+void CMaravinView::TurnCropHistory(int quarterTurns) {
+  if (m_nCropStep == 0) {
+    // The picture shown is the whole one.
+    m_uncropped = m_picture.Image();
+  } else {
+    PosterPicture whole;
+    whole.SetImage(m_uncropped);
+    if (quarterTurns == 1) whole.Rotate90();
+    else whole.Rotate180();
+    m_uncropped = whole.Image();
+  }
+  // Each step is a rectangle of the whole picture before the turn: it goes where the turn
+  // takes its pixels.
+  const int w = quarterTurns == 1 ? m_uncropped.height() : m_uncropped.width();
+  const int h = quarterTurns == 1 ? m_uncropped.width() : m_uncropped.height();
+  for (CropStep& step : m_CropHistory)
+    step = quarterTurns == 1 ? CropStep{h - step.y - step.height, step.x, step.height, step.width}
+                             : CropStep{w - step.x - step.width, h - step.y - step.height, step.width, step.height};
+  // A running crop starts again on the turned picture.
+  RefreshCropMode();
 }
 
 void CMaravinView::SkippedSheetsChanged() {

@@ -147,8 +147,11 @@ class CMaravinView : public QWidget {
   bool UserTypesIn(const QDoubleSpinBox* box) const;
   // Shows entry `index` of the history, cut from the uncropped picture.
   void ShowCropStep(int index);
-  // A new picture (loaded, scanned or turned): crop mode ends and the history is emptied.
+  // A new picture (loaded or scanned): crop mode ends and the history is emptied.
   void TakeNewUncroppedPicture();
+  // The picture was turned clockwise by one or two quarters: the whole picture and every
+  // crop step turn with it, so that the crop and its history stay.
+  void TurnCropHistory(int quarterTurns);
   // The printer of the next job or preview: the one the view was told to use, else the
   // default printer set up in `made` (null without one). Its unprintable margins are kept.
   QPrinter* JobPrinter(std::unique_ptr<QPrinter>& made);
@@ -191,7 +194,8 @@ class CMaravinView : public QWidget {
   qint64 m_screenCopySource = 0;
   int m_screenCopies = 0;
 
-  // The picture as loaded, scanned or turned; every crop step is cut from it.
+  // The whole picture as loaded or scanned, turned as the picture is; every crop step is cut
+  // from it.
   QImage m_uncropped;
   std::vector<CropStep> m_CropHistory;
   int m_nCropStep = 0;
