@@ -78,13 +78,12 @@ bool CMaravinView::LoadPicture(const std::string& path, const std::vector<std::p
                                bool redraw, int quarterTurns) {
   const PictureRead read = m_picture.Read(path);
   if (read != PictureRead::Read) {
-    m_bNothingToShow = true;
-    update();
+    ForgetPicture();
     ShowMessage(RefusalMessageId(read), MB_OK);
-    frame_->UpdateCommands();
     return false;
   }
   m_strPicturePath = path;
+  m_bPictureLoaded = true;
   const bool batch = frame_->BatchMode();
   if (batch) {
     // 3 quarter turns: a quarter turn, then a half turn.
@@ -104,7 +103,6 @@ bool CMaravinView::LoadPicture(const std::string& path, const std::vector<std::p
     m_skippedSheets = *skipped;
     m_bKeepSkippedOnce = true;
   }
-  m_bPictureLoaded = true;
   frame_->PicProperties().SetPictureInfo(FileSizeOf(path), m_picture.Width(), m_picture.Height(),
                                          m_picture.PixelFormatCode(), EffectiveDpi(m_picture.DpiX()));
   frame_->PageSetup().EnableTaskDialogs(true);
@@ -143,14 +141,34 @@ bool CMaravinView::SavePicture(const std::string& path, const std::string& exten
   return false;
 }
 
+void CMaravinView::ForgetPicture() {
+  m_picture.Clear();
+  TakeNewUncroppedPicture();
+  m_screenCopy = QImage();
+  m_strPicturePath.clear();
+  m_skippedSheets.clear();
+  m_dPictureRatio = 0;
+  m_bNothingToShow = true;
+  m_bMultiSelection = false;
+  frame_->EnableCropLink(IDS_CROP_LINK, false);
+  frame_->PicProperties().ResetInfo();
+  frame_->PageSetup().EnableTaskDialogs(false);
+  frame_->OnUpdateFrameTitle();
+  update();
+  frame_->UpdateCommands();
+}
+
 void CMaravinView::ShowNothing() {
   m_bNothingToShow = true;
+  // An empty view has nothing to crop.
+  SetCropMode(false, false);
   update();
   frame_->UpdateCommands();
 }
 
 void CMaravinView::ShowMultiSelection() {
   m_bMultiSelection = true;
+  SetCropMode(false, false);
   update();
   frame_->UpdateCommands();
 }
@@ -876,8 +894,9 @@ void CMaravinView::TakeNewUncroppedPicture() {
 }
 
 void CMaravinView::SetCropMode(bool enter, bool startHistory) {
-  // The preview covers the poster view: there is nothing to crop on.
-  if (enter && m_bPreview) return;
+  // The preview covers the poster view, and an empty view shows nothing: there is nothing
+  // to crop on.
+  if (enter && (m_bPreview || m_picture.IsNull() || m_bNothingToShow || m_bMultiSelection)) return;
   m_tracker.m_dRatio = 1.0;
   m_bCropMode = enter;
   m_nTrackHit = CCropTracker::kHitNothing;
