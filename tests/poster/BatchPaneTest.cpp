@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QToolButton>
 
 #include <functional>
 
@@ -30,8 +31,10 @@
 #include "poster/program/MainFrame.h"
 #include "poster/program/MaravinView.h"
 #include "poster/program/PageSetupDlg.h"
+#include "poster/program/PicPropertiesDlg.h"
 #include "poster/program/PosterSizeDlg.h"
 #include "poster/program/ResizeMethodDlg.h"
+#include "poster/program/TaskPanel.h"
 #include "tests/output/PdfTestSupport.h"
 #include "tests/poster/TessalyTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -344,6 +347,41 @@ TEST_F(BatchPane, SizeBoxesFollowEveryPictureOpenedInBothSizeModes) {
     }
     frame->close();
   }
+}
+
+// An empty view offers no crop: after "Auswahl aller aufheben", and after a row whose file
+// is refused now (replaced since it was added), which leaves the view as without a picture.
+TEST_F(BatchPane, AnEmptyViewOffersNoCropAndNoPanelOfAnotherPicture) {
+  auto frame = BatchFrame(2);
+  CBatchView& pane = frame->BatchView();
+  CMaravinView& view = frame->View();
+  QToolButton* cropLink = frame->TaskPanel().Item(IDS_CROP_LINK);
+  Select(pane, {0});
+  frame->OnTaskPanelNotify(IDS_CROP_LINK);
+  ASSERT_TRUE(view.CropMode());
+  pane.Action(ID_DESELECT_ALL)->trigger();
+  EXPECT_TRUE(view.NothingToShow());
+  EXPECT_FALSE(view.CropMode());
+  EXPECT_FALSE(view.CropBar()->isVisible());
+  EXPECT_FALSE(cropLink->isEnabled());
+  frame->OnTaskPanelNotify(IDS_CROP_LINK);
+  EXPECT_FALSE(view.CropMode());
+
+  const fs::path small = folder_ / "klein.tif";
+  QImage tiny(64, 64, QImage::Format_RGB32);
+  tiny.fill(Qt::blue);
+  ASSERT_TRUE(tiny.save(QString::fromStdString(small.string()), "TIFF"));
+  kv::test::WriteFile(pane.Job().Items()[1].path, kv::test::WithTiffSize(kv::test::ReadFile(small), 17000, 17000));
+  Select(pane, {0});
+  ASSERT_FALSE(view.NothingToShow());
+  Select(pane, {1});
+  EXPECT_EQ(messages_.Texts().size(), 1u);
+  EXPECT_FALSE(view.HasPicture());
+  EXPECT_TRUE(view.NothingToShow());
+  EXPECT_FALSE(cropLink->isEnabled());
+  EXPECT_FALSE(frame->Action(ID_ROTATE_90)->isEnabled());
+  EXPECT_FALSE(frame->PosterSize().WidthBox()->isEnabled());
+  EXPECT_EQ(frame->PicProperties().SizeLabel()->text(), DialogText(IDS_SIZE));
 }
 
 TEST_F(BatchPane, UnitChangeUsesEachRowsOwnResolution) {
