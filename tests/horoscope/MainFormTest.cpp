@@ -1298,6 +1298,58 @@ TEST_F(RorevuveForm, AfterAPartnerComparisonTheHoverLabelNamesEveryBodyOnTheVisi
   }
 }
 
+// Each reading that enables "Grafik", as the first reading after the start: the wheel's
+// bodies, its "A" and "MC", its inner ring and its aspect labels all have hover texts.
+TEST_F(RorevuveForm, EveryReadingAsTheFirstGivesTheWheelItsHoverTexts) {
+  MakeData();
+  const struct {
+    const char* name;
+    void (MainForm::*run)();
+  } readings[] = {{"Charakterdeutung", &MainForm::Button3Click},     {"Tagesrorevuve", &MainForm::Button1Click},
+                  {"Wochenrorevuve", &MainForm::Button12Click},      {"Monatsrorevuve", &MainForm::Button13Click},
+                  {"Jahresrorevuve", &MainForm::Jahresrorevuve1Click}, {"Partnervergleich", nullptr}};
+  for (const auto& reading : readings) {
+    SCOPED_TRACE(reading.name);
+    auto form = OpenForm();
+    ChoosePlace(*form, 0);
+    Type(*form, "15", "5", "1970", "15,30");
+    form->askStartDate = [](QString& text) { text = "1.3.2026"; };
+    if (reading.run) {
+      ((*form).*reading.run)();
+    } else {
+      kv::PartnerForm& partner = form->Partner();
+      QTimer::singleShot(0, [&partner] {
+        partner.Edit1->setText("3");
+        partner.Edit2->setText("2");
+        partner.Edit3->setText("1975");
+        partner.Edit4->setText("8,15");
+        partner.ComboBox1->setCurrentIndex(1);
+        partner.ComboBox1Click();
+        partner.Button1->click();
+      });
+      form->Partnervergleich1Click();
+    }
+    ASSERT_TRUE(form->Button[6]->isEnabled());
+    form->Button6Click();
+    std::vector<int> regions = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    if (state_->transitsInChart || state_->partnerShown)
+      for (int region = 12; region <= 21; ++region) regions.push_back(region);
+    for (int i = 0; i < state_->aspectCount; ++i) regions.push_back(25 + i);
+    for (int region : regions) {
+      SCOPED_TRACE(region);
+      const HintRegion r = state_->hintRegions[static_cast<size_t>(region)];
+      ASSERT_GT(r.right, r.left);
+      form->Image1MouseMove(1, 1);
+      form->Image1MouseMove((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+      ASSERT_TRUE(form->Label8->isVisibleTo(form.get()));
+      const std::string text = form->Label8->text().toStdString();
+      EXPECT_EQ(text.find("kommt noch"), std::string::npos) << text;
+      EXPECT_FALSE(form->Label8->text().trimmed().isEmpty());
+    }
+    form->close();
+  }
+}
+
 TEST_F(RorevuveForm, HoverShowsEveryRegionsTextAndAClickEditsTheirSources) {
   auto form = OpenFormWithWheel();
   // A body picture that no other region touches, and an aspect label laid over it: both
