@@ -139,6 +139,21 @@ class RorevuveForm : public ::testing::Test {
     form.ComboBox1Click();
   }
 
+  // "Partnervergleich" with a partner born on 3.2.1975 at 8,15 in the second place.
+  static void CompareWithPartner(MainForm& form) {
+    kv::PartnerForm& partner = form.Partner();
+    QTimer::singleShot(0, [&partner] {
+      partner.Edit1->setText("3");
+      partner.Edit2->setText("2");
+      partner.Edit3->setText("1975");
+      partner.Edit4->setText("8,15");
+      partner.ComboBox1->setCurrentIndex(1);
+      partner.ComboBox1Click();
+      partner.Button1->click();
+    });
+    form.Partnervergleich1Click();
+  }
+
   kv::test::TempDir dir_;
   std::unique_ptr<ChartState> state_;
   std::vector<std::vector<std::string>> asked_;
@@ -1269,17 +1284,7 @@ TEST_F(RorevuveForm, AfterAPartnerComparisonTheHoverLabelNamesEveryBodyOnTheVisi
   ASSERT_EQ(form->size(), QSize(640, 424));
   ChoosePlace(*form, 0);
   Type(*form, "15", "5", "1970", "15,30");
-  kv::PartnerForm& partner = form->Partner();
-  QTimer::singleShot(0, [&partner] {
-    partner.Edit1->setText("3");
-    partner.Edit2->setText("2");
-    partner.Edit3->setText("1975");
-    partner.Edit4->setText("8,15");
-    partner.ComboBox1->setCurrentIndex(1);
-    partner.ComboBox1Click();
-    partner.Button1->click();
-  });
-  form->Partnervergleich1Click();
+  CompareWithPartner(*form);
   ASSERT_EQ(state_->partnerShown, 1);
   form->Button6Click();
   ASSERT_TRUE(form->Image1->isVisibleTo(form.get()));
@@ -1317,17 +1322,7 @@ TEST_F(RorevuveForm, EveryReadingAsTheFirstGivesTheWheelItsHoverTexts) {
     if (reading.run) {
       ((*form).*reading.run)();
     } else {
-      kv::PartnerForm& partner = form->Partner();
-      QTimer::singleShot(0, [&partner] {
-        partner.Edit1->setText("3");
-        partner.Edit2->setText("2");
-        partner.Edit3->setText("1975");
-        partner.Edit4->setText("8,15");
-        partner.ComboBox1->setCurrentIndex(1);
-        partner.ComboBox1Click();
-        partner.Button1->click();
-      });
-      form->Partnervergleich1Click();
+      CompareWithPartner(*form);
     }
     ASSERT_TRUE(form->Button[6]->isEnabled());
     form->Button6Click();
