@@ -139,6 +139,16 @@ class RorevuveForm : public ::testing::Test {
     form.ComboBox1Click();
   }
 
+  // The mouse comes from outside the wheel onto the middle of a hover region; whether the
+  // hover label shows.
+  bool HoverOver(MainForm& form, int region) const {
+    const HintRegion r = state_->hintRegions[static_cast<size_t>(region)];
+    if (r.right <= r.left) return false;
+    form.Image1MouseMove(1, 1);
+    form.Image1MouseMove((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    return form.Label8->isVisibleTo(&form);
+  }
+
   // "Partnervergleich" with a partner born on 3.2.1975 at 8,15 in the second place.
   static void CompareWithPartner(MainForm& form) {
     kv::PartnerForm& partner = form.Partner();
@@ -1291,11 +1301,7 @@ TEST_F(RorevuveForm, AfterAPartnerComparisonTheHoverLabelNamesEveryBodyOnTheVisi
   const QRect pane = QRect(form->Panel1->mapTo(form.get(), QPoint(0, 0)), form->Panel1->size()) & form->rect();
   for (int region : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21}) {
     SCOPED_TRACE(region);
-    const HintRegion r = state_->hintRegions[static_cast<size_t>(region)];
-    ASSERT_GT(r.right, r.left);
-    form->Image1MouseMove(1, 1);
-    form->Image1MouseMove((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    ASSERT_TRUE(form->Label8->isVisibleTo(form.get()));
+    ASSERT_TRUE(HoverOver(*form, region));
     EXPECT_FALSE(form->Label8->text().trimmed().isEmpty()) << "an empty label";
     const QRect label(form->Label8->mapTo(form.get(), QPoint(0, 0)), form->Label8->size());
     EXPECT_TRUE(pane.contains(label)) << "the label at " << label.x() << "," << label.y() << " " << label.width()
@@ -1332,11 +1338,7 @@ TEST_F(RorevuveForm, EveryReadingAsTheFirstGivesTheWheelItsHoverTexts) {
     for (int i = 0; i < state_->aspectCount; ++i) regions.push_back(25 + i);
     for (int region : regions) {
       SCOPED_TRACE(region);
-      const HintRegion r = state_->hintRegions[static_cast<size_t>(region)];
-      ASSERT_GT(r.right, r.left);
-      form->Image1MouseMove(1, 1);
-      form->Image1MouseMove((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-      ASSERT_TRUE(form->Label8->isVisibleTo(form.get()));
+      ASSERT_TRUE(HoverOver(*form, region));
       const std::string text = form->Label8->text().toStdString();
       EXPECT_EQ(text.find("kommt noch"), std::string::npos) << text;
       EXPECT_FALSE(form->Label8->text().trimmed().isEmpty());
