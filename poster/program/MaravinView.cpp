@@ -199,8 +199,10 @@ void CMaravinView::TurnCropHistory(int quarterTurns) {
   } else {
     PosterPicture whole;
     whole.SetImage(m_uncropped);
-    if (quarterTurns == 1) whole.Rotate90();
-    else whole.Rotate180();
+    if (quarterTurns == 1)
+      whole.Rotate90();
+    else
+      whole.Rotate180();
     m_uncropped = whole.Image();
   }
   // Each step is a rectangle of the whole picture before the turn: it goes where the turn

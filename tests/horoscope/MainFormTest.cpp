@@ -1316,8 +1316,8 @@ TEST_F(RorevuveForm, EveryReadingAsTheFirstGivesTheWheelItsHoverTexts) {
   const struct {
     const char* name;
     void (MainForm::*run)();
-  } readings[] = {{"Charakterdeutung", &MainForm::Button3Click},     {"Tagesrorevuve", &MainForm::Button1Click},
-                  {"Wochenrorevuve", &MainForm::Button12Click},      {"Monatsrorevuve", &MainForm::Button13Click},
+  } readings[] = {{"Charakterdeutung", &MainForm::Button3Click},       {"Tagesrorevuve", &MainForm::Button1Click},
+                  {"Wochenrorevuve", &MainForm::Button12Click},        {"Monatsrorevuve", &MainForm::Button13Click},
                   {"Jahresrorevuve", &MainForm::Jahresrorevuve1Click}, {"Partnervergleich", nullptr}};
   for (const auto& reading : readings) {
     SCOPED_TRACE(reading.name);
