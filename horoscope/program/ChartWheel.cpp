@@ -195,10 +195,16 @@ void DrawChartWheel(QPainter& painter, ChartState& state, const std::array<QImag
   painter.drawEllipse(QRect(QPoint(static_cast<int>(cx - 0.33 * R), static_cast<int>(cy - 0.33 * R)),
                             QPoint(static_cast<int>(cx + 0.33 * R), static_cast<int>(cy + 0.33 * R))));
 
-  // Bodies, and the transit or partner ring.
+  // Bodies, and the transit or partner ring. Every reading that draws the wheel has hover
+  // texts for what it draws: the bodies and marks of the birth chart, the ring (its places
+  // up to the aspect labels) when there is one.
   const bool ring = state.transitsInChart != 0 || state.partnerShown != 0;
-  if (ring && state.hintTexts.size() < 200) state.hintTexts.resize(200);
-  if (ring && state.hintSources.size() < 200) state.hintSources.resize(200);
+  const size_t drawn = ring ? 200 : 12;
+  if (state.hintTexts.size() < drawn) state.hintTexts.resize(drawn);
+  if (state.hintSources.size() < drawn) state.hintSources.resize(drawn);
+  // A mark without a reading's text is named, as the bodies are.
+  if (state.hintTexts[10].empty()) state.hintTexts[10] = BareBodyName(0) + ": Position bei der Geburt";
+  if (state.hintTexts[11].empty()) state.hintTexts[11] = "Himmelsmitte (MC): Position bei der Geburt";
   for (int b = 1; b <= 10; ++b) {
     const double lb = state.natalPositions[static_cast<size_t>(b)];
     painter.setPen(QPen(kWheelBlack, thick));
@@ -225,9 +231,8 @@ void DrawChartWheel(QPainter& painter, ChartState& state, const std::array<QImag
     state.hintRegions[static_cast<size_t>(b - 1)] = RegionOf(box);
     // A body without a reading's text (a partner comparison reads only the aspects) is
     // named on the wheel's hover label, as the partner's and the current bodies are.
-    if (std::string* hint = state.hintTexts.size() > static_cast<size_t>(b - 1) ? &state.hintTexts[static_cast<size_t>(b - 1)] : nullptr;
-        hint && hint->empty())
-      *hint = BareBodyName(b) + ": Position bei der Geburt";
+    if (std::string& hint = state.hintTexts[static_cast<size_t>(b - 1)]; hint.empty())
+      hint = BareBodyName(b) + ": Position bei der Geburt";
     StretchSymbol(painter, box, symbols[static_cast<size_t>(b)]);
     if (forPrinter) {
       StretchSymbol(painter, QRect(cx - R - v / 2, cy + R - (b * v) / 2 + v / 2 + 4 * v, v / 2, v / 2),

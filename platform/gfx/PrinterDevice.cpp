@@ -13,6 +13,7 @@
 #include <type_traits>
 
 #include "platform/gfx/QtBridge.h"
+#include "platform/gfx/WholeSheet.h"
 
 namespace kv {
 
@@ -224,23 +225,10 @@ std::unique_ptr<PrinterPaintTarget> QtPrinterQueue::CreateTarget(const PrinterJo
   std::unique_ptr<QPrinter> printer = TakePrinter();
   if (!printer->isValid()) return nullptr;
   printer->setResolution(dpi);
-  // The whole sheet: the toolkit's page layout would otherwise keep a margin of its own
-  // on a printer that prints to the edge, and cut everything drawn there.
-  printer->setFullPage(true);
-  // The driver description gives the margins it cannot print for the paper upright; the
-  // toolkit does not turn them with the page.
-  printer->setPageOrientation(QPageLayout::Portrait);
-  printer->setPageSize(SizeOf(setup.paperId, setup.paperSize));
-  QPageLayout upright = printer->pageLayout();
-  upright.setMode(QPageLayout::StandardMode);
-  upright.setMargins(upright.minimumMargins());
-  const QMargins margins = upright.marginsPixels(dpi);
-  const bool landscape = setup.orientation == DMORIENT_LANDSCAPE;
-  printer->setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-  // A landscape page lies on the sheet turned a quarter to the left: its left edge is the
-  // sheet's bottom edge and its top edge the sheet's left edge.
-  const QMargins unprintable =
-      landscape ? QMargins(margins.bottom(), margins.left(), margins.top(), margins.right()) : margins;
+  const QPageLayout::Orientation orientation =
+      setup.orientation == DMORIENT_LANDSCAPE ? QPageLayout::Landscape : QPageLayout::Portrait;
+  const QPageLayout upright = gfx::SetWholeSheet(*printer, SizeOf(setup.paperId, setup.paperSize), orientation);
+  const QMargins unprintable = gfx::TurnMargins(upright.marginsPixels(dpi), orientation);
   printer->setCopyCount(std::max(1, setup.copies));
   printer->setDocName(QStringLiteral("Doc"));
   return std::make_unique<QtPrinterTarget>(std::move(printer), spare_, unprintable);

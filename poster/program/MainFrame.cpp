@@ -356,7 +356,11 @@ void CMainFrame::ShowBatchSelection(const BatchItem& item, bool several, bool sa
   // Loading the picture rewrites the size boxes; that must not flow back into the entry.
   m_bShowingBatchSelection = true;
   m_dlgResizeMethod->SelectMethod(item.interpolation);
-  m_view->LoadPicture(item.path, &item.skippedSheets, true, item.quarterTurns);
+  if (!m_view->LoadPicture(item.path, &item.skippedSheets, true, item.quarterTurns)) {
+    // Refused now: the view shows no picture, and the panel none of the entry's.
+    m_bShowingBatchSelection = false;
+    return;
+  }
   m_dlgPicProperties->SetPictureInfo(uint64_t(std::max<int64_t>(item.fileSize, 0)), item.pixelWidth,
                                      item.pixelHeight, item.pixelFormat, EffectiveDpi(item.dpi));
   m_dlgPosterSize->SetSheetsMode(item.bySheets);
@@ -380,7 +384,7 @@ QColor CMainFrame::GetCropLinkColor() const {
 void CMainFrame::OnUpdateFrameTitle() {
   std::string title = ApplicationName();
   // Until a picture loads, the title names the one the program was started with.
-  const std::string& path = m_view && !m_view->PicturePath().empty() ? m_view->PicturePath() : m_startPicture;
+  const std::string& path = m_view && m_view->PictureLoaded() ? m_view->PicturePath() : m_startPicture;
   if (!path.empty()) title += " - " + path;
   setWindowTitle(QString::fromStdString(title));
 }
@@ -397,8 +401,12 @@ void CMainFrame::UpdateCommands() {
   m_actions[ID_ROTATE_180]->setEnabled(shown && !m_view->MultiSelection());
   m_actions[ID_PREVIEW]->setEnabled(shown && printer);
   m_actions[ID_PRINT_POSTER]->setEnabled(shown && !m_view->InPreview() && printer);
-  // The preview covers the poster view: no crop is offered until it ends.
-  if (m_view->HasPicture()) EnableCropLink(IDS_CROP_LINK, !m_view->InPreview());
+  // The preview covers the poster view: no crop is offered until it ends, nor while the
+  // view shows no picture of its own.
+  if (m_view->HasPicture()) EnableCropLink(IDS_CROP_LINK, shown && !m_view->MultiSelection() && !m_view->InPreview());
+  // Nor a page setup: the preview shows the sheets it was started with, which are what its
+  // "Drucken" prints.
+  if (QToolButton* pageSetup = m_wndTaskPanel->Item(IDS_EDIT_PAGE)) pageSetup->setEnabled(!m_view->InPreview());
 }
 
 int CMainFrame::ApplyStoredPlacement() {

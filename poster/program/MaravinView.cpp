@@ -78,13 +78,12 @@ bool CMaravinView::LoadPicture(const std::string& path, const std::vector<std::p
                                bool redraw, int quarterTurns) {
   const PictureRead read = m_picture.Read(path);
   if (read != PictureRead::Read) {
-    m_bNothingToShow = true;
-    update();
+    ForgetPicture();
     ShowMessage(RefusalMessageId(read), MB_OK);
-    frame_->UpdateCommands();
     return false;
   }
   m_strPicturePath = path;
+  m_bPictureLoaded = true;
   const bool batch = frame_->BatchMode();
   if (batch) {
     // 3 quarter turns: a quarter turn, then a half turn.
@@ -104,7 +103,6 @@ bool CMaravinView::LoadPicture(const std::string& path, const std::vector<std::p
     m_skippedSheets = *skipped;
     m_bKeepSkippedOnce = true;
   }
-  m_bPictureLoaded = true;
   frame_->PicProperties().SetPictureInfo(FileSizeOf(path), m_picture.Width(), m_picture.Height(),
                                          m_picture.PixelFormatCode(), EffectiveDpi(m_picture.DpiX()));
   frame_->PageSetup().EnableTaskDialogs(true);
@@ -143,14 +141,34 @@ bool CMaravinView::SavePicture(const std::string& path, const std::string& exten
   return false;
 }
 
+void CMaravinView::ForgetPicture() {
+  m_picture.Clear();
+  TakeNewUncroppedPicture();
+  m_screenCopy = QImage();
+  m_strPicturePath.clear();
+  m_skippedSheets.clear();
+  m_dPictureRatio = 0;
+  m_bNothingToShow = true;
+  m_bMultiSelection = false;
+  frame_->EnableCropLink(IDS_CROP_LINK, false);
+  frame_->PicProperties().ResetInfo();
+  frame_->PageSetup().EnableTaskDialogs(false);
+  frame_->OnUpdateFrameTitle();
+  update();
+  frame_->UpdateCommands();
+}
+
 void CMaravinView::ShowNothing() {
   m_bNothingToShow = true;
+  // An empty view has nothing to crop.
+  SetCropMode(false, false);
   update();
   frame_->UpdateCommands();
 }
 
 void CMaravinView::ShowMultiSelection() {
   m_bMultiSelection = true;
+  SetCropMode(false, false);
   update();
   frame_->UpdateCommands();
 }
@@ -162,7 +180,7 @@ void CMaravinView::Rotate90() {
   if (frame_->BatchMode()) frame_->BatchView().RotateSelected90();
   frame_->PosterSize().SwapOrientation();
   frame_->PicProperties().SwapPictureSize();
-  TakeNewUncroppedPicture();
+  TurnCropHistory(1);
   update();
 }
 
@@ -170,8 +188,32 @@ void CMaravinView::Rotate180() {
   if (m_picture.IsNull()) return;
   m_picture.Rotate180();
   if (frame_->BatchMode()) frame_->BatchView().RotateSelected180();
-  TakeNewUncroppedPicture();
+  TurnCropHistory(2);
   update();
+}
+
+void CMaravinView::TurnCropHistory(int quarterTurns) {
+  if (m_nCropStep == 0) {
+    // The picture shown is the whole one.
+    m_uncropped = m_picture.Image();
+  } else {
+    PosterPicture whole;
+    whole.SetImage(m_uncropped);
+    if (quarterTurns == 1)
+      whole.Rotate90();
+    else
+      whole.Rotate180();
+    m_uncropped = whole.Image();
+  }
+  // Each step is a rectangle of the whole picture before the turn: it goes where the turn
+  // takes its pixels.
+  const int w = quarterTurns == 1 ? m_uncropped.height() : m_uncropped.width();
+  const int h = quarterTurns == 1 ? m_uncropped.width() : m_uncropped.height();
+  for (CropStep& step : m_CropHistory)
+    step = quarterTurns == 1 ? CropStep{h - step.y - step.height, step.x, step.height, step.width}
+                             : CropStep{w - step.x - step.width, h - step.y - step.height, step.width, step.height};
+  // A running crop starts again on the turned picture.
+  RefreshCropMode();
 }
 
 void CMaravinView::SkippedSheetsChanged() {
@@ -389,10 +431,14 @@ bool CMaravinView::PrintPages(QPrinter& printer, QPainter& painter, int pages, b
 
 bool CMaravinView::PrintPageRange(QPrinter& printer, QPainter& painter, int first, int last, bool firstInJob) {
   const QPointF scale = PrinterPerScreenPixel(printer);
-  const QRect area(0, 0, int(printer.width() / scale.x()), int(printer.height() / scale.y()));
+  // The pages start at the corner of what the printer can print, as on a printer's device
+  // context.
+  const QRect printable = QRect(0, 0, printer.width(), printer.height()).marginsRemoved(m_printMargins);
+  const QRect area(0, 0, int(printable.width() / scale.x()), int(printable.height() / scale.y()));
   for (int page = first; page <= last; ++page) {
     if ((page > first || !firstInJob) && !printer.newPage()) return false;
     painter.resetTransform();
+    painter.translate(printable.topLeft());
     painter.scale(scale.x(), scale.y());
     PrintSheet(painter, area, page);
   }
@@ -446,6 +492,14 @@ bool CMaravinView::PrintBatchEntries(QPrinter& printer, QPainter& painter) {
   return !first;
 }
 
+QPrinter* CMaravinView::JobPrinter(std::unique_ptr<QPrinter>& made) {
+  m_printMargins = QMargins();
+  if (m_pPrinter) return m_pPrinter;
+  const PrinterFacts& facts = frame_->PageSetup().Printer();
+  made = MakePosterPrinter(facts.paperCode, facts.orientation, m_printMargins);
+  return made.get();
+}
+
 bool CMaravinView::PrintBatch() {
   m_bPreview = false;
   m_nBatchPages = 0;
@@ -461,17 +515,7 @@ bool CMaravinView::PrintPoster() {
   if (job) job->m_pageLayout = m_PageSettings;
   const SheetGrid grid = ComputeSheetGrid(m_PageSettings);
   std::unique_ptr<QPrinter> defaultPrinter;
-  QPrinter* printer = m_pPrinter;
-  if (!printer) {
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (!info.isNull()) {
-      defaultPrinter = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
-      const PrinterFacts& facts = frame_->PageSetup().Printer();
-      defaultPrinter->setPageSize(QPageSize(QPageSize::PageSizeId(PageSizeIdForPaperCode(facts.paperCode))));
-      defaultPrinter->setPageOrientation(facts.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
-      printer = defaultPrinter.get();
-    }
-  }
+  QPrinter* printer = JobPrinter(defaultPrinter);
   if (!printer || !printer->isValid() || (!job && (m_picture.IsNull() || !grid.valid))) {
     m_bBatchPrint = false;
     return false;
@@ -524,14 +568,8 @@ bool CMaravinView::PrintPoster() {
 
 bool CMaravinView::StartPreview() {
   if (m_bPreview) return true;
-  QPrinter* printer = m_pPrinter;
-  if (!printer) {
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (!info.isNull()) {
-      m_pPreviewPrinter = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
-      printer = m_pPreviewPrinter.get();
-    }
-  }
+  // The preview shows the pages of the printer and paper that "Drucken" prints on.
+  QPrinter* printer = JobPrinter(m_pPreviewPrinter);
   m_bPreview = true;
   frame_->PageSetup().EnableTaskDialogs(false);
   const SheetGrid grid = ComputeSheetGrid(m_PageSettings);
@@ -858,8 +896,9 @@ void CMaravinView::TakeNewUncroppedPicture() {
 }
 
 void CMaravinView::SetCropMode(bool enter, bool startHistory) {
-  // The preview covers the poster view: there is nothing to crop on.
-  if (enter && m_bPreview) return;
+  // The preview covers the poster view, and an empty view shows nothing: there is nothing
+  // to crop on.
+  if (enter && (m_bPreview || m_picture.IsNull() || m_bNothingToShow || m_bMultiSelection)) return;
   m_tracker.m_dRatio = 1.0;
   m_bCropMode = enter;
   m_nTrackHit = CCropTracker::kHitNothing;

@@ -3,6 +3,7 @@
 // sheets, the sheets the user skips, and the status lines with the sheet count, the
 // print quality and the poster size. It also loads, saves and turns the picture.
 #include <QImage>
+#include <QMargins>
 #include <QWidget>
 
 #include <memory>
@@ -65,7 +66,7 @@ class CMaravinView : public QWidget {
   bool StartPreview();
   void ClosePreview();
   // Jobs and the preview go to this printer instead of the default one (null: the default
-  // printer with the paper of the page options). Not owned.
+  // printer with the paper of the page options). Not owned; its page is drawn on whole.
   void UsePrinter(QPrinter* printer) { m_pPrinter = printer; }
   // Crop mode: the crop bar over the view and the crop rectangle over the picture.
   // `startHistory` begins a new history with the whole picture as its first entry.
@@ -146,8 +147,17 @@ class CMaravinView : public QWidget {
   bool UserTypesIn(const QDoubleSpinBox* box) const;
   // Shows entry `index` of the history, cut from the uncropped picture.
   void ShowCropStep(int index);
-  // A new picture (loaded, scanned or turned): crop mode ends and the history is emptied.
+  // A new picture (loaded or scanned): crop mode ends and the history is emptied.
   void TakeNewUncroppedPicture();
+  // A picture was refused: nothing of the one shown before stays (crop, panel, title), as
+  // at the start without a picture.
+  void ForgetPicture();
+  // The picture was turned clockwise by one or two quarters: the whole picture and every
+  // crop step turn with it, so that the crop and its history stay.
+  void TurnCropHistory(int quarterTurns);
+  // The printer of the next job or preview: the one the view was told to use, else the
+  // default printer set up in `made` (null without one). Its unprintable margins are kept.
+  QPrinter* JobPrinter(std::unique_ptr<QPrinter>& made);
   bool BeginPrinting();
   // The print state of batch entry `index`: its picture, page map and poster size. False
   // when its picture cannot be read.
@@ -187,7 +197,8 @@ class CMaravinView : public QWidget {
   qint64 m_screenCopySource = 0;
   int m_screenCopies = 0;
 
-  // The picture as loaded, scanned or turned; every crop step is cut from it.
+  // The whole picture as loaded or scanned, turned as the picture is; every crop step is cut
+  // from it.
   QImage m_uncropped;
   std::vector<CropStep> m_CropHistory;
   int m_nCropStep = 0;
@@ -214,6 +225,8 @@ class CMaravinView : public QWidget {
 
   QPrinter* m_pPrinter = nullptr;
   std::unique_ptr<QPrinter> m_pPreviewPrinter;
+  // What the printer of the running job or preview cannot print, in its device pixels.
+  QMargins m_printMargins;
   std::vector<int> m_PageMap;
   QImage m_pPrintBitmap;
   // The picture the running job cuts its tiles from (shared with the picture shown).

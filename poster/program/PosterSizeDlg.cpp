@@ -23,6 +23,8 @@ namespace kv::poster {
 namespace {
 
 constexpr double kMaxPosterCm = 800.0;
+// The poster size the dialog starts with.
+constexpr double kStartWidthCm = 64.0, kStartHeightCm = 48.0;
 
 }  // namespace
 
@@ -59,8 +61,8 @@ CPosterSizeDlg::CPosterSizeDlg(CMainFrame* frame, QWidget* parent) : CTaskPanelD
   grid->addWidget(keepRatio_, 5, 0, 1, 5);
 
   // The dialog's start values.
-  width_->setText("64,00");
-  height_->setText("48,00");
+  width_->setText(QString::fromStdString(FormatDecimal2(kStartWidthCm)));
+  height_->setText(QString::fromStdString(FormatDecimal2(kStartHeightCm)));
   keepRatio_->setChecked(true);
   for (unsigned id : {IDS_UNIT_CM, IDS_UNIT_MM, IDS_UNIT_PIXEL, IDS_UNIT_INCH, IDS_UNIT_PERCENT}) unit_->addItem(DialogText(id));
   unit_->setCurrentIndex(0);
@@ -280,6 +282,18 @@ void CPosterSizeDlg::RecomputeSheets(bool round) {
 
 void CPosterSizeDlg::SetPictureRatio(double ratio, bool keepTexts) {
   m_dRatio = ratio;
+  if (m_bBlank && !keepTexts) {
+    // A picture of its own ends the blank boxes a batch selection left: the sizes it left
+    // out start again from the dialog's first size, and both boxes follow the picture.
+    m_bBlank = 0;
+    const QSignalBlocker a(width_), b(height_);
+    const auto start = [this](double cm, double picturePx) {
+      return QString::fromStdString(m_nUnit == kUnitPercent ? FormatDecimal2(100)
+                                                            : FormatInUnit(kUnitCm, m_nUnit, cm, m_nDpi, picturePx));
+    };
+    if (IsWidthEmpty()) width_->setText(start(kStartWidthCm, m_dPicWidth));
+    if (IsHeightEmpty()) height_->setText(start(kStartHeightCm, m_dPicHeight));
+  }
   if (m_nUnit != kUnitPercent && !keepTexts) {
     if (m_bSheets) {
       OnBySheets();

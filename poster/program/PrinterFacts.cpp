@@ -5,6 +5,10 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <cmath>
+
+#include "platform/gfx/WholeSheet.h"
+
 namespace kv::poster {
 
 namespace {
@@ -15,6 +19,22 @@ const std::pair<int, QPageSize::PageSizeId> kPapers[] = {
     {9, QPageSize::A4},        {11, QPageSize::A5},             {16, QPageSize::Imperial10x14},
     {17, QPageSize::Tabloid},
 };
+
+QPageLayout::Orientation OrientationOf(int orientation) {
+  return orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait;
+}
+
+// The default printer on the whole sheet of the paper, and the sheet upright with the
+// margins its driver cannot print; null without a default printer.
+std::unique_ptr<QPrinter> WholeSheetPrinter(int paperCode, int orientation, QPageLayout& upright) {
+  const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+  if (info.isNull()) return nullptr;
+  auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+  if (!printer->isValid()) return printer;
+  upright = gfx::SetWholeSheet(*printer, QPageSize(QPageSize::PageSizeId(PageSizeIdForPaperCode(paperCode))),
+                               OrientationOf(orientation));
+  return printer;
+}
 
 }  // namespace
 
@@ -34,18 +54,25 @@ PrinterFacts QueryDefaultPrinter(int paperCode, int orientation) {
   PrinterFacts facts;
   facts.paperCode = paperCode;
   facts.orientation = orientation;
-  const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-  if (info.isNull()) return facts;
-  QPrinter printer(info, QPrinter::HighResolution);
-  printer.setPageSize(QPageSize(QPageSize::PageSizeId(PageSizeIdForPaperCode(paperCode))));
-  printer.setPageOrientation(orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
-  if (!printer.isValid()) return facts;
-  const QRectF printable = printer.pageLayout().paintRect(QPageLayout::Millimeter);
+  QPageLayout upright;
+  const std::unique_ptr<QPrinter> printer = WholeSheetPrinter(paperCode, orientation, upright);
+  if (!printer || !printer->isValid()) return facts;
+  const QMarginsF margins = gfx::TurnMargins(upright.margins(QPageLayout::Millimeter), OrientationOf(orientation));
+  const QRectF printable = printer->pageLayout().fullRect(QPageLayout::Millimeter).marginsRemoved(margins);
   facts.available = true;
-  facts.name = info.printerName().toStdString();
-  facts.printableWidth = int(printable.width() * 100);
-  facts.printableHeight = int(printable.height() * 100);
+  facts.name = printer->printerName().toStdString();
+  facts.printableWidth = int(std::lround(printable.width() * 100));
+  facts.printableHeight = int(std::lround(printable.height() * 100));
   return facts;
+}
+
+std::unique_ptr<QPrinter> MakePosterPrinter(int paperCode, int orientation, QMargins& unprintable) {
+  unprintable = QMargins();
+  QPageLayout upright;
+  std::unique_ptr<QPrinter> printer = WholeSheetPrinter(paperCode, orientation, upright);
+  if (printer && printer->isValid())
+    unprintable = gfx::TurnMargins(upright.marginsPixels(printer->resolution()), OrientationOf(orientation));
+  return printer;
 }
 
 }  // namespace kv::poster

@@ -139,6 +139,31 @@ class RorevuveForm : public ::testing::Test {
     form.ComboBox1Click();
   }
 
+  // The mouse comes from outside the wheel onto the middle of a hover region; whether the
+  // hover label shows.
+  bool HoverOver(MainForm& form, int region) const {
+    const HintRegion r = state_->hintRegions[static_cast<size_t>(region)];
+    if (r.right <= r.left) return false;
+    form.Image1MouseMove(1, 1);
+    form.Image1MouseMove((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    return form.Label8->isVisibleTo(&form);
+  }
+
+  // "Partnervergleich" with a partner born on 3.2.1975 at 8,15 in the second place.
+  static void CompareWithPartner(MainForm& form) {
+    kv::PartnerForm& partner = form.Partner();
+    QTimer::singleShot(0, [&partner] {
+      partner.Edit1->setText("3");
+      partner.Edit2->setText("2");
+      partner.Edit3->setText("1975");
+      partner.Edit4->setText("8,15");
+      partner.ComboBox1->setCurrentIndex(1);
+      partner.ComboBox1Click();
+      partner.Button1->click();
+    });
+    form.Partnervergleich1Click();
+  }
+
   kv::test::TempDir dir_;
   std::unique_ptr<ChartState> state_;
   std::vector<std::vector<std::string>> asked_;
@@ -1269,32 +1294,56 @@ TEST_F(RorevuveForm, AfterAPartnerComparisonTheHoverLabelNamesEveryBodyOnTheVisi
   ASSERT_EQ(form->size(), QSize(640, 424));
   ChoosePlace(*form, 0);
   Type(*form, "15", "5", "1970", "15,30");
-  kv::PartnerForm& partner = form->Partner();
-  QTimer::singleShot(0, [&partner] {
-    partner.Edit1->setText("3");
-    partner.Edit2->setText("2");
-    partner.Edit3->setText("1975");
-    partner.Edit4->setText("8,15");
-    partner.ComboBox1->setCurrentIndex(1);
-    partner.ComboBox1Click();
-    partner.Button1->click();
-  });
-  form->Partnervergleich1Click();
+  CompareWithPartner(*form);
   ASSERT_EQ(state_->partnerShown, 1);
   form->Button6Click();
   ASSERT_TRUE(form->Image1->isVisibleTo(form.get()));
   const QRect pane = QRect(form->Panel1->mapTo(form.get(), QPoint(0, 0)), form->Panel1->size()) & form->rect();
   for (int region : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21}) {
     SCOPED_TRACE(region);
-    const HintRegion r = state_->hintRegions[static_cast<size_t>(region)];
-    ASSERT_GT(r.right, r.left);
-    form->Image1MouseMove(1, 1);
-    form->Image1MouseMove((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    ASSERT_TRUE(form->Label8->isVisibleTo(form.get()));
+    ASSERT_TRUE(HoverOver(*form, region));
     EXPECT_FALSE(form->Label8->text().trimmed().isEmpty()) << "an empty label";
     const QRect label(form->Label8->mapTo(form.get(), QPoint(0, 0)), form->Label8->size());
     EXPECT_TRUE(pane.contains(label)) << "the label at " << label.x() << "," << label.y() << " " << label.width()
                                       << "x" << label.height() << " leaves the pane";
+  }
+}
+
+// Each reading that enables "Grafik", as the first reading after the start: the wheel's
+// bodies, its "A" and "MC", its inner ring and its aspect labels all have hover texts.
+TEST_F(RorevuveForm, EveryReadingAsTheFirstGivesTheWheelItsHoverTexts) {
+  MakeData();
+  const struct {
+    const char* name;
+    void (MainForm::*run)();
+  } readings[] = {{"Charakterdeutung", &MainForm::Button3Click},       {"Tagesrorevuve", &MainForm::Button1Click},
+                  {"Wochenrorevuve", &MainForm::Button12Click},        {"Monatsrorevuve", &MainForm::Button13Click},
+                  {"Jahresrorevuve", &MainForm::Jahresrorevuve1Click}, {"Partnervergleich", nullptr}};
+  for (const auto& reading : readings) {
+    SCOPED_TRACE(reading.name);
+    auto form = OpenForm();
+    ChoosePlace(*form, 0);
+    Type(*form, "15", "5", "1970", "15,30");
+    form->askStartDate = [](QString& text) { text = "1.3.2026"; };
+    if (reading.run) {
+      ((*form).*reading.run)();
+    } else {
+      CompareWithPartner(*form);
+    }
+    ASSERT_TRUE(form->Button[6]->isEnabled());
+    form->Button6Click();
+    std::vector<int> regions = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    if (state_->transitsInChart || state_->partnerShown)
+      for (int region = 12; region <= 21; ++region) regions.push_back(region);
+    for (int i = 0; i < state_->aspectCount; ++i) regions.push_back(25 + i);
+    for (int region : regions) {
+      SCOPED_TRACE(region);
+      ASSERT_TRUE(HoverOver(*form, region));
+      const std::string text = form->Label8->text().toStdString();
+      EXPECT_EQ(text.find("kommt noch"), std::string::npos) << text;
+      EXPECT_FALSE(form->Label8->text().trimmed().isEmpty());
+    }
+    form->close();
   }
 }
 

@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QToolButton>
 
 #include <functional>
 
@@ -30,8 +31,10 @@
 #include "poster/program/MainFrame.h"
 #include "poster/program/MaravinView.h"
 #include "poster/program/PageSetupDlg.h"
+#include "poster/program/PicPropertiesDlg.h"
 #include "poster/program/PosterSizeDlg.h"
 #include "poster/program/ResizeMethodDlg.h"
+#include "poster/program/TaskPanel.h"
 #include "tests/output/PdfTestSupport.h"
 #include "tests/poster/TessalyTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -283,6 +286,102 @@ TEST_F(BatchPane, KeepRatioWithAnEmptyWidthTakesTheHeight) {
   Select(pane, {});
   frame->PageSetup().ApplyPageState({}, {4000, 4000, 4000, 4000, 0, 0});
   EXPECT_EQ(Cell(pane, 0, 4), "8 of 8 of A4");
+}
+
+// A picture opened after the batch list blanked the sizes its selection did not share and
+// "Auswahl aller aufheben" undid the selection, or opened while the size goes by sheets:
+// opening fills width and height, and typing one computes the other.
+TEST_F(BatchPane, SizeBoxesFollowEveryPictureOpenedInBothSizeModes) {
+  const fs::path upright = folder_ / "hoch.png", wide = folder_ / "quer.png";
+  SavePanePicture(upright, 200, 300);
+  SavePanePicture(wide, 400, 200);
+  const struct {
+    const char* name;
+    bool batch, bySheets;
+    const char* typedWidth;
+  } cases[] = {{"after the batch list, by dimensions", true, false, "50,00"},
+               {"after the batch list, by sheets", true, true, "2"},
+               {"by sheets", false, true, "2"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<CMainFrame> frame;
+    if (c.batch) {
+      frame = BatchFrame(1, 300, 200);
+      CBatchView& pane = frame->BatchView();
+      pane.AddChosenPictures({upright.string()});
+      pane.Action(ID_SELECT_ALL)->trigger();
+      // 64 x 42,67 and 64 x 96 cm: the height is not shared.
+      ASSERT_TRUE(frame->PosterSize().HeightBox()->text().isEmpty());
+      pane.Action(ID_DESELECT_ALL)->trigger();
+      ASSERT_TRUE(frame->View().NothingToShow());
+    } else {
+      frame = std::make_unique<CMainFrame>(upright.string());
+      frame->resize(1000, 800);
+      frame->show();
+      frame->PageSetup().ApplyPageState({}, {1000, 1000, 1000, 1000, 0, 0});
+      frame->Edges().GlueEdgesBox()->setChecked(false);
+      frame->Edges().OnGlueEdges();
+    }
+    CPosterSizeDlg& size = frame->PosterSize();
+    if (c.bySheets) size.OnBySheets();
+    for (const fs::path& picture : {wide, upright}) {
+      SCOPED_TRACE(picture.filename().string());
+      ASSERT_TRUE(frame->OpenChosenFile(picture.string()));
+      const double ratio = picture == wide ? 2.0 : 2.0 / 3.0;
+      // Sheets of 19 x 27,7 cm.
+      const double across = c.bySheets ? 19.0 : 1.0, down = c.bySheets ? 27.7 : 1.0;
+      const auto heightFor = [&](const QString& width) {
+        return FormatDecimal2(ParseGermanNumber(width.toStdString()) * across / ratio / down);
+      };
+      EXPECT_FALSE(size.WidthBox()->text().isEmpty());
+      EXPECT_FALSE(size.HeightBox()->text().isEmpty());
+      const auto [openedW, openedH] = size.GetPosterSizeCm();
+      EXPECT_NEAR(openedW / openedH, ratio, 0.02);
+      size.WidthBox()->setText(c.typedWidth);
+      EXPECT_EQ(size.HeightBox()->text().toStdString(), heightFor(c.typedWidth));
+      const auto [posterW, posterH] = size.GetPosterSizeCm();
+      CMaravinView& view = frame->View();
+      EXPECT_NEAR(view.PageSettings().posterHeight, posterH, 1e-9);
+      view.grab();
+      EXPECT_TRUE(view.Layout().valid) << view.FirstStatusLine().toStdString();
+    }
+    frame->close();
+  }
+}
+
+// An empty view offers no crop: after "Auswahl aller aufheben", and after a row whose file
+// is refused now (replaced since it was added), which leaves the view as without a picture.
+TEST_F(BatchPane, AnEmptyViewOffersNoCropAndNoPanelOfAnotherPicture) {
+  auto frame = BatchFrame(2);
+  CBatchView& pane = frame->BatchView();
+  CMaravinView& view = frame->View();
+  QToolButton* cropLink = frame->TaskPanel().Item(IDS_CROP_LINK);
+  Select(pane, {0});
+  frame->OnTaskPanelNotify(IDS_CROP_LINK);
+  ASSERT_TRUE(view.CropMode());
+  pane.Action(ID_DESELECT_ALL)->trigger();
+  EXPECT_TRUE(view.NothingToShow());
+  EXPECT_FALSE(view.CropMode());
+  EXPECT_FALSE(view.CropBar()->isVisible());
+  EXPECT_FALSE(cropLink->isEnabled());
+  frame->OnTaskPanelNotify(IDS_CROP_LINK);
+  EXPECT_FALSE(view.CropMode());
+
+  const fs::path small = folder_ / "klein.tif";
+  QImage tiny(64, 64, QImage::Format_RGB32);
+  tiny.fill(Qt::blue);
+  ASSERT_TRUE(tiny.save(QString::fromStdString(small.string()), "TIFF"));
+  kv::test::WriteFile(pane.Job().Items()[1].path, kv::test::WithTiffSize(kv::test::ReadFile(small), 17000, 17000));
+  Select(pane, {0});
+  ASSERT_FALSE(view.NothingToShow());
+  Select(pane, {1});
+  EXPECT_EQ(messages_.Texts().size(), 1u);
+  EXPECT_FALSE(view.HasPicture());
+  EXPECT_TRUE(view.NothingToShow());
+  EXPECT_FALSE(cropLink->isEnabled());
+  EXPECT_FALSE(frame->Action(ID_ROTATE_90)->isEnabled());
+  EXPECT_FALSE(frame->PosterSize().WidthBox()->isEnabled());
+  EXPECT_EQ(frame->PicProperties().SizeLabel()->text(), DialogText(IDS_SIZE));
 }
 
 TEST_F(BatchPane, UnitChangeUsesEachRowsOwnResolution) {

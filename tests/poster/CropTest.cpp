@@ -152,11 +152,56 @@ TEST_F(TessalyCrop, UndoAfterARotationShowsTheTurnedPicture) {
   EXPECT_EQ(LinkText(*frame), "Bild beschneiden");
   view.RedoCrop();
   EXPECT_TRUE(SamePixels(view.Picture().Image(), turned.copy(0, 0, view.Picture().Width(), 300)));
+}
 
-  // Turning a cropped picture starts a new history from the turned cut-out.
-  view.Rotate180();
+QImage Turned(const QImage& image, int degrees) { return image.transformed(QTransform().rotate(degrees)); }
+
+// "Drehen 90" and "Drehen 180" after crops turn the cut-out and keep the crop history: undo
+// steps back through every crop, turned as the picture is, and the reset shows the whole
+// turned picture.
+TEST_F(TessalyCrop, TurningACroppedPictureKeepsTheCropAndItsHistory) {
+  const QImage original = QuadrantPicture(300, 200);
+  auto frame = FrameWith(original, "30,00", "20,00");
+  CMaravinView& view = frame->View();
+  StartCrop(*frame);
+  CropFraction(*frame, 0, 0, 0.5, 1);  // the left half
+  const QImage leftHalf = view.Picture().Image();
+  view.SetCropMode(true, false);
+  CropFraction(*frame, 0, 0, 1, 0.5);  // its top half: the red quadrant
+  const QImage red = view.Picture().Image();
+  ASSERT_EQ(view.CropHistory().size(), 3u);
+
+  frame->Action(ID_ROTATE_90)->trigger();
+  EXPECT_TRUE(SamePixels(view.Picture().Image(), Turned(red, 90)));
+  EXPECT_EQ(view.CropHistory().size(), 3u);
+  EXPECT_EQ(view.CropStepIndex(), 2);
+  EXPECT_TRUE(view.CropBar()->isVisible());
+  EXPECT_TRUE(view.CropAction(6065)->isEnabled());
+  EXPECT_EQ(LinkText(*frame), "Beschneiden zurücksetzen");
+  view.UndoCrop();
+  EXPECT_TRUE(SamePixels(view.Picture().Image(), Turned(leftHalf, 90)));
+  view.UndoCrop();
+  EXPECT_TRUE(SamePixels(view.Picture().Image(), Turned(original, 90)));
+  EXPECT_EQ(LinkText(*frame), "Bild beschneiden");
+  view.RedoCrop();
+  view.RedoCrop();
+  EXPECT_TRUE(SamePixels(view.Picture().Image(), Turned(red, 90)));
+
+  // Turned once more by half a turn, while crop mode runs: the rectangle lies on the turned
+  // cut-out, and the history goes on.
+  view.SetCropMode(true, false);
+  frame->Action(ID_ROTATE_180)->trigger();
+  EXPECT_TRUE(view.CropMode());
+  EXPECT_TRUE(SamePixels(view.Picture().Image(), Turned(red, 270)));
+  view.repaint();
+  const ScreenRect p = view.Layout().Picture();
+  const ScreenRect& c = view.Tracker().m_rect;
+  EXPECT_EQ(std::tie(c.left, c.top, c.right, c.bottom), std::tie(p.left, p.top, p.right, p.bottom));
+  view.UndoCrop();
+  EXPECT_TRUE(SamePixels(view.Picture().Image(), Turned(leftHalf, 270)));
+  frame->OnTaskPanelNotify(IDS_CROP_LINK);  // "Beschneiden zurücksetzen"
+  EXPECT_TRUE(SamePixels(view.Picture().Image(), Turned(original, 270)));
   EXPECT_TRUE(view.CropHistory().empty());
-  EXPECT_FALSE(view.CropBar()->isVisible());
 }
 
 TEST_F(TessalyCrop, UndoAfterAScanShowsTheScannedPicture) {

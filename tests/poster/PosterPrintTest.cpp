@@ -10,8 +10,11 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QPrintPreviewWidget>
+#include <QPageSetupDialog>
 #include <QPrinter>
 #include <QProgressBar>
+#include <QRadioButton>
+#include <QTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -23,6 +26,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <regex>
 #include <sstream>
 
 #include "platform/MessageBox.h"
@@ -33,11 +37,16 @@
 #include "poster/PosterStrings.h"
 #include "poster/program/MainFrame.h"
 #include "poster/program/MaravinView.h"
+#include "poster/program/PageSetupDlg.h"
 #include "poster/program/PosterPrint.h"
 #include "poster/program/PrintProcessDlg.h"
 #include "poster/program/TaskPanel.h"
 #include "poster/program/BatchView.h"
+#include "poster/program/EdgesDlg.h"
+#include "poster/Units.h"
 #include "tests/output/PdfTestSupport.h"
+#include "tests/output/PrintTestSupport.h"
+#include "tests/output/PrivateScheduler.h"
 #include "tests/poster/TessalyTestSupport.h"
 
 namespace {
@@ -457,6 +466,187 @@ TEST_F(TessalyPrint, PreviewOpensWithWholePagesFittedAndItsZoomWorks) {
     EXPECT_DOUBLE_EQ(preview->zoomFactor(), opened);
     actions["Schließen"]->trigger();
     frame->close();
+  }
+}
+
+// Tessaly on a private print scheduler, printing to its default queue: once the default
+// printer has been asked, the sheet of a poster page is the printer's whole paper less the
+// margins its driver names, and the job's picture starts at the corner of what the printer
+// can print. The job file is read back at one pixel per point.
+TEST_F(TessalyPrint, OnTheDefaultQueueThePictureStartsWhereThePrinterCanPrint) {
+  if (!kv::test::HaveScheduler()) GTEST_SKIP() << kv::test::kNoSchedulerReason;
+  kv::test::TestQueue queue;
+  ASSERT_TRUE(queue.failure.empty()) << queue.failure;
+  ASSERT_TRUE(queue.scheduler.AddQueue(kv::test::kMarginQueue, kv::test::NameMargins));
+  const fs::path picture = folder_ / "bloecke.png";
+  WriteBlockPicture(picture, 2, 1, 50, {qRgb(255, 0, 0), qRgb(0, 0, 255)});
+  const struct {
+    const char* queue;
+    int orientation;
+    int left, top, right, bottom;  // points the printer cannot print, around the page
+  } cases[] = {
+      {kv::test::kQueue, 1, 0, 0, 0, 0},
+      {kv::test::kQueue, 2, 0, 0, 0, 0},
+      {kv::test::kMarginQueue, 1, 6, 36, 18, 24},
+      {kv::test::kMarginQueue, 2, 24, 6, 36, 18},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.queue) + (c.orientation == 1 ? " portrait" : " landscape"));
+    kv::test::RunCommand(std::string("lpadmin -d ") + c.queue + " 2>&1");
+    kv::poster::test::FreshTessalyTestFolder();
+    kv::SettingsStore::Instance().SetInt(SettingsKey(), "PageOrient", uint32_t(c.orientation));
+    auto frame = std::make_unique<CMainFrame>(picture.string());
+    frame->show();
+    QApplication::processEvents();
+    const PosterPageSettings page = frame->PageSetup().GetPageInfo(true);
+    ASSERT_FALSE(frame->PageSetup().NoPrinter());
+    const double sheetW = c.orientation == 1 ? 595 : 842, sheetH = c.orientation == 1 ? 842 : 595;
+    const double cmPerPoint = 2.54 / 72;
+    EXPECT_NEAR(page.printableWidth, (sheetW - c.left - c.right) * cmPerPoint, 0.01);
+    EXPECT_NEAR(page.printableHeight, (sheetH - c.top - c.bottom) * cmPerPoint, 0.01);
+    EXPECT_EQ(frame->PageSetup().SizeLabel()->text().toStdString(),
+              FormatDecimal2(page.printableWidth) + " x " + FormatDecimal2(page.printableHeight));
+    EXPECT_EQ(frame->PageSetup().MarginsLabel()->text(), "(0,00;0,00) x (0,00;0,00) ");
+    if (c.orientation != 1) continue;
+
+    // A poster of exactly one sheet: its picture fills the printable area.
+    PosterPageSettings poster = page;
+    poster.glueEdges = false;
+    poster.posterWidth = poster.UsableWidth();
+    poster.posterHeight = poster.UsableHeight();
+    frame->View().SetPageSettings(poster);
+    ASSERT_TRUE(PrintConfirmed(*frame));
+    const fs::path job = c.queue == std::string(kv::test::kQueue)
+                             ? queue.Job()
+                             : queue.scheduler.Output() / (std::string(c.queue) + ".pdf");
+    ASSERT_TRUE(kv::test::WaitForWholePdf(job)) << kv::test::ReadFile(queue.root.path / "log/error_log");
+    const QImage paper = kv::test::PdfPagePicture(job, 72, folder_ / c.queue);
+    ASSERT_EQ(paper.size(), QSize(595, 842));
+    const auto colourAt = [&paper](int x, int y) { return paper.pixel(x, y); };
+    const QRgb red = qRgb(255, 0, 0), blue = qRgb(0, 0, 255);
+    const int right = 595 - c.right, bottom = 842 - c.bottom;
+    EXPECT_TRUE(NearColour(colourAt(c.left + 1, c.top + 1), red)) << std::hex << colourAt(c.left + 1, c.top + 1);
+    EXPECT_TRUE(NearColour(colourAt(right - 2, bottom - 2), blue)) << std::hex << colourAt(right - 2, bottom - 2);
+    if (c.left > 2) EXPECT_EQ(colourAt(c.left - 3, 400), qRgb(255, 255, 255));
+    if (c.top > 2) EXPECT_EQ(colourAt(300, c.top - 3), qRgb(255, 255, 255));
+    if (c.right > 2) EXPECT_EQ(colourAt(right + 2, 400), qRgb(255, 255, 255));
+    if (c.bottom > 2) EXPECT_EQ(colourAt(300, bottom + 2), qRgb(255, 255, 255));
+    frame->close();
+  }
+}
+
+// The pages the preview shows, as the sheets they stand for: each page rendered at one pixel
+// per point, in their order.
+std::vector<QImage> PreviewPages(CMaravinView& view) {
+  std::vector<QImage> pages;
+  auto* bar = dynamic_cast<CCommandRows*>(view.PreviewPane()->findChild<QWidget*>("PreviewBar"));
+  if (!bar) return pages;
+  QAction* next = nullptr;
+  for (QAction* action : bar->Actions())
+    if (action->text() == "Nächste Seite") next = action;
+  for (bool more = true; more;) {
+    auto* graphics = view.PreviewWidget()->findChild<QGraphicsView*>();
+    std::vector<QGraphicsItem*> items;
+    for (QGraphicsItem* item : graphics->scene()->items())
+      if (!item->parentItem()) items.push_back(item);
+    std::sort(items.begin(), items.end(), [](QGraphicsItem* a, QGraphicsItem* b) { return a->x() < b->x(); });
+    for (QGraphicsItem* item : items) {
+      // The item's bounds take in a border for its shadow; the paper lies at its origin.
+      const QRectF bounds = item->boundingRect();
+      const QSizeF paper(bounds.width() + 2 * bounds.left(), bounds.height() + 2 * bounds.top());
+      const QSize points = paper.width() > paper.height() ? QSize(842, 595) : QSize(595, 842);
+      QImage image(points, QImage::Format_RGB32);
+      image.fill(Qt::white);
+      QPainter painter(&image);
+      graphics->scene()->render(&painter, QRectF(QPointF(0, 0), points), QRectF(item->scenePos(), paper));
+      painter.end();
+      pages.push_back(image);
+    }
+    more = next && next->isEnabled();
+    if (more) next->trigger();
+  }
+  return pages;
+}
+
+// "Seite einrichten" turns the page to landscape; the preview then shows the sheets that
+// its "Drucken" prints, page for page, and while it shows nothing that changes the sheets
+// is offered.
+TEST_F(TessalyPrint, AfterAPageSetupThePreviewShowsWhatItsPrintCommandPrints) {
+  if (!kv::test::HaveScheduler()) GTEST_SKIP() << kv::test::kNoSchedulerReason;
+  kv::test::TestQueue queue;
+  ASSERT_TRUE(queue.failure.empty()) << queue.failure;
+  kv::test::RunCommand(std::string("lpadmin -d ") + kv::test::kQueue + " 2>&1");
+  const fs::path picture = folder_ / "bloecke.png";
+  WriteBlockPicture(picture, 3, 2, 100, kSixColours);
+  CMainFrame frame(picture.string());
+  frame.resize(1000, 800);
+  frame.show();
+  QApplication::processEvents();
+  ASSERT_FALSE(frame.PageSetup().NoPrinter());
+  frame.Edges().GlueEdgesBox()->setChecked(false);
+  frame.Edges().OnGlueEdges();
+
+  // The system's page setup, answered with "Querformat".
+  bool answered = false;
+  QTimer::singleShot(0, [&answered] {
+    auto* dialog = qobject_cast<QPageSetupDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    auto* landscape = dialog->findChild<QRadioButton*>("landscape");
+    ASSERT_NE(landscape, nullptr);
+    landscape->click();
+    answered = true;
+    dialog->accept();
+  });
+  QToolButton* pageSetup = frame.TaskPanel().Item(IDS_EDIT_PAGE);
+  ASSERT_NE(pageSetup, nullptr);
+  pageSetup->click();
+  ASSERT_TRUE(answered);
+  ASSERT_EQ(frame.PageSetup().Printer().orientation, 2);
+  const PosterPageSettings page = frame.PageSetup().GetPageInfo(false);
+  EXPECT_GT(page.printableWidth, page.printableHeight);
+
+  frame.Action(ID_PREVIEW)->trigger();
+  QApplication::processEvents();
+  CMaravinView& view = frame.View();
+  ASSERT_TRUE(view.InPreview());
+  EXPECT_FALSE(pageSetup->isEnabled());
+  EXPECT_FALSE(frame.TaskPanel().Item(IDS_CROP_LINK)->isEnabled());
+  EXPECT_FALSE(frame.PosterSize().WidthBox()->isEnabled());
+  const std::vector<QImage> shown = PreviewPages(view);
+  const SheetGrid grid = ComputeSheetGrid(view.PageSettings());
+  ASSERT_EQ(int(shown.size()), grid.columns * grid.rows);
+
+  // The preview's own print command.
+  auto* bar = dynamic_cast<CCommandRows*>(view.PreviewPane()->findChild<QWidget*>("PreviewBar"));
+  ASSERT_NE(bar, nullptr);
+  QAction* print = nullptr;
+  for (QAction* action : bar->Actions())
+    if (action->text() == "&Drucken...") print = action;
+  ASSERT_NE(print, nullptr);
+  messages_.QueueAnswer(kv::IDOK);
+  print->trigger();
+  EXPECT_FALSE(view.InPreview());
+  EXPECT_TRUE(pageSetup->isEnabled());
+  ASSERT_TRUE(kv::test::WaitForWholePdf(queue.Job())) << kv::test::ReadFile(queue.root.path / "log/error_log");
+  const std::string info = Tool("pdfinfo " + Quote(queue.Job()));
+  EXPECT_TRUE(std::regex_search(info, std::regex("Pages: +" + std::to_string(shown.size()) + "\n"))) << info;
+  for (size_t i = 0; i < shown.size(); ++i) {
+    SCOPED_TRACE("page " + std::to_string(i + 1));
+    const QImage printed =
+        kv::test::PdfPagePicture(queue.Job(), 72, folder_ / ("druck" + std::to_string(i)), int(i + 1));
+    // The job holds each landscape page on the upright sheet, turned a quarter to the left.
+    ASSERT_EQ(shown[i].width(), 842);
+    const QImage sheet = shown[i].transformed(QTransform().rotate(-90));
+    ASSERT_EQ(printed.size(), sheet.size());
+    double difference = 0;
+    int samples = 0;
+    for (int y = 2; y < printed.height() - 2; y += 4)
+      for (int x = 2; x < printed.width() - 2; x += 4) {
+        const QRgb a = printed.pixel(x, y), b = sheet.pixel(x, y);
+        difference += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+        ++samples;
+      }
+    EXPECT_LT(difference / samples / 3, 6.0);
   }
 }
 

@@ -12,6 +12,7 @@
 #include "platform/Settings.h"
 #include "poster/PosterSettings.h"
 #include "poster/PosterStrings.h"
+#include "tests/output/PrivateScheduler.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 
@@ -21,6 +22,9 @@ inline void StartTessalyTestProgram() {
   static int argc = 1;
   static char name[] = "test_poster";
   static char* argv[] = {name, nullptr};
+  // The print library keeps the scheduler it first talked to: always the tests' own, which
+  // runs only while a test starts it, so this program never sees the machine's printers.
+  setenv("CUPS_SERVER", kv::test::PrivateScheduler::Socket().c_str(), 1);
   if (!QApplication::instance()) new QApplication(argc, argv);  // lives for the whole run
   kv::SetAppIdentity(kMaker, kProductTitle);
   RegisterPosterStrings();

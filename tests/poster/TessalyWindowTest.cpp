@@ -205,6 +205,56 @@ TEST_F(Tessaly, PictureBeyondTheLimitIsToldAsTooLarge) {
   EXPECT_TRUE(frame->View().NothingToShow());
 }
 
+// A picture refused by "Öffnen" while another one is shown, cropped and in crop mode: the
+// program is as if no picture were open, its panel, title and commands included; the next
+// picture that opens is shown and live again.
+TEST_F(Tessaly, ARefusedOpenLeavesNothingOfThePictureShownBefore) {
+  const fs::path good = folder_ / "gut.png", small = folder_ / "klein.tif", huge = folder_ / "riesig.tif";
+  WriteTestPicture(good, 400, 300, 72);
+  WriteTestPicture(small, 64, 64, 72, "TIFF");
+  kv::test::WriteFile(huge, kv::test::WithTiffSize(kv::test::ReadFile(small), 17000, 17000));
+  const auto empty = ShownFrame();
+  auto frame = ShownFrame(good.string());
+  CMaravinView& view = frame->View();
+  frame->OnTaskPanelNotify(IDS_CROP_LINK);
+  view.repaint();
+  const ScreenRect p = view.Layout().Picture();
+  view.SetCropRect({p.left, p.top, p.left + p.Width() / 2, p.bottom});
+  view.ApplyCrop();
+  view.SetCropMode(true, false);
+  ASSERT_TRUE(view.CropBar()->isVisible());
+
+  EXPECT_FALSE(frame->OpenChosenFile(huge.string()));
+  EXPECT_EQ(messages_.Texts().size(), 1u);
+  EXPECT_FALSE(view.HasPicture());
+  EXPECT_TRUE(view.NothingToShow());
+  EXPECT_FALSE(view.CropMode());
+  EXPECT_FALSE(view.CropBar()->isVisible());
+  EXPECT_TRUE(view.CropHistory().empty());
+  EXPECT_EQ(frame->windowTitle(), empty->windowTitle());
+  CPicPropertiesDlg& properties = frame->PicProperties();
+  // The labels read as at the start, but for a blank at their end.
+  EXPECT_EQ(properties.SizeLabel()->text().trimmed(), empty->PicProperties().SizeLabel()->text());
+  EXPECT_EQ(properties.ColorsLabel()->text().trimmed(), empty->PicProperties().ColorsLabel()->text());
+  EXPECT_EQ(properties.DpiLabel()->text().trimmed(), empty->PicProperties().DpiLabel()->text());
+  EXPECT_FALSE(frame->PosterSize().WidthBox()->isEnabled());
+  for (unsigned id : {ID_FILE_SAVE, ID_ROTATE_90, ID_ROTATE_180, ID_PREVIEW, ID_PRINT_POSTER})
+    EXPECT_FALSE(frame->Action(id)->isEnabled()) << id;
+  QToolButton* cropLink = frame->TaskPanel().Item(IDS_CROP_LINK);
+  EXPECT_FALSE(cropLink->isEnabled());
+  EXPECT_EQ(cropLink->text(), "Bild beschneiden");
+  frame->OnTaskPanelNotify(IDS_CROP_LINK);
+  EXPECT_FALSE(view.CropMode());
+  EXPECT_FALSE(view.CropBar()->isVisible());
+
+  ASSERT_TRUE(frame->OpenChosenFile(good.string()));
+  EXPECT_FALSE(view.NothingToShow());
+  EXPECT_TRUE(cropLink->isEnabled());
+  EXPECT_TRUE(frame->PosterSize().WidthBox()->isEnabled());
+  EXPECT_TRUE(frame->Action(ID_ROTATE_90)->isEnabled());
+  EXPECT_EQ(frame->windowTitle().toStdString(), "Kolvane Tessalin 1.0 - " + good.string());
+}
+
 TEST_F(Tessaly, StoredPositionPlacesTheWindowOnlyWhenItHasSixteenBytes) {
   kv::SettingsStore& store = kv::SettingsStore::Instance();
   WriteWindowPosition(store, {10, 20, 610, 420});
