@@ -928,4 +928,60 @@ TEST_F(PrintWizardTest, ThePreviewsPrintButtonSendsEverySheetToTheQueueAsAJobOfI
   EXPECT_TRUE(messages_.Messages().empty()) << messages_.Texts()[0];
 }
 
+// A printer that cannot print to the edge: "Drucken" of the wizard first names what the
+// calendar's page would lose in the printer's margin, as "Drucken" of the editor asks; on
+// "Nein" the wizard stays on its print page and nothing is printed, on "Ja" the page prints.
+TEST_F(PrintWizardTest, APrinterWithAMarginIsAskedAboutBeforeTheWizardPrints) {
+  if (!kv::test::HaveScheduler()) GTEST_SKIP() << kv::test::kNoSchedulerReason;
+  kv::test::TestQueue queue;
+  ASSERT_TRUE(queue.failure.empty()) << queue.failure;
+  ASSERT_TRUE(queue.scheduler.AddQueue(kv::test::kMarginQueue, kv::test::NameMargins));
+  kv::SettingsStore::Instance().WriteProfileInt("Settings", "MAX_HRESOLUTION", 150);
+  kv::SettingsStore::Instance().WriteProfileInt("Settings", "MAX_VRESOLUTION", 150);
+  ASSERT_EQ(manager_.LoadPrinters(true), 0);
+  int marginQueue = -1;
+  for (int i = 0; i < manager_.GetPrinterList().GetCount(); ++i)
+    if (manager_.GetPrinterList().GetAt(i)->GetPrinterName() == kv::test::kMarginQueue) marginQueue = i;
+  ASSERT_GE(marginQueue, 0);
+  const fs::path job = queue.scheduler.JobOf(kv::test::kMarginQueue);
+  const std::string question = kv::LoadString(kIdsObjectsInUnprintableMargin);
+  const std::string asked = question.substr(0, question.find("%s"));
+  messages_.QueueAnswer(kv::IDNO);
+  messages_.QueueAnswer(kv::IDYES);
+  std::vector<std::string> afterNo;
+  bool stayed = false, printedOnNo = true;
+  kv::uitest::WhenModal([&] {
+    auto* sheet = dynamic_cast<CPrintCalWSheet*>(CWnd::GetActiveWindow());
+    ASSERT_NE(sheet, nullptr);
+    sheet->SendMessage(WM_COMMAND, MAKEWPARAM(ID_WIZNEXT, BN_CLICKED), 0);
+    kv::uitest::Pump();
+    sheet->GetPage2().OnUseAll();
+    sheet->SendMessage(WM_COMMAND, MAKEWPARAM(ID_WIZNEXT, BN_CLICKED), 0);
+    kv::uitest::Pump();
+    CPrintCalWPage3& page = sheet->GetPage3();
+    page.SelectPrinter(marginQueue);
+    // The cover alone.
+    page.CheckRadioButton(int(IDC_PCW_ALL_PAGES), int(IDC_PCW_PAGE_RANGE), int(IDC_PCW_PAGE_RANGE));
+    page.SetDlgItemText(int(IDC_PCW_RANGE_TEXT), "1");
+    page.OnPageRange();
+    sheet->SendMessage(WM_COMMAND, MAKEWPARAM(ID_WIZFINISH, BN_CLICKED), 0);
+    kv::uitest::Pump();
+    afterNo = messages_.Texts();
+    stayed = sheet->GetSafeHwnd() && sheet->IsWindowVisible() && sheet->GetActivePage() == &page;
+    printedOnNo = fs::exists(job);
+    sheet->SendMessage(WM_COMMAND, MAKEWPARAM(ID_WIZFINISH, BN_CLICKED), 0);
+  });
+  const int result = PrintWithCalendarWizard(nullptr, type_);
+  kv::SettingsStore::Instance().WriteProfileInt("Settings", "MAX_HRESOLUTION", 600);
+  kv::SettingsStore::Instance().WriteProfileInt("Settings", "MAX_VRESOLUTION", 600);
+  ASSERT_EQ(afterNo.size(), 1u) << (afterNo.empty() ? std::string("no question") : afterNo.back());
+  EXPECT_EQ(afterNo[0].rfind(asked + "- ", 0), 0u) << afterNo[0];
+  EXPECT_TRUE(stayed);
+  EXPECT_FALSE(printedOnNo);
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(messages_.Texts().size(), 2u);
+  EXPECT_TRUE(kv::test::WaitForWholePdf(job)) << kv::test::ReadFile(queue.root.path / "log/error_log");
+  EXPECT_EQ(kv::test::PdfInfoField(kv::test::Tool("pdfinfo " + kv::test::Quote(job)), "Pages"), "1");
+}
+
 }  // namespace
