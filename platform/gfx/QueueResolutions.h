@@ -21,8 +21,4 @@ struct QueueResolutions {
 // or no scheduler answers.
 QueueResolutions ReadQueueResolutions(const std::string& queue);
 
-// One resolution of a driver description ("300dpi", "600x300dpi", "118dpcm"); (0, 0) when
-// the text is none.
-std::pair<int, int> ParseDescriptionResolution(const std::string& text);
-
 }  // namespace kv::gfx
