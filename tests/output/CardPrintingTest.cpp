@@ -747,10 +747,7 @@ TEST_F(CardPrintingTest, OverfillWidensTheCardCalibrationMovesItAndPicturesReach
       if (!queue) {
         queue = std::make_unique<kv::test::TestQueue>();
         ASSERT_TRUE(queue->failure.empty()) << queue->failure;
-        ASSERT_TRUE(queue->scheduler.AddQueue(kFineQueue, [](std::string& ppd) {
-          const size_t at = ppd.find("*DefaultResolution: 300dpi");
-          if (at != std::string::npos) ppd.replace(at, 26, "*DefaultResolution: 600dpi");
-        }));
+        ASSERT_TRUE(queue->scheduler.AddQueue(kFineQueue, kv::test::Name600DpiAsOwn));
         job = queue->scheduler.JobOf(kFineQueue);
         kv::SettingsStore::Instance().WriteProfileInt("Settings", "MAX_HRESOLUTION", 600);
         kv::SettingsStore::Instance().WriteProfileInt("Settings", "MAX_VRESOLUTION", 600);

@@ -138,6 +138,14 @@ class PrivateScheduler {
   pid_t pid_ = -1;
 };
 
+// A PDF printer whose own resolution is 600 dots per inch: the description of
+// PrivateScheduler::AddQueue changed to name that as its default.
+inline void Name600DpiAsOwn(std::string& ppd) {
+  const std::string own = "*DefaultResolution: 300dpi";
+  const size_t at = ppd.find(own);
+  if (at != std::string::npos) ppd.replace(at, own.size(), "*DefaultResolution: 600dpi");
+}
+
 inline bool WaitForFile(const fs::path& file) {
   // Two minutes: a busy machine renders and filters a page slowly.
   const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
