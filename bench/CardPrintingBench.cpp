@@ -131,16 +131,16 @@ void BM_TenCardsToPdf(benchmark::State& state) {
 }
 BENCHMARK(BM_TenCardsToPdf)->Unit(benchmark::kMillisecond);
 
-// The scheduler's queue, with the program's resolution limit at 600 dpi; null (and the
-// benchmark skipped) without it.
+// The scheduler's queue, made a printer whose own resolution is 600 dpi, with the program's
+// resolution limit at 600 dpi; null (and the benchmark skipped) without it.
 std::unique_ptr<kv::test::TestQueue> StartQueueAt600Dpi(benchmark::State& state) {
   if (!kv::test::HaveScheduler()) {
     state.SkipWithError(kv::test::kNoSchedulerReason);
     return nullptr;
   }
   auto queue = std::make_unique<kv::test::TestQueue>();
-  if (!queue->failure.empty()) {
-    state.SkipWithError(queue->failure.c_str());
+  if (!queue->failure.empty() || !queue->scheduler.AddQueue(kv::test::kQueue, kv::test::Name600DpiAsOwn)) {
+    state.SkipWithError(queue->failure.empty() ? "the queue takes no description at 600 dpi" : queue->failure.c_str());
     return nullptr;
   }
   kv::SettingsStore::Instance().WriteProfileInt("Settings", "MAX_HRESOLUTION", 600);

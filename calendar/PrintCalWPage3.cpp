@@ -13,6 +13,7 @@
 #include "foundation/Log.h"
 #include "output/PrintSettings.h"
 #include "output/PrinterFile.h"
+#include "output/print/CardPrinting.h"
 #include "output/print/KVPrintDialog.h"
 #include "output/print/PrintPreviewDocument.h"
 #include "output/print/PrintPreviewWndFrame.h"
@@ -264,6 +265,20 @@ BOOL CPrintCalWPage3::OnSetActive() {
   }
   sheet->PostMessage(PSM_SETWIZBUTTONS, 0, PSWIZB_BACK | PSWIZB_FINISH);
   return CPropertyPage::OnSetActive();
+}
+
+BOOL CPrintCalWPage3::OnWizardFinish() {
+  // A printer that cannot print to the edge cuts what lies in its margin: the user decides
+  // before anything is printed, as "Drucken" of the editor asks.
+  CPrintManager* manager = CPrintManager::GetInstance();
+  _tPRINT_INFO& job = *m_pPrintInfo;
+  if (manager && m_pPrinter && job.pPageType) {
+    // A target closed for new settings is set up again as the print would; a paper it
+    // cannot take has been told, and the wizard stays.
+    if (!CreatePrinterDC(m_pPrinter, &job)) return FALSE;
+    if (!ConfirmPrintIntoMargin(job, manager->GetPrintList())) return FALSE;
+  }
+  return CPrintCalWPage::OnWizardFinish();
 }
 
 bool CPrintCalWPage3::Rebuild(CXmlProject* project) {

@@ -257,6 +257,9 @@ class CPrintCalWPage3 : public CPrintCalWPage {
  protected:
   BOOL OnInitDialog() override;
   BOOL OnSetActive() override;
+  // "Drucken": asks first when the job would print into the printer's margin; FALSE keeps
+  // the wizard open.
+  BOOL OnWizardFinish() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 

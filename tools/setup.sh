@@ -23,7 +23,7 @@ packages=(
   libvips-tools libvips-dev libwmf-bin fonts-urw-base35 librsvg2-bin xvfb x11-utils x11-xkb-utils xdotool openbox
   python3-holidays python3-dateutil gcal
   qqwing
-  cups cups-client cups-ipp-utils printer-driver-cups-pdf
+  cups cups-client cups-ipp-utils printer-driver-cups-pdf libcups2-dev
   tesseract-ocr tesseract-ocr-deu
   libhunspell-dev hunspell-de-de hunspell
   xclip xdg-utils

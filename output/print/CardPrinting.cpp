@@ -10,9 +10,9 @@
 #include "document/ProjectName.h"
 #include "document/ShapeMetafile.h"
 #include "document/XmlPage.h"
+#include "document/XmlProject.h"
 #include "document/XmlSheet.h"
 #include "document/XmlSheetDraw.h"
-#include "document/XmlProject.h"
 #include "document/XmlSheetDrawPrint.h"
 #include "foundation/Log.h"
 #include "foundation/PictureInfo.h"
@@ -31,12 +31,13 @@
 #include "pageobjects/DrawTextInfo.h"
 #include "pageobjects/Geometry.h"
 #include "pageobjects/OutputRendering.h"
-#include "tables/DrawTable.h"
+#include "platform/MessageBox.h"
 #include "platform/StringTable.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/GdiObjects.h"
 #include "platform/gfx/Region.h"
 #include "platform/ui/Wnd.h"
+#include "tables/DrawTable.h"
 
 namespace {
 
@@ -141,9 +142,9 @@ std::string MarginObjectName(const CDrawObj& object) {
 
 }  // namespace
 
-std::vector<std::string> ObjectsInUnprintableMargin(const _tPRINT_INFO& job) {
+std::vector<std::string> ObjectsInUnprintableMargin(const _tPRINT_INFO& job, const std::vector<CXmlPage*>& printList) {
   CPrinterObject* target = job.pPrinter;
-  if (!target || !target->GetDC() || !job.pPageType || !job.pSheet) return {};
+  if (!target || !target->GetDC() || !job.pPageType || (!job.pSheet && printList.empty())) return {};
   const int dpiX = target->GetDeviceCaps(LOGPIXELSX), dpiY = target->GetDeviceCaps(LOGPIXELSY);
   const CSize physical(target->GetDeviceCaps(PHYSICALWIDTH), target->GetDeviceCaps(PHYSICALHEIGHT));
   if (dpiX <= 0 || dpiY <= 0 || physical.cx <= 0 || physical.cy <= 0) return {};
@@ -156,21 +157,30 @@ std::vector<std::string> ObjectsInUnprintableMargin(const _tPRINT_INFO& job) {
                         MulDiv(offsetY + target->GetDeviceCaps(VERTRES), 254, dpiY));
   if (printable.left <= 0 && printable.top <= 0 && printable.right >= paper.cx && printable.bottom >= paper.cy)
     return {};
-  // The positions the job fills on its sheets.
+  // The pages the job puts on its sheets, each at the positions it fills.
   const CardGrid grid(*job.pPageType);
-  std::vector<bool> filled(size_t(std::max(0, grid.Positions())), false);
-  for (int p = std::max(0, job.nFirst - 1); p < job.nLast && !filled.empty(); ++p)
-    filled[size_t(p) % filled.size()] = true;
+  const int positions = grid.Positions();
+  if (positions <= 0) return {};
+  std::vector<std::pair<const CXmlPage*, int>> placed;
+  const auto place = [&placed](const CXmlPage* page, int position) {
+    if (page && std::find(placed.begin(), placed.end(), std::pair(page, position)) == placed.end())
+      placed.emplace_back(page, position);
+  };
+  const int first = std::max(0, job.nFirst - 1);
+  if (printList.empty())
+    for (int p = first; p < job.nLast && p < first + positions; ++p) place(job.pSheet, p % positions);
+  else
+    for (size_t i = 0; i < printList.size(); ++i) place(printList[i], int((first + i) % size_t(positions)));
   std::vector<const CDrawObj*> named;
   std::vector<std::string> names;
   for (int sideIndex = 0; sideIndex < 2; ++sideIndex) {
-    const CXmlSheet* side = (job.nSides & (1 << sideIndex)) ? job.pSheet->GetSheet(sideIndex) : nullptr;
-    if (!side) continue;
+    if (!(job.nSides & (1 << sideIndex))) continue;
     // A back side and a mirrored print put the card on the other side of the paper.
     const bool mirrored = sideIndex == 1 || (job.dwFlags & kPrintJobMirror);
-    for (size_t p = 0; p < filled.size(); ++p) {
-      if (!filled[p]) continue;
-      CPoint at = grid.At(int(p) / std::max(1, grid.columns), int(p) % std::max(1, grid.columns));
+    for (const auto& [page, p] : placed) {
+      const CXmlSheet* side = page->GetSheet(sideIndex);
+      if (!side) continue;
+      CPoint at = grid.At(p / std::max(1, grid.columns), p % std::max(1, grid.columns));
       if (mirrored) at.x = paper.cx - at.x - grid.width;
       const CRect card(at, CSize(grid.width, grid.height));
       for (const auto& object : side->GetObjectList()) {
@@ -191,6 +201,16 @@ std::vector<std::string> ObjectsInUnprintableMargin(const _tPRINT_INFO& job) {
     }
   }
   return names;
+}
+
+bool ConfirmPrintIntoMargin(const _tPRINT_INFO& job, const std::vector<CXmlPage*>& printList) {
+  const std::vector<std::string> cut = ObjectsInUnprintableMargin(job, printList);
+  if (cut.empty()) return true;
+  std::string list;
+  for (size_t i = 0; i < cut.size() && i < 10; ++i) list += "- " + cut[i] + "\n";
+  if (cut.size() > 10) list += "...\n";
+  return kv::ShowMessage(FillTextValues(kv::LoadString(kIdsObjectsInUnprintableMargin), {list}),
+                         kv::MB_YESNO | kv::MB_ICONQUESTION) == kv::IDYES;
 }
 
 struct ParticipantRecordKeeper::Saved {

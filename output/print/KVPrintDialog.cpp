@@ -972,15 +972,7 @@ void CKVPrintDialog::OnOK() {
   UpdatePrintInfo(true, false);
   // A printer that cannot print to the edge cuts what lies in its margin; the page stays
   // as the user made it, and the user decides.
-  const std::vector<std::string> cut = ObjectsInUnprintableMargin(*m_lpPrintInfo);
-  if (!cut.empty()) {
-    std::string list;
-    for (size_t i = 0; i < cut.size() && i < 10; ++i) list += "- " + cut[i] + "\n";
-    if (cut.size() > 10) list += "...\n";
-    if (kv::ShowMessage(FillTextValues(kv::LoadString(kIdsObjectsInUnprintableMargin), {list}),
-                        kv::MB_YESNO | kv::MB_ICONQUESTION) != kv::IDYES)
-      return;
-  }
+  if (!ConfirmPrintIntoMargin(*m_lpPrintInfo)) return;
   EndDialog(IDOK);
 }
 

@@ -13,6 +13,7 @@
 #include <type_traits>
 
 #include "platform/gfx/QtBridge.h"
+#include "platform/gfx/QueueResolutions.h"
 #include "platform/gfx/WholeSheet.h"
 
 namespace kv {
@@ -73,22 +74,13 @@ class QtPrinterQueue : public PrinterQueue {
       if (sizes_[i].isEquivalentTo(def)) return papers_[i].id;
     return papers_.empty() ? DMPAPER_A4 : papers_.front().id;
   }
-  // The resolutions the queue's driver offers. The print engine itself only knows its own
-  // 72 dots per inch, which would put every job on a coarse grid.
-  std::vector<std::pair<int, int>> Resolutions() const override {
-    QList<int> offered = info_.supportedResolutions();
-    if (offered.isEmpty()) {
-      if (!driverResolutions_)
-        driverResolutions_ = AskFreshPrinter([](QPrinter& printer) { return printer.supportedResolutions(); });
-      offered = *driverResolutions_;
-    }
-    std::vector<std::pair<int, int>> list;
-    for (int dpi : offered) list.emplace_back(dpi, dpi);
-    return list;
-  }
+  // The resolutions as the scheduler describes the queue. The toolkit knows only a
+  // description's "Resolution" option, which the description of a driverless printer has
+  // not, and answers its print engine's 72 dots per inch in its place: a coarse grid.
+  std::vector<std::pair<int, int>> Resolutions() const override { return DriverResolutions().offered; }
   int DefaultResolution() const override {
-    if (!defaultResolution_) defaultResolution_ = AskFreshPrinter([](QPrinter& printer) { return printer.resolution(); });
-    return *defaultResolution_;
+    const int own = DriverResolutions().preferred.first;
+    return own > 0 ? own : kUnnamedResolution;
   }
   bool SupportsCopies() const override {
     if (!copies_) copies_ = AskFreshPrinter([](QPrinter& printer) { return printer.supportsMultipleCopies(); });
@@ -117,11 +109,18 @@ class QtPrinterQueue : public PrinterQueue {
     return std::make_unique<QPrinter>(info_, QPrinter::HighResolution);
   }
 
+  const gfx::QueueResolutions& DriverResolutions() const {
+    if (!resolutions_) resolutions_ = gfx::ReadQueueResolutions(info_.printerName().toStdString());
+    return *resolutions_;
+  }
+
+  // What a queue that names no resolution prints at.
+  static constexpr int kUnnamedResolution = 300;
+
   QPrinterInfo info_;
   std::shared_ptr<SparePrinter> spare_;
-  // What the driver answers once, for the queue's lifetime.
-  mutable std::optional<QList<int>> driverResolutions_;
-  mutable std::optional<int> defaultResolution_;
+  // What the scheduler and the driver answer once, for the queue's lifetime.
+  mutable std::optional<gfx::QueueResolutions> resolutions_;
   mutable std::optional<bool> copies_;
   std::vector<PrinterPaper> papers_;
   std::vector<QPageSize> sizes_;

@@ -77,6 +77,7 @@ class PrinterQueue {
   virtual uint16_t DefaultPaperId() const = 0;
   // (x, y) pairs in dots per inch; empty when the device does not say.
   virtual std::vector<std::pair<int, int>> Resolutions() const = 0;
+  // The device's own resolution in dots per inch: 300 where the device names none.
   virtual int DefaultResolution() const = 0;
   virtual bool SupportsCopies() const = 0;
   // A target for one job; null when the device cannot be opened.

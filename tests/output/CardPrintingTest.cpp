@@ -699,8 +699,8 @@ TEST_F(CardPrintingTest, BackSidesMirrorThePositionsButNotTheCards) {
 
 TEST_F(CardPrintingTest, OverfillWidensTheCardCalibrationMovesItAndPicturesReachTheDeviceAtMost300Dpi) {
   // One card of 10 x 5 cm, 2 cm from the left and 3 cm from the top of the paper: A6
-  // landscape on the PDF target (254 pixels per inch), A5 on the print scheduler's queue,
-  // which prints at 600.
+  // landscape on the PDF target (254 pixels per inch), A5 on a queue of the print
+  // scheduler whose own resolution is 600.
   SizedCategory wide{CSize(1000, 500), false};
   CXmlProject project{&wide};
   UseSide(project.GetPage(0));
@@ -715,6 +715,8 @@ TEST_F(CardPrintingTest, OverfillWidensTheCardCalibrationMovesItAndPicturesReach
   kv::SetLogCommandLine({"kolvane", "-log"});
   const fs::path log = kv::LogFilePath();
   std::unique_ptr<kv::test::TestQueue> queue;
+  constexpr char kFineQueue[] = "KvTestFein";
+  fs::path job;
   std::optional<std::pair<CPoint, CPoint>> queueReference;  // expected and printed corner
   // Pixels of the card's left edge, width and top edge at the target's resolution; the
   // width of the side's picture as handed to the device (the side has 1000 pixels).
@@ -745,23 +747,25 @@ TEST_F(CardPrintingTest, OverfillWidensTheCardCalibrationMovesItAndPicturesReach
       if (!queue) {
         queue = std::make_unique<kv::test::TestQueue>();
         ASSERT_TRUE(queue->failure.empty()) << queue->failure;
+        ASSERT_TRUE(queue->scheduler.AddQueue(kFineQueue, kv::test::Name600DpiAsOwn));
+        job = queue->scheduler.JobOf(kFineQueue);
         kv::SettingsStore::Instance().WriteProfileInt("Settings", "MAX_HRESOLUTION", 600);
         kv::SettingsStore::Instance().WriteProfileInt("Settings", "MAX_VRESOLUTION", 600);
         ASSERT_EQ(manager_.LoadPrinters(true), 0);
-        ASSERT_TRUE(manager_.SelectPrinterByName(kv::test::kQueue));
+        ASSERT_TRUE(manager_.SelectPrinterByName(kFineQueue));
         // Upright: the queue turns a landscape page's drawing onto upright paper.
         paper_.m_strPaperFormat = "A5";
         paper_.m_strOrientation = "Hoch";
       }
-      fs::remove(queue->Job());
+      fs::remove(job);
       job_.pPrinter = manager_.GetCurrentPrinter();
       ASSERT_TRUE(manager_.Print(&job_));
+      EXPECT_EQ(job_.pPrinter->GetDeviceCaps(LOGPIXELSX), 600);
       job_.pPrinter = nullptr;
-      const std::string waited = queue->WaitForJob();
-      ASSERT_TRUE(waited.empty()) << waited;
+      ASSERT_TRUE(kv::test::WaitForWholePdf(job)) << kv::test::ReadFile(queue->root.path / "log/error_log");
       // A row and a column through the card: the whole page is 35 million pixels.
-      ASSERT_TRUE(row.Load(queue->Job(), 1, 600, dir_.Path(), CRect(0, Px(500, 600), Px(1480, 600), Px(500, 600) + 1)));
-      ASSERT_TRUE(column.Load(queue->Job(), 1, 600, dir_.Path(), CRect(Px(700, 600), 0, Px(700, 600) + 1, Px(1000, 600))));
+      ASSERT_TRUE(row.Load(job, 1, 600, dir_.Path(), CRect(0, Px(500, 600), Px(1480, 600), Px(500, 600) + 1)));
+      ASSERT_TRUE(column.Load(job, 1, 600, dir_.Path(), CRect(Px(700, 600), 0, Px(700, 600) + 1, Px(1000, 600))));
     }
     // The PDF target's page box is whole points: its pixels are the page's own scale.
     const auto x = [&](int px) { return c.dpi == 254 ? row.X(px, 1480) : px; };

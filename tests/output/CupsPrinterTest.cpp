@@ -284,3 +284,60 @@ TEST(CupsPrinter, ThePrintableAreaIsTheSheetLessTheMarginsTheDriverNames) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a queue offers and prints at comes from what the scheduler says of it: the
+// description's resolution option, the print qualities and default resolution of a
+// driverless printer's description, or 300 dots per inch where a queue names none, never
+// the print engine's own 72.
+TEST(CupsPrinter, AQueuePrintsAtTheResolutionsItsDescriptionNames) {
+  if (!kv::test::HaveScheduler()) GTEST_SKIP() << kv::test::kNoSchedulerReason;
+  kv::test::TestQueue testQueue;
+  ASSERT_TRUE(testQueue.failure.empty()) << testQueue.failure;
+  ASSERT_TRUE(testQueue.scheduler.AddDriverlessQueue());
+  // A queue that only passes its jobs on: no description, no resolution named.
+  constexpr char kRawQueue[] = "KvTestRoh";
+  int status = -1;
+  kv::test::RunCommand(std::string("lpadmin -p ") + kRawQueue + " -E -v " +
+                           Quote("file://" + (testQueue.scheduler.Output() / "roh.prn").string()) + " -m raw 2>&1",
+                       &status);
+  ASSERT_EQ(status, 0);
+  using Offered = std::vector<std::pair<int, int>>;
+  const struct {
+    const char* queue;
+    Offered offered;
+    int own;  // dots per inch
+  } cases[] = {
+      {kQueue, {{150, 150}, {300, 300}, {600, 600}, {1200, 1200}, {2400, 2400}}, 300},
+      {kv::test::kDriverlessQueue, {{300, 150}, {300, 300}, {600, 600}}, 300},
+      {kRawQueue, {}, 300},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.queue);
+    const std::unique_ptr<kv::PrinterQueue> queue = kv::OpenPrinterQueue(c.queue);
+    ASSERT_NE(queue, nullptr);
+    EXPECT_EQ(queue->Resolutions(), c.offered);
+    EXPECT_EQ(queue->DefaultResolution(), c.own);
+    const auto target = queue->CreateTarget(kv::PrinterJobSetup{});
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->DpiX(), c.own);
+  }
+
+  // The print targets within the program's limit: the queue's own resolution where the limit
+  // allows it, else the finest the queue offers within the limit.
+  const struct {
+    const char* queue;
+    int limit, dpi;
+  } targets[] = {{kv::test::kDriverlessQueue, 600, 300}, {kQueue, 600, 300}, {kQueue, 200, 150}};
+  for (const auto& t : targets) {
+    SCOPED_TRACE(std::string(t.queue) + " " + std::to_string(t.limit));
+    CPrinterInstalled printer;
+    ASSERT_TRUE(printer.Initialize(t.queue));
+    uint32_t result = 0;
+    ASSERT_TRUE(printer.SetPaperFormat(DMPAPER_A4, t.limit, t.limit, 0, result, DMORIENT_PORTRAIT, 1));
+    EXPECT_EQ(printer.GetDeviceCaps(LOGPIXELSX), t.dpi);
+  }
+}
+
+}  // namespace

@@ -144,6 +144,10 @@ class PrintWizardTest : public ::testing::Test {
     manager_.SetJobParts(std::make_unique<CCardPrinting>(manager_));
   }
   void TearDown() override {
+    if (lowResolution_) {
+      kv::SettingsStore::Instance().WriteProfileInt("Settings", "MAX_HRESOLUTION", 600);
+      kv::SettingsStore::Instance().WriteProfileInt("Settings", "MAX_VRESOLUTION", 600);
+    }
     if (setServer_) unsetenv("CUPS_SERVER");
     if (sheet_ && sheet_->GetSafeHwnd()) sheet_->DestroyWindow();
     sheet_.reset();
@@ -201,6 +205,27 @@ class PrintWizardTest : public ::testing::Test {
     return (photos_ / name).string();
   }
   CWnd* Item(CWnd& page, UINT id) const { return page.GetDlgItem(int(id)); }
+  // The printers loaded with the pages rendered at 150 dots per inch, which keeps a test
+  // that prints quick (the limit goes back at its end); the index of the queue `name`, -1
+  // without it.
+  int LoadPrintersAtALowResolution(const std::string& name) {
+    kv::SettingsStore::Instance().WriteProfileInt("Settings", "MAX_HRESOLUTION", 150);
+    kv::SettingsStore::Instance().WriteProfileInt("Settings", "MAX_VRESOLUTION", 150);
+    lowResolution_ = true;
+    if (manager_.LoadPrinters(true) != 0) return -1;
+    for (int i = 0; i < manager_.GetPrinterList().GetCount(); ++i)
+      if (manager_.GetPrinterList().GetAt(i)->GetPrinterName() == name) return i;
+    return -1;
+  }
+  // The running wizard `sheet` taken to its print step, every placeholder given a photo.
+  static CPrintCalWPage3& ToThePrintStep(CPrintCalWSheet& sheet) {
+    sheet.SendMessage(WM_COMMAND, MAKEWPARAM(ID_WIZNEXT, BN_CLICKED), 0);
+    kv::uitest::Pump();
+    sheet.GetPage2().OnUseAll();
+    sheet.SendMessage(WM_COMMAND, MAKEWPARAM(ID_WIZNEXT, BN_CLICKED), 0);
+    kv::uitest::Pump();
+    return sheet.GetPage3();
+  }
 
   kv::test::TempDir dir_;
   std::unique_ptr<kv::test::DataFolders> folders_;
@@ -215,6 +240,7 @@ class PrintWizardTest : public ::testing::Test {
   fs::path photos_;
   fs::path cwd_;
   bool setServer_ = false;
+  bool lowResolution_ = false;
   std::unique_ptr<CPrintCalWSheet> sheet_;
 };
 
@@ -855,13 +881,7 @@ TEST_F(PrintWizardTest, ThePreviewsPrintButtonSendsEverySheetToTheQueueAsAJobOfI
   if (!kv::test::HaveCommand("ipptool")) GTEST_SKIP() << "ipptool is not installed (tools/setup.sh installs it)";
   kv::test::TestQueue queue;
   ASSERT_TRUE(queue.failure.empty()) << queue.failure;
-  // Pages rendered at a lower resolution keep the test quick.
-  kv::SettingsStore::Instance().WriteProfileInt("Settings", "MAX_HRESOLUTION", 150);
-  kv::SettingsStore::Instance().WriteProfileInt("Settings", "MAX_VRESOLUTION", 150);
-  ASSERT_EQ(manager_.LoadPrinters(true), 0);
-  int queueIndex = -1;
-  for (int i = 0; i < manager_.GetPrinterList().GetCount(); ++i)
-    if (manager_.GetPrinterList().GetAt(i)->GetPrinterName() == kv::test::kQueue) queueIndex = i;
+  const int queueIndex = LoadPrintersAtALowResolution(kv::test::kQueue);
   ASSERT_GE(queueIndex, 0);
   int listed = 0;
   std::string printer, design;
@@ -870,12 +890,7 @@ TEST_F(PrintWizardTest, ThePreviewsPrintButtonSendsEverySheetToTheQueueAsAJobOfI
     ASSERT_NE(sheet, nullptr);
     ASSERT_NE(sheet->GetProject(), nullptr);
     design = sheet->GetProject()->GetTitle();
-    sheet->SendMessage(WM_COMMAND, MAKEWPARAM(ID_WIZNEXT, BN_CLICKED), 0);
-    kv::uitest::Pump();
-    sheet->GetPage2().OnUseAll();
-    sheet->SendMessage(WM_COMMAND, MAKEWPARAM(ID_WIZNEXT, BN_CLICKED), 0);
-    kv::uitest::Pump();
-    CPrintCalWPage3& page = sheet->GetPage3();
+    CPrintCalWPage3& page = ToThePrintStep(*sheet);
     page.SelectPrinter(queueIndex);
     listed = manager_.GetPrintListCount();
     if (const CPrinterObject* target = sheet->GetPrintInfo()->pPrinter) printer = target->GetPrinterName();
@@ -883,8 +898,6 @@ TEST_F(PrintWizardTest, ThePreviewsPrintButtonSendsEverySheetToTheQueueAsAJobOfI
     page.GetPreviewFrame()->SendMessage(WM_COMMAND, ID_PREVIEW_PRINT, 0);
   });
   const int result = PrintWithCalendarWizard(nullptr, type_);
-  kv::SettingsStore::Instance().WriteProfileInt("Settings", "MAX_HRESOLUTION", 600);
-  kv::SettingsStore::Instance().WriteProfileInt("Settings", "MAX_VRESOLUTION", 600);
   EXPECT_EQ(listed, 13);
   EXPECT_EQ(printer, kv::test::kQueue);
   ASSERT_EQ(result, IDOK) << (messages_.Messages().empty() ? std::string() : messages_.Texts()[0]);
@@ -926,6 +939,50 @@ TEST_F(PrintWizardTest, ThePreviewsPrintButtonSendsEverySheetToTheQueueAsAJobOfI
           << "sheet " << k << " without day " << day << ":\n" << text;
   }
   EXPECT_TRUE(messages_.Messages().empty()) << messages_.Texts()[0];
+}
+
+// A printer that cannot print to the edge: "Drucken" of the wizard first names what the
+// calendar's page would lose in the printer's margin, as "Drucken" of the editor asks; on
+// "Nein" the wizard stays on its print page and nothing is printed, on "Ja" the page prints.
+TEST_F(PrintWizardTest, APrinterWithAMarginIsAskedAboutBeforeTheWizardPrints) {
+  if (!kv::test::HaveScheduler()) GTEST_SKIP() << kv::test::kNoSchedulerReason;
+  kv::test::TestQueue queue;
+  ASSERT_TRUE(queue.failure.empty()) << queue.failure;
+  ASSERT_TRUE(queue.scheduler.AddQueue(kv::test::kMarginQueue, kv::test::NameMargins));
+  const int marginQueue = LoadPrintersAtALowResolution(kv::test::kMarginQueue);
+  ASSERT_GE(marginQueue, 0);
+  const fs::path job = queue.scheduler.JobOf(kv::test::kMarginQueue);
+  const std::string question = kv::LoadString(kIdsObjectsInUnprintableMargin);
+  const std::string asked = question.substr(0, question.find("%s"));
+  messages_.QueueAnswer(kv::IDNO);
+  messages_.QueueAnswer(kv::IDYES);
+  std::vector<std::string> afterNo;
+  bool stayed = false, printedOnNo = true;
+  kv::uitest::WhenModal([&] {
+    auto* sheet = dynamic_cast<CPrintCalWSheet*>(CWnd::GetActiveWindow());
+    ASSERT_NE(sheet, nullptr);
+    CPrintCalWPage3& page = ToThePrintStep(*sheet);
+    page.SelectPrinter(marginQueue);
+    // The cover alone.
+    page.CheckRadioButton(int(IDC_PCW_ALL_PAGES), int(IDC_PCW_PAGE_RANGE), int(IDC_PCW_PAGE_RANGE));
+    page.SetDlgItemText(int(IDC_PCW_RANGE_TEXT), "1");
+    page.OnPageRange();
+    sheet->SendMessage(WM_COMMAND, MAKEWPARAM(ID_WIZFINISH, BN_CLICKED), 0);
+    kv::uitest::Pump();
+    afterNo = messages_.Texts();
+    stayed = sheet->GetSafeHwnd() && sheet->IsWindowVisible() && sheet->GetActivePage() == &page;
+    printedOnNo = fs::exists(job);
+    sheet->SendMessage(WM_COMMAND, MAKEWPARAM(ID_WIZFINISH, BN_CLICKED), 0);
+  });
+  const int result = PrintWithCalendarWizard(nullptr, type_);
+  ASSERT_EQ(afterNo.size(), 1u) << (afterNo.empty() ? std::string("no question") : afterNo.back());
+  EXPECT_EQ(afterNo[0].rfind(asked + "- ", 0), 0u) << afterNo[0];
+  EXPECT_TRUE(stayed);
+  EXPECT_FALSE(printedOnNo);
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(messages_.Texts().size(), 2u);
+  EXPECT_TRUE(kv::test::WaitForWholePdf(job)) << kv::test::ReadFile(queue.root.path / "log/error_log");
+  EXPECT_EQ(kv::test::PdfInfoField(kv::test::Tool("pdfinfo " + kv::test::Quote(job)), "Pages"), "1");
 }
 
 }  // namespace

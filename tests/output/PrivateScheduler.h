@@ -5,8 +5,8 @@
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,11 +21,13 @@
 #include <vector>
 
 #include "tests/output/PdfTestSupport.h"
+#include "tests/support/TestPaths.h"
 
 namespace kv::test {
 
 constexpr char kQueue[] = "KvTestPdf";
 constexpr char kDriverDescription[] = "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd";
+constexpr char kDriverlessQueue[] = "KvTestDriverless";
 
 // One scheduler below a folder of its own.
 class PrivateScheduler {
@@ -99,10 +101,23 @@ class PrivateScheduler {
     const bool main = name == kQueue;
     const fs::path description = root_ / (main ? "queue.ppd" : name + ".ppd");
     kv::test::WriteFile(description, ppd);
+    return Register(name, description, main);
+  }
+  // A queue of a driverless printer beside the test queue, made as the desktop's printer
+  // set-up makes one (see tests/fixtures/driverless-printer.ppd), its jobs in "<name>.pdf";
+  // with `asDefault` the default queue.
+  bool AddDriverlessQueue(const std::string& name = kDriverlessQueue, bool asDefault = false) {
+    const fs::path description = root_ / (name + ".ppd");
+    kv::test::WriteFile(description, ReadFile(Fixtures() / "driverless-printer.ppd"));
+    return Register(name, description, asDefault);
+  }
+  fs::path JobOf(const std::string& name) const { return Output() / (name == kQueue ? "job.pdf" : name + ".pdf"); }
+
+  // A queue printing to a file with the driver description `description`.
+  bool Register(const std::string& name, const fs::path& description, bool asDefault) {
     int status = -1;
-    const fs::path jobs = Output() / (main ? "job.pdf" : name + ".pdf");
-    kv::test::RunCommand("lpadmin -p " + name + " -E -v " + Quote("file://" + jobs.string()) + " -P " +
-                             Quote(description) + " 2>&1" + (main ? std::string(" && lpadmin -d ") + kQueue + " 2>&1" : ""),
+    kv::test::RunCommand("lpadmin -p " + name + " -E -v " + Quote("file://" + JobOf(name).string()) + " -P " +
+                             Quote(description) + " 2>&1" + (asDefault ? " && lpadmin -d " + name + " 2>&1" : ""),
                          &status);
     return status == 0;
   }
@@ -122,6 +137,14 @@ class PrivateScheduler {
   fs::path root_;
   pid_t pid_ = -1;
 };
+
+// A PDF printer whose own resolution is 600 dots per inch: the description of
+// PrivateScheduler::AddQueue changed to name that as its default.
+inline void Name600DpiAsOwn(std::string& ppd) {
+  const std::string own = "*DefaultResolution: 300dpi";
+  const size_t at = ppd.find(own);
+  if (at != std::string::npos) ppd.replace(at, own.size(), "*DefaultResolution: 600dpi");
+}
 
 inline bool WaitForFile(const fs::path& file) {
   // Two minutes: a busy machine renders and filters a page slowly.

@@ -4,20 +4,21 @@
 // the side; a birthday card filled from the album pane prints the user's own photo.
 #include <gtest/gtest.h>
 
+#include <QDate>
+#include <QImage>
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
-
-#include <QDate>
-#include <QImage>
 
 #include "calendar/DrawMonth.h"
 #include "calendar/DrawYear.h"
@@ -33,6 +34,7 @@
 #include "pageobjects/DrawUserData.h"
 #include "pageobjects/Geometry.h"
 #include "platform/Settings.h"
+#include "platform/ui/UiTest.h"
 #include "tests/calendar/MonthPrintCheck.h"
 #include "tests/document/ProjectFileTestSupport.h"
 #include "tests/editor/EditorTestSupport.h"
@@ -40,7 +42,6 @@
 #include "tests/output/PrivateScheduler.h"
 #include "tests/shell/support/AppProcessSupport.h"
 #include "tests/shell/support/PrintWalkFixture.h"
-#include "platform/ui/UiTest.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 
@@ -186,6 +187,129 @@ TEST_F(AppPrintProcess, TheQueuePrintsTheWholeSheetAsPdfDateiShowsIt) {
   const std::pair<int, int> paperInk = inkRows(paper);
   EXPECT_NEAR(paperInk.first, pdfInk.first, kHalfMm);
   EXPECT_NEAR(paperInk.second, pdfInk.second, kHalfMm);
+}
+
+// The resolutions of the pictures on each page of `pdf` (pixels per inch across, the
+// lowest of a page's pictures), as pdfimages lists them; empty when it lists none.
+std::map<int, int> LowestPictureResolutionPerPage(const fs::path& pdf) {
+  std::map<int, int> lowest;
+  std::istringstream rows(kv::test::Tool("pdfimages -list " + kv::test::Quote(pdf)));
+  std::string row;
+  while (std::getline(rows, row)) {
+    std::istringstream fields(row);
+    std::vector<std::string> field;
+    for (std::string f; fields >> f;) field.push_back(f);
+    // page num type width height color comp bpc enc interp object ID x-ppi y-ppi size ratio
+    if (field.size() < 14 || field[2] != "image" || !std::isdigit(static_cast<unsigned char>(field[0][0]))) continue;
+    const int page = std::stoi(field[0]), ppi = std::stoi(field[12]);
+    if (!lowest.count(page) || ppi < lowest[page]) lowest[page] = ppi;
+  }
+  return lowest;
+}
+
+// The words of at least three letters in `text`.
+std::set<std::string> WordsIn(const std::string& text) {
+  std::set<std::string> words;
+  static const std::regex word("[A-Za-zÄÖÜäöüß]{3,}");
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), word); it != std::sregex_iterator(); ++it)
+    words.insert(it->str());
+  return words;
+}
+
+// A card printed to a driverless printer's queue, whose description names its resolutions
+// only as print qualities and a default: the pages arrive at least as fine as "PDF
+// Datei..." gives them, and text recognition reads on the paper every word of the card's
+// texts that it reads in the export.
+TEST_F(AppPrintProcess, ADriverlessPrinterPrintsTheCardAsFineAsPdfDatei) {
+  if (!kv::test::HaveScheduler()) GTEST_SKIP() << kv::test::kNoSchedulerReason;
+  for (const char* tool : {"pdftoppm", "pdfimages", "tesseract"})
+    if (!kv::test::HaveCommand(tool)) GTEST_SKIP() << tool << " is needed";
+  if (kv::test::RunCommand("tesseract --list-langs 2>&1").find("deu") == std::string::npos)
+    GTEST_SKIP() << "the German data of tesseract are needed";
+  kv::test::TestQueue queue;
+  ASSERT_TRUE(queue.failure.empty()) << queue.failure;
+  ASSERT_TRUE(queue.scheduler.AddDriverlessQueue(kv::test::kDriverlessQueue, true));
+  const fs::path design = kv::test::BinDir() / "Drucksachen" / "karten" / "geburtstag" / "tpl0.kdt";
+  const fs::path project = SaveShippedDesign(design, "Karte");
+  ASSERT_FALSE(project.empty()) << "the data are staged by the build target kv_data";
+  // The words of the card's texts, both sides.
+  std::set<std::string> written;
+  {
+    kv::test::ShippedTypes shipped;
+    CPrjType* type = nullptr;
+    CKVCategory* category = nullptr;
+    ASSERT_TRUE(CXmlProject::ReadFileHeader(project.string(), type, category) && category);
+    std::unique_ptr<CXmlProject> card = category->CreateEmptyProject();
+    ASSERT_TRUE(card->Load(project.string(), false, true));
+    for (int s = 0; s < 2; ++s)
+      for (const auto& object : card->GetPage(0)->GetSheet(s)->GetObjectList())
+        if (std::string text; object->GetText(text)) written.merge(WordsIn(text));
+  }
+  ASSERT_TRUE(written.count("herzlichen")) << "the card's greeting is not among its texts";
+  const fs::path artefacts = kv::uitest::ArtefactFolder();
+  fs::create_directories(artefacts);
+  const auto picture = [&](const std::string& name) { return artefacts / ("driverless-" + name + ".png"); };
+  pid_ =
+      Spawn({(dir_ / "bin" / "kolvane").string(), "-log", project.string()}, Environment(env_), dir_ / "kolvane.txt");
+  auto alive = [this] { return ::kill(pid_, 0) == 0; };
+  ASSERT_TRUE(WaitForText(log_, "Start-up: main window shown", kPrintStartTimeoutMs, alive))
+      << kv::test::ReadFile(dir_ / "kolvane.txt");
+  const auto main = WindowOf("^Karte - Kolvane Lunavel 2008$");
+  ASSERT_TRUE(main);
+
+  // "Drucken...": the placeholders left out; the printer's margin of 4.23 mm takes the
+  // card's paper-coloured panel, and the question about it is answered "Ja". Each side
+  // is a job of its own, the prompt to turn the paper between them.
+  size_t confirmed = 0;
+  ASSERT_NO_FATAL_FAILURE(PrintToTheDefaultQueue(*main, picture("dialog"), true, &confirmed));
+  ASSERT_TRUE(AnswerQuestionWithReturn(confirmed, picture("margin-question"))) << kv::test::ReadFile(log_);
+  const fs::path job = queue.scheduler.JobOf(kv::test::kDriverlessQueue);
+  std::vector<fs::path> paper;
+  for (int side = 0; side < 2; ++side) {
+    const size_t mark = TextMark(log_);
+    ASSERT_TRUE(kv::test::WaitForWholePdf(job)) << kv::test::ReadFile(queue.root.path / "log/error_log");
+    paper.push_back(dir_ / ("papier-" + std::to_string(side) + ".pdf"));
+    fs::rename(job, paper.back());
+    if (side == 0) {
+      ASSERT_FALSE(WaitForWindowReport(log_, mark, "activated", "^Drucken$", 30000, alive).empty())
+          << "no prompt for the back side\n"
+          << kv::test::ReadFile(log_);
+      GrabScreen(x_->Display(), picture("back-prompt"));
+      PressKeys(x_->Display(), "Return");
+    }
+  }
+  const fs::path exported = ExportThePdf(*main, picture("pdf-export"));
+  ASSERT_FALSE(exported.empty());
+
+  const std::map<int, int> exportedPpi = LowestPictureResolutionPerPage(exported);
+  ASSERT_EQ(exportedPpi.size(), 2u) << kv::test::Tool("pdfimages -list " + kv::test::Quote(exported));
+  for (int side = 0; side < 2; ++side) {
+    SCOPED_TRACE("side " + std::to_string(side));
+    const fs::path& printed = paper[size_t(side)];
+    EXPECT_EQ(kv::test::PdfInfoField(kv::test::Tool("pdfinfo " + kv::test::Quote(printed)), "Pages"), "1");
+    const std::map<int, int> printedPpi = LowestPictureResolutionPerPage(printed);
+    ASSERT_EQ(printedPpi.size(), 1u) << kv::test::Tool("pdfimages -list " + kv::test::Quote(printed));
+    // pdfimages rounds to whole pixels per inch.
+    EXPECT_GE(printedPpi.begin()->second, exportedPpi.at(side + 1) - 1);
+    // Both read at 300 dots per inch, as a scanner would read the paper.
+    const auto read = [&](const fs::path& pdf, int page, const std::string& name) {
+      const QImage sheet = kv::test::PdfPagePicture(pdf, 300, artefacts / ("driverless-" + name), page);
+      EXPECT_FALSE(sheet.isNull()) << pdf;
+      // One thread: its threads wait for each other busily, minutes on a loaded machine.
+      return WordsIn(kv::test::RunCommand("OMP_THREAD_LIMIT=1 tesseract " +
+                                          kv::test::Quote(artefacts / ("driverless-" + name + ".png")) +
+                                          " - -l deu 2>/dev/null"));
+    };
+    const std::set<std::string> onPaper = read(printed, 1, "paper-" + std::to_string(side));
+    const std::set<std::string> inExport = read(exported, side + 1, "export-" + std::to_string(side));
+    int compared = 0;
+    for (const std::string& word : written) {
+      if (!inExport.count(word)) continue;
+      ++compared;
+      EXPECT_TRUE(onPaper.count(word)) << "\"" << word << "\" is not read on the paper";
+    }
+    EXPECT_GE(compared, 4) << "the export reads too few of the card's words";
+  }
 }
 
 // Rows of a picture region that hold ink (a colour far from the region's first pixel),

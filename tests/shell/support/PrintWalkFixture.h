@@ -4,6 +4,7 @@
 // window; the print dialog's PDF target; a printed file waited for until it is whole.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -14,9 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include <QImage>
-
 #include "document/KVCategory.h"
+#include "document/PrjType.h"
 #include "document/SheetPreviewer.h"
 #include "document/XmlProject.h"
 #include "document/XmlSheet.h"
@@ -115,10 +115,15 @@ class AppPrintProcess : public ProgramWalk {
     ClickAt(main.x() + 292, main.y() + itemY);
   }
   // "Drucken..." of the window at `main`, confirmed with Return once the dialog has rendered
-  // the side: the job goes to the default queue, the scheduler's test queue.
-  void PrintToTheDefaultQueue(const QRect& main, const fs::path& picture) {
+  // the side: the job goes to the default queue, the scheduler's test queue. With
+  // `placeholders` the project holds placeholders, and the question whether to print them
+  // comes first, answered "Nein". `confirmed` takes the log's length before the Return.
+  void PrintToTheDefaultQueue(const QRect& main, const fs::path& picture, bool placeholders = false,
+                              size_t* confirmed = nullptr) {
     const size_t mark = TextMark(log_);
     ChooseFromFileMenu(main, kDruckenY);
+    if (placeholders)
+      AnswerPlaceholderQuestion(mark, picture.parent_path() / (picture.stem().string() + "-placeholders.png"));
     ASSERT_TRUE(WaitForText(log_, "Print dialog: launched.", kPrintStartTimeoutMs, [this] { return Alive(); }))
         << kv::test::ReadFile(log_);
     // The dialog takes the keys once it is active.
@@ -129,7 +134,31 @@ class AppPrintProcess : public ProgramWalk {
     // The dialog renders the side while it waits for the user; the job prints that.
     ASSERT_TRUE(WaitForText(log_, "side 0 rendered ahead\n", 20000, [this] { return Alive(); }, mark))
         << kv::test::ReadFile(log_);
+    if (confirmed) *confirmed = TextMark(log_);
     PressKeys(x_->Display(), "Return");
+  }
+  // A question of the program's (a message of its name) that the log tells active after
+  // `from`, answered with its first button ("Ja", "OK") by Return; false when none came.
+  bool AnswerQuestionWithReturn(size_t from, const fs::path& picture) {
+    if (WaitForWindowReport(log_, from, "activated", "^Kolvane Lunavel 2008$", 30000, [this] {
+          return Alive();
+        }).empty())
+      return false;
+    GrabScreen(x_->Display(), picture);
+    PressKeys(x_->Display(), "Return");
+    return true;
+  }
+  // A shipped design saved as the user's project `name` (with its project type's extension);
+  // empty when it cannot be read.
+  fs::path SaveShippedDesign(const fs::path& design, const std::string& name) {
+    kv::test::ShippedTypes shipped;
+    CPrjType* type = nullptr;
+    CKVCategory* category = nullptr;
+    if (!CXmlProject::ReadFileHeader(design.string(), type, category) || !category) return {};
+    std::unique_ptr<CXmlProject> project = category->CreateEmptyProject();
+    const fs::path file = dir_ / (name + "." + category->GetPrjType()->GetProjectExtension());
+    if (!project->Load(design.string(), false, true) || !project->SaveAs(file.string(), false, false)) return {};
+    return file;
   }
   // "PDF Datei..." of the window at `main`: the file the export wrote, proposed in the
   // user's PDF folder; empty when none came.
