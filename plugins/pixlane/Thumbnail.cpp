@@ -92,6 +92,7 @@ std::unique_ptr<CPictureInfo> MakeThumbnail(Bytes data, const CSize& box, COLORR
   std::vector<uint8_t> row(size_t(sw) * 3);
   std::vector<uint64_t> sums(size_t(tw) * 3);
   for (int ty = 0; ty < th; ++ty) {
+    if (DecodeCancelled()) return nullptr;
     uint8_t* dst = out.Row(top + ty) + 3 * left;
     if (!smooth) {
       RowToBgr(s, std::min(int((int64_t(ty) * 2 + 1) * sh / (2 * th)), sh - 1), row.data());
