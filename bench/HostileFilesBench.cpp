@@ -283,10 +283,8 @@ fs::path Pictures() {
   static const fs::path folder = [] {
     const fs::path p = Folder() / "pictures";
     fs::create_directories(p);
-    bool made = kv::test::WriteHugePictureFiles(p).size() == 5 &&
-                kv::test::WriteScannedPagePng(p / "scan.png", 12000, 9000) &&
-                kv::test::WriteFlatPng(p / "poster.png", 9000, 12000);
-    made = made && kv::WriteFileAtomically(p / "camera.jpg", kv::test::CameraJpeg(12240, 8160));
+    const bool made =
+        kv::test::WriteHugePictureFiles(p).size() == 5 && kv::test::WriteOrdinaryLargePictures(p).size() == 3;
     if (!made) std::fprintf(stderr, "the pictures could not be made\n");
     return p;
   }();

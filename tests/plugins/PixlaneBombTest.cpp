@@ -73,35 +73,16 @@ void PutBe16(std::string& s, size_t at, int v) {
 // progressive with that script.
 std::string GreyJpeg(int width, int height, const std::vector<jpeg_scan_info>& scans = {},
                      const std::function<uint8_t(int, int)>& pixel = {}) {
-  jpeg_compress_struct cinfo;
-  jpeg_error_mgr err;
-  cinfo.err = jpeg_std_error(&err);
-  jpeg_create_compress(&cinfo);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&cinfo, &buffer, &size);
-  cinfo.image_width = JDIMENSION(width);
-  cinfo.image_height = JDIMENSION(height);
-  cinfo.input_components = 1;
-  cinfo.in_color_space = JCS_GRAYSCALE;
-  jpeg_set_defaults(&cinfo);
-  if (!scans.empty()) {
-    cinfo.scan_info = scans.data();
-    cinfo.num_scans = int(scans.size());
-  }
-  jpeg_start_compress(&cinfo, TRUE);
-  std::vector<uint8_t> row(size_t(width), 128);
-  while (cinfo.next_scanline < cinfo.image_height) {
-    if (pixel)
-      for (int x = 0; x < width; ++x) row[size_t(x)] = pixel(x, int(cinfo.next_scanline));
-    JSAMPROW rows[1] = {row.data()};
-    jpeg_write_scanlines(&cinfo, rows, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  jpeg_destroy_compress(&cinfo);
-  std::string out(reinterpret_cast<const char*>(buffer), size);
-  std::free(buffer);
-  return out;
+  return CompressJpeg(
+      width, height, 1,
+      [&](jpeg_compress_struct& cinfo) {
+        if (scans.empty()) return;
+        cinfo.scan_info = scans.data();
+        cinfo.num_scans = int(scans.size());
+      },
+      [&](uint32_t y, std::vector<uint8_t>& row) {
+        for (int x = 0; x < width; ++x) row[size_t(x)] = pixel ? pixel(x, int(y)) : 128;
+      });
 }
 
 // The file with the frame header's size replaced.
@@ -373,10 +354,9 @@ TEST(PixlaneBombs, SmallPixelDataNeverBuysMoreThanAnOrdinaryPicture) {
 // file's size.
 TEST(PixlaneBombs, OrdinaryLargePicturesAreReadHoweverWellTheyCompress) {
   TempDir dir;
-  ASSERT_TRUE(WriteScannedPagePng(dir / "scan.png", 12000, 9000));
-  ASSERT_TRUE(WriteFlatPng(dir / "poster.png", 9000, 12000));
-  WriteFile(dir / "camera.jpg", CameraJpeg(12240, 8160));
-  for (const char* name : {"scan.png", "poster.png", "camera.jpg"}) {
+  const std::vector<std::string> names = WriteOrdinaryLargePictures(dir.Path());
+  ASSERT_EQ(names.size(), 3u);
+  for (const std::string& name : names) {
     const fs::path file = dir / name;
     std::unique_ptr<CPictureInfo> mask;
     const auto picture = BuildHost().LoadFile(file.string(), mask);

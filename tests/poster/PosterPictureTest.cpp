@@ -140,12 +140,12 @@ TEST(PosterPicture, PicturesBeyondTheLimitAreTooLarge) {
 // Small files of huge pictures are refused as too large from their headers, at once and in
 // little memory (the two-tone page by the poster program's own limit of a gigabyte at 32
 // bits a pixel, the others by what their pixel data may buy); a scanned page and a poster
-// of 108 megapixels that compress well are read, never taken for damaged.
+// of 108 megapixels that compress well, and a camera's photo of 100, are read, never
+// taken for damaged.
 TEST(PosterPicture, HugePicturesOfSmallFilesAreTooLargeAndOrdinaryOnesAreRead) {
   kv::test::TempDir dir;
   ASSERT_EQ(kv::test::WriteHugePictureFiles(dir.Path()).size(), 5u);
-  ASSERT_TRUE(kv::test::WriteScannedPagePng(dir / "scan.png", 12000, 9000));
-  ASSERT_TRUE(kv::test::WriteFlatPng(dir / "poster.png", 9000, 12000));
+  ASSERT_EQ(kv::test::WriteOrdinaryLargePictures(dir.Path()).size(), 3u);
   const struct {
     const char* name;
     PictureRead read;
@@ -153,7 +153,7 @@ TEST(PosterPicture, HugePicturesOfSmallFilesAreTooLargeAndOrdinaryOnesAreRead) {
   } cases[] = {{"fax.tif", PictureRead::TooLarge, 24},    {"grey.tif", PictureRead::TooLarge, 24},
                {"page.png", PictureRead::TooLarge, 24},   {"padded.jpg", PictureRead::TooLarge, 24},
                {"padded.png", PictureRead::TooLarge, 24}, {"scan.png", PictureRead::Read, 700},
-               {"poster.png", PictureRead::Read, 700}};
+               {"poster.png", PictureRead::Read, 700},    {"camera.jpg", PictureRead::Read, 700}};
   for (const auto& c : cases) {
     QImage image;
     PictureRead read = PictureRead::NotAPicture;

@@ -21,6 +21,12 @@
 
 namespace kv::test {
 
+inline bool WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  const bool written = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return f && std::fclose(f) == 0 && written;
+}
+
 // Fills row y (the samples of the file's layout, packed as the file packs them).
 using RowMaker = std::function<void(uint32_t y, std::vector<uint8_t>& row)>;
 
@@ -126,9 +132,10 @@ inline bool WriteScannedPagePng(const std::filesystem::path& path, uint32_t widt
   });
 }
 
-// A camera's picture: noise over a gradient, baseline JPEG at quality 90 with its colour
-// at half resolution.
-inline std::string CameraJpeg(int width, int height) {
+// A JPEG from libjpeg of width x height with 1 (grey) or 3 (RGB) components: `configure`
+// sets what differs from the library's defaults, `make` fills each row.
+inline std::string CompressJpeg(int width, int height, int components,
+                                const std::function<void(jpeg_compress_struct&)>& configure, const RowMaker& make) {
   jpeg_compress_struct cinfo;
   jpeg_error_mgr err;
   cinfo.err = jpeg_std_error(&err);
@@ -138,22 +145,14 @@ inline std::string CameraJpeg(int width, int height) {
   jpeg_mem_dest(&cinfo, &buffer, &size);
   cinfo.image_width = JDIMENSION(width);
   cinfo.image_height = JDIMENSION(height);
-  cinfo.input_components = 3;
-  cinfo.in_color_space = JCS_RGB;
+  cinfo.input_components = components;
+  cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
   jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, 90, TRUE);
+  if (configure) configure(cinfo);
   jpeg_start_compress(&cinfo, TRUE);
-  std::vector<uint8_t> row(size_t(width) * 3);
-  uint32_t seed = 12345;
+  std::vector<uint8_t> row(size_t(width) * size_t(components));
   while (cinfo.next_scanline < cinfo.image_height) {
-    const int y = int(cinfo.next_scanline);
-    for (int x = 0; x < width; ++x) {
-      seed = seed * 1103515245u + 12345u;
-      const int noise = int((seed >> 16) % 48);
-      row[3 * size_t(x)] = uint8_t((x * 200 / width + noise) & 0xFF);
-      row[3 * size_t(x) + 1] = uint8_t((y * 200 / height + noise) & 0xFF);
-      row[3 * size_t(x) + 2] = uint8_t(100 + noise);
-    }
+    make(cinfo.next_scanline, row);
     JSAMPROW rows[1] = {row.data()};
     jpeg_write_scanlines(&cinfo, rows, 1);
   }
@@ -164,50 +163,110 @@ inline std::string CameraJpeg(int width, int height) {
   return out;
 }
 
-// A small progressive JPEG of full-resolution colour whose frame header then claims
-// width x height, with `paddingBytes` of application segments (APP15) after its start:
-// a file that looks as large as an ordinary photo of that size, whose scans hold nothing.
-inline std::string PaddedProgressiveJpeg(int width, int height, size_t paddingBytes) {
-  jpeg_compress_struct cinfo;
-  jpeg_error_mgr err;
-  cinfo.err = jpeg_std_error(&err);
-  jpeg_create_compress(&cinfo);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&cinfo, &buffer, &size);
-  cinfo.image_width = 16;
-  cinfo.image_height = 16;
-  cinfo.input_components = 3;
-  cinfo.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&cinfo);
-  for (int i = 0; i < cinfo.num_components; ++i)
-    cinfo.comp_info[i].h_samp_factor = cinfo.comp_info[i].v_samp_factor = 1;
-  jpeg_simple_progression(&cinfo);
-  jpeg_start_compress(&cinfo, TRUE);
-  std::vector<uint8_t> row(16 * 3, 0xF0);
-  while (cinfo.next_scanline < cinfo.image_height) {
-    JSAMPROW rows[1] = {row.data()};
-    jpeg_write_scanlines(&cinfo, rows, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  jpeg_destroy_compress(&cinfo);
-  std::string jpeg(reinterpret_cast<const char*>(buffer), size);
-  std::free(buffer);
-  for (size_t i = 2; i + 9 < jpeg.size(); ++i)
-    if (uint8_t(jpeg[i]) == 0xFF && uint8_t(jpeg[i + 1]) == 0xC2) {
-      jpeg[i + 5] = char(height >> 8), jpeg[i + 6] = char(height & 0xFF);
-      jpeg[i + 7] = char(width >> 8), jpeg[i + 8] = char(width & 0xFF);
-      break;
+// A camera's picture: noise over a gradient, baseline JPEG at quality 90 with its colour
+// at half resolution.
+inline std::string CameraJpeg(int width, int height) {
+  uint32_t seed = 12345;
+  return CompressJpeg(
+      width, height, 3, [](jpeg_compress_struct& cinfo) { jpeg_set_quality(&cinfo, 90, TRUE); },
+      [&](uint32_t y, std::vector<uint8_t>& row) {
+        for (int x = 0; x < width; ++x) {
+          seed = seed * 1103515245u + 12345u;
+          const int noise = int((seed >> 16) % 48);
+          row[3 * size_t(x)] = uint8_t((x * 200 / width + noise) & 0xFF);
+          row[3 * size_t(x) + 1] = uint8_t((int(y) * 200 / height + noise) & 0xFF);
+          row[3 * size_t(x) + 2] = uint8_t(100 + noise);
+        }
+      });
+}
+
+namespace detail {
+
+// Huffman-coded bits, most significant first, as a JPEG scan holds them (a 0xFF byte is
+// followed by a stuffed 0; the last byte is filled with 1 bits).
+class ScanBits {
+ public:
+  explicit ScanBits(std::string& out) : out_(out) {}
+  void Put(uint32_t bits, int count) {
+    for (int i = count - 1; i >= 0; --i) {
+      byte_ = uint8_t((byte_ << 1) | ((bits >> i) & 1));
+      if (++filled_ == 8) Flush();
     }
-  std::string padding;
-  while (padding.size() < paddingBytes) {
-    const size_t n = std::min<size_t>(65533, paddingBytes - padding.size());
-    padding += "\xFF\xEF";
-    padding += char((n + 2) >> 8);
-    padding += char((n + 2) & 0xFF);
-    padding.append(n, '\0');
   }
-  return jpeg.substr(0, 2) + padding + jpeg.substr(2);
+  void End() {
+    while (filled_) Put(1, 1);
+  }
+
+ private:
+  void Flush() {
+    out_ += char(byte_);
+    if (byte_ == 0xFF) out_ += '\0';
+    byte_ = 0, filled_ = 0;
+  }
+  std::string& out_;
+  uint8_t byte_ = 0;
+  int filled_ = 0;
+};
+
+inline void PutSegment(std::string& out, uint8_t marker, const std::string& body) {
+  out += '\xFF';
+  out += char(marker);
+  out += char((body.size() + 2) >> 8);
+  out += char((body.size() + 2) & 0xFF);
+  out += body;
+}
+
+}  // namespace detail
+
+// A complete progressive JPEG of width x height in flat grey, three components at full
+// resolution (as cameras and editors write at their best quality), padded with
+// application segments (APP15) after its start to at least `fileBytes`. Its scans hold
+// every block: the DC scan one bit a block, each component's AC scan runs of empty
+// blocks. So the file is a few megabytes for any size, and a decoder keeps 6 bytes of
+// coefficients a pixel.
+inline std::string PaddedProgressiveJpeg(int width, int height, size_t fileBytes) {
+  using detail::PutSegment;
+  std::string jpeg;
+  PutSegment(jpeg, 0xDB, std::string(1, '\0') + std::string(64, '\1'));  // table 0, all ones
+  std::string frame = {8, char(height >> 8), char(height & 0xFF), char(width >> 8), char(width & 0xFF), 3};
+  for (char id : {1, 2, 3}) frame += std::string{id, 0x11, 0};
+  PutSegment(jpeg, 0xC2, frame);
+  // DC table 0: category 0 (no difference) alone, code "0". AC table 0: the runs of empty
+  // blocks EOB0 to EOB14 (symbols 0x00 to 0xE0), codes of 4 bits.
+  std::string dc = {0x00, 1};
+  dc += std::string(15, '\0');
+  dc += '\0';
+  std::string ac = {0x10, 0, 0, 0, 15};
+  ac += std::string(12, '\0');
+  for (int n = 0; n <= 14; ++n) ac += char(n << 4);
+  PutSegment(jpeg, 0xC4, dc + ac);
+  const uint64_t blocks = uint64_t((width + 7) / 8) * uint64_t((height + 7) / 8);
+  // The DC scan of all three components: one bit a block.
+  PutSegment(jpeg, 0xDA, std::string{3, 1, 0, 2, 0, 3, 0, 0, 0, 0});
+  {
+    detail::ScanBits bits(jpeg);
+    for (uint64_t i = 0; i < 3 * blocks; ++i) bits.Put(0, 1);
+    bits.End();
+  }
+  // Each component's AC scan: every block empty, in runs of at most 32767.
+  for (char id : {1, 2, 3}) {
+    PutSegment(jpeg, 0xDA, std::string{1, id, 0, 1, 63, 0});
+    detail::ScanBits bits(jpeg);
+    for (uint64_t left = blocks; left > 0;) {
+      const uint64_t run = std::min<uint64_t>(left, 32767);
+      int n = 0;
+      while ((uint64_t(2) << n) <= run) ++n;
+      bits.Put(uint32_t(n), 4);  // the code of EOBn is n in 4 bits
+      bits.Put(uint32_t(run - (uint64_t(1) << n)), n);
+      left -= run;
+    }
+    bits.End();
+  }
+  jpeg += "\xFF\xD9";
+  std::string padded = "\xFF\xD8";
+  const std::string padding(65533, '\0');
+  while (padded.size() + jpeg.size() < fileBytes) PutSegment(padded, 0xEF, padding);
+  return padded + jpeg;
 }
 
 // The small files of huge pictures a mail or a card may bring, 16000 to 17000 pixels a
@@ -216,16 +275,23 @@ inline std::string PaddedProgressiveJpeg(int width, int height, size_t paddingBy
 // its picture and a flat PNG padded so with a private chunk. Their names, or none when
 // one could not be written.
 inline std::vector<std::string> WriteHugePictureFiles(const std::filesystem::path& folder) {
-  const std::string jpeg = PaddedProgressiveJpeg(17000, 17000, 17000ull * 17000 * 3 / 200);
-  FILE* f = std::fopen((folder / "padded.jpg").c_str(), "wb");
-  const bool jpegWritten = f && std::fwrite(jpeg.data(), 1, jpeg.size(), f) == jpeg.size();
-  if (f) std::fclose(f);
-  if (!jpegWritten || !WriteWhiteFaxTiff(folder / "fax.tif", 17000, 17000) ||
-      !WriteGreyTwoBitTiff(folder / "grey.tif", 16000, 16000) ||
+  if (!WriteBytes(folder / "padded.jpg", PaddedProgressiveJpeg(17000, 17000, 17000ull * 17000 * 3 / 200)) ||
+      !WriteWhiteFaxTiff(folder / "fax.tif", 17000, 17000) || !WriteGreyTwoBitTiff(folder / "grey.tif", 16000, 16000) ||
       !WriteWhiteTwoTonePng(folder / "page.png", 17000, 17000) ||
       !WriteFlatPng(folder / "padded.png", 16000, 16000, 16000ull * 16000 * 3 / 200))
     return {};
   return {"fax.tif", "grey.tif", "page.png", "padded.jpg", "padded.png"};
+}
+
+// Ordinary large pictures that compress well, into `folder`: a clean scanned page of
+// 12,000 x 9,000 (text on white, about 2 MB), a flat poster of 9,000 x 12,000 (under
+// half a megabyte) and a camera's photo of 100 megapixels. Their names, or none when one
+// could not be written.
+inline std::vector<std::string> WriteOrdinaryLargePictures(const std::filesystem::path& folder) {
+  if (!WriteBytes(folder / "camera.jpg", CameraJpeg(12240, 8160)) ||
+      !WriteScannedPagePng(folder / "scan.png", 12000, 9000) || !WriteFlatPng(folder / "poster.png", 9000, 12000))
+    return {};
+  return {"scan.png", "poster.png", "camera.jpg"};
 }
 
 }  // namespace kv::test
