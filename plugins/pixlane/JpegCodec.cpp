@@ -91,7 +91,10 @@ uint64_t ScanDataBytes(Bytes data) {
   uint64_t bytes = 0;
   size_t at = 2;
   while (at + 1 < n) {
-    if (d[at] != 0xFF) return bytes;
+    if (d[at] != 0xFF) {  // stray bytes between segments, which the library passes over too
+      ++at;
+      continue;
+    }
     const uint8_t marker = d[at + 1];
     if (marker == 0xFF) {  // fill byte
       ++at;
