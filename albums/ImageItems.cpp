@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 #include "albums/ItemData.h"
 #include "albums/KVObjMgr.h"
@@ -98,9 +99,13 @@ bool CImageKVObj::LoadData() {
 bool CImageKVObj::ReadPictureFile() {
   const CExtMgr* host = kv::albums::PictureHost(this);
   const std::string path = ResourcePath();
-  if (!host || path.empty()) return false;
+  m_bRefusedForSize = false;
+  // A path that is still relative here would be taken from the program's current folder:
+  // a card that names "../../etc/passwd" must not make the program read it.
+  if (!host || path.empty() || !std::filesystem::path(path).is_absolute()) return false;
   std::unique_ptr<CPictureInfo> mask;
   std::unique_ptr<CPictureInfo> image = host->LoadFile(path, mask, 24);
+  m_bRefusedForSize = !image && CExtMgr::LastLoadTooLarge();
   if (!image || !image->IsValid()) return false;
   SetImage(std::move(image));
   return true;

@@ -45,6 +45,8 @@ class CImageKVObj : public CKVObj {
   uint32_t GetPoolHandle() const { return m_nPoolHandle; }
   const std::string& GetInfoText() const { return m_strInfoText; }
   void SetInfoText(const std::string& text) { m_strInfoText = text; }
+  // Whether the last read of the file was refused because the picture is too large.
+  bool WasRefusedForSize() const { return m_bRefusedForSize; }
 
  protected:
   // The block form shared by the kinds that park their picture for a page object: from
@@ -66,6 +68,7 @@ class CImageKVObj : public CKVObj {
   std::unique_ptr<CPictureInfo> m_pImage;
   uint32_t m_nPoolHandle = 0;
   std::string m_strInfoText;
+  bool m_bRefusedForSize = false;
 };
 
 // One shared item with the number of its users and of the holders of its loaded data.
@@ -172,6 +175,7 @@ class CPictureKVObj : public CImageKVObj, public kv::PhotoItem {
   std::unique_ptr<kv::PhotoItem> ClonePhoto() const override;
   CPictureInfo* GetImage() const override { return CImageKVObj::GetImage(); }
   CSize GetPixelSize() const override { return CSize(GetWidth(), GetHeight()); }
+  bool IsRefusedForSize() const override { return WasRefusedForSize(); }
 };
 
 namespace kv::albums {

@@ -34,6 +34,7 @@
 #include "tests/media/Id3Fixtures.h"
 #include "tests/support/ChildMemory.h"
 #include "tests/support/HostileXml.h"
+#include "tests/support/LargePictures.h"
 #include "tests/support/ZeroEntryArchive.h"
 #include "ui/Skin.h"
 
@@ -269,6 +270,65 @@ void BM_SaveCardWithHugeZeroEntries(benchmark::State& state) {
   state.SetLabel(std::to_string(fs::file_size(path) >> 10) + " KB of file, 3,000 MB of entries");
 }
 BENCHMARK(BM_SaveCardWithHugeZeroEntries)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// ---- pictures: small pixel data of huge pictures, and ordinary large pictures ----------
+
+// The small files of huge pictures (16,000 to 17,000 pixels a side, kilobytes of pixel
+// data), then a clean scanned page of 12,000 x 9,000, a flat poster of 9,000 x 12,000 and
+// a camera's photo of 100 megapixels.
+const char* const kPictureNames[] = {"fax.tif",    "grey.tif", "page.png",   "padded.jpg",
+                                     "padded.png", "scan.png", "poster.png", "camera.jpg"};
+
+fs::path Pictures() {
+  static const fs::path folder = [] {
+    const fs::path p = Folder() / "pictures";
+    fs::create_directories(p);
+    const bool made =
+        kv::test::WriteHugePictureFiles(p).size() == 5 && kv::test::WriteOrdinaryLargePictures(p).size() == 3;
+    if (!made) std::fprintf(stderr, "the pictures could not be made\n");
+    return p;
+  }();
+  return folder;
+}
+
+// The ways a picture file is met: the reader at the file's depth (the picture dialog's
+// preview), at 24 bits (a card's photo), a thumbnail of 96 x 96 (the dialog's list), and
+// the poster program's reading into its own image.
+enum PictureWay { kReader, kPhoto, kThumbnail, kTessaly };
+const char* const kWayNames[] = {"reader", "photo at 24 bits", "thumbnail", "Tessaly"};
+
+bool MeetPicture(const fs::path& file, int way) {
+  if (way == kTessaly) {
+    QImage image;
+    return kv::poster::ReadPictureFile(file.string(), image) == kv::poster::PictureRead::Read;
+  }
+  return OnBytes(file, [way](kv::pixlane::Bytes bytes) {
+    if (way == kThumbnail)
+      return kv::pixlane::MakeThumbnail(bytes, CSize(96, 96), RGB(255, 255, 255), true, true) != nullptr;
+    return kv::pixlane::LoadPicture(bytes, kv::pixlane::LoadMode::File, way == kPhoto ? 24 : 0).picture != nullptr;
+  });
+}
+
+// Each case once in a child: wall time, `cpu_s` the child's processor time over all its
+// threads, `peak_MB` how far its resident memory grew; the label gives the file's size
+// and whether the picture was read or refused.
+void BM_LargePicture(benchmark::State& state) {
+  const char* name = kPictureNames[state.range(0)];
+  const int way = int(state.range(1));
+  const fs::path file = Pictures() / name;
+  double peak = 0, cpu = 0;
+  bool read = false;
+  for (auto _ : state) read = kv::test::RunInChild([&] { return MeetPicture(file, way); }, peak, &cpu);
+  state.counters["peak_MB"] = peak;
+  state.counters["cpu_s"] = cpu;
+  std::error_code ec;
+  state.SetLabel(std::string(name) + " (" + std::to_string(fs::file_size(file, ec) >> 10) + " KB), " + kWayNames[way] +
+                 ": " + (read ? "read" : "refused"));
+}
+BENCHMARK(BM_LargePicture)
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7}, {kReader, kPhoto, kThumbnail, kTessaly}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // ---- further cases --------------------------------------------------------------------
 // Cases of other hostile files go here, each a function of its own run in a child as above.

@@ -11,6 +11,7 @@
 #include "document/XmlPage.h"
 #include "document/XmlProject.h"
 #include "document/XmlSheet.h"
+#include "foundation/ExtMgr.h"
 #include "pageobjects/DrawBackground.h"
 #include "pageobjects/DrawClipart.h"
 #include "pageobjects/DrawGroup.h"
@@ -134,8 +135,12 @@ namespace {
 
 void AddUnloadedPhotos(const CDrawObj& object, const kv::SideResources& resources, StringList& list) {
   if (const auto* picture = dynamic_cast<const CDrawPicture*>(&object)) {
-    if (const kv::PhotoItem* item = picture->GetItem(); item && !item->IsDataLoaded())
-      list.push_back(resources.GetItemUrl(*AlbumItemObject(item)));
+    if (const kv::PhotoItem* item = picture->GetItem(); item && !item->IsDataLoaded()) {
+      const std::string url = resources.GetItemUrl(*AlbumItemObject(item));
+      // A whole file refused for its size is named with the reason, so it is not taken
+      // for a damaged one.
+      list.push_back(item->IsRefusedForSize() ? url + ": " + kPictureTooLargeToOpen : url);
+    }
   } else if (const auto* group = dynamic_cast<const CDrawGroup*>(&object)) {
     for (const auto& member : group->GetObjectList())
       if (member) AddUnloadedPhotos(*member, resources, list);

@@ -19,6 +19,14 @@ constexpr unsigned kIdsAllPictures = 355;
 const kv::StringEntry kTexts[] = {{kIdsAllPictures, "Alle Grafiken"}};
 const kv::StringRegistrar kRegistrar(kTexts);
 
+thread_local bool t_lastLoadTooLarge = false;
+
+// Notes why a routed load gave what it gave, and hands its result on.
+std::unique_ptr<CPictureInfo> Noted(CPluginExt* plug, std::unique_ptr<CPictureInfo> picture) {
+  t_lastLoadTooLarge = !picture && plug && plug->GetLastLoadError() == plugin::kLoadTooLarge;
+  return picture;
+}
+
 bool ListHas(const std::vector<std::string>& list, const std::string& lowerExtension) {
   return std::find(list.begin(), list.end(), lowerExtension) != list.end();
 }
@@ -128,6 +136,15 @@ std::unique_ptr<CPictureInfo> CPluginExt::CreateThumbnailForFile(const std::stri
   if (!fn) return nullptr;
   return std::unique_ptr<CPictureInfo>(
       plugin::Guarded<CPictureInfo*>(nullptr, [&] { return fn(path, size, background, fillBox, smooth); }));
+}
+
+int CPluginExt::GetLastLoadError() {
+  auto fn = Export<plugin::GetLastLoadErrorFn>(plugin::kGetLastLoadError);
+  return fn ? plugin::Guarded(int(plugin::kLoadFailed), [&] { return fn(); }) : plugin::kLoadFailed;
+}
+
+void CPluginExt::SetLoadCancelFlag(const std::atomic<bool>* flag) {
+  if (auto fn = Export<plugin::SetLoadCancelFlagFn>(plugin::kSetLoadCancelFlag)) plugin::Guarded([&] { fn(flag); });
 }
 
 int CPluginExt::CountColorsUsed(const kv::GlobalMemory* data, unsigned long size, const std::string& format) {
@@ -259,29 +276,35 @@ bool CExtMgr::CanOpenExtension(const std::string& extension) const {
   return false;
 }
 
-std::unique_ptr<CPictureInfo> CExtMgr::CreateThumbnail(const std::string& path, const CSize& size,
-                                                       COLORREF background, int fillBox, int smooth) const {
+std::unique_ptr<CPictureInfo> CExtMgr::CreateThumbnail(const std::string& path, const CSize& size, COLORREF background,
+                                                       int fillBox, int smooth, const std::atomic<bool>* cancel) const {
   CPluginExt* plug = FindOpenPlugin(GetFileExtension(path));
-  return plug ? plug->CreateThumbnailForFile(path, size, background, fillBox, smooth) : nullptr;
+  if (!plug) return Noted(plug, nullptr);
+  if (cancel) plug->SetLoadCancelFlag(cancel);
+  auto thumbnail = plug->CreateThumbnailForFile(path, size, background, fillBox, smooth);
+  if (cancel) plug->SetLoadCancelFlag(nullptr);
+  return Noted(plug, std::move(thumbnail));
 }
+
+bool CExtMgr::LastLoadTooLarge() { return t_lastLoadTooLarge; }
 
 std::unique_ptr<CPictureInfo> CExtMgr::LoadFile(const std::string& path, std::unique_ptr<CPictureInfo>& mask,
                                                 int bitsPerPixel) const {
   CPluginExt* plug = FindOpenPlugin(GetFileExtension(path));
-  return plug ? plug->LoadFile(path, mask, bitsPerPixel) : nullptr;
+  return Noted(plug, plug ? plug->LoadFile(path, mask, bitsPerPixel) : nullptr);
 }
 
 std::unique_ptr<CPictureInfo> CExtMgr::LoadFileAs(const std::string& path, const std::string& format,
                                                   std::unique_ptr<CPictureInfo>& mask, int bitsPerPixel) const {
   CPluginExt* plug = FindOpenPlugin(format);
-  return plug ? plug->LoadFileAs(path, format, mask, bitsPerPixel) : nullptr;
+  return Noted(plug, plug ? plug->LoadFileAs(path, format, mask, bitsPerPixel) : nullptr);
 }
 
 std::unique_ptr<CPictureInfo> CExtMgr::LoadFromMemory(const kv::GlobalMemory* data, unsigned long size,
                                                       const std::string& format,
                                                       std::unique_ptr<CPictureInfo>& mask) const {
   CPluginExt* plug = FindOpenPlugin(format);
-  return plug ? plug->LoadFromMemory(data, size, format, mask) : nullptr;
+  return Noted(plug, plug ? plug->LoadFromMemory(data, size, format, mask) : nullptr);
 }
 
 int CExtMgr::CountColorsUsed(const kv::GlobalMemory* data, unsigned long size, const std::string& format) const {

@@ -7,6 +7,7 @@
 //
 // The plug-in list is complete before any worker thread starts and read-only afterwards,
 // so CreateThumbnail may be called from thumbnail threads without a lock.
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -62,6 +63,11 @@ class CPluginExt {
   int CountColorsUsedInFile(const std::string& path);
   void GetColorDepthsForExtension(std::vector<CColorDepth>& list, const std::string& extension);
   bool ExtensionHasQuality(const std::string& extension);
+  // Why the plug-in's last load on this thread gave null; kLoadFailed when it cannot say.
+  int GetLastLoadError();
+  // Hands the plug-in the flag that stops this thread's loads (null: none); nothing when
+  // the plug-in cannot be stopped.
+  void SetLoadCancelFlag(const std::atomic<bool>* flag);
 
  private:
   template <typename Fn>
@@ -106,8 +112,10 @@ class CExtMgr {
 
   // Routed by the path's extension or the given format; null, -1, 0 or false when no
   // plug-in serves it (as noted).
+  // `cancel`, when given, stops the thumbnail being made once it is raised.
   std::unique_ptr<CPictureInfo> CreateThumbnail(const std::string& path, const CSize& size, COLORREF background,
-                                                int fillBox, int smooth) const;
+                                                int fillBox, int smooth,
+                                                const std::atomic<bool>* cancel = nullptr) const;
   std::unique_ptr<CPictureInfo> LoadFile(const std::string& path, std::unique_ptr<CPictureInfo>& mask,
                                          int bitsPerPixel = 0) const;
   std::unique_ptr<CPictureInfo> LoadFileAs(const std::string& path, const std::string& format,
@@ -124,6 +132,10 @@ class CExtMgr {
                        kv::GlobalMemory& data, unsigned long& size) const;
   void GetColorDepthsForExtension(std::vector<CColorDepth>& list, const std::string& extension) const;
   bool ExtensionHasQuality(const std::string& extension) const;
+  // Whether the last load or thumbnail this thread asked of the host (LoadFile,
+  // LoadFileAs, LoadFromMemory, CreateThumbnail) gave nothing because the picture is too
+  // large to open; false after one that gave a picture or failed for another reason.
+  static bool LastLoadTooLarge();
   bool CanOpenExtension(const std::string& extension) const;
   CPluginExt* FindOpenPlugin(const std::string& extension) const;
   CPluginExt* FindSavePlugin(const std::string& extension) const;
@@ -136,6 +148,9 @@ class CExtMgr {
   std::vector<std::unique_ptr<CPluginExt>> m_plugins;
   bool m_loaded = false;
 };
+
+// What the user is told of a picture refused for its size (CExtMgr::LastLoadTooLarge).
+inline constexpr char kPictureTooLargeToOpen[] = "Das Bild ist zu groß, um es zu öffnen.";
 
 // The host of the running program; null before it is created and after it is deleted.
 extern CExtMgr* g_pExtMgr;

@@ -48,6 +48,8 @@ class PhotoItem : public AlbumItem {
   virtual CSize GetPixelSize() const = 0;
   // Brings the picture into memory: back from a parked block, else read from its file.
   virtual bool LoadPicture() = 0;
+  // Whether its file was last refused because the picture is too large to open.
+  virtual bool IsRefusedForSize() const = 0;
   // From `offset`: the picture's 32-bit length and bytes. Writing frees the picture.
   virtual bool WriteDataBlock(uint32_t& handle, uint64_t& offset) = 0;
   virtual bool ReadDataBlock(uint32_t& handle, uint64_t& offset) = 0;

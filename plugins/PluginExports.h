@@ -30,6 +30,8 @@ KV_PLUGIN_EXPORT void GetColorDepthsForExtension(kv::plugin::ColorDepthList& lis
 KV_PLUGIN_EXPORT bool ExtensionHasQuality(const std::string& extension);
 KV_PLUGIN_EXPORT int CountColorsUsed(const kv::GlobalMemory* data, unsigned long size, const std::string& format);
 KV_PLUGIN_EXPORT int CountColorsUsedInFile(const std::string& path);
+KV_PLUGIN_EXPORT int GetLastLoadError();
+KV_PLUGIN_EXPORT void SetLoadCancelFlag(const std::atomic<bool>* flag);
 
 namespace kv::plugin {
 static_assert(std::is_same_v<decltype(&::LoadLibraries), LoadLibrariesFn>);
@@ -46,4 +48,6 @@ static_assert(std::is_same_v<decltype(&::GetColorDepthsForExtension), GetColorDe
 static_assert(std::is_same_v<decltype(&::ExtensionHasQuality), ExtensionHasQualityFn>);
 static_assert(std::is_same_v<decltype(&::CountColorsUsed), CountColorsUsedFn>);
 static_assert(std::is_same_v<decltype(&::CountColorsUsedInFile), CountColorsUsedInFileFn>);
+static_assert(std::is_same_v<decltype(&::GetLastLoadError), GetLastLoadErrorFn>);
+static_assert(std::is_same_v<decltype(&::SetLoadCancelFlag), SetLoadCancelFlagFn>);
 }  // namespace kv::plugin

@@ -30,6 +30,7 @@
 // Threads. Thumbnails are also asked for from worker threads, possibly while the
 // user-interface thread makes other calls; every operation works only on its arguments
 // and on lists that do not change after loading. Nobody locks.
+#include <atomic>
 #include <string>
 #include <utility>
 #include <vector>
@@ -172,5 +173,20 @@ using CountColorsUsedFn = int (*)(const kv::GlobalMemory* data, unsigned long si
 
 inline constexpr char kCountColorsUsedInFile[] = "CountColorsUsedInFile";
 using CountColorsUsedInFileFn = int (*)(const std::string& path);
+
+// --- Beside the contract ---------------------------------------------------------------------
+// A plug-in may export these two as well; the host gets on without them. The contract's
+// loads report a failure by null alone, so why the last one failed is asked afterwards,
+// as the system's last error is: per thread, valid until the thread's next load.
+inline constexpr char kGetLastLoadError[] = "GetLastLoadError";
+using GetLastLoadErrorFn = int (*)();
+enum LoadError : int {
+  kLoadFailed = 0,    // unreadable, damaged, not a picture, or nothing to say
+  kLoadTooLarge = 1,  // refused for its size, before its pixels were read
+};
+// A flag that stops the loads and thumbnails the calling thread makes from then on (null
+// for none): they fail soon after it is raised, between rows or scans.
+inline constexpr char kSetLoadCancelFlag[] = "SetLoadCancelFlag";
+using SetLoadCancelFlagFn = void (*)(const std::atomic<bool>* flag);
 
 }  // namespace kv::plugin

@@ -88,9 +88,12 @@ CThumbnailWorker& BrowseThumbWorker() {
 // Runs are numbered across all dialogs, so a result never meets a later run's items.
 std::atomic<uint64_t> g_lastBrowseRun{0};
 
-std::unique_ptr<CPictureInfo> MakeBrowseThumbnail(const std::string& path, CSize size) {
+// Closing the dialog raises `stop`, which also stops the picture being decoded: a large
+// picture's thumbnail may take seconds.
+std::unique_ptr<CPictureInfo> MakeBrowseThumbnail(const std::string& path, CSize size,
+                                                  const std::atomic<bool>* stop = nullptr) {
   if (!g_pExtMgr) return nullptr;
-  return g_pExtMgr->CreateThumbnail(path, size, kBrowseThumbBackground, 1, 1);
+  return g_pExtMgr->CreateThumbnail(path, size, kBrowseThumbBackground, 1, 1, stop);
 }
 
 std::string& LastBrowseFolder() {
@@ -122,7 +125,7 @@ struct CBrowseFileDlg::ThumbnailJob {
       if (i < (thumbnails ? keptThumbnails : keptIcons)) continue;
       std::shared_ptr<CPictureInfo> thumbnail;
       if (thumbnails) {
-        thumbnail = MakeBrowseThumbnail(paths[i], size);
+        thumbnail = MakeBrowseThumbnail(paths[i], size, &stop);
         if (thumbnail && gray) thumbnail->MakeGrayscale();
       }
       kv::PostToUiThread([dialog = dialog, run = run, path = paths[i], thumbnail] {

@@ -31,12 +31,17 @@ struct DecodeHints {
   enum class EighthScale { Auto, LibraryOnly, ThreadedOnly } eighth = EighthScale::Auto;
   // Scan bytes each thread starts on; 0 picks a share by size and processors.
   size_t eighthPartBytes = 0;
+  // The depth the picture is brought to after decoding (0: as decoded), which its cost
+  // counts.
+  int resultBits = 0;
 };
 
 bool DecodeBmp(Bytes data, Raster& out);
 bool DecodeJpeg(Bytes data, const DecodeHints& hints, Raster& out);
-bool DecodePng(Bytes data, Raster& out);
-bool DecodeGif(Bytes data, Raster& out);
+bool DecodePng(Bytes data, const DecodeHints& hints, Raster& out);
+inline bool DecodePng(Bytes data, Raster& out) { return DecodePng(data, {}, out); }
+bool DecodeGif(Bytes data, const DecodeHints& hints, Raster& out);
+inline bool DecodeGif(Bytes data, Raster& out) { return DecodeGif(data, {}, out); }
 bool DecodePcx(Bytes data, Raster& out);
 bool DecodeTiff(Bytes data, const DecodeHints& hints, Raster& out);
 // Icons and cursors; the entry with the most pixels (then the deepest) is taken.

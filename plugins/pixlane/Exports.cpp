@@ -54,6 +54,7 @@ void GetSaveExtensionsAvailable(plugin::StringList& extensions, plugin::StringLi
 
 CPictureInfo* LoadFile(const std::string& path, int bitsPerPixel, CPictureInfo*& mask) {
   return plugin::Guarded<CPictureInfo*>(nullptr, [&]() -> CPictureInfo* {
+    ClearDecodeRefusal();
     if (!plugin::FindFormat(ReadingFormats(), plugin::GetPathExtension(path))) return nullptr;
     return LoadPath(path, LoadMode::File, bitsPerPixel, mask);
   });
@@ -61,6 +62,7 @@ CPictureInfo* LoadFile(const std::string& path, int bitsPerPixel, CPictureInfo*&
 
 CPictureInfo* LoadFileAs(const std::string& path, const std::string& format, int bitsPerPixel, CPictureInfo*& mask) {
   return plugin::Guarded<CPictureInfo*>(nullptr, [&]() -> CPictureInfo* {
+    ClearDecodeRefusal();
     if (!plugin::FindFormat(ReadingFormats(), format)) return nullptr;
     return LoadPath(path, LoadMode::As, bitsPerPixel, mask);
   });
@@ -69,6 +71,7 @@ CPictureInfo* LoadFileAs(const std::string& path, const std::string& format, int
 CPictureInfo* LoadFromMemory(const kv::GlobalMemory* data, unsigned long size, const std::string& format,
                              CPictureInfo*& mask) {
   return plugin::Guarded<CPictureInfo*>(nullptr, [&]() -> CPictureInfo* {
+    ClearDecodeRefusal();
     if (!data || data->IsNull() || !plugin::FindFormat(ReadingFormats(), format)) return nullptr;
     const Bytes bytes(data->Data(), std::min<size_t>(size, data->Size()));
     return plugin::HandOver(LoadPicture(bytes, LoadMode::Memory, 24), mask);
@@ -109,6 +112,7 @@ bool SaveFileInMemory(const CPictureInfo* picture, const std::string& format, in
 CPictureInfo* CreateThumbnailForFile(const std::string& path, const CSize& box, unsigned long background,
                                      int fillBox, int smooth) {
   return plugin::Guarded<CPictureInfo*>(nullptr, [&]() -> CPictureInfo* {
+    ClearDecodeRefusal();
     FileBytes bytes;
     if (!ReadPictureFile(path, bytes)) return nullptr;
     return MakeThumbnail(bytes.View(), box, COLORREF(background), fillBox != 0, smooth != 0).release();
@@ -138,3 +142,7 @@ int CountColorsUsedInFile(const std::string& path) {
     return CountColors(bytes.View());
   });
 }
+
+int GetLastLoadError() { return LastDecodeTooLarge() ? plugin::kLoadTooLarge : plugin::kLoadFailed; }
+
+void SetLoadCancelFlag(const std::atomic<bool>* flag) { SetDecodeCancelFlag(flag); }

@@ -57,7 +57,7 @@ bool SkipExtension(GifFileType* gif, GifByteType* block) {
 
 }  // namespace
 
-bool DecodeGif(Bytes data, Raster& out) {
+bool DecodeGif(Bytes data, const DecodeHints& hints, Raster& out) {
   Reader reader{data, 0};
   int error = 0;
   std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&reader, ReadData, &error));
@@ -104,9 +104,7 @@ bool DecodeGif(Bytes data, Raster& out) {
   if (!inside || (screenPixels > kGifSmallScreenPixels && screenPixels > framePixels * kGifScreenPerFrame)) {
     width = frame.Width, height = frame.Height, left = 0, top = 0;
   }
-  if (uint64_t(width) * uint64_t(height) > DecodePixelLimit() ||
-      !WithinExpansionLimit(uint64_t(width), uint64_t(height), depth, data.size()))
-    return false;
+  if (!Affordable(uint64_t(width), uint64_t(height), depth, 0, hints.resultBits, data.size())) return false;
   if (!out.Allocate(width, height, depth, 1 << depth)) return false;
   RGBQUAD* table = out.Colors();
   for (int i = 0; i < count && i < (1 << depth); ++i) {

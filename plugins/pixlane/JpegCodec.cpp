@@ -2,6 +2,7 @@
 // must not return; ours jumps back to the call that started the work, so a damaged file
 // ends in a failure result instead of ending the process.
 #include <algorithm>
+#include <climits>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -65,6 +66,7 @@ void InstallErrorManager(ErrorManager& err, j_common_ptr cinfo) {
 
 void CountScans(j_common_ptr cinfo) {
   if (!cinfo->is_decompressor) return;
+  if (DecodeCancelled()) ErrorExit(cinfo);
   if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > reinterpret_cast<ErrorManager*>(cinfo->err)->maxScans)
     ErrorExit(cinfo);
 }
@@ -79,6 +81,54 @@ bool PlausibleScanData(j_decompress_ptr cinfo, size_t bytes) {
   for (int i = 0; i < cinfo->num_components; ++i)
     fewest = std::min(fewest, uint64_t(cinfo->comp_info[i].width_in_blocks) * cinfo->comp_info[i].height_in_blocks);
   return fewest * (cinfo->progressive_mode ? 1 : 2) <= uint64_t(bytes) * 8;
+}
+
+// The entropy-coded bytes of all scans: what holds the pixels. Application segments,
+// comments and tables are left out, so padding a file with them buys no memory.
+uint64_t ScanDataBytes(Bytes data) {
+  const uint8_t* d = data.data();
+  const size_t n = data.size();
+  uint64_t bytes = 0;
+  size_t at = 2;
+  while (at + 1 < n) {
+    if (d[at] != 0xFF) {  // stray bytes between segments, which the library passes over too
+      ++at;
+      continue;
+    }
+    const uint8_t marker = d[at + 1];
+    if (marker == 0xFF) {  // fill byte
+      ++at;
+      continue;
+    }
+    if (marker == 0xD9) break;
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {
+      at += 2;
+      continue;
+    }
+    if (at + 3 >= n) break;
+    at += 2 + ((size_t(d[at + 2]) << 8) | d[at + 3]);
+    if (marker != 0xDA) continue;
+    // Entropy-coded data runs to the next marker other than a stuffed zero or a restart.
+    const size_t start = std::min(at, n);
+    while (at + 1 < n && !(d[at] == 0xFF && d[at + 1] != 0 && (d[at + 1] < 0xD0 || d[at + 1] > 0xD7))) ++at;
+    if (at + 1 >= n) at = n;
+    bytes += at - start;
+  }
+  return bytes;
+}
+
+// The full-image coefficient buffer the library keeps for a file of several scans
+// (progressive, or components in scans of their own): 64 coefficients of 2 bytes for
+// every block of every component, whatever scale the picture is decoded at.
+uint64_t CoefficientBytes(j_decompress_ptr cinfo) {
+  if (!cinfo->progressive_mode && cinfo->comps_in_scan >= cinfo->num_components) return 0;
+  uint64_t bytes = 0;
+  for (int i = 0; i < cinfo->num_components; ++i) {
+    const jpeg_component_info& c = cinfo->comp_info[i];
+    const uint64_t h = uint64_t(std::max(c.h_samp_factor, 1)), v = uint64_t(std::max(c.v_samp_factor, 1));
+    bytes += (c.width_in_blocks + h - 1) / h * h * ((c.height_in_blocks + v - 1) / v * v) * DCTSIZE2 * sizeof(JCOEF);
+  }
+  return bytes;
 }
 
 // The smallest eighth-scale that keeps the picture at least as large as the size it
@@ -161,10 +211,21 @@ bool DecodeAfterJump(j_decompress_ptr cinfo, Bytes data, const DecodeHints& hint
   jpeg_mem_src(cinfo, data.data(), static_cast<unsigned long>(data.size()));
   if (jpeg_read_header(cinfo, TRUE) != JPEG_HEADER_OK) return false;
   const uint64_t pixels = uint64_t(cinfo->image_width) * cinfo->image_height;
-  if (pixels > DecodePixelLimit() || !PlausibleScanData(cinfo, data.size())) return false;
+  const bool grey = cinfo->jpeg_color_space == JCS_GRAYSCALE;
+  // The file is judged by the picture at full size, whatever scale it is decoded at: the
+  // coefficients of a file of several scans are held at full size even for a thumbnail.
+  const uint64_t scanBytes = ScanDataBytes(data);
+  const uint64_t coefficients = CoefficientBytes(cinfo);
+  if (!Affordable(cinfo->image_width, cinfo->image_height, grey ? 8 : 24, coefficients, hints.resultBits, scanBytes) ||
+      !PlausibleScanData(cinfo, size_t(scanBytes)))
+    return false;
+  // What the library may take for itself is what is left of that cost: it refuses
+  // instead of allocating beyond it.
+  const uint64_t library = CostCeiling(scanBytes) - RasterBytes(cinfo->image_width, cinfo->image_height, grey ? 8 : 24);
+  cinfo->mem->max_memory_to_use = long(std::min<uint64_t>(library, uint64_t(LONG_MAX)));
+  if (DecodeCancelled()) return false;
   err.maxScans = int(std::clamp<uint64_t>(kScanPixelBudget / std::max<uint64_t>(pixels, 1), kMinScans, kMaxScans));
 
-  const bool grey = cinfo->jpeg_color_space == JCS_GRAYSCALE;
   const bool cmyk = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
   cinfo->out_color_space = grey ? JCS_GRAYSCALE : cmyk ? JCS_CMYK : JCS_EXT_BGR;
   cinfo->scale_num = ScaleNumerator(cinfo->image_width, cinfo->image_height, hints);
@@ -197,6 +258,7 @@ bool DecodeAfterJump(j_decompress_ptr cinfo, Bytes data, const DecodeHints& hint
   // Adobe's writers store CMYK inverted (0 is full ink), and they mark their files.
   const bool inverted = cinfo->saw_Adobe_marker;
   while (cinfo->output_scanline < cinfo->output_height) {
+    if (DecodeCancelled()) return false;
     const int y = int(cinfo->output_scanline);
     if (!cmyk) {
       JSAMPROW rows[4];

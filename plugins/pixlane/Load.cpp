@@ -154,6 +154,7 @@ bool ReadPictureFile(const std::string& path, FileBytes& bytes) {
   if (!in) return false;
   in.seekg(0, std::ios::end);
   const std::streamoff size = in.tellg();
+  if (size > kMaxFile) NoteDecodeTooLarge();
   if (size <= 0 || size > kMaxFile) return false;
   in.seekg(0);
   char probe[kProbe];
@@ -172,17 +173,23 @@ bool ReadPictureFile(const std::string& path, FileBytes& bytes) {
 }
 
 bool DecodeAny(Bytes data, const DecodeHints& hints, Raster& out) {
-  // A GIF's header states the screen, which its reader does not make when a small frame
-  // lies on a large one: the reader holds its picture to the limit itself.
+  ClearDecodeRefusal();
+  const int format = kv::DetectPictureFormat(data.data(), data.size());
+  // Formats whose pixel data is the file less its headers are read at their own depth and
+  // held to the cost their file may buy here. The others' readers know where their pixel
+  // data lies and what they decode to: JPEG, PNG and TIFF decoders, and a GIF's, whose
+  // header states a screen its reader does not make when a small frame lies on a large
+  // one, hold their pictures to it themselves.
   PictureFileInfo info;
-  if (GetPictureFileInfo(data.data(), data.size(), info) && info.format != kFileFormatGif &&
-      !WithinExpansionLimit(uint64_t(info.width), uint64_t(info.height), info.bitsPerPixel, data.size()))
+  if ((format == kFileFormatBmp || format == kFileFormatPcx || format == kFileFormatIco || format == kFileFormatCur) &&
+      GetPictureFileInfo(data.data(), data.size(), info) && info.width > 0 && info.height > 0 &&
+      !Affordable(uint64_t(info.width), uint64_t(info.height), info.bitsPerPixel, 0, hints.resultBits, data.size()))
     return false;
-  switch (kv::DetectPictureFormat(data.data(), data.size())) {
+  switch (format) {
     case kFileFormatBmp: return DecodeBmp(data, out);
     case kFileFormatJpeg: return DecodeJpeg(data, hints, out);
-    case kFileFormatPng: return DecodePng(data, out);
-    case kFileFormatGif: return DecodeGif(data, out);
+    case kFileFormatPng: return DecodePng(data, hints, out);
+    case kFileFormatGif: return DecodeGif(data, hints, out);
     case kFileFormatPcx: return DecodePcx(data, out);
     case kFileFormatTiff: return DecodeTiff(data, hints, out);
     case kFileFormatIco:
@@ -192,11 +199,14 @@ bool DecodeAny(Bytes data, const DecodeHints& hints, Raster& out) {
 }
 
 Loaded LoadPicture(Bytes data, LoadMode mode, int bitsPerPixel) {
+  ClearDecodeRefusal();
   if (!ValidDepth(bitsPerPixel)) return {};
-  Raster r;
-  if (!DecodeAny(data, {}, r)) return {};
-  if (mode == LoadMode::As && r.hasAlpha) bitsPerPixel = 32;
   if (mode == LoadMode::Memory) bitsPerPixel = 24;
+  Raster r;
+  DecodeHints hints;
+  hints.resultBits = bitsPerPixel;
+  if (!DecodeAny(data, hints, r)) return {};
+  if (mode == LoadMode::As && r.hasAlpha) bitsPerPixel = 32;
 
   Loaded result;
   if (r.hasAlpha) {

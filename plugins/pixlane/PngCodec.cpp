@@ -36,6 +36,7 @@ void ReadData(png_structp png, png_bytep out, size_t count) {
 struct PngDecodeState {
   PngReader reader;
   Raster* out = nullptr;
+  int resultBits = 0;
   std::vector<png_bytep> rows;
   std::vector<uint8_t> unpacked;  // one sample per byte, for depths a picture cannot hold
 };
@@ -74,6 +75,10 @@ bool PlausibleImageData(uint64_t imageBytes, png_uint_32 width, png_uint_32 heig
   return rowBytes * height <= (imageBytes + 1) * 1032;
 }
 
+void StopWhenCancelled(png_structp png, png_uint_32, int) {
+  if (DecodeCancelled()) png_error(png, "cancelled");
+}
+
 bool DecodeAfterJump(png_structp png, png_infop info, PngDecodeState& st) {
   png_set_read_fn(png, &st.reader, ReadData);
   png_set_user_limits(png, kv::kMaxPictureSide, kv::kMaxPictureSide);
@@ -84,8 +89,9 @@ bool DecodeAfterJump(png_structp png, png_infop info, PngDecodeState& st) {
   png_uint_32 width = 0, height = 0;
   int bitDepth = 0, colorType = 0, interlace = 0;
   png_get_IHDR(png, info, &width, &height, &bitDepth, &colorType, &interlace, nullptr, nullptr);
-  if (uint64_t(width) * height > DecodePixelLimit()) return false;
-  if (!PlausibleImageData(chunks.imageBytes, width, height, bitDepth, png_get_channels(png, info))) return false;
+  if (!WithinDecodeLimits(width, height) ||
+      !PlausibleImageData(chunks.imageBytes, width, height, bitDepth, png_get_channels(png, info)))
+    return false;
 
   png_bytep transAlpha = nullptr;
   int numTrans = 0;
@@ -124,14 +130,23 @@ bool DecodeAfterJump(png_structp png, png_infop info, PngDecodeState& st) {
     route = Route::Rgba;
   }
 
+  // Two-bit samples are unpacked to a byte each beside the picture; the picture itself is
+  // two-tone, 16 colours, 256, or 24 or 32 bits. What the file buys is judged by its image
+  // data alone: text, private chunks and padding buy nothing.
+  const int depth = route != Route::Indexed ? (route == Route::Rgba ? 32 : 24)
+                    : bitDepth == 1         ? 1
+                    : bitDepth <= 4         ? 4
+                                            : 8;
+  const bool unpack = route == Route::Indexed && bitDepth == 2;
+  const uint64_t decoderBytes = uint64_t(height) * sizeof(png_bytep) + (unpack ? uint64_t(width) * height : 0);
+  if (!Affordable(width, height, depth, decoderBytes, st.resultBits, chunks.imageBytes) || DecodeCancelled())
+    return false;
+
   Raster& out = *st.out;
-  bool unpack = false;
   if (route == Route::Indexed) {
-    const int depth = bitDepth == 1 ? 1 : bitDepth <= 4 ? 4 : 8;
-    unpack = bitDepth == 2;
     if (unpack) png_set_packing(png);
     if (bitDepth == 16) png_set_scale_16(png);
-    if (!out.Allocate(int(width), int(height), depth, 1 << depth)) return false;
+    if (!out.AllocateForEveryRow(int(width), int(height), depth, 1 << depth)) return false;
     RGBQUAD* table = out.Colors();
     if (colorType == PNG_COLOR_TYPE_PALETTE) {
       for (int i = 0; i < numPalette && i < (1 << depth); ++i)
@@ -149,10 +164,11 @@ bool DecodeAfterJump(png_structp png, png_infop info, PngDecodeState& st) {
     png_set_scale_16(png);
     png_set_gray_to_rgb(png);
     png_set_bgr(png);
-    if (!out.Allocate(int(width), int(height), route == Route::Rgba ? 32 : 24)) return false;
+    if (!out.AllocateForEveryRow(int(width), int(height), depth)) return false;
     out.hasAlpha = route == Route::Rgba;
   }
   png_set_interlace_handling(png);
+  png_set_read_status_fn(png, StopWhenCancelled);
   png_read_update_info(png, info);
 
   st.rows.resize(height);
@@ -166,6 +182,7 @@ bool DecodeAfterJump(png_structp png, png_infop info, PngDecodeState& st) {
   png_read_end(png, nullptr);
   if (unpack)
     for (png_uint_32 y = 0; y < height; ++y) PackIndices(st.rows[y], int(width), out.BitCount(), out.Row(int(y)));
+  for (png_uint_32 y = 0; y < height; ++y) out.ClearPadding(int(y));
 
   png_uint_32 resX = 0, resY = 0;
   int unit = 0;
@@ -278,10 +295,11 @@ void EncodeAfterJump(png_structp png, png_infop info, const PictureView& p, cons
 
 }  // namespace
 
-bool DecodePng(Bytes data, Raster& out) {
+bool DecodePng(Bytes data, const DecodeHints& hints, Raster& out) {
   PngDecodeState st;
   st.reader.data = data;
   st.out = &out;
+  st.resultBits = hints.resultBits;
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);

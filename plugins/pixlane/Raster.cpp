@@ -22,17 +22,62 @@ void SetDecodePixelLimit(uint64_t pixels) { g_pixelLimit = pixels; }
 uint64_t DecodePixelLimit() { return g_pixelLimit; }
 
 bool WithinDecodeLimits(uint64_t width, uint64_t height) {
-  return width > 0 && height > 0 && width <= uint64_t(kv::kMaxPictureSide) &&
-         height <= uint64_t(kv::kMaxPictureSide) && width * height <= g_pixelLimit;
+  if (width == 0 || height == 0) return false;
+  if (width <= uint64_t(kv::kMaxPictureSide) && height <= uint64_t(kv::kMaxPictureSide) &&
+      width * height <= g_pixelLimit)
+    return true;
+  NoteDecodeTooLarge();
+  return false;
 }
 
-bool WithinExpansionLimit(uint64_t width, uint64_t height, int bitsPerPixel, uint64_t fileBytes) {
-  // Deeper samples are read into 8 bits each, and no raster takes more than 32 bits a pixel.
-  const uint64_t bits = uint64_t(std::clamp(bitsPerPixel, 1, 32));
-  if (width > uint64_t(kv::kMaxPictureSide) || height > uint64_t(kv::kMaxPictureSide)) return false;
-  const uint64_t rasterBytes = (width * bits + 7) / 8 * height;
-  return rasterBytes <= kRasterBytesAlwaysRead || rasterBytes / kRasterBytesPerFileByte <= fileBytes;
+uint64_t RasterBytes(uint64_t width, uint64_t height, int bitCount) {
+  return (width * uint64_t(std::clamp(bitCount, 1, 32)) + 31) / 32 * 4 * height;
 }
+
+namespace {
+
+// The depth a full-size copy of the picture is shown at: two-tone pictures stay two-tone,
+// other indexed ones take a byte a pixel, 16 and 32 bits four.
+int ShownBits(int bitCount) {
+  if (bitCount <= 1) return 1;
+  if (bitCount <= 8) return 8;
+  return bitCount == 24 ? 24 : 32;
+}
+
+}  // namespace
+
+uint64_t HeldBytes(uint64_t width, uint64_t height, int bitCount, uint64_t decoderBytes, int resultBits) {
+  const int result = resultBits > 0 ? resultBits : bitCount;
+  const uint64_t decoded = RasterBytes(width, height, bitCount);
+  const uint64_t converted = result == bitCount ? 0 : RasterBytes(width, height, result);
+  const uint64_t shown = RasterBytes(width, height, result) + RasterBytes(width, height, ShownBits(result));
+  return std::max({decoded + decoderBytes, decoded + converted, shown});
+}
+
+uint64_t CostCeiling(uint64_t pixelDataBytes) {
+  static const uint64_t ordinary = HeldBytes(kOrdinaryPictureWidth, kOrdinaryPictureHeight, 24);
+  return std::max(ordinary, pixelDataBytes * kHeldBytesPerPixelDataByte);
+}
+
+bool Affordable(uint64_t width, uint64_t height, int bitCount, uint64_t decoderBytes, int resultBits,
+                uint64_t pixelDataBytes) {
+  if (!WithinDecodeLimits(width, height)) return false;
+  if (HeldBytes(width, height, bitCount, decoderBytes, resultBits) <= CostCeiling(pixelDataBytes)) return true;
+  NoteDecodeTooLarge();
+  return false;
+}
+
+namespace {
+thread_local bool t_tooLarge = false;
+thread_local const std::atomic<bool>* t_cancel = nullptr;
+}  // namespace
+
+bool LastDecodeTooLarge() { return t_tooLarge; }
+void NoteDecodeTooLarge() { t_tooLarge = true; }
+void ClearDecodeRefusal() { t_tooLarge = false; }
+
+void SetDecodeCancelFlag(const std::atomic<bool>* flag) { t_cancel = flag; }
+bool DecodeCancelled() { return t_cancel && t_cancel->load(std::memory_order_relaxed); }
 
 void LoadDecodePixelLimit() {
   const int megapixels = kv::SettingsStore::Instance().GetProfileInt(

@@ -2,6 +2,7 @@
 // A decoded picture on its way out of the plug-in: a packed bitmap under construction
 // (header, colour table or masks, rows) together with what the file said about its
 // transparency. The rows are written in place, so a decoder fills the final block.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -90,15 +91,44 @@ uint64_t DecodePixelLimit();
 // Reads the limit from the profile (a missing or unusable value keeps the default).
 void LoadDecodePixelLimit();
 
-// A picture whose pixels would take far more memory than its file has bytes is refused
-// before it is decoded: a file of a few hundred kilobytes must not cost gigabytes and
-// seconds of decoding (a mailed TIFF or PNG of a huge area of one colour). Pictures whose
-// pixels fit in the first figure are read whatever their file, so that ordinary photos
-// and drawings of one colour are never refused; above it, the pixels may take the second
-// figure's multiple of the file.
-inline constexpr uint64_t kRasterBytesAlwaysRead = uint64_t(128) << 20;
-inline constexpr uint64_t kRasterBytesPerFileByte = 200;
-bool WithinExpansionLimit(uint64_t width, uint64_t height, int bitsPerPixel, uint64_t fileBytes);
+// What a picture costs once read, counted before any of it is taken. While it is decoded:
+// its rows at the depth they are decoded to and what the decoder holds beside them (a
+// progressive JPEG's coefficients, unpacked rows). While it is brought to the depth the
+// caller asked for (`resultBits`, 0 for the decoded one): both pictures. Afterwards: the
+// result and one full-size copy at the depth a program shows it (Tessaly turns every
+// picture into an image of its own).
+uint64_t RasterBytes(uint64_t width, uint64_t height, int bitCount);
+uint64_t HeldBytes(uint64_t width, uint64_t height, int bitCount, uint64_t decoderBytes = 0, int resultBits = 0);
+
+// The cost a file may buy. A file is judged by the bytes that hold its pixels (strips and
+// tiles, image data chunks, scan data), never by padding, comments or private chunks. Any
+// file may cost as much as an ordinary picture of 108 megapixels at 24 bits (a camera's
+// largest, a 600 dpi scan of a page, a poster exported at print size), however well it
+// compresses: deflate shrinks a page of one colour a thousandfold, CCITT and JPEG more.
+// Beyond that each byte of pixel data may buy the second figure's bytes, which every
+// real photo or scan of that size keeps far within.
+inline constexpr uint64_t kOrdinaryPictureWidth = 12'000;
+inline constexpr uint64_t kOrdinaryPictureHeight = 9'000;
+inline constexpr uint64_t kHeldBytesPerPixelDataByte = 200;
+uint64_t CostCeiling(uint64_t pixelDataBytes);
+
+// Whether a picture of that size and decoded depth may be decoded from a file with that
+// much pixel data. A refusal is noted as one for the picture's size (LastDecodeTooLarge).
+bool Affordable(uint64_t width, uint64_t height, int bitCount, uint64_t decoderBytes, int resultBits,
+                uint64_t pixelDataBytes);
+
+// Why the last decode on this thread failed: true when the picture was refused for its
+// size (beyond the pixel limit or the cost its file may buy), false when it was damaged,
+// unknown or cancelled. Each decode starts by clearing it.
+bool LastDecodeTooLarge();
+void NoteDecodeTooLarge();
+void ClearDecodeRefusal();
+
+// A flag the caller raises to stop the decodes it runs on this thread (a dialog closed
+// while its thumbnails are made); null for none. Decoders look at it between rows and
+// scans and fail when it is raised.
+void SetDecodeCancelFlag(const std::atomic<bool>* flag);
+bool DecodeCancelled();
 
 // Packs 1-, 2-, 4- or 8-bit sample values (one per byte) into a row of a 1-, 4- or 8-bit
 // picture.

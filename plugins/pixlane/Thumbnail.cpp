@@ -17,7 +17,25 @@ struct Source {
   bool hasAlpha = false;
   const std::vector<uint8_t>* andMask = nullptr;
   uint8_t bg[3];  // blue, green, red
+  // Indexed pictures: for every byte value, the blue-green-red bytes of the pixels it
+  // holds, so a row of a two-tone page of many megapixels is turned into colours a byte,
+  // not a pixel, at a time.
+  std::vector<uint8_t> expand;
 };
+
+void PrepareExpansion(Source& s) {
+  const PictureView& p = s.view;
+  if (p.bitCount != 1 && p.bitCount != 4 && p.bitCount != 8) return;
+  const int perByte = 8 / p.bitCount;
+  s.expand.resize(size_t(256) * size_t(perByte) * 3);
+  for (int value = 0; value < 256; ++value)
+    for (int i = 0; i < perByte; ++i) {
+      const uint32_t index = (uint32_t(value) >> (8 - p.bitCount * (i + 1))) & ((1u << p.bitCount) - 1);
+      const RGBQUAD q = index < p.numColors && p.colors ? p.colors[index] : RGBQUAD{0, 0, 0, 0};
+      uint8_t* to = s.expand.data() + (size_t(value) * size_t(perByte) + size_t(i)) * 3;
+      to[0] = q.rgbBlue, to[1] = q.rgbGreen, to[2] = q.rgbRed;
+    }
+}
 
 int IndexAt(const PictureView& p, int x, int y) {
   const uint8_t* row = p.Row(y);
@@ -34,6 +52,13 @@ void RowToBgr(const Source& s, int y, uint8_t* out) {
   const PictureView& p = s.view;
   if (p.bitCount == 24) {
     std::copy_n(p.Row(y), size_t(p.width) * 3, out);
+  } else if (!s.expand.empty()) {
+    const uint8_t* row = p.Row(y);
+    const size_t perByte = size_t(8 / p.bitCount), whole = size_t(p.width) / perByte;
+    for (size_t b = 0; b < whole; ++b)
+      std::copy_n(s.expand.data() + row[b] * perByte * 3, perByte * 3, out + b * perByte * 3);
+    const size_t rest = size_t(p.width) - whole * perByte;
+    if (rest) std::copy_n(s.expand.data() + row[whole] * perByte * 3, rest * 3, out + whole * perByte * 3);
   } else {
     for (int x = 0; x < p.width; ++x) {
       const uint32_t c = PixelAt(p, x, y);
@@ -71,6 +96,7 @@ std::unique_ptr<CPictureInfo> MakeThumbnail(Bytes data, const CSize& box, COLORR
   s.bg[0] = GetBValue(background), s.bg[1] = GetGValue(background), s.bg[2] = GetRValue(background);
   auto decoded = r.ToPicture();
   if (!decoded || !ViewOf(*decoded, s.view)) return nullptr;
+  PrepareExpansion(s);
 
   const int sw = s.view.width, sh = s.view.height;
   const double scale = std::min({1.0, double(box.cx) / sw, double(box.cy) / sh});
@@ -92,6 +118,7 @@ std::unique_ptr<CPictureInfo> MakeThumbnail(Bytes data, const CSize& box, COLORR
   std::vector<uint8_t> row(size_t(sw) * 3);
   std::vector<uint64_t> sums(size_t(tw) * 3);
   for (int ty = 0; ty < th; ++ty) {
+    if (DecodeCancelled()) return nullptr;
     uint8_t* dst = out.Row(top + ty) + 3 * left;
     if (!smooth) {
       RowToBgr(s, std::min(int((int64_t(ty) * 2 + 1) * sh / (2 * th)), sh - 1), row.data());

@@ -95,8 +95,10 @@ int32_t TiffPerMetre(TIFF* tif, ttag_t tag, uint16_t unit) {
 }
 
 // Whether every strip or tile the directory names lies inside the file image, with a byte
-// count of its own: the library's readers trust these numbers.
-bool StrilesInside(TIFF* tif, size_t size) {
+// count of its own: the library's readers trust these numbers. `total` gets their sum,
+// the file's pixel data.
+bool StrilesInside(TIFF* tif, size_t size, uint64_t& total) {
+  total = 0;
   const uint32_t count = TIFFIsTiled(tif) ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
   if (count == 0) return false;
   for (uint32_t i = 0; i < count; ++i) {
@@ -105,6 +107,7 @@ bool StrilesInside(TIFF* tif, size_t size) {
     if (error) return false;
     const uint64_t bytes = TIFFGetStrileByteCountWithErr(tif, i, &error);
     if (error || bytes == 0 || offset > size || bytes > size - offset) return false;
+    total += bytes;
   }
   return true;
 }
@@ -266,7 +269,7 @@ bool ReadRows(TIFF* tif, const RowForm& form, const Flips& flips, uint32_t width
   const uint32_t every = std::max<uint32_t>(1, step / 4);
   uint32_t taken = 0;
   for (uint32_t y = 0; y < height; ++y) {
-    if (TIFFReadScanline(tif, row.data(), y, 0) != 1) return false;
+    if (DecodeCancelled() || TIFFReadScanline(tif, row.data(), y, 0) != 1) return false;
     const uint32_t outY = flips.vertical ? outHeight - 1 - y / step : y / step;
     if (step == 1) {
       PutRow(form, row.data(), width, flips.horizontal, out.Row(int(outY)));
@@ -319,7 +322,7 @@ bool ReadBands(TIFF* tif, const Flips& flips, uint32_t width, uint32_t height, R
     const uint32_t rows = std::min(band, height - top);
     image.row_offset = int(top);
     image.col_offset = 0;
-    ok = TIFFRGBAImageGet(&image, pixels.data(), width, rows) == 1;
+    ok = !DecodeCancelled() && TIFFRGBAImageGet(&image, pixels.data(), width, rows) == 1;
     // The library turns the rows over within the band; the bands go bottom up.
     for (uint32_t j = 0; ok && j < rows; ++j) {
       uint8_t* to = out.Row(int(flips.vertical ? height - top - rows + j : top + j));
@@ -344,9 +347,14 @@ bool DecodeTiff(Bytes data, const DecodeHints& hints, Raster& out) {
                              SizeOfSource, MapSource, UnmapSource);
   if (!tif) return false;
   uint32_t width = 0, height = 0;
-  // The size is held to the limits before anything else of the file is looked at.
-  bool ok = TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width) == 1 && TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height) == 1 &&
-            WithinDecodeLimits(width, height) && StrilesInside(tif, data.size());
+  uint64_t pixelData = 0;
+  // The size is held to the limits before anything else of the file is looked at. Every
+  // layout is read into 24 bits, two-tone pages too, and a thumbnail of a file costs the
+  // time of reading all its pixels, so the full picture at 24 bits is what a file buys.
+  bool ok = TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width) == 1 &&
+            TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height) == 1 && WithinDecodeLimits(width, height) &&
+            StrilesInside(tif, data.size(), pixelData) &&
+            Affordable(width, height, 24, uint64_t(TIFFScanlineSize64(tif)), hints.resultBits, pixelData);
   if (ok) {
     const Flips flips = FlipsOf(tif);
     RowForm form;

@@ -157,7 +157,9 @@ PictureRead ReadWithOwnReaders(pixlane::Bytes data, QImage& out, uint64_t maxByt
                  uint64_t(std::max(info.width, 0)) * uint64_t(std::max(info.height, 0)) * 4 > maxBytes))
     return PictureRead::TooLarge;
   const pixlane::Loaded loaded = pixlane::LoadPicture(data, pixlane::LoadMode::File, 0);
-  if (!loaded.picture) return PictureRead::Damaged;
+  // A whole file whose picture would cost more than its pixel data may buy is too large,
+  // not damaged.
+  if (!loaded.picture) return pixlane::LastDecodeTooLarge() ? PictureRead::TooLarge : PictureRead::Damaged;
   // A header the quick look could not read is held to the limit once decoded.
   if (uint64_t(loaded.picture->GetWidth()) * uint64_t(loaded.picture->GetHeight()) * 4 > maxBytes)
     return PictureRead::TooLarge;

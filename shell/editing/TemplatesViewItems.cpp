@@ -13,6 +13,7 @@
 #include "document/ProductServices.h"
 #include "document/XmlPage.h"
 #include "document/XmlSheet.h"
+#include "foundation/ExtMgr.h"
 #include "foundation/Log.h"
 #include "foundation/PictureInfo.h"
 #include "pageobjects/DrawClipart.h"
@@ -21,6 +22,7 @@
 #include "pageobjects/DrawPicture.h"
 #include "pageobjects/DrawText.h"
 #include "pageobjects/DrawUserData.h"
+#include "platform/MessageBox.h"
 #include "shell/editing/TemplatesView.h"
 #include "tables/DrawTable.h"
 #include "undo/CounterCommands.h"
@@ -64,7 +66,12 @@ bool CTemplatesView::SetPictureKVObjToSelectedObject(std::unique_ptr<CPictureKVO
   WriteLog("SetPictureKVObjToSelectedObject\n");
   auto* picture = dynamic_cast<CDrawPicture*>(GetFirstSelected());
   if (!picture || !g_pUndoManager) return true;
-  if (item) item->LoadPicture(false);
+  // A picture refused for its size is not put in: the frame keeps what it shows, and the
+  // user learns why nothing came.
+  if (item && !item->LoadPicture(false) && item->WasRefusedForSize()) {
+    kv::ShowMessage(kPictureTooLargeToOpen, kv::MB_OK | kv::MB_ICONWARNING);
+    return false;
+  }
   InvalidateDrawObj(picture);
   g_pUndoManager->BeginGroup();
   // The effects of the old photo do not belong to the new one.

@@ -18,6 +18,7 @@
 #include "document/User.h"
 #include "document/XmlProject.h"
 #include "document/XmlSheet.h"
+#include "foundation/ExtMgr.h"
 #include "foundation/PictureInfo.h"
 #include "pageobjects/DrawBackground.h"
 #include "platform/MessageBox.h"
@@ -189,20 +190,23 @@ int CEditTplProjGroupWnd::ImportItems(CKVAlbum* album) {
                         filter.c_str(), EditCmdMainWnd());
   if (dialog.DoModal() != IDOK) return 0;
   int added = 0;
+  std::string tooLarge;
   for (CBrowseFileDlg::POSITION pos = dialog.GetStartPosition(); pos;) {
     const std::string path = dialog.GetNextPathName(pos);
     // A file that is no item of the kind is skipped, and so is a picture file that could
-    // not be read (it gave no thumbnail). The item frame shows the new items once it
-    // exists.
+    // not be read (it gave no thumbnail); one refused for its size is named afterwards.
+    // The item frame shows the new items once it exists.
     CKVObj* item = objects->CreateObjFromFile(type, true, true, path);
     if (!item) continue;
     if (dynamic_cast<CImageKVObj*>(item) && !item->GetThumbnail()) {
+      if (CExtMgr::LastLoadTooLarge()) tooLarge += "\n" + path;
       item->SetPersistent(false);
       CKVObjMgr::ReleaseItem(item);
       continue;
     }
     added += add(item) ? 1 : 0;
   }
+  if (!tooLarge.empty()) kv::ShowMessage(kPictureTooLargeToOpen + ("\n" + tooLarge), kv::MB_OK | kv::MB_ICONWARNING);
   return added;
 }
 

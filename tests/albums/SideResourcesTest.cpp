@@ -29,6 +29,8 @@
 #include "tests/albums/AlbumObjectFixture.h"
 #include "tests/albums/PictureTestSupport.h"
 #include "tests/document/DocumentTestSupport.h"
+#include "tests/support/ChildMemory.h"
+#include "tests/support/LargePictures.h"
 #include "tests/support/TestSupport.h"
 #include "undo/SheetCommands.h"
 
@@ -403,6 +405,34 @@ TEST_F(SideResourcesTest, PhotosThatCannotBeLoadedAreNamedAmongTheFilesNotLoaded
   std::vector<std::string> named = project->FilesNotLoaded();
   std::sort(named.begin(), named.end());
   std::vector<std::string> expected{text, "/proc/self/mem", missing};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(named, expected);
+}
+
+// A card whose photos are small files of huge pictures opens without them, having taken
+// no more memory than a few rows of them, and names each with the reason beside it. A
+// photo whose path is relative is named too, and never read from the program's folder.
+TEST_F(SideResourcesTest, PhotosRefusedForTheirSizeOrPathAreNamedWithoutBeingRead) {
+  auto project = Project(1);
+  CXmlSheet* side = project->GetSheet(0);
+  const std::vector<std::string> huge = kv::test::WriteHugePictureFiles(dir_.Path());
+  ASSERT_EQ(huge.size(), 5u);
+  for (const std::string& name : huge)
+    side->AddObject(std::make_unique<CDrawPicture>(CRect(0, 0, 40, 40), ItemAt<CPictureKVObj>(Base(name))), true);
+  const std::string photo = Base("foto.bmp");
+  kv::test::WriteBmpFile(photo, *FilledPicture(4, 4, kWhite));
+  const std::string relative =
+      std::filesystem::path(photo).lexically_relative(std::filesystem::current_path()).string();
+  ASSERT_EQ(relative.rfind("../", 0), 0u) << relative;
+  side->AddObject(std::make_unique<CDrawPicture>(CRect(0, 0, 40, 40), ItemAt<CPictureKVObj>(relative)), true);
+
+  const kv::test::Cost cost = kv::test::Measure([&] { project->SetCurrentPage(0); });
+  if (cost.peakGrowthMb >= 0) EXPECT_LT(cost.peakGrowthMb, 48);
+  EXPECT_LT(cost.cpuSeconds, 2.0);
+  std::vector<std::string> named = project->FilesNotLoaded();
+  std::sort(named.begin(), named.end());
+  std::vector<std::string> expected{relative};
+  for (const std::string& name : huge) expected.push_back(Base(name) + ": Das Bild ist zu groß, um es zu öffnen.");
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(named, expected);
 }

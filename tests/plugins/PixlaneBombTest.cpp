@@ -16,43 +16,14 @@
 #include "platform/Settings.h"
 #include "plugins/pixlane/Codecs.h"
 #include "tests/plugins/PluginTestSupport.h"
+#include "tests/support/ChildMemory.h"
+#include "tests/support/LargePictures.h"
 #include "tests/support/TiffFixtures.h"
 
 namespace {
 
 using namespace kv::test;
 namespace fs = std::filesystem;
-
-// --- Cost of one call -------------------------------------------------------------------------
-
-long StatusKb(const char* field) {
-  const std::string status = ReadFile("/proc/self/status");
-  const size_t at = status.find(field);
-  return at == std::string::npos ? -1 : std::atol(status.c_str() + at + std::strlen(field));
-}
-
-struct Cost {
-  double cpuSeconds = 0;
-  long peakGrowthMb = -1;  // -1 when the system cannot reset the peak
-};
-
-// Processor time of the whole process (a JPEG's thumbnail is decoded on several threads,
-// and the caller's share of it depends on how the others are scheduled) and the growth of
-// the peak resident size while `call` runs.
-Cost Measure(const std::function<void()>& call) {
-  FILE* clear = std::fopen("/proc/self/clear_refs", "w");
-  const bool peakReset = clear && std::fputs("5", clear) >= 0 && std::fclose(clear) == 0;
-  if (clear && !peakReset) std::fclose(clear);
-  const long base = StatusKb("VmRSS:");
-  timespec t0{}, t1{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t0);
-  call();
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t1);
-  Cost cost;
-  cost.cpuSeconds = double(t1.tv_sec - t0.tv_sec) + double(t1.tv_nsec - t0.tv_nsec) / 1e9;
-  if (peakReset) cost.peakGrowthMb = (StatusKb("VmHWM:") - base) / 1024;
-  return cost;
-}
 
 // Processor time of each way in, in seconds.
 struct WayCosts {
@@ -102,35 +73,16 @@ void PutBe16(std::string& s, size_t at, int v) {
 // progressive with that script.
 std::string GreyJpeg(int width, int height, const std::vector<jpeg_scan_info>& scans = {},
                      const std::function<uint8_t(int, int)>& pixel = {}) {
-  jpeg_compress_struct cinfo;
-  jpeg_error_mgr err;
-  cinfo.err = jpeg_std_error(&err);
-  jpeg_create_compress(&cinfo);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&cinfo, &buffer, &size);
-  cinfo.image_width = JDIMENSION(width);
-  cinfo.image_height = JDIMENSION(height);
-  cinfo.input_components = 1;
-  cinfo.in_color_space = JCS_GRAYSCALE;
-  jpeg_set_defaults(&cinfo);
-  if (!scans.empty()) {
-    cinfo.scan_info = scans.data();
-    cinfo.num_scans = int(scans.size());
-  }
-  jpeg_start_compress(&cinfo, TRUE);
-  std::vector<uint8_t> row(size_t(width), 128);
-  while (cinfo.next_scanline < cinfo.image_height) {
-    if (pixel)
-      for (int x = 0; x < width; ++x) row[size_t(x)] = pixel(x, int(cinfo.next_scanline));
-    JSAMPROW rows[1] = {row.data()};
-    jpeg_write_scanlines(&cinfo, rows, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  jpeg_destroy_compress(&cinfo);
-  std::string out(reinterpret_cast<const char*>(buffer), size);
-  std::free(buffer);
-  return out;
+  return CompressJpeg(
+      width, height, 1,
+      [&](jpeg_compress_struct& cinfo) {
+        if (scans.empty()) return;
+        cinfo.scan_info = scans.data();
+        cinfo.num_scans = int(scans.size());
+      },
+      [&](uint32_t y, std::vector<uint8_t>& row) {
+        for (int x = 0; x < width; ++x) row[size_t(x)] = pixel ? pixel(x, int(y)) : 128;
+      });
 }
 
 // The file with the frame header's size replaced.
@@ -305,41 +257,137 @@ TEST(PixlaneBombs, TiffDecodesIntoThePictureAlone) {
   }
 }
 
-// Pictures of one colour far larger than what fits the first figure, made small by
-// their compression: refused from the header, by load and thumbnail alike, at once.
-// Pictures whose pixels fit it are read however small their file (the zeros above);
-// above it, an ordinary ratio of pixels to file is read.
-TEST(PixlaneBombs, PicturesFarLargerThanTheirFilesAreRefusedUnread) {
-  TempDir dir;
-  for (const char* name : {"zeros.tif", "zeros.png"}) {
-    const fs::path file = dir / name;
-    const std::string format = file.extension() == ".png" ? "PNG24:" : "";
-    ASSERT_TRUE(kv::test::Run("convert -size 7000x7000 xc:black -type TrueColor -compress Zip " + format +
-                              file.string()));
-    ASSERT_LT(fs::file_size(file), 1u << 20);
-    ExpectHarmless(file, 0);
-    std::unique_ptr<CPictureInfo> mask;
-    EXPECT_EQ(BuildHost().LoadFile(file.string(), mask), nullptr) << name;
-    EXPECT_EQ(BuildHost().CreateThumbnail(file.string(), CSize(96, 96), RGB(255, 255, 255), 1, 1), nullptr) << name;
-  }
-  using kv::pixlane::WithinExpansionLimit;
+// What a picture costs is counted at the depth it is read to, with its decoder's buffers,
+// the depth its caller asked for and a program's full-size copy; what a file may buy is
+// counted by its pixel data alone. Pictures as large as an ordinary one of 108 megapixels
+// are read however small their pixel data; beyond that each byte of it buys 200.
+TEST(PixlaneBombs, ACostIsCountedAsHeldAndBoughtByPixelDataAlone) {
+  using kv::pixlane::Affordable;
+  constexpr uint64_t kMb = 1'000'000;
   const struct {
+    const char* what;
     uint64_t width, height;
     int bits;
-    uint64_t fileBytes;
+    uint64_t decoderBytes;
+    int resultBits;
+    uint64_t pixelData;
     bool read;
   } cases[] = {
-      {5000, 5000, 24, 90'000, true},          // within the first figure, whatever the file
-      {8000, 6000, 24, 8'000'000, true},       // a photo of 48 megapixels
-      {7000, 7000, 24, 200'000, false},        // 147 MB from 0.2 MB
-      {17000, 17000, 24, 852'000, false},      // 867 MB from 0.85 MB
-      {17000, 17000, 1, 852'000, true},        // one bit a pixel: 36 MB
-      {17000, 17000, 48, 852'000, false},      // read at 24 bits, still far too much
-      {70000, 10, 24, 1'000'000'000, false},   // a side no picture has
+      {"clean scan page", 12000, 9000, 24, 0, 0, 1'600'000, true},
+      {"flat poster", 9000, 12000, 24, 0, 0, 500'000, true},
+      {"camera photo of 100 MP", 12240, 8160, 24, 0, 0, 30 * kMb, true},
+      {"progressive camera photo", 12240, 8160, 24, 12240ull * 8160 * 3, 0, 30 * kMb, true},
+      {"two-tone page kept at one bit", 17000, 17000, 1, 0, 0, 70'000, true},
+      {"the same page asked for at 24 bits", 17000, 17000, 1, 0, 24, 70'000, false},
+      {"a TIFF page, read at 24 bits", 17000, 17000, 24, 0, 0, 18'000, false},
+      {"coefficients beside the raster", 17000, 17000, 24, 17000ull * 17000 * 6, 0, 4'400'000, false},
+      {"a large picture with its pixel data", 17000, 17000, 24, 0, 0, 20 * kMb, true},
+      {"a side no picture has", 70000, 10, 24, 0, 0, 1000 * kMb, false},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(WithinExpansionLimit(c.width, c.height, c.bits, c.fileBytes), c.read)
-        << c.width << "x" << c.height << "x" << c.bits << " from " << c.fileBytes;
+    EXPECT_EQ(Affordable(c.width, c.height, c.bits, c.decoderBytes, c.resultBits, c.pixelData), c.read) << c.what;
+}
+
+// The hostile files of the report at 16000 to 17000 pixels a side, made at test time: a
+// white fax page of one bit, a grey page of two bits, a white page as a two-tone PNG, a
+// progressive JPEG padded with application segments to 1/200 of its picture and a flat
+// PNG padded so with a private chunk. Through every way in, each is refused from its
+// header (quickly, in little memory, said to be too large) or read within what its pixel
+// data may buy.
+TEST(PixlaneBombs, SmallPixelDataNeverBuysMoreThanAnOrdinaryPicture) {
+  TempDir dir;
+  ASSERT_EQ(WriteHugePictureFiles(dir.Path()).size(), 5u);
+  // What an ordinary picture of 108 megapixels costs, in MB.
+  const long ordinaryMb = long(kv::pixlane::CostCeiling(0) >> 20);
+  const struct Way {
+    const char* name;
+    std::function<std::unique_ptr<CPictureInfo>(const std::string&)> call;
+  } ways[] = {
+      {"LoadFile",
+       [](const std::string& path) {
+         std::unique_ptr<CPictureInfo> mask;
+         return BuildHost().LoadFile(path, mask);
+       }},
+      {"LoadFile at 24 bits",
+       [](const std::string& path) {
+         std::unique_ptr<CPictureInfo> mask;
+         return BuildHost().LoadFile(path, mask, 24);
+       }},
+      {"thumbnail",
+       [](const std::string& path) {
+         return BuildHost().CreateThumbnail(path, CSize(96, 96), RGB(255, 255, 255), 1, 1);
+       }},
+  };
+  const struct {
+    const char* name;
+    bool readAtOwnDepth;  // else refused every way
+  } files[] = {
+      {"fax.tif", false}, {"grey.tif", false}, {"page.png", true}, {"padded.jpg", false}, {"padded.png", false}};
+  for (const auto& file : files) {
+    const std::string path = (dir / file.name).string();
+    EXPECT_LT(fs::file_size(dir / file.name), 5u << 20) << file.name;
+    for (const Way& way : ways) {
+      const bool read = file.readAtOwnDepth && std::string(way.name) != "LoadFile at 24 bits";
+      std::unique_ptr<CPictureInfo> picture;
+      const Cost cost = Measure([&] { picture = way.call(path); });
+      EXPECT_EQ(picture != nullptr, read) << file.name << " " << way.name;
+      EXPECT_EQ(CExtMgr::LastLoadTooLarge(), !read) << file.name << " " << way.name;
+      if (read) {
+        EXPECT_LT(cost.peakGrowthMb, ordinaryMb) << file.name << " " << way.name;
+        EXPECT_LT(cost.cpuSeconds, 20.0) << file.name << " " << way.name;
+      } else {
+        EXPECT_LT(cost.peakGrowthMb, 24) << file.name << " " << way.name;
+        EXPECT_LT(cost.cpuSeconds, 0.5) << file.name << " " << way.name;
+      }
+    }
+  }
+  // The two-tone page comes back as it is kept: one bit a pixel.
+  std::unique_ptr<CPictureInfo> mask;
+  const auto page = BuildHost().LoadFile((dir / "page.png").string(), mask);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->GetBitCount(), 1);
+  EXPECT_EQ(page->GetWidth(), 17000);
+}
+
+// Ordinary large pictures that compress well, up to the size of the largest a camera, a
+// scanner at 600 dpi or a poster exported at print size gives: each is read, whatever its
+// file's size.
+TEST(PixlaneBombs, OrdinaryLargePicturesAreReadHoweverWellTheyCompress) {
+  TempDir dir;
+  const std::vector<std::string> names = WriteOrdinaryLargePictures(dir.Path());
+  ASSERT_EQ(names.size(), 3u);
+  for (const std::string& name : names) {
+    const fs::path file = dir / name;
+    std::unique_ptr<CPictureInfo> mask;
+    const auto picture = BuildHost().LoadFile(file.string(), mask);
+    ASSERT_NE(picture, nullptr) << name << " of " << fs::file_size(file) << " bytes";
+    EXPECT_GE(uint64_t(picture->GetWidth()) * uint64_t(picture->GetHeight()), 99'000'000u) << name;
+  }
+  EXPECT_LT(fs::file_size(dir / "scan.png"), 3u << 20);
+  EXPECT_LT(fs::file_size(dir / "poster.png"), 1u << 20);
+}
+
+// A thumbnail stops when the flag it was handed is raised: the decoding ends at once,
+// long before the picture would have been read.
+TEST(PixlaneBombs, ARaisedCancelFlagStopsTheDecoding) {
+  TempDir dir;
+  ASSERT_TRUE(WriteScannedPagePng(dir / "scan.png", 4000, 3000));
+  ASSERT_TRUE(WriteGreyTwoBitTiff(dir / "grey.tif", 4000, 3000));
+  WriteFile(dir / "camera.jpg", CameraJpeg(4000, 3000));
+  for (const char* name : {"scan.png", "grey.tif", "camera.jpg"}) {
+    const std::string path = (dir / name).string();
+    std::atomic<bool> stop{false};
+    const Cost whole =
+        Measure([&] { EXPECT_NE(BuildHost().CreateThumbnail(path, CSize(96, 96), 0, 1, 1, &stop), nullptr); });
+    stop = true;
+    std::unique_ptr<CPictureInfo> thumbnail;
+    const Cost stopped = Measure([&] { thumbnail = BuildHost().CreateThumbnail(path, CSize(96, 96), 0, 1, 1, &stop); });
+    EXPECT_EQ(thumbnail, nullptr) << name;
+    EXPECT_LT(stopped.cpuSeconds, whole.cpuSeconds / 4) << name;
+    EXPECT_FALSE(CExtMgr::LastLoadTooLarge()) << name;
+    // The flag belongs to that one call.
+    EXPECT_NE(BuildHost().CreateThumbnail(path, CSize(96, 96), 0, 1, 1), nullptr) << name;
+  }
 }
 
 // A layout the library has to convert whole strips of (here: colour planes one after the

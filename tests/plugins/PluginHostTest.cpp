@@ -278,13 +278,14 @@ TEST(PluginHost, MessagesOfAPluginReachTheProgramsPresenter) {
 }
 
 // The plug-ins use the program's shared libraries instead of copies of their own and show
-// the host only the contract's functions.
+// the host only the contract's functions and the two the host asks for beside it (why a
+// load failed, and the flag that stops loads).
 TEST(PluginHost, PluginsLinkTheProgramsLibrariesAndExportOnlyTheContract) {
   const std::vector<std::string> contract = {
       "CountColorsUsed", "CountColorsUsedInFile", "CreateThumbnailForFile", "ExtensionHasQuality",
       "GetColorDepthsForExtension", "GetOpenExtensionsAvailable", "GetSaveExtensionsAvailable", "LoadFile",
       "LoadFileAs", "LoadFromMemory", "LoadLibraries", "SaveFile", "SaveFileInMemory", "SaveFileInMemoryAsInt",
-      "SaveTransPicture"};
+      "SaveTransPicture", "GetLastLoadError", "SetLoadCancelFlag"};
   for (const fs::path& module : {kPixlane, kv::test::BinDir() / "plugins" / "metlane.phl"}) {
     SCOPED_TRACE(module.filename().string());
     int status = 0;

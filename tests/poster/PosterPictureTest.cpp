@@ -1,17 +1,18 @@
 // The poster picture: reading with limits, scaling methods, encoders by MIME type.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <QBuffer>
 #include <QImage>
 #include <QImageWriter>
-
 #include <cstring>
-
-#include <zlib.h>
 
 #include "platform/LittleEndian.h"
 #include "poster/PosterStrings.h"
 #include "poster/program/PosterPicture.h"
+#include "tests/support/ChildMemory.h"
+#include "tests/support/LargePictures.h"
+#include "tests/support/TestSupport.h"
 #include "tests/support/TiffFixtures.h"
 
 namespace {
@@ -134,6 +135,33 @@ TEST(PosterPicture, PicturesBeyondTheLimitAreTooLarge) {
   EXPECT_EQ(ReadPictureData(small, out, 64 * 64 * 4), PictureRead::Read);
   EXPECT_EQ(out.size(), QSize(64, 64));
   EXPECT_EQ(RefusalMessageId(PictureRead::TooLarge), unsigned(kv::poster::IDS_PICTURE_TOO_LARGE_TO_OPEN));
+}
+
+// Small files of huge pictures are refused as too large from their headers, at once and in
+// little memory (the two-tone page by the poster program's own limit of a gigabyte at 32
+// bits a pixel, the others by what their pixel data may buy); a scanned page and a poster
+// of 108 megapixels that compress well, and a camera's photo of 100, are read, never
+// taken for damaged.
+TEST(PosterPicture, HugePicturesOfSmallFilesAreTooLargeAndOrdinaryOnesAreRead) {
+  kv::test::TempDir dir;
+  ASSERT_EQ(kv::test::WriteHugePictureFiles(dir.Path()).size(), 5u);
+  ASSERT_EQ(kv::test::WriteOrdinaryLargePictures(dir.Path()).size(), 3u);
+  const struct {
+    const char* name;
+    PictureRead read;
+    long maxPeakMb;
+  } cases[] = {{"fax.tif", PictureRead::TooLarge, 24},    {"grey.tif", PictureRead::TooLarge, 24},
+               {"page.png", PictureRead::TooLarge, 24},   {"padded.jpg", PictureRead::TooLarge, 24},
+               {"padded.png", PictureRead::TooLarge, 24}, {"scan.png", PictureRead::Read, 700},
+               {"poster.png", PictureRead::Read, 700},    {"camera.jpg", PictureRead::Read, 700}};
+  for (const auto& c : cases) {
+    QImage image;
+    PictureRead read = PictureRead::NotAPicture;
+    const kv::test::Cost cost = kv::test::Measure([&] { read = ReadPictureFile((dir / c.name).string(), image); });
+    EXPECT_EQ(read, c.read) << c.name;
+    if (cost.peakGrowthMb >= 0) EXPECT_LT(cost.peakGrowthMb, c.maxPeakMb) << c.name;
+    if (c.read == PictureRead::TooLarge) EXPECT_LT(cost.cpuSeconds, 0.5) << c.name;
+  }
 }
 
 TEST(PosterPicture, DamagedAndOversizedHeadersAreRefused) {

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QBuffer>
 #include <QApplication>
+#include <QBuffer>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDockWidget>
-#include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,7 +17,6 @@
 #include <QPainter>
 #include <QToolBar>
 #include <QToolButton>
-
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -47,6 +46,7 @@
 #include "poster/program/ResizeMethodDlg.h"
 #include "poster/program/TaskPanel.h"
 #include "tests/poster/TessalyTestSupport.h"
+#include "tests/support/LargePictures.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/TiffFixtures.h"
 #include "tests/support/WidgetTextRoom.h"
@@ -253,6 +253,16 @@ TEST_F(Tessaly, ARefusedOpenLeavesNothingOfThePictureShownBefore) {
   EXPECT_TRUE(frame->PosterSize().WidthBox()->isEnabled());
   EXPECT_TRUE(frame->Action(ID_ROTATE_90)->isEnabled());
   EXPECT_EQ(frame->windowTitle().toStdString(), "Kolvane Tessalin 1.0 - " + good.string());
+}
+
+// A whole PNG of one colour, 16,000 pixels a side in less than a megabyte: more than its
+// pixel data may buy, so it is told as too large, never as damaged.
+TEST_F(Tessaly, AWholeFileRefusedForItsSizeIsToldAsTooLargeNotDamaged) {
+  const fs::path flat = folder_ / "flach.png";
+  ASSERT_TRUE(kv::test::WriteFlatPng(flat, 16000, 16000));
+  auto frame = ShownFrame(flat.string());
+  EXPECT_EQ(messages_.Texts(), std::vector<std::string>{"Das Bild ist zu groß, um es zu öffnen."});
+  EXPECT_FALSE(frame->View().HasPicture());
 }
 
 TEST_F(Tessaly, StoredPositionPlacesTheWindowOnlyWhenItHasSixteenBytes) {

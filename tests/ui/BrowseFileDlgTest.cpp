@@ -14,6 +14,8 @@
 #include "platform/Settings.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/UiTest.h"
+#include "tests/support/ChildMemory.h"
+#include "tests/support/LargePictures.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/UiTestSupport.h"
@@ -376,6 +378,35 @@ TEST_F(BrowseFileDlgTest, TheListDrawsTheThumbnailsMadeInTheBackground) {
     EXPECT_EQ(greenPixels(), 0);
     dialog.EndDialog(IDCANCEL);
   });
+}
+
+// "Abbrechen" while the thumbnail of a large picture is being made (a scanned page of 108
+// megapixels) closes the dialog and stops the decoding with it: what the program does
+// after the click is a small part of what the rest of that thumbnail would have cost.
+TEST_F(BrowseFileDlgTest, AbbrechenStopsTheThumbnailBeingMade) {
+  const fs::path folder = root_ / "Gross";
+  fs::create_directories(folder);
+  const std::string page = (folder / "seite.png").string();
+  ASSERT_TRUE(kv::test::WriteScannedPagePng(page, 12000, 9000));
+  const double whole =
+      kv::test::Measure([&] { EXPECT_NE(host_.CreateThumbnail(page, CSize(100, 100), 0, 1, 1), nullptr); }).cpuSeconds;
+  CBrowseFileDlg dialog(TRUE, nullptr, nullptr, 0, kPictureFilter);
+  dialog.m_ofn.lpstrInitialDir = folder.string();
+  bool decoding = false;
+  double cancelledAt = 0;
+  WhenModal([&] {
+    dialog.SendMessage(WM_TIMER, 2);
+    // Under way: a quarter of the thumbnail's processor time spent since the run began.
+    const double start = kv::test::ProcessCpuSeconds();
+    decoding = WaitFor([&] { return kv::test::ProcessCpuSeconds() - start > whole / 4; }, 60000) &&
+               dialog.IsThumbnailRunActive();
+    cancelledAt = kv::test::ProcessCpuSeconds();
+    Press(dialog, IDCANCEL);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  const double afterCancel = kv::test::ProcessCpuSeconds() - cancelledAt;
+  ASSERT_TRUE(decoding) << "the thumbnail was made before it could be cancelled";
+  EXPECT_LT(afterCancel, whole / 3) << "a whole thumbnail takes " << whole << " s";
 }
 
 // A file takes a click on its whole place, picture and name, from the moment it is

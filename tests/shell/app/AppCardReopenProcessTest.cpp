@@ -29,6 +29,7 @@
 #include "tests/document/ProjectFileTestSupport.h"
 #include "tests/shell/support/AppProcessSupport.h"
 #include "tests/shell/support/ProgramWalkFixture.h"
+#include "tests/support/LargePictures.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 
@@ -187,6 +188,43 @@ TEST_F(AppCardReopenProcess, ARenamedPhotoIsNamedItsFrameStaysAndItComesBack) {
   ASSERT_FALSE(shown.isEmpty()) << "the card shows no photo";
   EXPECT_LE((shown.center() - frame.center()).manhattanLength(), 4);
   Quit();
+}
+
+// A card whose photo is a whole picture too large to open (one colour over 16,000 pixels a
+// side, under a megabyte), and one whose photo path leads out of its folder: each opens
+// after the question a missing photo gets, naming the photo, the first with the reason.
+TEST_F(AppCardReopenProcess, PhotosTooLargeOrOutsideAreNamedWhenTheCardOpens) {
+  const struct {
+    const char* card;
+    std::string photo;
+    std::vector<std::string> named;
+  } cases[] = {{"Plakatkarte", (dir_ / "Plakat.png").string(), {"Plakat.png", "zu gro"}},
+               {"Fremdkarte", "../../../../etc/passwd", {"etc/passwd"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.card);
+    ASSERT_TRUE(SaveCard(c.card, [&](const CSize& side) {
+      return std::make_unique<CDrawPicture>(CRect(side.cx / 5, side.cy / 5, side.cx / 2, side.cy / 2),
+                                            std::make_unique<CPictureKVObj>(c.photo));
+    }));
+    if (c.photo.front() == '/') ASSERT_TRUE(kv::test::WriteFlatPng(c.photo, 16000, 16000));
+    Start();
+    const std::string box = MessageBox();
+    ASSERT_FALSE(box.empty()) << "no question on opening\n" << kv::test::ReadFile(dir_ / "out.txt");
+    const fs::path shot = dir_ / (std::string(c.card) + ".png");
+    // The box may be read before it is painted: the screen is read again until it names the photo.
+    std::string read;
+    const auto named = [&] {
+      for (const std::string& part : c.named)
+        if (read.find(part) == std::string::npos) return false;
+      return true;
+    };
+    for (const auto start = std::chrono::steady_clock::now(); !named() && ElapsedMs(start) < kWindowMs;)
+      read = TextOf(box, shot);
+    EXPECT_TRUE(named()) << read;
+    PressKeys(x_->Display(), "Return");  // "Ja"
+    EXPECT_TRUE(CardWindow().isValid()) << kv::test::ReadFile(log_);
+    Quit();
+  }
 }
 
 // A card whose photo is a named pipe (anyone can send such a card): the program does not

@@ -16,10 +16,10 @@
 #include "albums/PageItemSource.h"
 #include "albums/ResType.h"
 #include "document/KVCategory.h"
-#include "foundation/ExtMgr.h"
 #include "document/PrjType.h"
 #include "document/XmlProject.h"
 #include "document/XmlSheet.h"
+#include "foundation/ExtMgr.h"
 #include "pageobjects/DrawBackground.h"
 #include "pageobjects/DrawClipart.h"
 #include "pageobjects/DrawGroup.h"
@@ -33,15 +33,16 @@
 #include "platform/ui/Wnd.h"
 #include "puzzles/CrosswordsObject.h"
 #include "puzzles/DrawCrosswords.h"
-#include "shell/properties/FillEffectsDlg.h"
 #include "shell/app/InterfaceMgr.h"
-#include "shell/properties/RectInfoDlg.h"
+#include "shell/properties/FillEffectsDlg.h"
 #include "shell/properties/ObjBlendingDlg.h"
 #include "shell/properties/ObjShadowDlg.h"
+#include "shell/properties/RectInfoDlg.h"
 #include "shell/properties/RemoveDialogs.h"
 #include "tables/DrawTable.h"
 #include "tests/document/ProjectFileTestSupport.h"
 #include "tests/shell/support/EditingViewFixture.h"
+#include "tests/support/LargePictures.h"
 #include "tests/support/TestPaths.h"
 #include "undo/CommandGroup.h"
 #include "undo/ItemCommands.h"
@@ -169,6 +170,26 @@ TEST_F(ViewObjectCommandsTest, DeletingAsksPerKindAndRemovesOnlyWhatWasChosen) {
   EXPECT_LT(Sheet()->GetObjectIndex(shape), 0);
   EXPECT_LT(Sheet()->GetObjectIndex(picture), 0);
   EXPECT_EQ(undo_.GetUndoCount(), 1u);
+}
+
+// "Bild einfügen" with a whole picture file too large to open (one colour over 16,000
+// pixels a side in less than a megabyte): the frame stays as it was, nothing is done that
+// could be undone, and the user is told why.
+TEST_F(ViewObjectCommandsTest, APictureTooLargeToOpenIsNotPutInAndTheUserIsToldWhy) {
+  kv::test::TempDir dir;
+  CExtMgr plugins;
+  plugins.LoadPlugins(kv::test::BinDir());
+  const fs::path flat = dir / "flach.png";
+  ASSERT_TRUE(kv::test::WriteFlatPng(flat, 16000, 16000));
+  auto* picture = Add(std::make_unique<CDrawPicture>(CRect(100, 100, 400, 300), nullptr));
+  Select({picture});
+  kv::MessageRecorder messages;
+  auto item = std::make_unique<CPictureKVObj>(flat.string());
+  item->SetPersistent(false);
+  EXPECT_FALSE(view_->SetPictureKVObjToSelectedObject(std::move(item)));
+  EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Das Bild ist zu groß, um es zu öffnen."});
+  EXPECT_EQ(picture->GetItem(), nullptr);
+  EXPECT_EQ(undo_.GetUndoCount(), 0u);
 }
 
 // A shipped mat from "Fotorahmen" put on a photo the way the album pane puts it there

@@ -51,6 +51,7 @@
 #include "tests/shell/support/InterfaceTestSkin.h"
 #include "tests/shell/support/EditingViewFixture.h"
 #include "tests/shell/support/SaneTestConfig.h"
+#include "tests/support/LargePictures.h"
 #include "ui/SkinControls.h"
 #include "ui/XMLBitmapButton.h"
 #include "ui/XMLComboBox.h"
@@ -751,6 +752,8 @@ TEST_F(EditPaneAlbumsTest, ATextAlbumGetsOneUntitledItemWithoutAFileBrowser) {
   EXPECT_NE(dynamic_cast<CTextKVObj*>(album->GetObjList().front()), nullptr);
 }
 
+// A picture too large to open (one colour over 16,000 pixels a side, under a megabyte)
+// is skipped like an unreadable file, and named afterwards with the reason.
 TEST_F(EditPaneAlbumsTest, ChosenPicturesBecomeUntitledItemsAndUnreadableFilesAreSkipped) {
   CExtMgr host;
   host.LoadPlugins(kv::test::BinDir());
@@ -780,6 +783,8 @@ TEST_F(EditPaneAlbumsTest, ChosenPicturesBecomeUntitledItemsAndUnreadableFilesAr
   auto picture = CPictureInfo::CreateFilled(CSize(40, 30), RGB(0, 128, 0), 24);
   ASSERT_TRUE(picture->SaveBmpFile(home / "strand.bmp"));
   std::ofstream(home / "kaputt.bmp") << "kein Bild";
+  ASSERT_TRUE(kv::test::WriteFlatPng(home / "plakat.png", 16000, 16000));
+  kv::MessageRecorder messages;
   kv::uitest::WhenModal([] {
     auto* dialog = dynamic_cast<CBrowseFileDlg*>(CWnd::GetActiveWindow());
     if (!dialog) {
@@ -788,7 +793,7 @@ TEST_F(EditPaneAlbumsTest, ChosenPicturesBecomeUntitledItemsAndUnreadableFilesAr
     }
     dialog->SendMessage(WM_TIMER, 2);  // the first folder opens without waiting for the timer
     kv::uitest::WaitFor([dialog] { return !dialog->IsThumbnailRunActive(); });
-    dialog->SetDlgItemText(IDC_BROWSE_FILENAME, "\"strand.bmp\" \"kaputt.bmp\"");
+    dialog->SetDlgItemText(IDC_BROWSE_FILENAME, "\"strand.bmp\" \"kaputt.bmp\" \"plakat.png\"");
     dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED));
   });
   const int added = pane_.ImportItems(album);
@@ -796,6 +801,8 @@ TEST_F(EditPaneAlbumsTest, ChosenPicturesBecomeUntitledItemsAndUnreadableFilesAr
   EXPECT_EQ(added, 1);
   ASSERT_EQ(album->GetObjCount(), 1);
   EXPECT_EQ(album->GetObjList().front()->GetTitle(), "kein Titel");
+  EXPECT_EQ(messages.Texts(),
+            std::vector<std::string>{"Das Bild ist zu groß, um es zu öffnen.\n\n" + (home / "plakat.png").string()});
 }
 
 // The text tool's list works on the pane's editing view: a double-click inserts its text

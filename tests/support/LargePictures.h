@@ -1,0 +1,297 @@
+#pragma once
+// Picture files of many megapixels, written a row at a time with the codec libraries so
+// that making one holds a row, never the picture: two-tone and grey TIFF pages, two-tone
+// and flat-colour PNGs, a scanned page of text, a camera's noisy JPEG, and JPEGs whose
+// header promises a picture their scans never hold.
+#include <png.h>
+#include <tiffio.h>
+
+#include <csetjmp>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+// clang-format off
+#include <jpeglib.h>
+// clang-format on
+
+namespace kv::test {
+
+inline bool WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  const bool written = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return f && std::fclose(f) == 0 && written;
+}
+
+// Fills row y (the samples of the file's layout, packed as the file packs them).
+using RowMaker = std::function<void(uint32_t y, std::vector<uint8_t>& row)>;
+
+// A TIFF of one strip per 16 rows; `photometric` and `compression` as libtiff names them.
+inline bool WriteRowsTiff(const std::filesystem::path& path, uint32_t width, uint32_t height, uint16_t bits,
+                          uint16_t samples, uint16_t photometric, uint16_t compression, const RowMaker& make) {
+  TIFF* tif = TIFFOpen(path.c_str(), "w");
+  if (!tif) return false;
+  TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width);
+  TIFFSetField(tif, TIFFTAG_IMAGELENGTH, height);
+  TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, bits);
+  TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, samples);
+  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, photometric);
+  TIFFSetField(tif, TIFFTAG_COMPRESSION, compression);
+  TIFFSetField(tif, TIFFTAG_PLANARCONFIG, uint16_t(PLANARCONFIG_CONTIG));
+  TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, uint32_t(16));
+  std::vector<uint8_t> row(size_t(TIFFScanlineSize64(tif)));
+  bool ok = true;
+  for (uint32_t y = 0; ok && y < height; ++y) {
+    make(y, row);
+    ok = TIFFWriteScanline(tif, row.data(), y, 0) == 1;
+  }
+  TIFFClose(tif);
+  return ok;
+}
+
+// A white page of one bit a pixel, CCITT group 4, as a fax or a scanner's text mode
+// writes it: a few kilobytes for any size.
+inline bool WriteWhiteFaxTiff(const std::filesystem::path& path, uint32_t width, uint32_t height) {
+  return WriteRowsTiff(path, width, height, 1, 1, PHOTOMETRIC_MINISWHITE, COMPRESSION_CCITTFAX4,
+                       [](uint32_t, std::vector<uint8_t>& row) { std::fill(row.begin(), row.end(), 0); });
+}
+
+// A light grey page of two bits a pixel, deflated.
+inline bool WriteGreyTwoBitTiff(const std::filesystem::path& path, uint32_t width, uint32_t height) {
+  return WriteRowsTiff(path, width, height, 2, 1, PHOTOMETRIC_MINISBLACK, COMPRESSION_ADOBE_DEFLATE,
+                       [](uint32_t, std::vector<uint8_t>& row) { std::fill(row.begin(), row.end(), 0xAA); });
+}
+
+namespace detail {
+[[noreturn]] inline void PngFail(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+}  // namespace detail
+
+// A PNG of 8-bit RGB or 1-bit grey rows; `privateBytes` adds a private ancillary chunk
+// ("prVt") of that many bytes before the image data, as some programs keep their own
+// data there.
+inline bool WriteRowsPng(const std::filesystem::path& path, uint32_t width, uint32_t height, bool twoTone,
+                         const RowMaker& make, size_t privateBytes = 0) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, detail::PngFail, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  std::vector<uint8_t> row(twoTone ? (width + 7) / 8 : size_t(width) * 3);
+  std::vector<uint8_t> padding(privateBytes, 0x5A);
+  bool ok = png && info;
+  if (ok && setjmp(png_jmpbuf(png)) == 0) {
+    png_init_io(png, f);
+    png_set_IHDR(png, info, width, height, twoTone ? 1 : 8, twoTone ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_filter(png, 0, PNG_FILTER_NONE);
+    png_write_info(png, info);
+    if (privateBytes) {
+      png_byte name[5] = {'p', 'r', 'V', 't', 0};
+      png_write_chunk(png, name, padding.data(), padding.size());
+    }
+    for (uint32_t y = 0; y < height; ++y) {
+      make(y, row);
+      png_write_row(png, row.data());
+    }
+    png_write_end(png, info);
+  } else {
+    ok = false;
+  }
+  png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
+  return std::fclose(f) == 0 && ok;
+}
+
+inline bool WriteWhiteTwoTonePng(const std::filesystem::path& path, uint32_t width, uint32_t height) {
+  return WriteRowsPng(path, width, height, true,
+                      [](uint32_t, std::vector<uint8_t>& row) { std::fill(row.begin(), row.end(), 0xFF); });
+}
+
+// One colour all over, as a drawing program exports a poster's background.
+inline bool WriteFlatPng(const std::filesystem::path& path, uint32_t width, uint32_t height, size_t privateBytes = 0) {
+  return WriteRowsPng(
+      path, width, height, false,
+      [](uint32_t, std::vector<uint8_t>& row) {
+        for (size_t i = 0; i < row.size(); i += 3) row[i] = 30, row[i + 1] = 90, row[i + 2] = 200;
+      },
+      privateBytes);
+}
+
+// A white page with lines of black "letters" (short bars) at a scanner's 600 dpi.
+inline bool WriteScannedPagePng(const std::filesystem::path& path, uint32_t width, uint32_t height) {
+  return WriteRowsPng(path, width, height, false, [width, height](uint32_t y, std::vector<uint8_t>& row) {
+    std::fill(row.begin(), row.end(), 0xFF);
+    const uint32_t margin = width / 10, line = y % 100;
+    if (y < height / 12 || y > height - height / 12 || line < 20 || line > 60) return;
+    for (uint32_t x = margin; x < width - margin; ++x) {
+      const uint32_t letter = (x / 37 + y / 100 * 7) % 11;
+      if (letter != 0 && (x % 37) < 6 + letter) std::fill_n(row.begin() + 3 * x, 3, uint8_t(0));
+    }
+  });
+}
+
+// A JPEG from libjpeg of width x height with 1 (grey) or 3 (RGB) components: `configure`
+// sets what differs from the library's defaults, `make` fills each row.
+inline std::string CompressJpeg(int width, int height, int components,
+                                const std::function<void(jpeg_compress_struct&)>& configure, const RowMaker& make) {
+  jpeg_compress_struct cinfo;
+  jpeg_error_mgr err;
+  cinfo.err = jpeg_std_error(&err);
+  jpeg_create_compress(&cinfo);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&cinfo, &buffer, &size);
+  cinfo.image_width = JDIMENSION(width);
+  cinfo.image_height = JDIMENSION(height);
+  cinfo.input_components = components;
+  cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+  jpeg_set_defaults(&cinfo);
+  if (configure) configure(cinfo);
+  jpeg_start_compress(&cinfo, TRUE);
+  std::vector<uint8_t> row(size_t(width) * size_t(components));
+  while (cinfo.next_scanline < cinfo.image_height) {
+    make(cinfo.next_scanline, row);
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&cinfo, rows, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  std::string out(reinterpret_cast<const char*>(buffer), size);
+  std::free(buffer);
+  return out;
+}
+
+// A camera's picture: noise over a gradient, baseline JPEG at quality 90 with its colour
+// at half resolution.
+inline std::string CameraJpeg(int width, int height) {
+  uint32_t seed = 12345;
+  return CompressJpeg(
+      width, height, 3, [](jpeg_compress_struct& cinfo) { jpeg_set_quality(&cinfo, 90, TRUE); },
+      [&](uint32_t y, std::vector<uint8_t>& row) {
+        for (int x = 0; x < width; ++x) {
+          seed = seed * 1103515245u + 12345u;
+          const int noise = int((seed >> 16) % 48);
+          row[3 * size_t(x)] = uint8_t((x * 200 / width + noise) & 0xFF);
+          row[3 * size_t(x) + 1] = uint8_t((int(y) * 200 / height + noise) & 0xFF);
+          row[3 * size_t(x) + 2] = uint8_t(100 + noise);
+        }
+      });
+}
+
+namespace detail {
+
+// Huffman-coded bits, most significant first, as a JPEG scan holds them (a 0xFF byte is
+// followed by a stuffed 0; the last byte is filled with 1 bits).
+class ScanBits {
+ public:
+  explicit ScanBits(std::string& out) : out_(out) {}
+  void Put(uint32_t bits, int count) {
+    for (int i = count - 1; i >= 0; --i) {
+      byte_ = uint8_t((byte_ << 1) | ((bits >> i) & 1));
+      if (++filled_ == 8) Flush();
+    }
+  }
+  void End() {
+    while (filled_) Put(1, 1);
+  }
+
+ private:
+  void Flush() {
+    out_ += char(byte_);
+    if (byte_ == 0xFF) out_ += '\0';
+    byte_ = 0, filled_ = 0;
+  }
+  std::string& out_;
+  uint8_t byte_ = 0;
+  int filled_ = 0;
+};
+
+inline void PutSegment(std::string& out, uint8_t marker, const std::string& body) {
+  out += '\xFF';
+  out += char(marker);
+  out += char((body.size() + 2) >> 8);
+  out += char((body.size() + 2) & 0xFF);
+  out += body;
+}
+
+}  // namespace detail
+
+// A complete progressive JPEG of width x height in flat grey, three components at full
+// resolution (as cameras and editors write at their best quality), padded with
+// application segments (APP15) after its start to at least `fileBytes`. Its scans hold
+// every block: the DC scan one bit a block, each component's AC scan runs of empty
+// blocks. So the file is a few megabytes for any size, and a decoder keeps 6 bytes of
+// coefficients a pixel.
+inline std::string PaddedProgressiveJpeg(int width, int height, size_t fileBytes) {
+  using detail::PutSegment;
+  std::string jpeg;
+  PutSegment(jpeg, 0xDB, std::string(1, '\0') + std::string(64, '\1'));  // table 0, all ones
+  std::string frame = {8, char(height >> 8), char(height & 0xFF), char(width >> 8), char(width & 0xFF), 3};
+  for (char id : {1, 2, 3}) frame += std::string{id, 0x11, 0};
+  PutSegment(jpeg, 0xC2, frame);
+  // DC table 0: category 0 (no difference) alone, code "0". AC table 0: the runs of empty
+  // blocks EOB0 to EOB14 (symbols 0x00 to 0xE0), codes of 4 bits.
+  std::string dc = {0x00, 1};
+  dc += std::string(15, '\0');
+  dc += '\0';
+  std::string ac = {0x10, 0, 0, 0, 15};
+  ac += std::string(12, '\0');
+  for (int n = 0; n <= 14; ++n) ac += char(n << 4);
+  PutSegment(jpeg, 0xC4, dc + ac);
+  const uint64_t blocks = uint64_t((width + 7) / 8) * uint64_t((height + 7) / 8);
+  // The DC scan of all three components: one bit a block.
+  PutSegment(jpeg, 0xDA, std::string{3, 1, 0, 2, 0, 3, 0, 0, 0, 0});
+  {
+    detail::ScanBits bits(jpeg);
+    for (uint64_t i = 0; i < 3 * blocks; ++i) bits.Put(0, 1);
+    bits.End();
+  }
+  // Each component's AC scan: every block empty, in runs of at most 32767.
+  for (char id : {1, 2, 3}) {
+    PutSegment(jpeg, 0xDA, std::string{1, id, 0, 1, 63, 0});
+    detail::ScanBits bits(jpeg);
+    for (uint64_t left = blocks; left > 0;) {
+      const uint64_t run = std::min<uint64_t>(left, 32767);
+      int n = 0;
+      while ((uint64_t(2) << n) <= run) ++n;
+      bits.Put(uint32_t(n), 4);  // the code of EOBn is n in 4 bits
+      bits.Put(uint32_t(run - (uint64_t(1) << n)), n);
+      left -= run;
+    }
+    bits.End();
+  }
+  jpeg += "\xFF\xD9";
+  std::string padded = "\xFF\xD8";
+  const std::string padding(65533, '\0');
+  while (padded.size() + jpeg.size() < fileBytes) PutSegment(padded, 0xEF, padding);
+  return padded + jpeg;
+}
+
+// The small files of huge pictures a mail or a card may bring, 16000 to 17000 pixels a
+// side, into `folder`: a white fax page of one bit, a grey page of two bits, a white
+// page as a two-tone PNG, a progressive JPEG padded with application segments to 1/200 of
+// its picture and a flat PNG padded so with a private chunk. Their names, or none when
+// one could not be written.
+inline std::vector<std::string> WriteHugePictureFiles(const std::filesystem::path& folder) {
+  if (!WriteBytes(folder / "padded.jpg", PaddedProgressiveJpeg(17000, 17000, 17000ull * 17000 * 3 / 200)) ||
+      !WriteWhiteFaxTiff(folder / "fax.tif", 17000, 17000) || !WriteGreyTwoBitTiff(folder / "grey.tif", 16000, 16000) ||
+      !WriteWhiteTwoTonePng(folder / "page.png", 17000, 17000) ||
+      !WriteFlatPng(folder / "padded.png", 16000, 16000, 16000ull * 16000 * 3 / 200))
+    return {};
+  return {"fax.tif", "grey.tif", "page.png", "padded.jpg", "padded.png"};
+}
+
+// Ordinary large pictures that compress well, into `folder`: a clean scanned page of
+// 12,000 x 9,000 (text on white, about 2 MB), a flat poster of 9,000 x 12,000 (under
+// half a megabyte) and a camera's photo of 100 megapixels. Their names, or none when one
+// could not be written.
+inline std::vector<std::string> WriteOrdinaryLargePictures(const std::filesystem::path& folder) {
+  if (!WriteBytes(folder / "camera.jpg", CameraJpeg(12240, 8160)) ||
+      !WriteScannedPagePng(folder / "scan.png", 12000, 9000) || !WriteFlatPng(folder / "poster.png", 9000, 12000))
+    return {};
+  return {"scan.png", "poster.png", "camera.jpg"};
+}
+
+}  // namespace kv::test
