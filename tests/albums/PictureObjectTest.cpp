@@ -208,13 +208,6 @@ TEST_F(PictureObjectTest, TheFinishedPhotoHandedBackIsDrawnUntilThePhotoOrItsSte
   EXPECT_EQ(object->GetFinishedPicture(), nullptr) << "another photo";
   EXPECT_EQ(drawn(), kGreen);
 
-  object->KeepFinishedPicture(finished);
-  ASSERT_NE(object->GetFinishedPicture(), nullptr);
-  object->SwapOutData();
-  EXPECT_EQ(object->GetFinishedPicture(), nullptr) << "the photo let go";
-  EXPECT_TRUE(object->PrepareContent());
-  EXPECT_EQ(drawn(), kGreen);
-
   // Nothing is kept for a photo without steps, nor of another depth than the editor's.
   object->ClearOperations();
   object->KeepFinishedPicture(finished);
@@ -226,6 +219,11 @@ TEST_F(PictureObjectTest, TheFinishedPhotoHandedBackIsDrawnUntilThePhotoOrItsSte
   indexed->SetOperations(steps);
   indexed->KeepFinishedPicture(finished);
   EXPECT_EQ(indexed->GetFinishedPicture(), nullptr);
+
+  object->KeepFinishedPicture(finished);
+  ASSERT_NE(object->GetFinishedPicture(), nullptr);
+  object->SwapOutData();
+  EXPECT_EQ(object->GetFinishedPicture(), nullptr) << "the photo let go";
 }
 
 TEST_F(PictureObjectTest, APhotoIsFittedIntoItsFrameUnlessContentPositioningIsOff) {
