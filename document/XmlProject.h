@@ -97,6 +97,8 @@ class CXmlProject : public CBaseProject {
   // read-only target shows message 172; every failure shows a message and answers false,
   // leaving the old file as it was.
   virtual bool Save(bool toSecondPath, bool withPreviews);
+  // Save under `path` as the path (or the second path); the project keeps its old one
+  // when the file could not be written.
   virtual bool SaveAs(const std::string& path, bool toSecondPath, bool withPreviews);
   // Which texts MatchesKeywords looks at.
   struct KeywordSearch {
