@@ -1,5 +1,6 @@
 // The running program on a virtual X server, editing the shipped birthday card: a
-// "Speichern als" into a folder that cannot take files.
+// "Speichern als" into a folder that cannot take files, and the end of the session while
+// the PDF export asks whether to show the file it wrote.
 //
 // The walks wait for what the program reports in its log and act once on each report.
 #include <gtest/gtest.h>
@@ -134,6 +135,42 @@ TEST_F(AppFileCommandsProcess, AFailedSaveAsNamesTheFileOnceAndTheProjectKeepsIt
   const auto code = Quit();
   ASSERT_TRUE(code.has_value()) << "the program did not end";
   EXPECT_EQ(*code, 0) << kv::test::ReadFile(dir_ / "kolvane.txt");
+}
+
+// The end of the session (SIGTERM) while the question after "PDF Datei..." and its
+// "PDF-Export" asks whether to show the PDF file: nobody answered yes, and no viewer
+// starts on the way out. The desktop's opener is a stand-in that notes each run.
+TEST_F(AppFileCommandsProcess, TheSessionsEndWhileThePdfQuestionIsOpenStartsNoViewer) {
+  const fs::path card = WriteCardProject();
+  ASSERT_FALSE(card.empty()) << "the data are staged by the build target kv_data";
+  const fs::path openers = dir_ / "openers", runs = dir_ / "opener-runs";
+  fs::create_directories(openers);
+  kv::test::WriteFile(openers / "xdg-open", "#!/bin/sh\necho \"$1\" >> '" + runs.string() + "'\n");
+  fs::permissions(openers / "xdg-open", fs::perms::owner_all);
+  const char* path = std::getenv("PATH");
+  ASSERT_TRUE(
+      StartEditingThrough({}, {card.string()}, {{"PATH", openers.string() + ":" + (path ? path : "/usr/bin:/bin")}}))
+      << Log();
+  const auto alive = [this] { return Alive(); };
+
+  size_t mark = TextMark(log_);
+  ASSERT_TRUE(ChooseMenuItem("Datei", "PDF Datei\\.\\.\\.")) << Log();
+  const std::string dialog = WaitForWindowReport(log_, mark, "idle", "^PDF Export$", kWaitMs, alive);
+  ASSERT_FALSE(dialog.empty()) << "no PDF export dialog\n" << Log();
+  const auto start = ControlOnScreen(mark, "BUTTON", "PDF-Export", dialog);
+  ASSERT_TRUE(start) << "no \"PDF-Export\"\n" << Log();
+  mark = TextMark(log_);
+  ClickAt(display_, start->center().x(), start->center().y());
+  // The export of the card takes a while in a sanitizer build.
+  const auto question =
+      WaitForControlReport(log_, mark, "", "QLabel", "Die PDF-Datei wurde erfolgreich erzeugt.*", 2 * kWaitMs, alive);
+  ASSERT_TRUE(question) << "no question after the export\n" << Log();
+  ASSERT_TRUE(WaitForReportOfWindow(log_, mark, "activated", question->window, kWaitMs, alive)) << Log();
+
+  const auto code = Quit();
+  ASSERT_TRUE(code.has_value()) << "the program did not end";
+  EXPECT_EQ(*code, 0) << kv::test::ReadFile(dir_ / "kolvane.txt");
+  EXPECT_FALSE(fs::exists(runs)) << "a viewer was started for " << kv::test::ReadFile(runs);
 }
 
 }  // namespace file_commands_walk
