@@ -24,26 +24,6 @@ using namespace kv::apptest;
 
 class AppFileCommandsProcess : public CardEditingWalk {
  protected:
-  // The program started as StartEditing starts it, through `wrapper` (a command that
-  // runs the program given after it) and with the environment changed by `changes`.
-  bool StartEditingThrough(const std::vector<std::string>& wrapper, const std::vector<std::string>& args,
-                           const std::map<std::string, std::string>& changes = {}) {
-    auto env = FreshUser(dir_ / "home");
-    for (const auto& [name, value] : changes) env[name] = value;
-    env["ASAN_OPTIONS"] = "detect_leaks=0";
-    ShowOnDisplay(env, display_);
-    std::vector<std::string> argv = wrapper;
-    argv.push_back((dir_ / "bin" / "kolvane").string());
-    argv.push_back("-log");
-    argv.insert(argv.end(), args.begin(), args.end());
-    program_.pid = Spawn(argv, Environment(env), dir_ / "kolvane.txt");
-    main_ = WaitForWindowReport(log_, 0, "exposed", "^Karte - Kolvane Lunavel 2008$", kStartTimeoutMs,
-                                [this] { return Alive(); });
-    if (main_.empty()) return false;
-    mainRect_ = ShownWindowRect(display_, main_);
-    return !mainRect_.isEmpty();
-  }
-
   // The text of the first message box the log names after `from` whose text matches
   // `text` (a regular expression); empty when none comes.
   std::string MessageText(size_t from, const std::string& text, std::string& box) const {
@@ -103,7 +83,7 @@ TEST_F(AppFileCommandsProcess, AFailedSaveAsNamesTheFileOnceAndTheProjectKeepsIt
   } else {
     fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
   }
-  ASSERT_TRUE(StartEditingThrough(wrapper, {card.string()})) << Log();
+  ASSERT_TRUE(StartEditing({card.string()}, "^Karte - Kolvane Lunavel 2008$", {}, wrapper)) << Log();
   const auto alive = [this] { return Alive(); };
 
   const auto saveAs = ControlOnScreen(0, "BUTTON 3003", "Speichern als");
@@ -148,8 +128,8 @@ TEST_F(AppFileCommandsProcess, TheSessionsEndWhileThePdfQuestionIsOpenStartsNoVi
   kv::test::WriteFile(openers / "xdg-open", "#!/bin/sh\necho \"$1\" >> '" + runs.string() + "'\n");
   fs::permissions(openers / "xdg-open", fs::perms::owner_all);
   const char* path = std::getenv("PATH");
-  ASSERT_TRUE(
-      StartEditingThrough({}, {card.string()}, {{"PATH", openers.string() + ":" + (path ? path : "/usr/bin:/bin")}}))
+  ASSERT_TRUE(StartEditing({card.string()}, "^Karte - Kolvane Lunavel 2008$",
+                           {{"PATH", openers.string() + ":" + (path ? path : "/usr/bin:/bin")}}))
       << Log();
   const auto alive = [this] { return Alive(); };
 
