@@ -371,11 +371,19 @@ void CXmlProject::WriteProperties(const XmlDocument& doc, const XmlElement& root
 }
 
 bool CXmlProject::SaveAs(const std::string& path, bool toSecondPath, bool withPreviews) {
-  if (toSecondPath)
-    SetSecondPathName(path);
-  else
-    SetPathName(path);
-  return Save(toSecondPath, withPreviews);
+  // The project goes by the new name only once the file is written: a failed save leaves
+  // it where it was, and the next save goes there.
+  const std::string before = toSecondPath ? GetSecondPathName() : GetPathName();
+  const auto setPath = [this, toSecondPath](const std::string& to) {
+    if (toSecondPath)
+      SetSecondPathName(to);
+    else
+      SetPathName(to);
+  };
+  setPath(path);
+  if (Save(toSecondPath, withPreviews)) return true;
+  setPath(before);
+  return false;
 }
 
 bool CXmlProject::Save(bool toSecondPath, bool withPreviews) {
