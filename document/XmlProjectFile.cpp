@@ -493,12 +493,11 @@ bool BuildProjectIndex(const CXmlProject& project, bool withUser, std::string& t
     if (!sheet || !AddChild(sheets, sheet, i)) return false;
   }
   if (!AddChild(root, sheets, 0)) return false;
-  size_t size = 0;
-  const GlobalMemory memory = SaveXmlDocumentToMemory(doc, size);
+  // The text is made in the caller's string, which the archive's entry takes over.
   // An index the reader would refuse is never written.
-  if (!memory || size == 0 || size > kMaxProjectIndexSize) return false;
-  text.assign(memory.View().substr(0, size));
-  return true;
+  if (SaveXmlDocumentToText(doc, text) && !text.empty() && text.size() <= kMaxProjectIndexSize) return true;
+  text.clear();
+  return false;
 }
 
 bool WriteProjectArchive(const std::string& target, const std::vector<ZipEntryData>& entries,
