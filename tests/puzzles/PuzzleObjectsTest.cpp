@@ -17,10 +17,13 @@
 #include "puzzles/SudokuManager.h"
 #include "tables/NewObjectFont.h"
 #include "tests/editor/EditorTestSupport.h"
+#include "tests/puzzles/PuzzleTestSupport.h"
 #include "tests/support/TestPaths.h"
 #include "tests/tables/TableTestSupport.h"
 #include "undo/UndoManager.h"
 
+using kv::test::ListOf;
+using kv::test::PatternRecord;
 using kv::test::XmlFixture;
 
 namespace {
@@ -39,30 +42,6 @@ struct PuzzleCanvas : kv::test::TableCanvas {
   }
   int w, h;
 };
-
-// A valid 9 × 9 (box 3) or 16 × 16 (box 4) solution; every other cell given.
-std::unique_ptr<tSUDOKU> PatternRecord(int box, int level = 1) {
-  const int side = box * box;
-  auto record = std::make_unique<tSUDOKU>();
-  record->size = uint8_t(side);
-  record->level = level;
-  record->cellCount = side * side;
-  record->givens = std::vector<uint8_t>(size_t(side * side), 0);
-  for (int r = 0; r < side; ++r)
-    for (int c = 0; c < side; ++c) {
-      const uint8_t value = uint8_t((r * box + r / box + c) % side + 1);
-      record->solution.push_back(value);
-      if ((r + c) % 2 == 0) (*record->givens)[size_t(r * side + c)] = value;
-    }
-  return record;
-}
-
-std::unique_ptr<CSudokuObject> ListOf(std::unique_ptr<tSUDOKU> record) {
-  auto list = std::make_unique<CSudokuObject>();
-  list->GetList().push_back(std::move(record));
-  list->SetCurrentIndex(0);
-  return list;
-}
 
 bool SamePen(const LOGPEN& a, const LOGPEN& b) {
   return a.lopnStyle == b.lopnStyle && a.lopnWidth.x == b.lopnWidth.x && a.lopnColor == b.lopnColor;
