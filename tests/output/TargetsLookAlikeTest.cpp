@@ -218,7 +218,7 @@ TEST_F(TargetsLookAlikeTest, AStretchedBackgroundIsSmoothOnPaperInTheExportAndOn
   auto item = std::make_unique<CBackgroundKVObj>();
   item->SetPersistent(false);
   item->SetImage(kv::test::PaintedPicture(35, 50, [](int x, int y) {
-    return RGB(60 + x * 5, 200 - y * 3, 90 + (x + y) * 2);
+    return RGB(20 + x * 6, 230 - y * 4, 40 + (x + y) * 2);
   }));
   ASSERT_EQ(Side().SetBackground(std::make_unique<CDrawBackground>(std::move(item))), nullptr);
 
@@ -229,11 +229,11 @@ TEST_F(TargetsLookAlikeTest, AStretchedBackgroundIsSmoothOnPaperInTheExportAndOn
   const QImage screen = ScreenPart(kDpi, area);
   ASSERT_FALSE(screen.isNull());
   screen.save(QString::fromStdString((kv::uitest::ArtefactFolder() / "background-screen.png").string()));
-  // A step between two picture pixels is 5 levels at most; the JPEG of the export and the
-  // filters of the queue each add a level or two.
+  // A step between two picture pixels is 6 levels at most, so a block is at most 3 levels
+  // off the smooth picture; the JPEG of the export and the queue's filters add a level.
   const QRect all(QPoint(0, 0), area.size());
-  EXPECT_LT(kv::test::UnmatchedShare(paper, exported, all, 0, 4), 0.01);
-  EXPECT_LT(kv::test::UnmatchedShare(screen, paper, all, 0, 4), 0.01);
+  EXPECT_LT(kv::test::UnmatchedShare(paper, exported, all, 0, 2), 0.01);
+  EXPECT_LT(kv::test::UnmatchedShare(screen, paper, all, 0, 2), 0.01);
   EXPECT_TRUE(messages_.Messages().empty()) << messages_.Texts()[0];
 }
 
