@@ -78,11 +78,7 @@ class TargetsLookAlikeTest : public ::testing::Test {
     kv::SettingsStore::Instance().WriteProfileInt("Settings", "PdfOpenPrintout", 0);
     kv::SettingsStore::Instance().WriteProfileInt("Settings", "MAX_HRESOLUTION", 300);
     kv::SettingsStore::Instance().WriteProfileInt("Settings", "MAX_VRESOLUTION", 300);
-    paper_.m_strPaperFormat = "A4";
-    paper_.m_strOrientation = "Hoch";
-    paper_.m_fWidth = 21;
-    paper_.m_fHeight = 29.7f;
-    paper_.m_nRows = paper_.m_nColumns = 1;
+    kv::test::WholeA4Sheets(paper_);
     manager_.SetJobParts(std::make_unique<CCardPrinting>(manager_));
     job_.pPageType = &paper_;
     job_.pSheet = project_.GetPage(0);
