@@ -636,7 +636,8 @@ void CDrawTable::PaintCell(CDC* dc, CRect rect, CTableCellContent* content, CDra
               return DrawGridAlignedStyledLine(dc, {tl.x, tl.y + j}, {tr.x, tr.y + j}, pen, dashes, screen);
             case CDrawTableCellInfo::kRight:
               return DrawGridAlignedStyledLine(dc, {tr.x - j, tr.y}, {br.x - j, br.y}, pen, dashes, screen);
-            default: return DrawGridAlignedStyledLine(dc, {bl.x, bl.y - j}, {br.x, br.y - j}, pen, dashes, screen);
+            default:
+              return DrawGridAlignedStyledLine(dc, {bl.x, bl.y - j}, {br.x, br.y - j}, pen, dashes, screen);
           }
         }();
         if (drawn) continue;

@@ -213,9 +213,8 @@ TEST_F(TargetsLookAlikeTest, AStretchedBackgroundIsSmoothOnPaperInTheExportAndOn
   // 35 by 50 pixels over 210 by 297 mm: a picture pixel covers 6 mm of the side.
   auto item = std::make_unique<CBackgroundKVObj>();
   item->SetPersistent(false);
-  item->SetImage(kv::test::PaintedPicture(35, 50, [](int x, int y) {
-    return RGB(20 + x * 6, 230 - y * 4, 40 + (x + y) * 2);
-  }));
+  item->SetImage(
+      kv::test::PaintedPicture(35, 50, [](int x, int y) { return RGB(20 + x * 6, 230 - y * 4, 40 + (x + y) * 2); }));
   ASSERT_EQ(Side().SetBackground(std::make_unique<CDrawBackground>(std::move(item))), nullptr);
 
   // Away from the edges of the sheet, which a printer's filters may trim.
