@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
@@ -19,6 +20,7 @@
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
@@ -455,6 +457,24 @@ bool ChooseFileDialogType(int index) {
   emit types->activated(index - 1);
   emit types->textActivated(types->currentText());
   return true;
+}
+
+bool TypeFileDialogName(const std::string& name) {
+  auto* d = ShownDialog<QFileDialog>();
+  auto* field = d ? d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+  if (!field) return false;
+  field->setFocus();
+  field->clear();
+  field->insert(QString::fromStdString(name));
+  return true;
+}
+
+bool FileDialogAccepts() {
+  auto* d = ShownDialog<QFileDialog>();
+  auto* buttons = d ? d->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox")) : nullptr;
+  QPushButton* accept = buttons ? buttons->button(QDialogButtonBox::Open) : nullptr;
+  if (!accept && buttons) accept = buttons->button(QDialogButtonBox::Save);
+  return accept && accept->isEnabled();
 }
 
 void ReportScreenGeometryChange() {
