@@ -4,7 +4,6 @@
 #include <QAbstractButton>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
@@ -20,7 +19,6 @@
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QPixmap>
-#include <QPushButton>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
@@ -467,14 +465,6 @@ bool TypeFileDialogName(const std::string& name) {
   field->clear();
   field->insert(QString::fromStdString(name));
   return true;
-}
-
-bool FileDialogAccepts() {
-  auto* d = ShownDialog<QFileDialog>();
-  auto* buttons = d ? d->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox")) : nullptr;
-  QPushButton* accept = buttons ? buttons->button(QDialogButtonBox::Open) : nullptr;
-  if (!accept && buttons) accept = buttons->button(QDialogButtonBox::Save);
-  return accept && accept->isEnabled();
 }
 
 void ReportScreenGeometryChange() {

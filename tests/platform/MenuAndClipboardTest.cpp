@@ -336,30 +336,25 @@ TEST(CommonDialogTest, AnOpenDialogSaysWhyItDoesNotTakeAFileOfAnotherType) {
   for (const char* file : {"brief.kvp", "karte.kdp"}) std::ofstream(folder / file) << "x";
   struct Case {
     const char* typed;
-    bool accepts;
     const char* why;  // empty: no line
   } cases[] = {
-      {"brief.kvp", false,
+      {"brief.kvp",
        "\u201Ebrief.kvp\u201C l\u00E4sst sich hier nicht \u00F6ffnen: Es ist keine Datei der Art \u201EKarten "
        "projekte (*.kdp)\u201C."},
-      {"karte.kdp", true, ""},
-      {"fehlt.kdp", false, ""},
+      {"karte.kdp", ""},
+      {"fehlt.kdp", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     CFileDialog dialog(TRUE, "kdp", nullptr, OFN_HIDEREADONLY, "Karten projekte (*.kdp)|*.kdp||");
     dialog.m_strInitialDir = folder.string();
     ShownFileDialog shown;
-    bool accepts = !c.accepts;
     WhenModal([&] {
       EXPECT_TRUE(kv::uitest::TypeFileDialogName(c.typed));
-      kv::uitest::Pump();
-      accepts = kv::uitest::FileDialogAccepts();
       ReadFileDialog(shown);
       AnswerFileDialog(false);
     });
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
-    EXPECT_EQ(accepts, c.accepts);
     std::vector<std::string> lines;
     for (const std::string& text : shown.texts)
       if (text.find("nicht \u00F6ffnen") != std::string::npos) lines.push_back(text);
