@@ -27,6 +27,7 @@
 #include "platform/ui/UiTest.h"
 #include "tests/document/DocumentTestSupport.h"
 #include "tests/output/CardTestSupport.h"
+#include "tests/output/PrintTestSupport.h"
 #include "tests/output/PrivateScheduler.h"
 #include "ui/XMLRulerWnd.h"
 
@@ -350,12 +351,8 @@ TEST_F(PrintPreviewTest, RulersTakeAStripAboveAndBesideTheViewAndGiveItBack) {
 
 // A printer whose driver names 5 mm on every side of an A4 sheet (14.17 points).
 void NameFiveMillimetres(std::string& ppd) {
-  const auto replaceLine = [&ppd](const std::string& start, const std::string& line) {
-    const size_t at = ppd.find(start);
-    if (at != std::string::npos) ppd.replace(at, ppd.find('\n', at) - at, line);
-  };
-  replaceLine("*ImageableArea A4/A4:", "*ImageableArea A4/A4: \"14.17 14.17 580.83 827.83\"");
-  replaceLine("*HWMargins:", "*HWMargins: 14.17 14.17 14.17 14.17");
+  kv::test::ReplaceDescriptionLine(ppd, "*ImageableArea A4/A4:", "*ImageableArea A4/A4: \"14.17 14.17 580.83 827.83\"");
+  kv::test::ReplaceDescriptionLine(ppd, "*HWMargins:", "*HWMargins: 14.17 14.17 14.17 14.17");
 }
 
 // The overlay names the margins the printer's driver names, in millimetres on all four
