@@ -42,4 +42,6 @@ std::string ProjectFileName(const CBaseProject* project) {
   return file.empty() ? kUntitled : file.filename().string();
 }
 
+std::string ProjectOwnPath(const CBaseProject* project) { return OwnFile(project).string(); }
+
 }  // namespace kv

@@ -12,5 +12,8 @@ namespace kv {
 std::string ProjectDisplayName(const CBaseProject* project);
 // The same with the file's extension ("Karte.kdp"), as the editing pane's file label shows it.
 std::string ProjectFileName(const CBaseProject* project);
+// The file the project was saved to or opened from; empty while it has none of its own
+// (never saved, or made from a template and not saved yet).
+std::string ProjectOwnPath(const CBaseProject* project);
 
 }  // namespace kv

@@ -357,13 +357,11 @@ void CMultipagePrjWndFrame::OnSize(UINT type, int cx, int cy) {
 }
 
 std::string CMultipagePrjWndFrame::IndicatorText(int current, int count) {
+  if (current == 0) return "Titelseite";
+  // Past the last spread the back cover stands alone, named as the editor names it.
+  if (current >= count) return "Rückseite";
   char text[64];
-  if (current == 0)
-    return "Titelseite";
-  else if (current < count)
-    std::snprintf(text, sizeof text, "Seite %d / %d", current, current + 1);
-  else
-    std::snprintf(text, sizeof text, "Seite %d", current);
+  std::snprintf(text, sizeof text, "Seite %d / %d", current, current + 1);
   return text;
 }
 

@@ -11,7 +11,7 @@
   (a placeable metafile of ellipses, whose mask the metafile plug-in makes);
 - the bitmap cliparts "Luftballon", "Herz", "Stern" and "Sonne" at print resolution
   (300 dpi at the 40 mm the templates give them at most), with smooth edges, stored as
-  run-length compressed 8-bit bitmaps.
+  run-length compressed 8-bit bitmaps, each with its ".msk" mask beside it.
 
 Every album is a folder "album0.zip" that the build packs, with its index, one XML file
 and one thumbnail per item, and the pictures below "bilder". The output is committed; run
@@ -422,8 +422,9 @@ def sun(x, y):
 
 
 def print_cliparts():
-    """The bitmap cliparts at print resolution: balloon, heart, star, and the sun with its
-    mask (white where the sun covers, grey along its smooth edge)."""
+    """The bitmap cliparts at print resolution: balloon, heart, star and sun, each with its
+    mask beside it (white where the drawing covers, grey along its smooth edge, black
+    around it), so that none brings the white around it onto a coloured page."""
     base = os.path.join(ALBUMS, "Clipart")
     for name, title, shape in (("ballon.bmp", "Luftballon", balloon), ("herz.bmp", "Herz", heart),
                                ("stern.bmp", "Stern", star), ("sonne.bmp", "Sonne", sun)):
@@ -431,8 +432,8 @@ def print_cliparts():
         picture = clip_picture(rows)
         write(os.path.join(base, "bilder", name), picture)
         add_clipart_entry(name, title, picture, clip_thumbnail(rows))
-    mask = render(lambda x, y: (255, 255, 255) if sun(x, y) else None, background=(0, 0, 0))
-    write(os.path.join(base, "bilder", "sonne.msk"), clip_picture(mask))
+        mask = render(lambda x, y, shape=shape: (255, 255, 255) if shape(x, y) else None, background=(0, 0, 0))
+        write(os.path.join(base, "bilder", name[:-4] + ".msk"), clip_picture(mask))
 
 
 def main():

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "document/ProgressCallbackInfo.h"
+#include "document/ProjectName.h"
 #include "document/XmlProject.h"
 #include "foundation/DesktopOpen.h"
 #include "foundation/FileHelpers.h"
@@ -153,9 +154,7 @@ std::string PixelSizeLabel(const CXmlProject& project, int dpi) {
 }  // namespace
 
 std::string ExportBaseName(const CXmlProject& project) {
-  std::string path = project.GetSecondPathName();
-  if (path.empty()) path = project.GetPathName();
-  return std::filesystem::path(path).stem().string();
+  return std::filesystem::path(kv::ProjectOwnPath(&project)).stem().string();
 }
 
 // ---- HTML -------------------------------------------------------------------------------

@@ -43,8 +43,8 @@ constexpr unsigned kIdsReplaceExported = 31995;
 constexpr unsigned kIdsImageExportFailed = 31996;
 constexpr unsigned kIdsCopyLinkTip = 61511;
 
-// The name an export gives the project's files: the base name of its second path, else
-// of its path; empty for a project never saved.
+// The name an export gives the project's files: the base name of the project's own file;
+// empty for a project never saved, one made from a template included.
 std::string ExportBaseName(const CXmlProject& project);
 
 class CHtmlExportDlg : public CPercentExportDlg {

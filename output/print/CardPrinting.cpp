@@ -171,8 +171,22 @@ std::vector<std::string> ObjectsInUnprintableMargin(const _tPRINT_INFO& job, con
     for (int p = first; p < job.nLast && p < first + positions; ++p) place(job.pSheet, p % positions);
   else
     for (size_t i = 0; i < printList.size(); ++i) place(printList[i], int((first + i) % size_t(positions)));
-  std::vector<const CDrawObj*> named;
-  std::vector<std::string> names;
+  // What is cut, with the edges it crosses (as the side is laid out, unmirrored).
+  enum : unsigned { kLeft = 1, kTop = 2, kRight = 4, kBottom = 8 };
+  struct Cut {
+    const void* what;
+    std::string name;
+    unsigned edges;
+  };
+  std::vector<Cut> cuts;
+  const auto note = [&cuts](const void* what, const std::string& name, unsigned edges) {
+    for (Cut& cut : cuts)
+      if (cut.what == what) {
+        cut.edges |= edges;
+        return;
+      }
+    cuts.push_back({what, name, edges});
+  };
   for (int sideIndex = 0; sideIndex < 2; ++sideIndex) {
     if (!(job.nSides & (1 << sideIndex))) continue;
     // A back side and a mirrored print put the card on the other side of the paper.
@@ -183,6 +197,17 @@ std::vector<std::string> ObjectsInUnprintableMargin(const _tPRINT_INFO& job, con
       CPoint at = grid.At(p / std::max(1, grid.columns), p % std::max(1, grid.columns));
       if (mirrored) at.x = paper.cx - at.x - grid.width;
       const CRect card(at, CSize(grid.width, grid.height));
+      // The edges of the side that `onPaper` crosses into the margin.
+      const auto crossed = [&printable, mirrored](const CRect& onPaper) {
+        unsigned edges = (onPaper.left < printable.left ? kLeft : 0) | (onPaper.top < printable.top ? kTop : 0) |
+                         (onPaper.right > printable.right ? kRight : 0) |
+                         (onPaper.bottom > printable.bottom ? kBottom : 0);
+        if (mirrored)
+          edges = (edges & ~unsigned(kLeft | kRight)) | ((edges & kLeft) ? kRight : 0) | ((edges & kRight) ? kLeft : 0);
+        return edges;
+      };
+      if (side->HasBackground() || side->GetBackgroundColor() != RGB(255, 255, 255))
+        if (const unsigned edges = crossed(card)) note(side, "Hintergrund", edges);
       for (const auto& object : side->GetObjectList()) {
         if (!object || dynamic_cast<const CDrawBackground*>(object.get())) continue;
         const CRect rect = kv::Normalized(object->GetRect());
@@ -191,14 +216,17 @@ std::vector<std::string> ObjectsInUnprintableMargin(const _tPRINT_INFO& job, con
                       card.left + int(std::lround(rect.right * job.fScaleX)),
                       card.top + int(std::lround(rect.bottom * job.fScaleY)));
         onPaper.IntersectRect(CRect(onPaper), card);
-        if (onPaper.IsRectEmpty() || (onPaper.left >= printable.left && onPaper.top >= printable.top &&
-                                      onPaper.right <= printable.right && onPaper.bottom <= printable.bottom))
-          continue;
-        if (std::find(named.begin(), named.end(), object.get()) != named.end()) continue;
-        named.push_back(object.get());
-        names.push_back(MarginObjectName(*object));
+        if (onPaper.IsRectEmpty()) continue;
+        if (const unsigned edges = crossed(onPaper)) note(object.get(), MarginObjectName(*object), edges);
       }
     }
+  }
+  std::vector<std::string> names;
+  for (const Cut& cut : cuts) {
+    std::string edges;
+    for (const auto& [edge, word] : {std::pair{kLeft, "links"}, {kTop, "oben"}, {kRight, "rechts"}, {kBottom, "unten"}})
+      if (cut.edges & edge) edges += (edges.empty() ? "" : ", ") + std::string(word);
+    names.push_back(cut.name + " (" + edges + ")");
   }
   return names;
 }

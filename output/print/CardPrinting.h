@@ -40,10 +40,12 @@ struct CardGrid {
 
 // The page objects of the job's printed sides that reach into the margin the job's printer
 // cannot print, named for the user (a text by its first words, any other object by its
-// kind), each once; empty when the printer prints to the edge or has no device context
-// yet. A side's background is meant to run off the sheet and is not named. The sides are
-// those of the job's own page at its positions, or those of `printList`, whose pages fill
-// the positions one after the other from the job's first.
+// kind) with the edges of the side they cross ("Rechteck (links, oben)"), each once;
+// empty when the printer prints to the edge or has no device context yet. A side's
+// background (a picture or a colour) fills the whole side and is named as "Hintergrund"
+// where the side itself crosses the margin. The sides are those of the job's own page at
+// its positions, or those of `printList`, whose pages fill the positions one after the
+// other from the job's first.
 std::vector<std::string> ObjectsInUnprintableMargin(const _tPRINT_INFO& job,
                                                     const std::vector<CXmlPage*>& printList = {});
 // Asks whether to print all the same when objects of the job (as above) reach into its

@@ -173,9 +173,6 @@ void CKVPreviewView::DrawPrintArea(CDC* dc) {
   dc->MoveTo(client.left, area.bottom);
   dc->LineTo(client.right, area.bottom);
 
-  const CPrintPreviewWndFrame* frame = GetParentFrame();
-  const std::string unit = frame ? frame->GetUnitName() : std::string();
-  const auto toUser = [frame](float marginMm) { return frame ? frame->ToUserUnits(marginMm * 10.0) : marginMm * 10.0; };
   // Each label is measured, then placed by one of its corners.
   const auto label = [dc](const std::string& text, const CPoint& corner, bool anchorRight, bool anchorBottom) {
     CRect box(0, 0, 0, 0);
@@ -183,20 +180,27 @@ void CKVPreviewView::DrawPrintArea(CDC* dc) {
     box.OffsetRect(anchorRight ? corner.x - box.Width() : corner.x, anchorBottom ? corner.y - box.Height() : corner.y);
     dc->DrawText(text, &box, DT_RIGHT);
   };
-  label(FormatMargin("%.2f %s", toUser(m_pDocument->GetMarginLeft()), unit), CPoint(area.left + 1, paper.top), false,
-        true);
-  label(FormatMargin("%.2f\n%s", toUser(m_pDocument->GetMarginTop()), unit), CPoint(paper.left - 1, area.top), true,
-        false);
-  label(FormatMargin("%.2f %s", toUser(m_pDocument->GetMarginRight()), unit), CPoint(area.right - 1, paper.bottom),
-        true, false);
-  label(FormatMargin("%.2f\n%s", toUser(m_pDocument->GetMarginBottom()), unit), CPoint(paper.right + 1, area.bottom),
-        false, true);
+  const std::array<std::string, 4> texts = MarginLabels();
+  label(texts[0], CPoint(area.left + 1, paper.top), false, true);
+  label(texts[1], CPoint(paper.left - 1, area.top), true, false);
+  label(texts[2], CPoint(area.right - 1, paper.bottom), true, false);
+  label(texts[3], CPoint(paper.right + 1, area.bottom), false, true);
 
   dc->SelectObject(oldFont);
   dc->SetTextColor(oldText);
   dc->SetBkMode(oldBk);
   dc->SetROP2(oldRop);
   dc->SelectObject(oldPen);
+}
+
+std::array<std::string, 4> CKVPreviewView::MarginLabels() const {
+  // A printer names its margins in millimetres, whatever unit the rulers count in.
+  const std::string unit = "mm";
+  if (!m_pDocument) return {};
+  return {FormatMargin("%.2f %s", m_pDocument->GetMarginLeft(), unit),
+          FormatMargin("%.2f\n%s", m_pDocument->GetMarginTop(), unit),
+          FormatMargin("%.2f %s", m_pDocument->GetMarginRight(), unit),
+          FormatMargin("%.2f\n%s", m_pDocument->GetMarginBottom(), unit)};
 }
 
 void CKVPreviewView::AfterScroll() {

@@ -2,6 +2,9 @@
 // The print preview's view: the rendered printer page centred on grey at the chosen
 // zoom, the printable-area overlay with the margins, and the feed of the frame's rulers
 // and status panes. It handles the preview's toolbar commands.
+#include <array>
+#include <string>
+
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/ScrollView.h"
 
@@ -38,6 +41,9 @@ class CKVPreviewView : public CScrollView {
   // The stretch of the view in percent (100 and more) and where the paper lies.
   int GetViewZoom() const { return m_nViewZoom; }
   CRect GetMargins() const { return m_rectMargins; }
+  // The texts of the print-area overlay: the printer's unprintable margins left, top,
+  // right and bottom, each in millimetres with its unit.
+  std::array<std::string, 4> MarginLabels() const;
 
   BOOL OnCmdMsg(UINT id, int code, CCmdUI* cmdUI, bool probe) override;
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;

@@ -12,6 +12,7 @@
 #include "platform/MessageBox.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/GdiObjects.h"
+#include "platform/gfx/PrinterDevice.h"
 #include "platform/ui/PaintDC.h"
 
 IMPLEMENT_DYNCREATE(CPrintPreviewDocument, CObject)
@@ -112,7 +113,9 @@ void CPrintPreviewDocument::ReadPrinterGeometry(const _tPRINT_INFO& job, CPrinte
   short orientation = DMORIENT_PORTRAIT;
   target.GetOrientation(orientation);
   const bool portrait = job.pPageType->IsPortrait();
-  if ((portrait && orientation != DMORIENT_PORTRAIT) || (!portrait && orientation != DMORIENT_LANDSCAPE)) {
+  const bool turned =
+      (portrait && orientation != DMORIENT_PORTRAIT) || (!portrait && orientation != DMORIENT_LANDSCAPE);
+  if (turned) {
     std::swap(printable.left, printable.top);
     std::swap(printable.right, printable.bottom);
   }
@@ -122,6 +125,20 @@ void CPrintPreviewDocument::ReadPrinterGeometry(const _tPRINT_INFO& job, CPrinte
   m_fMarginTop = float(printable.top * 25.4 / dpiY);
   m_fMarginRight = float((physicalWidth - printable.right) * 25.4 / dpiX);
   m_fMarginBottom = float((physicalHeight - printable.bottom) * 25.4 / dpiY);
+  // A printer's driver names its margins finer than whole device pixels, and the paper's
+  // device size need not be the format's to the pixel: the labels show the driver's.
+  double named[4];
+  if (const auto* printer = dynamic_cast<const kv::PrinterPaintTarget*>(dc->GetTarget());
+      printer && printer->UnprintableMarginsMm(named)) {
+    if (turned) {
+      std::swap(named[0], named[1]);
+      std::swap(named[2], named[3]);
+    }
+    m_fMarginLeft = float(named[0]);
+    m_fMarginTop = float(named[1]);
+    m_fMarginRight = float(named[2]);
+    m_fMarginBottom = float(named[3]);
+  }
   m_rectPrintable = CRect(ScaleToBitmap(m_nZoom, MulDiv(printable.left, 254, dpiX)),
                           ScaleToBitmap(m_nZoom, MulDiv(printable.top, 254, dpiY)),
                           ScaleToBitmap(m_nZoom, MulDiv(printable.right, 254, dpiX)),

@@ -140,8 +140,9 @@ class QtPrinterQueue : public PrinterQueue {
 // leaves out, and nothing is drawn into them.
 class QtPrinterTarget : public PrinterPaintTarget {
  public:
-  QtPrinterTarget(std::unique_ptr<QPrinter> printer, std::shared_ptr<SparePrinter> spare, const QMargins& unprintable)
-      : printer_(std::move(printer)), spare_(std::move(spare)), unprintable_(unprintable) {}
+  QtPrinterTarget(std::unique_ptr<QPrinter> printer, std::shared_ptr<SparePrinter> spare, const QMargins& unprintable,
+                  const QMarginsF& unprintableMm)
+      : printer_(std::move(printer)), spare_(std::move(spare)), unprintable_(unprintable), unprintableMm_(unprintableMm) {}
   // A printer whose job ended well is its queue's spare again, when the queue has none.
   ~QtPrinterTarget() override {
     if (!inDoc_ && !printer_->paintingActive() && printer_->printerState() == QPrinter::Idle && !spare_->printer) {
@@ -169,6 +170,13 @@ class QtPrinterTarget : public PrinterPaintTarget {
     }
   }
   bool SupportsRasterOps() const override { return false; }
+  bool UnprintableMarginsMm(double margins[4]) const override {
+    margins[0] = unprintableMm_.left();
+    margins[1] = unprintableMm_.top();
+    margins[2] = unprintableMm_.right();
+    margins[3] = unprintableMm_.bottom();
+    return true;
+  }
 
   int StartDoc(const std::string& documentName) override {
     if (inDoc_) return -1;
@@ -211,6 +219,7 @@ class QtPrinterTarget : public PrinterPaintTarget {
   std::unique_ptr<QPrinter> printer_;
   std::shared_ptr<SparePrinter> spare_;
   QMargins unprintable_;  // device pixels, in the job's orientation
+  QMarginsF unprintableMm_;  // the same in millimetres
   bool inDoc_ = false;
   int pages_ = 0;
 };
@@ -228,9 +237,10 @@ std::unique_ptr<PrinterPaintTarget> QtPrinterQueue::CreateTarget(const PrinterJo
       setup.orientation == DMORIENT_LANDSCAPE ? QPageLayout::Landscape : QPageLayout::Portrait;
   const QPageLayout upright = gfx::SetWholeSheet(*printer, SizeOf(setup.paperId, setup.paperSize), orientation);
   const QMargins unprintable = gfx::TurnMargins(upright.marginsPixels(dpi), orientation);
+  const QMarginsF unprintableMm = gfx::TurnMargins(upright.margins(QPageLayout::Millimeter), orientation);
   printer->setCopyCount(std::max(1, setup.copies));
   printer->setDocName(QStringLiteral("Doc"));
-  return std::make_unique<QtPrinterTarget>(std::move(printer), spare_, unprintable);
+  return std::make_unique<QtPrinterTarget>(std::move(printer), spare_, unprintable, unprintableMm);
 }
 
 }  // namespace

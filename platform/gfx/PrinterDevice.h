@@ -65,6 +65,10 @@ class PrinterPaintTarget : public PaintTarget {
   // painter), which sends the pages to the queue.
   virtual int EndDoc(const std::function<void()>& flush) = 0;
   virtual int AbortDoc() = 0;
+  // The unprintable margins of the sheet in millimetres (left, top, right, bottom) as the
+  // driver names them, finer than the whole device pixels of PHYSICALOFFSETX and the
+  // like; false for a device that names none.
+  virtual bool UnprintableMarginsMm(double margins[4]) const { return false; }
 };
 
 class PrinterQueue {

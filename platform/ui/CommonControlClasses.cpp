@@ -644,7 +644,7 @@ void TabRow::PaintClassicTabs(QPainter& p) {
       p.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
     }
     p.setPen(isTabEnabled(i) ? ToQColor(GetSysColor(COLOR_BTNTEXT)) : ToQColor(GetSysColor(COLOR_GRAYTEXT)));
-    DrawTextFlags(p, r.adjusted(4, 0, -4, 0), tabText(i), DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    DrawTextFlags(p, r.adjusted(kTabTextInsetPx, 0, -kTabTextInsetPx, 0), tabText(i), DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   }
 }
 

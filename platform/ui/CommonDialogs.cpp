@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QColorDialog>
@@ -157,6 +159,37 @@ class HookedFileDialog : public QFileDialog {
   }
 };
 
+// An open dialog greys its button while the typed name is that of a file not of the
+// chosen type (a project of another product, say); a line under the list says why.
+void ExplainRefusedType(QFileDialog& dialog, const std::vector<std::pair<std::string, std::string>>& types,
+                        const QStringList& filters) {
+  auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
+  auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  if (!grid || !name || types.empty()) return;
+  auto* hint = new QLabel(&dialog);
+  hint->setObjectName(QStringLiteral("fileTypeHint"));
+  hint->setWordWrap(true);
+  hint->hide();
+  grid->addWidget(hint, grid->rowCount(), 0, 1, grid->columnCount());
+  const auto explain = [&dialog, &types, &filters, name, hint] {
+    const QString typed = name->text().trimmed();
+    const int index = int(filters.indexOf(dialog.selectedNameFilter()));
+    QString why;
+    if (!typed.isEmpty() && index >= 0 && size_t(index) < types.size()) {
+      const QFileInfo file(QDir(dialog.directory()).absoluteFilePath(typed));
+      const auto& [description, patterns] = types[size_t(index)];
+      if (file.isFile() && !QDir::match(Q(patterns).split(QLatin1Char(';'), Qt::SkipEmptyParts), file.fileName()))
+        why = QStringLiteral("\u201E%1\u201C l\u00E4sst sich hier nicht \u00F6ffnen: Es ist keine Datei der Art \u201E%2\u201C.")
+                  .arg(file.fileName(), Q(description));
+    }
+    hint->setText(why);
+    hint->setVisible(!why.isEmpty());
+  };
+  QObject::connect(name, &QLineEdit::textChanged, hint, explain);
+  QObject::connect(&dialog, &QFileDialog::filterSelected, hint, explain);
+  QObject::connect(&dialog, &QFileDialog::directoryEntered, hint, explain);
+}
+
 }  // namespace
 
 intptr_t CFileDialog::DoModal() {
@@ -206,6 +239,7 @@ intptr_t CFileDialog::DoModal() {
     dialog.setDirectory(Q(StartFolder(kind)));
   if (!fileName_.empty()) dialog.selectFile(Q(fileName_));
   BuildExtraControls(&dialog);
+  if (open_) ExplainRefusedType(dialog, types, filters);
   kv::ui::PassOnInputAroundTheCompleter(dialog);
   const int shown = kv::ui::RunToolkitDialog(dialog);
   filterIndex_ = int(filters.indexOf(dialog.selectedNameFilter())) + 1;

@@ -80,6 +80,9 @@ int MeasureOwnerItem(WindowCore& control, UINT ctlType, UINT itemId, uintptr_t d
 // WM_DELETEITEM to the parent of an owner-drawn list or combo box.
 void NotifyDeleteItem(WindowCore& control, UINT ctlType, UINT itemId, uintptr_t data);
 
+// A tab's text keeps this far from either side of its tab.
+constexpr int kTabTextInsetPx = 4;
+
 // Item roles of the views that show image-list pictures (tree and list views).
 constexpr int kImageRole = Qt::UserRole + 10;          // image index (absent: 0)
 constexpr int kSelectedImageRole = Qt::UserRole + 11;  // image when selected (absent: the image)

@@ -9,6 +9,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
+#include <QTabBar>
 #include <QWidget>
 #include <algorithm>
 
@@ -96,6 +97,21 @@ int ComboOverflow(const WindowCore& core, QWidget* widget) {
   return std::max(0, QFontMetrics(box->font()).horizontalAdvance(shown) - field.width());
 }
 
+// The row of a tab control: each tab's text inside its tab, and the tabs inside the row
+// (a row too narrow scrolls, and the tabs at its ends show cut).
+int TabRowOverflow(QWidget* widget) {
+  const QTabBar* bar = widget->findChild<QTabBar*>();
+  if (!bar) return 0;
+  const QFontMetrics fm(bar->font());
+  int row = 0, overflow = 0;
+  for (int i = 0; i < bar->count(); ++i) {
+    const int width = bar->tabRect(i).width();
+    row += width;
+    overflow = std::max(overflow, fm.horizontalAdvance(WithoutPrefix(bar->tabText(i))) + 2 * kTabTextInsetPx - width);
+  }
+  return std::max(overflow, row - widget->width());
+}
+
 }  // namespace
 
 int DrawnTextOverflowPx(CWnd& window, CFont* font, const std::string& text, UINT flags) {
@@ -123,6 +139,7 @@ int TextOverflowPx(const CWnd& control) {
   if (!widget) return 0;
   const std::string& name = core->cls->Name();
   if (EqualsNoCase(name, "COMBOBOX")) return ComboOverflow(*core, widget);
+  if (EqualsNoCase(name, WC_TABCONTROL)) return TabRowOverflow(widget);
   const QString text = Q(control.GetWindowText());
   if (text.trimmed().isEmpty()) return 0;
   if (EqualsNoCase(name, "BUTTON")) return ButtonOverflow(*core, widget, text);

@@ -151,10 +151,39 @@ BOOL CPropertySheet::OnInitDialog() {
   SetWindowText(caption_);
   tabs_ = static_cast<CTabCtrl*>(GetDlgItem(kTabId));
   for (int i = 0; i < GetPageCount(); ++i) tabs_->InsertItem(i, pages_[size_t(i)]->m_strCaption);
+  FitTabRow();
   active_ = -1;
   if (wizard_) SetWizardButtons(wizardButtons_);
   if (!pages_.empty()) ShowPage(std::clamp(initialPage_, 0, GetPageCount() - 1));
   return TRUE;
+}
+
+void CPropertySheet::FitTabRow() {
+  // A sheet inside another window keeps the place that window gives it.
+  if (wizard_ || !tabs_ || (GetStyle() & WS_CHILD)) return;
+  int row = 0;
+  for (int i = 0; i < tabs_->GetItemCount(); ++i) {
+    CRect tab;
+    if (tabs_->GetItemRect(i, &tab)) row += tab.Width();
+  }
+  CRect frame;
+  tabs_->GetWindowRect(&frame);
+  ScreenToClient(&frame);
+  const int wider = row - frame.Width();
+  if (wider <= 0) return;
+  tabs_->SetWindowPos(nullptr, 0, 0, frame.Width() + wider, frame.Height(), SWP_NOMOVE | SWP_NOZORDER);
+  // The buttons keep to the right edge.
+  for (const int id : {int(IDOK), int(IDCANCEL), int(ID_APPLY_NOW)}) {
+    CWnd* button = GetDlgItem(id);
+    if (!button) continue;
+    CRect rect;
+    button->GetWindowRect(&rect);
+    ScreenToClient(&rect);
+    button->SetWindowPos(nullptr, rect.left + wider, rect.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  }
+  CRect window;
+  GetWindowRect(&window);
+  SetWindowPos(nullptr, window.left - wider / 2, window.top, window.Width() + wider, window.Height(), SWP_NOZORDER);
 }
 
 bool CPropertySheet::ShowPage(int index) {

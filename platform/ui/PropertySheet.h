@@ -102,6 +102,9 @@ class CPropertySheet : public CDialog {
 
  private:
   void BuildTemplate();
+  // Widens a sheet whose pages are narrower than its row of tabs, so that every tab shows
+  // its whole text in one row.
+  void FitTabRow();
   bool ShowPage(int index);
   bool Apply();
   void WizardStep(int step);

@@ -457,6 +457,16 @@ bool ChooseFileDialogType(int index) {
   return true;
 }
 
+bool TypeFileDialogName(const std::string& name) {
+  auto* d = ShownDialog<QFileDialog>();
+  auto* field = d ? d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+  if (!field) return false;
+  field->setFocus();
+  field->clear();
+  field->insert(QString::fromStdString(name));
+  return true;
+}
+
 void ReportScreenGeometryChange() {
   if (QScreen* screen = QGuiApplication::primaryScreen()) emit screen->geometryChanged(screen->geometry());
 }

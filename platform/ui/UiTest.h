@@ -83,6 +83,9 @@ struct ShownFileDialog {
   bool Shows(const std::string& text) const;
 };
 bool ReadFileDialog(ShownFileDialog& shown);
+// Types `name` into the name field of the file dialog shown now, as the user does; false
+// without one.
+bool TypeFileDialogName(const std::string& name);
 // Runs `action` as soon as a file dialog shows, also one that Qt code runs in a loop of
 // its own (checked every 10 ms for at most `timeoutMs`).
 void WhenFileDialogShown(std::function<void()> action, int timeoutMs = 10000);

@@ -9,6 +9,7 @@
 // (logical × zoom / 100 minus the scroll position).
 #include <functional>
 #include <memory>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "ui/XMLScrollView.h"
 #include "undo/SelectionCommands.h"
 
+class CXmlProject;
 class CBaseProject;
 class CClipartKVObj;
 class CCounterType;
@@ -420,4 +422,10 @@ class CTemplatesView : public CXMLScrollView, public UndoRedo::CSelectionTarget,
   // The file type last chosen in "Speichern unter" (1 projects, 2 templates in authoring
   // mode): the next save offers it again.
   int saveAsType_ = 1;
+  // The name last typed in "Speichern unter" for a project saved as a template: the
+  // template's file takes a catalogue name ("tpl0"), and the next save proposes the typed one.
+  // The project is known by its address and its file.
+  const CXmlProject* templateNamedProject_ = nullptr;
+  std::string templateNamedPath_;
+  std::string typedTemplateName_;
 };

@@ -99,7 +99,9 @@ void CTemplatesView::OnFileSaveAs() {
   const bool asTemplate = ViewAuthoringMode() && type && saveAsType_ == 2;
   const std::string offeredExt = asTemplate ? type->GetTemplateExtension() : ext;
   // The name the project goes by ("Unbenannt" before its first save) is proposed.
-  std::string proposed = kv::ProjectDisplayName(project);
+  const bool namedAsTemplate = ViewAuthoringMode() && project == templateNamedProject_ &&
+                               project->GetPathName() == templateNamedPath_;
+  std::string proposed = namedAsTemplate ? typedTemplateName_ : kv::ProjectDisplayName(project);
   if (!offeredExt.empty()) proposed += "." + offeredExt;
   CSaveProjectDlg dialog(FALSE, offeredExt.c_str(), proposed.c_str(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                          filter.c_str(), ViewMainWnd());
@@ -132,6 +134,8 @@ void CTemplatesView::OnFileSaveAs() {
       project->SetModified(wasModified);
     }
     AfterSave(*project, saved);
+    // Saved under a name of its own, the project goes by that one.
+    if (saved) templateNamedProject_ = nullptr;
     auto* category = dynamic_cast<CKVCategory*>(project->GetCategory());
     if (saved && own && category)
       if (CKVObjMgr* objects = CKVObjMgr::Instance()) objects->AddOwnProject(category, path, true);
@@ -141,8 +145,12 @@ void CTemplatesView::OnFileSaveAs() {
   } else if (ViewAuthoringMode() && type && kv::EqualsNoCase(chosenExt, type->GetTemplateExtension())) {
     // A template belongs in the catalogue, where template selection finds it, not at the
     // typed place; the project itself stays as it is.
-    if (CMainWnd* main = ViewMainWnd())
-      main->SaveProjectAsTemplate(*project, std::filesystem::path(path).stem().string());
+    const std::string typed = std::filesystem::path(path).stem().string();
+    if (CMainWnd* main = ViewMainWnd(); main && main->SaveProjectAsTemplate(*project, typed)) {
+      templateNamedProject_ = project;
+      templateNamedPath_ = project->GetPathName();
+      typedTemplateName_ = typed;
+    }
   }
   // Any other name writes nothing.
 }

@@ -44,7 +44,7 @@ DialogTemplate DefsFormatPageTemplate() {
           {0xFFFF, "STATIC", "Farbe", 13, 150, 30, 8, kDefsLabel},
           {IDC_DEFSFMT_BORDER_COLOR, "BUTTON", "", 45, 148, 50, 13, kDefsColorButton},
           {0xFFFF, "STATIC", "Farbe", 123, 46, 40, 8, kDefsLabel},
-          {IDC_DEFSFMT_TEXT_COLOR, "BUTTON", "", 165, 44, 40, 13, kDefsColorButton},
+          {IDC_DEFSFMT_TEXT_COLOR, "BUTTON", "", 165, 44, 60, 13, kDefsColorButton},
           {0xFFFF, "STATIC", "Horizontal ausrichten", 123, 62, 84, 8, kDefsLabel},
           {fc::kHAlign, "COMBOBOX", "", 123, 72, 84, 60, CBS_DROPDOWNLIST | WS_VSCROLL | WS_VISIBLE | WS_TABSTOP},
           {0xFFFF, "STATIC", "Vertikal ausrichten", 211, 62, 82, 8, kDefsLabel},

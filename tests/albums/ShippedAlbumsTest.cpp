@@ -105,6 +105,13 @@ TEST_F(ShippedAlbumsTest, PictureAlbumItemsLoadTheirData) {
           const CTransPicture& picture = clipart->GetPicture();
           EXPECT_GE(picture.m_pImage->GetWidth(), kPrintPixels) << obj->GetTitle();
           EXPECT_EQ(picture.m_pMask->GetWidth(), picture.m_pImage->GetWidth()) << obj->GetTitle();
+          // Each brings its own mask: the white around the drawing stays off a coloured page.
+          EXPECT_TRUE(clipart->HasMaskFile()) << obj->GetTitle();
+          const auto mask = picture.m_pMask->ConvertTo24Bit();
+          ASSERT_NE(mask, nullptr);
+          EXPECT_EQ(mask->GetPixel(CPoint(1, 1)), RGB(0, 0, 0)) << obj->GetTitle();
+          EXPECT_EQ(mask->GetPixel(CPoint(mask->GetWidth() / 2, std::abs(mask->GetHeight()) / 2)), RGB(255, 255, 255))
+              << obj->GetTitle();
           // Smooth edges: colours between the motif and the white around it.
           const auto image = picture.m_pImage->ConvertTo24Bit();
           ASSERT_NE(image, nullptr);

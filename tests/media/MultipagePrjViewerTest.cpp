@@ -51,7 +51,8 @@ TEST(MultipagePrjViewer, TheIndicatorAndTheButtonsFollowTheSpread) {
     CMultipagePrjWndFrame& frame = *dialog.GetFrame();
     Press(frame, ID_PLAYER_LAST);
     EXPECT_EQ(dialog.GetPlayer().GetCurrentIndex(), 6);
-    EXPECT_EQ(frame.GetStatusBar().GetPaneText(1), "Seite 6");
+    // The back cover, alone on the last spread.
+    EXPECT_EQ(frame.GetStatusBar().GetPaneText(1), "Rückseite");
     EXPECT_FALSE(frame.GetToolBar().IsButtonEnabled(ID_PLAYER_NEXT));
     EXPECT_FALSE(frame.GetToolBar().IsButtonEnabled(ID_PLAYER_LAST));
     EXPECT_TRUE(frame.GetToolBar().IsButtonEnabled(ID_PLAYER_PREV));

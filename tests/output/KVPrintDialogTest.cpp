@@ -879,18 +879,24 @@ class PrintFromDialogTest : public ::testing::Test {
   CPrintManager manager_;
 };
 
-// A printer that cannot print to the edge: "Drucken" first names the objects that reach
-// into its margin (not the one well inside it) and prints only when the user says "Ja".
+// A printer that cannot print to the edge: "Drucken" first names what reaches into its
+// margin, with the edges each crosses: the coloured background that fills the sheet, a
+// text at the foot and a rectangle at either side (not the one well inside); it prints
+// only when the user says "Ja".
 TEST_F(PrintFromDialogTest, APrinterWithAMarginNamesWhatItWouldCutAndPrintsOnlyOnYes) {
   if (!kv::test::HaveScheduler()) GTEST_SKIP() << kv::test::kNoSchedulerReason;
   kv::test::TestQueue testQueue;
   ASSERT_TRUE(testQueue.failure.empty()) << testQueue.failure;
   ASSERT_TRUE(testQueue.scheduler.AddQueue(kv::test::kMarginQueue, kv::test::NameMargins));
-  project_->GetPage(0)->GetSheet(0)->AddObject(std::make_unique<CDrawText>(CRect(300, 2850, 1800, 2970), "Ganz unten"),
-                                               false);
+  CXmlSheet* side = project_->GetPage(0)->GetSheet(0);
+  side->AddObject(std::make_unique<CDrawText>(CRect(300, 2850, 1800, 2970), "Ganz unten"), false);
+  side->AddObject(std::make_unique<CDrawRect>(CRect(0, 1000, 300, 1200)), false);
+  side->AddObject(std::make_unique<CDrawRect>(CRect(1900, 1000, 2100, 1200)), false);
   ASSERT_EQ(manager_.LoadPrinters(true), 0);
   const std::string question =
-      FillTextValues(kv::LoadString(kIdsObjectsInUnprintableMargin), {"- Text \u201EGanz unten\u201C\n"});
+      FillTextValues(kv::LoadString(kIdsObjectsInUnprintableMargin),
+                     {"- Hintergrund (links, oben, rechts, unten)\n- Text \u201EGanz unten\u201C (unten)\n"
+                      "- Rechteck (links)\n- Rechteck (rechts)\n"});
   messages_.QueueAnswer(kv::IDNO);
   messages_.QueueAnswer(kv::IDYES);
   std::vector<std::string> afterNo;

@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+#include "document/KVCategory.h"
+#include "document/PrjType.h"
 #include "document/XmlPage.h"
 #include "document/XmlProject.h"
 #include "document/XmlSheet.h"
@@ -26,6 +28,7 @@
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/UiTest.h"
 #include "tests/document/DocumentTestSupport.h"
+#include "tests/document/ProductTestSupport.h"
 #include "tests/output/PdfTestSupport.h"
 #include "tests/output/PrintTestSupport.h"
 #include "tests/support/TestPaths.h"
@@ -313,6 +316,49 @@ TEST_F(PictureExportTest, PictureDialogShowsThePixelSizesAndWritesTheChosenForma
 
   CImageExportDlg none(nullptr);
   EXPECT_EQ(none.DoModal(), IDCANCEL);
+}
+
+// The pictures are named after the project: one made from a template goes by no name
+// until it is saved, and never by the template's catalogue file.
+TEST_F(PictureExportTest, PicturesAreNamedAfterTheProjectNotTheTemplateItWasMadeFrom) {
+  kv::test::ShellRecorder shell;
+  CExportMgr exports;
+  kv::test::DataFolders folders;
+  kv::test::WriteTypeArchive(folders.Installed() / "Types" / "karten.zip",
+                             "<?xml version=\"1.0\"?>\n<Type id=\"1\" name=\"Karten\" tpl_ext=\"kdt\" prj_ext=\"kdp\" "
+                             "data_path=\"\\Karten\" blanko_dat_file=\"\\Category.dat\"/>\n");
+  kv::test::WriteFile(folders.Installed() / "Karten" / "Category.dat",
+                      kv::test::CategoryFile("<category id=\"1\" name=\"Karte\" size_x=\"400\" size_y=\"300\"/>"));
+  CPrjType type((folders.Installed() / "Types" / "karten.zip").string());
+  CKVCategory* category = type.FindCategoryById(1);
+  ASSERT_NE(category, nullptr);
+  const std::string templates = (dir_ / "Vorlagen").string(), projects = (dir_ / "Projekte").string();
+  struct Case {
+    std::string path, secondPath, written;
+  } cases[] = {
+      {templates + "/tpl0.kdt", "", "_1_1.png"},
+      {templates + "/tpl0.kdt", projects + "/MeineKarte.kdp", "MeineKarte_1_1.png"},
+      {projects + "/Geburtstag.kdp", "", "Geburtstag_1_1.png"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.written);
+    CXmlProject project(category);
+    PaintSide(project.GetPage(0)->GetSheet(0));
+    project.SetPathName(c.path);
+    project.SetSecondPathName(c.secondPath);
+    const fs::path folder = dir_ / "bilder" / c.written;
+    CImageExportDlg dialog(&project);
+    WithDialog([&](CDialog& shown) {
+      shown.SetDlgItemText(IDC_EXPORT_TARGET, folder.string());
+      shown.CheckRadioButton(IDC_EXPORT_BMP, IDC_EXPORT_WMF, IDC_EXPORT_PNG);
+      messages_.QueueAnswer(IDNO);
+      Press(shown, IDC_EXPORT_START);
+    });
+    dialog.DoModal();
+    std::vector<std::string> written;
+    for (const auto& entry : fs::directory_iterator(folder)) written.push_back(entry.path().filename().string());
+    EXPECT_EQ(written, std::vector<std::string>{c.written});
+  }
 }
 
 // The progress bar of a card folded in two (one page, two sides) counts its sides: it is

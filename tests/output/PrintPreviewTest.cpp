@@ -4,6 +4,8 @@
 // pictures of the frame are kept for people to look at.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <clocale>
 #include <memory>
 
 #include "document/XmlPage.h"
@@ -25,6 +27,8 @@
 #include "platform/ui/UiTest.h"
 #include "tests/document/DocumentTestSupport.h"
 #include "tests/output/CardTestSupport.h"
+#include "tests/output/PrintTestSupport.h"
+#include "tests/output/PrivateScheduler.h"
 #include "ui/XMLRulerWnd.h"
 
 namespace {
@@ -343,6 +347,34 @@ TEST_F(PrintPreviewTest, RulersTakeAStripAboveAndBesideTheViewAndGiveItBack) {
   Command(ID_PREVIEW_RULER);
   EXPECT_FALSE(horizontal->IsWindowVisible());
   EXPECT_EQ(ViewRectInFrame(), without);
+}
+
+// A printer whose driver names 5 mm on every side of an A4 sheet (14.17 points).
+void NameFiveMillimetres(std::string& ppd) {
+  kv::test::ReplaceDescriptionLine(ppd, "*ImageableArea A4/A4:", "*ImageableArea A4/A4: \"14.17 14.17 580.83 827.83\"");
+  kv::test::ReplaceDescriptionLine(ppd, "*HWMargins:", "*HWMargins: 14.17 14.17 14.17 14.17");
+}
+
+// The overlay names the margins the printer's driver names, in millimetres on all four
+// sides alike, and not what whole device pixels at its resolution come to.
+TEST_F(PrintPreviewTest, PrintAreaNamesThePrintersOwnMarginsInMillimetres) {
+  if (!kv::test::HaveScheduler()) GTEST_SKIP() << kv::test::kNoSchedulerReason;
+  kv::test::TestQueue queue;
+  ASSERT_TRUE(queue.failure.empty()) << queue.failure;
+  constexpr char kFiveMillimetres[] = "KvTestFuenfMm";
+  ASSERT_TRUE(queue.scheduler.AddQueue(kFiveMillimetres, NameFiveMillimetres));
+  ASSERT_EQ(manager_.LoadPrinters(true), 0);
+  CPrinterObject* printer = nullptr;
+  for (int i = 0; i < manager_.GetPrinterList().GetCount(); ++i)
+    if (manager_.GetPrinterList().GetAt(i)->GetPrinterName() == kFiveMillimetres) printer = manager_.GetPrinterList().GetAt(i);
+  ASSERT_NE(printer, nullptr);
+  ASSERT_TRUE(CreatePrinterDC(printer, &job_));
+  targetRef_ = printer;
+  document_->Refresh();
+  const std::string five = std::string("5") + std::localeconv()->decimal_point + "00";
+  EXPECT_EQ(view_->MarginLabels(), (std::array<std::string, 4>{five + " mm", five + "\nmm", five + " mm", five + "\nmm"}));
+  job_.pPrinter = nullptr;
+  targetRef_ = &pdf_;
 }
 
 TEST_F(PrintPreviewTest, PrintAreaShowsThePrintersMarginsOnThePaper) {

@@ -71,13 +71,15 @@ inline double MeanDifferenceToSide(const fs::path& pdf, const CPictureInfo& side
 // A printer that cannot print to the edge of the sheet: its driver description (see
 // PrivateScheduler::AddQueue) names an unprintable margin of 6 points on the left, 36 at
 // the top, 18 on the right and 24 at the bottom of an upright A4 sheet.
+// The line of a driver description that begins with `start` becomes `line`.
+inline void ReplaceDescriptionLine(std::string& ppd, const std::string& start, const std::string& line) {
+  const size_t at = ppd.find(start);
+  if (at != std::string::npos) ppd.replace(at, ppd.find('\n', at) - at, line);
+}
+
 inline void NameMargins(std::string& ppd) {
-  const auto replaceLine = [&ppd](const std::string& start, const std::string& line) {
-    const size_t at = ppd.find(start);
-    if (at != std::string::npos) ppd.replace(at, ppd.find('\n', at) - at, line);
-  };
-  replaceLine("*ImageableArea A4/A4:", "*ImageableArea A4/A4: \"6 24 577 806\"");
-  replaceLine("*HWMargins:", "*HWMargins: 6 24 18 36");
+  ReplaceDescriptionLine(ppd, "*ImageableArea A4/A4:", "*ImageableArea A4/A4: \"6 24 577 806\"");
+  ReplaceDescriptionLine(ppd, "*HWMargins:", "*HWMargins: 6 24 18 36");
 }
 constexpr char kMarginQueue[] = "KvTestRand";
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include <QApplication>
 #include <QMenu>
@@ -322,6 +323,44 @@ TEST(CommonDialogTest, FileDialogSpeaksGermanAndStartsInTheFolderLastUsedForItsK
   });
   EXPECT_EQ(other.DoModal(), IDCANCEL);
   EXPECT_EQ(fs::path(shown.folder), fs::canonical(documents));
+}
+
+// An open dialog does not take the typed name of a file of another type (a project of
+// another product): a line under the list says why, in German. A file of the type, and a
+// name of no file, leave the line away.
+TEST(CommonDialogTest, AnOpenDialogSaysWhyItDoesNotTakeAFileOfAnotherType) {
+  kv::EnsureUiApplication();
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() / "kv_dialog_refused";
+  fs::create_directories(folder);
+  for (const char* file : {"brief.kvp", "karte.kdp"}) std::ofstream(folder / file) << "x";
+  struct Case {
+    const char* typed;
+    const char* why;  // empty: no line
+  } cases[] = {
+      {"brief.kvp",
+       "\u201Ebrief.kvp\u201C l\u00E4sst sich hier nicht \u00F6ffnen: Es ist keine Datei der Art \u201EKarten "
+       "projekte (*.kdp)\u201C."},
+      {"karte.kdp", ""},
+      {"fehlt.kdp", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    CFileDialog dialog(TRUE, "kdp", nullptr, OFN_HIDEREADONLY, "Karten projekte (*.kdp)|*.kdp||");
+    dialog.m_strInitialDir = folder.string();
+    ShownFileDialog shown;
+    WhenModal([&] {
+      EXPECT_TRUE(kv::uitest::TypeFileDialogName(c.typed));
+      ReadFileDialog(shown);
+      AnswerFileDialog(false);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    std::vector<std::string> lines;
+    for (const std::string& text : shown.texts)
+      if (text.find("nicht \u00F6ffnen") != std::string::npos) lines.push_back(text);
+    EXPECT_EQ(lines, *c.why ? std::vector<std::string>{c.why} : std::vector<std::string>{});
+  }
+  fs::remove_all(folder);
 }
 
 TEST(CommonDialogTest, TheFileTypeChosenInASaveDialogDecidesTheSuffixOfANameWithoutOne) {

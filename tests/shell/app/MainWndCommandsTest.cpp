@@ -928,7 +928,7 @@ TEST_F(MainWndCommandsTest, SavingAsTheTemplateTypeAddsATemplateToTheFamily) {
   EXPECT_EQ(onDisk.GetTemplateList(), family->GetTemplateList());
 
   // The project type's own extension typed with the template type chosen stays a project;
-  // the dialog offers the template type chosen the time before.
+  // the dialog offers the template type chosen the time before, under the name typed then.
   kv::uitest::ShownFileDialog offered;
   kv::uitest::WhenModal([&] {
     kv::uitest::ReadFileDialog(offered);
@@ -938,7 +938,7 @@ TEST_F(MainWndCommandsTest, SavingAsTheTemplateTypeAddsATemplateToTheFamily) {
   editing->OnFileSaveAs();
   const std::string templateExt = family->GetPrjType()->GetTemplateExtension();
   EXPECT_NE(offered.type.find("(*." + templateExt + ")"), std::string::npos) << offered.type;
-  EXPECT_EQ(offered.name.substr(offered.name.size() - templateExt.size() - 1), "." + templateExt) << offered.name;
+  EXPECT_EQ(offered.name, "vorlage." + templateExt);
   EXPECT_TRUE(fs::exists(typed / ("projekt." + family->GetPrjType()->GetProjectExtension())));
   EXPECT_EQ(family->GetTemplateList().size(), 2u);
 

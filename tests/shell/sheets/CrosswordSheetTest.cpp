@@ -20,6 +20,7 @@
 #include "ui/ColorPicker.h"
 #include "ui/ColorPopup.h"
 #include "tests/shell/support/EditingViewFixture.h"
+#include "tests/support/ShownTextFaults.h"
 
 namespace crossword_sheet_test {
 
@@ -75,6 +76,21 @@ class CrosswordSheetTest : public kv::test::EditingViewFixture {
     sheet.DoModal();
   }
 };
+
+// Every page of the sheet shows its texts whole: all tabs in their row, and the colour
+// boxes' "Keine Füllung" among the other texts.
+TEST_F(CrosswordSheetTest, EveryPageShowsItsTextsWhole) {
+  CDrawCrosswords* crossword = AddCrossword();
+  std::vector<std::string> faults;
+  RunSheet(crossword, 0, [&](CDrawCrosswordsPropertySheet& sheet, CCrosswordsObject&) {
+    for (int i = 0; i < sheet.GetPageCount(); ++i) {
+      ASSERT_TRUE(sheet.SetActivePage(i));
+      Pump();
+      kv::test::FindShownTextFaults(sheet.GetActivePage()->GetWindowText(), &sheet, faults);
+    }
+  });
+  EXPECT_TRUE(faults.empty()) << kv::test::FaultReport(faults);
+}
 
 TEST_F(CrosswordSheetTest, AClickTakesTheGridAndADoubleClickOpensTheWordsThenTheGridFormat) {
   CDrawCrosswords* crossword = AddCrossword();
