@@ -74,6 +74,8 @@ set(KV_TEST_ENV "QT_QPA_PLATFORM=offscreen;OMP_THREAD_LIMIT=1")
 # sharding), so Qt, fontconfig and the sanitizer run-time start a handful of times, not
 # once per test. Each process writes its GoogleTest report to test-results/ for the summary.
 set(KV_TESTS_PER_SHARD 50 CACHE STRING "Test cases per process of a test program, about")
+# A program whose cases cost seconds each sets KV_TESTS_PER_SHARD_<folder> lower before the
+# call, so that none of its processes holds up the end of the test command.
 # Sources whose test cases each run as a process of their own (whole-program walks).
 set(KV_WALK_SOURCES "/shell/app/[A-Za-z]*ProcessTest\\.cpp$|/shell/app/MenuWalkTest\\.cpp$|/shell/app/WholePathTest\\.cpp$")
 function(kv_test_suite folder)
@@ -132,7 +134,11 @@ function(kv_test_suite folder)
     string(REPLACE ";" ":" rest "${walks}")
     list(APPEND env "KV_TEST_PART=-${rest}")
   endif()
-  math(EXPR shards "(${cases} + ${KV_TESTS_PER_SHARD} - 1) / ${KV_TESTS_PER_SHARD}")
+  set(per_shard ${KV_TESTS_PER_SHARD})
+  if(DEFINED KV_TESTS_PER_SHARD_${folder})
+    set(per_shard ${KV_TESTS_PER_SHARD_${folder}})
+  endif()
+  math(EXPR shards "(${cases} + ${per_shard} - 1) / ${per_shard}")
   if(shards LESS 1)
     set(shards 1)
   endif()
