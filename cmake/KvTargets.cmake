@@ -25,18 +25,28 @@ endfunction()
 
 # kv_shared_precompile(<group> <target> [headers ...]): the programs of one group (test
 # programs, fuzz targets, benchmarks) are compiled with the same flags, so the first one
-# precompiles the common headers and the others read its copy.
+# precompiles the common headers and the others read its copy. The copy is made by an object
+# library of no code with the first program's settings: a program that reads another's copy
+# waits for that target as a whole, and a program would be linked only once every library is,
+# which held up the compiling of all the others until then.
 function(kv_shared_precompile group target)
   if(NOT KV_PCH)
     return()
   endif()
-  get_property(host GLOBAL PROPERTY KV_PCH_HOST_${group})
-  if(host)
-    target_precompile_headers(${target} REUSE_FROM ${host})
-  else()
-    set_property(GLOBAL PROPERTY KV_PCH_HOST_${group} ${target})
-    kv_precompile(${target} ${ARGN})
+  set(host kv_pch_${group})
+  if(NOT TARGET ${host})
+    set(source ${CMAKE_CURRENT_BINARY_DIR}/${host}.cpp)
+    file(CONFIGURE OUTPUT ${source} CONTENT "// The precompiled headers of the ${group} programs.\n")
+    add_library(${host} OBJECT ${source})
+    foreach(property COMPILE_OPTIONS COMPILE_DEFINITIONS INCLUDE_DIRECTORIES LINK_LIBRARIES)
+      get_target_property(value ${target} ${property})
+      if(value)
+        set_property(TARGET ${host} PROPERTY ${property} "${value}")
+      endif()
+    endforeach()
+    kv_precompile(${host} ${ARGN})
   endif()
+  target_precompile_headers(${target} REUSE_FROM ${host})
 endfunction()
 
 # kv_glue_code(<target>): test and benchmark code around the libraries. Under the sanitizers
