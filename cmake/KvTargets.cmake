@@ -76,7 +76,7 @@ set(KV_TEST_DIRECT_LIBS PkgConfig::LIBZIP PkgConfig::LIBXML2 ZLIB::ZLIB)
 # into the test main. The test command runs a process per core: the outside tools the tests
 # read pictures with (tesseract, ImageMagick) run on one thread each, as their OpenMP teams
 # of a thread per core would spin against each other and the other tests, a page's reading
-# then taking ten seconds instead of a third of one.
+# then taking twenty seconds instead of a third of one.
 set(KV_TEST_ENV "QT_QPA_PLATFORM=offscreen;OMP_THREAD_LIMIT=1")
 
 # kv_test_suite(<folder>): every .cpp in tests/<folder> and its subfolders (but stubs) makes one test program. It runs as
