@@ -27,10 +27,15 @@ if [ $# -eq 0 ] || [ -n "${KV_TSAN:-}" ]; then
 fi
 cd "$dir"
 # A fresh tree starts the longest tests first, from the durations of an earlier run; ctest
-# keeps its own figures from then on.
+# keeps its own figures from then on. A process the file does not name yet (a new walk, the
+# shards of a program whose number of cases changed) is taken as a minute long: unknown, ctest
+# would start it last, after the cores had run out of other work.
 if [ ! -s Testing/Temporary/CTestCostData.txt ]; then
   mkdir -p Testing/Temporary
-  cp "$here/tests/test-durations.txt" Testing/Temporary/CTestCostData.txt
+  { cat "$here/tests/test-durations.txt"
+    ctest -N | sed -n 's/^ *Test *#[0-9]*: //p' |
+      awk 'NR == FNR { known[$1] = 1; next } !($1 in known) { print $1 " 1 60" }' "$here/tests/test-durations.txt" -
+  } >Testing/Temporary/CTestCostData.txt
 fi
 rm -rf test-results
 rc=0
