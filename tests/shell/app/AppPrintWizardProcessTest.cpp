@@ -16,6 +16,8 @@
 #include <QColor>
 #include <QImage>
 
+#include "document/User.h"
+#include "platform/Archive.h"
 #include "platform/Settings.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/UiTest.h"
@@ -179,6 +181,46 @@ TEST_F(AppPrintWizardProcess, TwelvePhotosOfAFolderMakeAWallCalendarPdfOfThirtee
   settings.GetString(kv::Hive::CurrentUser, kv::ParseKeyPath("Software\\Orlenhaus\\Kolvane Lunavel 2008\\Settings"),
                      "pwc_last_folder", folder);
   EXPECT_EQ(folder, photos_.string());
+}
+
+// A fresh home whose "Meine Daten" name the Bundesland "Bayern": the first calendar of the
+// wizard, printed before the calendar settings were ever opened, marks and names the
+// holidays of Bavaria, Mariä Himmelfahrt among them.
+TEST_F(AppPrintWizardProcess, AFreshHomesFirstCalendarNamesTheHolidaysOfTheUsersBundesland) {
+  {
+    CUser me(true);
+    me.SetFieldValueAt(13, "Bayern");
+    CUserList users;
+    users.AddTail(&me);
+    const fs::path folder = dir_ / "home" / "data" / "Orlenhaus" / "Kolvane Lunavel 2008";
+    fs::create_directories(folder);
+    ASSERT_TRUE(CArchive::StoreToFile(folder / "users_2.dat", [&](CArchive& ar) {
+      ar.WriteString8("2.0");
+      ar << int32_t(0) << int32_t(0);
+      users.Serialize(ar);
+    }));
+  }
+  ASSERT_NO_FATAL_FAILURE(OpenWizardFromTheMenu());
+  ASSERT_TRUE(WaitForLog("Print wizard : end load templates")) << kv::test::ReadFile(log_);
+  ClickAt(PagePoint(199, 55));    // the first design, the wall calendar A4 upright
+  ClickAt(SheetPoint(346, 278));  // "Weiter >" to the photos, none chosen
+  ClickAt(SheetPoint(346, 278));  // "Weiter >" to the print step
+  ASSERT_TRUE(WaitForLog("Print wizard: 13 pages to print", 180000)) << kv::test::ReadFile(log_);
+  ClickAt(SheetPoint(346, 278));  // "Drucken"
+  ASSERT_TRUE(WindowOf("^Speichern unter$", 60000)) << kv::test::ReadFile(log_);
+  const fs::path typed = dir_ / "Kalender.pdf";
+  AnswerFileDialogNamed(x_->Display(), "^Speichern unter$", typed);
+  ASSERT_TRUE(WaitForFile(typed)) << kv::test::ReadFile(log_);
+  fs::copy_file(typed, kv::uitest::ArtefactFolder() / "wizard-holidays.pdf", fs::copy_options::overwrite_existing);
+
+  // Page 2 is January, page 9 August; a name too wide for its day ends in "...".
+  const auto pageText = [&](int page) {
+    return kv::test::Tool("pdftotext -layout -f " + std::to_string(page) + " -l " + std::to_string(page) + " " +
+                          kv::test::Quote(typed) + " -");
+  };
+  const std::string january = pageText(2), august = pageText(9);
+  EXPECT_NE(january.find("Neujahr"), std::string::npos) << january;
+  EXPECT_NE(august.find("Mari"), std::string::npos) << "no Mariä Himmelfahrt of Bavaria:\n" << august;
 }
 
 // The print step's preview as the user meets it: the whole first page of the calendar in
