@@ -213,14 +213,30 @@ TEST_F(AppPrintWizardProcess, AFreshHomesFirstCalendarNamesTheHolidaysOfTheUsers
   ASSERT_TRUE(WaitForFile(typed)) << kv::test::ReadFile(log_);
   fs::copy_file(typed, kv::uitest::ArtefactFolder() / "wizard-holidays.pdf", fs::copy_options::overwrite_existing);
 
-  // Page 2 is January, page 9 August; a name too wide for its day ends in "...".
-  const auto pageText = [&](int page) {
-    return kv::test::Tool("pdftotext -layout -f " + std::to_string(page) + " -l " + std::to_string(page) + " " +
-                          kv::test::Quote(typed) + " -");
+  // The month grid runs from 15 to 195 mm across the lower half of A4, Monday to Sunday
+  // in seven columns. A holiday is a red day number with its name in red below; without a
+  // region only the Sunday column is red.
+  const auto redInColumn = [&](int page, int column) {
+    const fs::path stem = dir_ / ("month" + std::to_string(page));
+    kv::test::Tool("pdftoppm -r 40 -png -singlefile -f " + std::to_string(page) + " -l " + std::to_string(page) + " " +
+                   kv::test::Quote(typed) + " " + kv::test::Quote(stem));
+    const QImage image(QString::fromStdString(stem.string() + ".png"));
+    int red = 0;
+    const double mm = image.width() / 210.0;
+    const int left = int((15 + column * 180 / 7.0 + 2) * mm), right = int((15 + (column + 1) * 180 / 7.0 - 2) * mm);
+    for (int y = int(150 * mm); y < image.height(); ++y)
+      for (int x = left; x < right; ++x) {
+        const QColor c = image.pixelColor(x, y);
+        red += c.red() > 170 && c.green() < 110 && c.blue() < 110;
+      }
+    return red;
   };
-  const std::string january = pageText(2), august = pageText(9);
-  EXPECT_NE(january.find("Neujahr"), std::string::npos) << january;
-  EXPECT_NE(august.find("Mari"), std::string::npos) << "no Mariä Himmelfahrt of Bavaria:\n" << august;
+  // January 2026: Neujahr on Thursday, Heilige Drei Könige on Tuesday.
+  EXPECT_GT(redInColumn(2, 3), 0) << "Neujahr not marked";
+  EXPECT_GT(redInColumn(2, 1), 0) << "Heilige Drei Könige not marked";
+  EXPECT_EQ(redInColumn(2, 2), 0) << "Wednesday holds no holiday";
+  // August 2026: Mariä Himmelfahrt, a holiday of Bavaria, on Saturday the 15th.
+  EXPECT_GT(redInColumn(9, 5), 0) << "Mariä Himmelfahrt not marked";
 }
 
 // The print step's preview as the user meets it: the whole first page of the calendar in
