@@ -120,6 +120,16 @@ class AppPrintWizardProcess : public ProgramWalk {
     wizard_ = *wizard;
   }
 
+  // "Drucken" of the print step: the file dialog of the PDF target answered with `pdf`,
+  // the finished file kept among the artefacts as `artefact`.
+  void PrintToPdf(const fs::path& pdf, const std::string& artefact) {
+    ClickAt(SheetPoint(346, 278));
+    ASSERT_TRUE(WindowOf("^Speichern unter$", 60000)) << kv::test::ReadFile(log_);
+    AnswerFileDialogNamed(x_->Display(), "^Speichern unter$", pdf);
+    ASSERT_TRUE(WaitForFile(pdf)) << kv::test::ReadFile(log_);
+    fs::copy_file(pdf, kv::uitest::ArtefactFolder() / artefact, fs::copy_options::overwrite_existing);
+  }
+
   fs::path photos_;
   QRect wizard_;
   std::string wizardId_;
@@ -143,12 +153,8 @@ TEST_F(AppPrintWizardProcess, TwelvePhotosOfAFolderMakeAWallCalendarPdfOfThirtee
   // minutes; the log says when it is done.
   ASSERT_TRUE(WaitForLog("Print wizard: 13 pages to print", 180000)) << kv::test::ReadFile(log_);
   Grab("wizard-3.png");
-  ClickAt(SheetPoint(346, 278));           // "Drucken"
-  ASSERT_TRUE(WindowOf("^Speichern unter$", 60000)) << kv::test::ReadFile(log_);
   const fs::path typed = dir_ / "Kalender.pdf";
-  AnswerFileDialogNamed(x_->Display(), "^Speichern unter$", typed);
-  ASSERT_TRUE(WaitForFile(typed)) << kv::test::ReadFile(log_);
-  fs::copy_file(typed, kv::uitest::ArtefactFolder() / "wizard-calendar.pdf", fs::copy_options::overwrite_existing);
+  ASSERT_NO_FATAL_FAILURE(PrintToPdf(typed, "wizard-calendar.pdf"));
 
   const std::string info = kv::test::Tool("pdfinfo " + kv::test::Quote(typed));
   EXPECT_EQ(kv::test::PdfInfoField(info, "Pages"), "13") << info;
@@ -206,12 +212,8 @@ TEST_F(AppPrintWizardProcess, AFreshHomesFirstCalendarNamesTheHolidaysOfTheUsers
   ClickAt(SheetPoint(346, 278));  // "Weiter >" to the photos, none chosen
   ClickAt(SheetPoint(346, 278));  // "Weiter >" to the print step
   ASSERT_TRUE(WaitForLog("Print wizard: 13 pages to print", 180000)) << kv::test::ReadFile(log_);
-  ClickAt(SheetPoint(346, 278));  // "Drucken"
-  ASSERT_TRUE(WindowOf("^Speichern unter$", 60000)) << kv::test::ReadFile(log_);
   const fs::path typed = dir_ / "Kalender.pdf";
-  AnswerFileDialogNamed(x_->Display(), "^Speichern unter$", typed);
-  ASSERT_TRUE(WaitForFile(typed)) << kv::test::ReadFile(log_);
-  fs::copy_file(typed, kv::uitest::ArtefactFolder() / "wizard-holidays.pdf", fs::copy_options::overwrite_existing);
+  ASSERT_NO_FATAL_FAILURE(PrintToPdf(typed, "wizard-holidays.pdf"));
 
   // The month grid runs from 15 to 195 mm across the lower half of A4, Monday to Sunday
   // in seven columns. A holiday is a red day number with its name in red below; without a
