@@ -176,27 +176,13 @@ bool CBackgroundKVObj::DrawBackground(CDC* dc, const CRect& frame, const CRect& 
   } else if (kv::IsRenderingForOutput()) {
     image.DrawVisiblePart(dc, frame, visible, SRCCOPY, true);
   } else {
-    // Large pictures are stretched in pieces of at most 600 units a side.
-    const long double width = frame.Width();
-    const long double height = frame.Height();
-    const int nx = std::abs(frame.Width() / 600 + (frame.Width() % 600 != 0 ? 1 : 0));
-    const int ny = std::abs(frame.Height() / 600 + (frame.Height() % 600 != 0 ? 1 : 0));
-    auto cut = [](long double value) { return int(value + 0.5L); };
-    for (int k = 0; k < nx; ++k) {
-      for (int l = 0; l < ny; ++l) {
-        const int left = frame.left + cut(width * k / nx);
-        const int right = frame.left + cut(width * (k + 1) / nx);
-        const int top = frame.top + cut(height * l / ny);
-        const int bottom = frame.top + cut(height * (l + 1) / ny);
-        const int srcLeft = cut(static_cast<long double>(w) * k / nx);
-        const int srcRight = cut(static_cast<long double>(w) * (k + 1) / nx);
-        // Rows of the piece counted from the top, then turned into stored (bottom-up) rows.
-        const int srcTop = cut(static_cast<long double>(h) * l / ny);
-        const int srcBottom = cut(static_cast<long double>(h) * (l + 1) / ny);
-        dc->StretchDIBits(left, top, right - left, bottom - top, srcLeft, h - srcBottom, srcRight - srcLeft,
-                          srcBottom - srcTop, bits, info, DIB_RGB_COLORS, SRCCOPY);
-      }
-    }
+    // Stretched smoothly, as the printed side shows it: a background is mostly a gradient
+    // or a soft pattern from a small picture, which nearest-pixel stretching turns into
+    // blocks. One transfer of the whole picture: pieces stretched apart would each end
+    // on their own last pixel and show seams.
+    dc->SetStretchBltMode(HALFTONE);
+    dc->StretchDIBits(frame.left, frame.top, frame.Width(), frame.Height(), 0, 0, w, h, bits, info, DIB_RGB_COLORS,
+                      SRCCOPY);
   }
   dc->SetStretchBltMode(previousMode);
   return true;

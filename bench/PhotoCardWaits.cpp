@@ -6,11 +6,11 @@
 // print scheduler's hands), never a fixed pause; a click that does nothing gives what the
 // input and the report cost by themselves:
 //  - opening picture editing by a double click on the photo (goal 1.0 s);
-//  - "Sepia" chosen (its preview), then "Übernehmen" five times (goal 0.3 s each: the
+//  - "Sepia" chosen (its preview), then "Übernehmen" ten times (goal 0.3 s each: the
 //    slowest take counts, not only the median);
 //  - "Zurück" → "Ja", the way back to the card;
-//  - "PDF Datei..." of the card's sides (goal 3 s), and the resident memory the program
-//    keeps after it (goal: at most 20 MB more than before);
+//  - "PDF Datei..." of the card's sides with the photo's ten steps (goal 3 s), and the
+//    resident memory the program keeps after it (goal: at most 20 MB more than before);
 //  - "Grafik Datei..." at 300 dpi (goal 2 s);
 //  - "Drucken" on a queue of a print scheduler of the benchmark's own, until each job is
 //    in the scheduler's hands (its access log tells the document received), beside `lp`
@@ -67,6 +67,8 @@ using namespace kv::apptest;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kWaitMs = 60000;
+// The steps of picture editing the photo goes back to the card with.
+constexpr int kSteps = 10;
 constexpr const char* kLogName = "Kolvane Lunavel 2008.log";
 constexpr const char* kProgram = "^Kolvane Lunavel 2008$";
 
@@ -531,7 +533,7 @@ int main(int argc, char** argv) {
     figures[0].waits.push_back(session.Nothing());
     figures[1].waits.push_back(session.OpenPictureEditing());
     figures[2].waits.push_back(session.Sepia());
-    for (int i = 0; i < 5; ++i) figures[3].waits.push_back(session.Take());
+    for (int i = 0; i < kSteps; ++i) figures[3].waits.push_back(session.Take());
     figures[4].waits.push_back(session.Back());
     fs::path pdf;
     // What the export leaves with the program waiting on the card (goal: at most 20 MB).

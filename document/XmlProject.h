@@ -97,6 +97,8 @@ class CXmlProject : public CBaseProject {
   // read-only target shows message 172; every failure shows a message and answers false,
   // leaving the old file as it was.
   virtual bool Save(bool toSecondPath, bool withPreviews);
+  // Save under `path` as the path (or the second path); the project keeps its old one
+  // when the file could not be written.
   virtual bool SaveAs(const std::string& path, bool toSecondPath, bool withPreviews);
   // Which texts MatchesKeywords looks at.
   struct KeywordSearch {
@@ -145,9 +147,10 @@ class CXmlProject : public CBaseProject {
   // A PDF file with a page per side that is not empty (every side with `includeEmpty`),
   // each of the page's size scaled by `percent` and showing the side rendered at one
   // pixel per 0.1 mm. The progress steps once per side, written or skipped. Answers
-  // whether the file was written.
+  // whether the file was written. Without a page to write (every side empty, and empty
+  // sides left out) no file is made, and `nothingToExport` (when given) is set.
   bool ExportPdf(const std::string& path, int percent, bool includeEmpty,
-                 const ProgressCallbackInfo* progress = nullptr);
+                 const ProgressCallbackInfo* progress = nullptr, bool* nothingToExport = nullptr);
   // The dots per inch of a picture export at `percent` of one pixel per 0.1 mm.
   static int ExportDpiForPercent(int percent) { return percent * 254 / 100; }
   // The pixel size of every picture the exports below write at `dpi`: the first sheet's

@@ -151,7 +151,8 @@ CSize CXmlProject::GetExportPixelSize(int dpi) const {
 }
 
 bool CXmlProject::ExportPdf(const std::string& path, int percent, bool includeEmpty,
-                            const ProgressCallbackInfo* progress) {
+                            const ProgressCallbackInfo* progress, bool* nothingToExport) {
+  if (nothingToExport) *nothingToExport = false;
   const kv::PdfImageWriter& writer = kv::GetPdfImageWriter();
   if (!writer) return false;
   const ExportPicturesGivenBack givenBack;
@@ -193,6 +194,11 @@ bool CXmlProject::ExportPdf(const std::string& path, int percent, bool includeEm
       pages.push_back(std::move(pdfPage));
       kv::StepProgress(progress);
     }
+  }
+  // A file without a page is no export: an older file of the name stays as it was.
+  if (pages.empty()) {
+    if (nothingToExport) *nothingToExport = true;
+    return false;
   }
   // The file's own result: a file that could not be written is no success.
   return writer(path, pages);

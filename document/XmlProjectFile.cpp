@@ -371,11 +371,19 @@ void CXmlProject::WriteProperties(const XmlDocument& doc, const XmlElement& root
 }
 
 bool CXmlProject::SaveAs(const std::string& path, bool toSecondPath, bool withPreviews) {
-  if (toSecondPath)
-    SetSecondPathName(path);
-  else
-    SetPathName(path);
-  return Save(toSecondPath, withPreviews);
+  // The project goes by the new name only once the file is written: a failed save leaves
+  // it where it was, and the next save goes there.
+  const std::string before = toSecondPath ? GetSecondPathName() : GetPathName();
+  const auto setPath = [this, toSecondPath](const std::string& to) {
+    if (toSecondPath)
+      SetSecondPathName(to);
+    else
+      SetPathName(to);
+  };
+  setPath(path);
+  if (Save(toSecondPath, withPreviews)) return true;
+  setPath(before);
+  return false;
 }
 
 bool CXmlProject::Save(bool toSecondPath, bool withPreviews) {
@@ -485,12 +493,11 @@ bool BuildProjectIndex(const CXmlProject& project, bool withUser, std::string& t
     if (!sheet || !AddChild(sheets, sheet, i)) return false;
   }
   if (!AddChild(root, sheets, 0)) return false;
-  size_t size = 0;
-  const GlobalMemory memory = SaveXmlDocumentToMemory(doc, size);
+  // The text is made in the caller's string, which the archive's entry takes over.
   // An index the reader would refuse is never written.
-  if (!memory || size == 0 || size > kMaxProjectIndexSize) return false;
-  text.assign(memory.View().substr(0, size));
-  return true;
+  if (SaveXmlDocumentToText(doc, text) && !text.empty() && text.size() <= kMaxProjectIndexSize) return true;
+  text.clear();
+  return false;
 }
 
 bool WriteProjectArchive(const std::string& target, const std::vector<ZipEntryData>& entries,

@@ -471,6 +471,21 @@ bool Materialize(DocumentData& data) {
   return true;
 }
 
+// The parser takes a text in pieces from where it lies, as it takes a file: its input
+// holds the piece it works on, never a copy of the whole text.
+struct TextPieces {
+  const char* next;
+  const char* end;
+};
+
+int ReadTextPiece(void* context, char* buffer, int length) {
+  auto* text = static_cast<TextPieces*>(context);
+  const size_t n = std::min(static_cast<size_t>(std::max(length, 0)), static_cast<size_t>(text->end - text->next));
+  std::memcpy(buffer, text->next, n);
+  text->next += n;
+  return static_cast<int>(n);
+}
+
 // Whether the loader would read `bytes` (parsed as they are, as Parse with `strict`
 // parses them), without a tree: the parser checks every rule of a well-formed document
 // itself, and a reader that keeps nothing of what it passes holds no second copy of a
@@ -480,7 +495,9 @@ bool ReadsBack(std::string_view bytes, ParseError& error) {
   std::string cleaned;
   const char* encoding = nullptr;
   if (!PrepareParse(bytes, cleaned, encoding, error, true)) return false;
-  xmlParserCtxtPtr ctxt = xmlCreateMemoryParserCtxt(bytes.data(), static_cast<int>(bytes.size()));
+  TextPieces pieces{bytes.data(), bytes.data() + bytes.size()};
+  xmlParserCtxtPtr ctxt =
+      xmlCreateIOParserCtxt(nullptr, nullptr, ReadTextPiece, nullptr, &pieces, XML_CHAR_ENCODING_NONE);
   if (!ctxt || !ctxt->sax) {
     if (ctxt) xmlFreeParserCtxt(ctxt);
     error.expecting = "out of memory";
@@ -575,15 +592,15 @@ std::string XmlCarriable(const std::string& utf8) {
 
 // The serialiser's output goes straight into a string, which grows by doubling: a buffer
 // of the library grown to the exact size each time would copy a large document over and
-// over.
+// over. (Walking the tree first to make the string as large as the text at once costs
+// more than the copies it spares.)
 int AppendToString(void* context, const char* bytes, int length) {
   if (length > 0) static_cast<std::string*>(context)->append(bytes, static_cast<size_t>(length));
   return length;
 }
 
-std::string Serialize(const DocumentData& data, bool& ok) {
-  ok = false;
-  std::string out;
+bool Serialize(const DocumentData& data, std::string& out) {
+  out.clear();
   const char* encoding = data.doc->encoding ? reinterpret_cast<const char*>(data.doc->encoding) : nullptr;
   int options = XML_SAVE_FORMAT;
   if (!encoding) options |= XML_SAVE_NO_DECL;
@@ -595,12 +612,10 @@ std::string Serialize(const DocumentData& data, bool& ok) {
     encoding = "UTF-8";
     ctxt = xmlSaveToIO(AppendToString, nullptr, &out, encoding, options);
   }
-  if (!ctxt) return {};
+  if (!ctxt) return false;
   long written = xmlSaveDoc(ctxt, data.doc);
   int closed = xmlSaveClose(ctxt);
-  if (written < 0 || closed < 0) return {};
-  ok = true;
-  return out;
+  return written >= 0 && closed >= 0;
 }
 
 // The serialised document, parsed again as the loader will parse it (without building
@@ -608,9 +623,8 @@ std::string Serialize(const DocumentData& data, bool& ok) {
 // not replace a readable file. False with a German explanation in `problem` when
 // serialising or reading back fails.
 bool SerializeReadable(const DocumentData& data, std::string& bytes, std::string& problem) {
-  bool ok = false;
-  bytes = Serialize(data, ok);
-  if (!ok) {
+  if (!Serialize(data, bytes)) {
+    bytes.clear();
     problem = "Das Dokument konnte nicht in Text umgewandelt werden.";
     return false;
   }
@@ -737,14 +751,21 @@ bool SaveXmlDocument(const XmlDocument& doc, const std::string& path) {
   return true;
 }
 
-kv::GlobalMemory SaveXmlDocumentToMemory(const XmlDocument& doc, size_t& count) {
-  if (!doc || !Materialize(*doc.Data()) || !doc.Data()->doc) return {};
-  std::string bytes;
+bool SaveXmlDocumentToText(const XmlDocument& doc, std::string& text) {
+  text.clear();
+  if (!doc || !Materialize(*doc.Data()) || !doc.Data()->doc) return false;
   std::string problem;
-  if (!SerializeReadable(*doc.Data(), bytes, problem)) {
+  if (!SerializeReadable(*doc.Data(), text, problem)) {
+    text.clear();
     kv::ShowMessage(problem + " Es wurde nichts gespeichert.", kv::MB_ICONERROR);
-    return {};
+    return false;
   }
+  return true;
+}
+
+kv::GlobalMemory SaveXmlDocumentToMemory(const XmlDocument& doc, size_t& count) {
+  std::string bytes;
+  if (!SaveXmlDocumentToText(doc, bytes)) return {};
   kv::GlobalMemory block = kv::GlobalMemory::CopyOf(bytes);
   if (block) count = bytes.size();
   return block;

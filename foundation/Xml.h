@@ -88,6 +88,9 @@ XmlDocument LoadXmlDocumentToRead(std::string bytes);
 // Writes the document; the old file is replaced only when the new one is complete.
 bool SaveXmlDocument(const XmlDocument& doc, const std::string& path);
 kv::GlobalMemory SaveXmlDocumentToMemory(const XmlDocument& doc, size_t& count);
+// The same text into `text` (emptied first), for a caller that keeps it as a string: no
+// block is made and copied. False, with the same message, when nothing could be written.
+bool SaveXmlDocumentToText(const XmlDocument& doc, std::string& text);
 
 template <typename Ref>
 Ref& ReleaseInterface(Ref& ref) {

@@ -206,7 +206,13 @@ bool WriteZipArchive(const fs::path& target, const std::vector<ZipEntryData>& en
 
 bool WriteZipArchive(const fs::path& target, const std::vector<ZipEntryData>& entries, const ZipReader& keep,
                      const std::vector<std::string>& dropped, std::string* error, std::string* damagedEntry) {
-  const std::string cannotWrite = Format("Das Archiv \"%s\" kann nicht geschrieben werden.", target.string().c_str());
+  // The caller names the file: the text tells only what went wrong.
+  const std::string cannotWrite = "Die Datei kann nicht geschrieben werden.";
+  const auto becauseOf = [&](int cause) {
+    if (cause == 0) return cannotWrite;
+    const std::string reason = WriteFailureReason(target, cause);
+    return cannotWrite + " " + (reason.empty() ? std::string(std::strerror(cause)) : reason);
+  };
   for (const ZipEntryData& entry : entries)
     if (entry.name.empty()) return Fail(error, cannotWrite);
 
@@ -235,8 +241,7 @@ bool WriteZipArchive(const fs::path& target, const std::vector<ZipEntryData>& en
   if (kept.empty() && entries.empty()) return Fail(error, cannotWrite);
 
   AtomicFileWriter file;
-  std::string openError;
-  if (!file.Open(target, &openError)) return Fail(error, cannotWrite + " " + openError);
+  if (!file.Open(target)) return Fail(error, becauseOf(file.LastError()));
   FileSink sink(file);
   zip_error_t zerror;
   zip_error_init(&zerror);
@@ -252,10 +257,9 @@ bool WriteZipArchive(const fs::path& target, const std::vector<ZipEntryData>& en
   for (const ZipEntryData& entry : entries) added = added && AddEntry(archive, entry);
   if (!added || zip_close(archive) != 0) {
     zip_discard(archive);
-    const int cause = file.LastError();
-    return Fail(error, cause ? cannotWrite + " " + std::strerror(cause) : cannotWrite);
+    return Fail(error, becauseOf(file.LastError()));
   }
-  return file.Commit(error);
+  return file.Commit() || Fail(error, becauseOf(file.LastError()));
 }
 
 }  // namespace kv

@@ -47,7 +47,8 @@ struct ZipEntryData {
 // entries of that archive whose names `entries` does not hold (compared without regard
 // to letter case) come first, in their old order; `keepFrom` may be the target itself.
 // The target is replaced only when the whole new archive could be made; on failure
-// `error`, when given, receives a German description.
+// `error`, when given, receives a German description of what went wrong, which leaves
+// naming the target to the caller.
 bool WriteZipArchive(const std::filesystem::path& target, const std::vector<ZipEntryData>& entries,
                      const std::filesystem::path& keepFrom = {}, std::string* error = nullptr);
 

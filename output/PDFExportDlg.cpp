@@ -55,6 +55,10 @@ const kv::StringEntry kPdfExportTexts[] = {
 };
 const kv::StringRegistrar kPdfExportRegistrar(kPdfExportTexts);
 
+constexpr const char* kPdfNothingToExport =
+    "Alle Seiten des Projekts sind leer. Es wurde keine PDF-Datei erzeugt.\n\nWenn Sie die leeren Seiten "
+    "exportieren möchten, kreuzen Sie \"auch leere Seiten exportieren\" an.";
+
 // The proposed file: the project's name with the extension pdf in the folder.
 std::string ProposedPdfPath(const std::string& folder, const std::string& projectName) {
   const std::string name = projectName + ".pdf";
@@ -170,7 +174,12 @@ void CPDFExportDlg::OnExport() {
   ProgressCallbackInfo steps;
   steps.callback = &StepExportProgress;
   steps.context = static_cast<CDialog*>(this);
-  if (!m_pProject->ExportPdf(m_strTarget, m_nPercent, m_bIncludeEmpty != 0, &steps)) return;
+  bool nothingToExport = false;
+  if (!m_pProject->ExportPdf(m_strTarget, m_nPercent, m_bIncludeEmpty != 0, &steps, &nothingToExport)) {
+    // A failed write has told its cause; an export without a page would pass unnoticed.
+    if (nothingToExport) kv::ShowMessage(kPdfNothingToExport, kv::MB_OK | kv::MB_ICONINFORMATION);
+    return;
+  }
   // The next export starts in the folder this one went to.
   const std::string folder = std::filesystem::path(m_strTarget).parent_path().string();
   if (g_pExportMgr && !folder.empty()) {

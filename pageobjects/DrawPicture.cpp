@@ -63,6 +63,7 @@ void CDrawPicture::MarkChanged() {
 // ---- item -------------------------------------------------------------------------
 
 void CDrawPicture::DropItem() {
+  m_pFinished.reset();
   if (!m_pItem) return;
   if (m_bRegistered) {
     if (m_pSheet) m_pSheet->ReleaseImageReference(m_pItem);
@@ -113,8 +114,26 @@ std::unique_ptr<kv::PhotoItem> CDrawPicture::DetachItem() {
 
 void CDrawPicture::SetOperations(const CPictureOperationList& operations) {
   m_operations.clear();
+  m_pFinished.reset();
   for (const auto& operation : operations)
     if (operation) m_operations.push_back(operation->Clone());
+}
+
+void CDrawPicture::KeepFinishedPicture(std::shared_ptr<CPictureInfo> picture) {
+  m_pFinished.reset();
+  const CPictureInfo* photo = m_pItem ? m_pItem->GetImage() : nullptr;
+  // Only what the operations make of a 24-bit photo is the picture they make here: the
+  // editor works on 24-bit copies. A bottom-up 24-bit result is what output draws.
+  if (!picture || !picture->IsValid() || !picture->Is24Bit() || picture->GetHeight() <= 0 || !photo ||
+      !photo->IsValid() || !photo->Is24Bit() || m_operations.empty())
+    return;
+  m_pFinished = std::move(picture);
+  m_pFinishedFrom = photo;
+}
+
+CPictureInfo* CDrawPicture::GetFinishedPicture() const {
+  if (!m_pFinished || !m_pItem || m_pItem->GetImage() != m_pFinishedFrom) return nullptr;
+  return m_pFinished.get();
 }
 
 void CDrawPicture::SetStencilItem(std::unique_ptr<kv::StencilItem> item) {
@@ -183,6 +202,7 @@ bool CDrawPicture::PrepareContent() {
 
 bool CDrawPicture::SwapOutData() {
   m_displayed.DetachPicture();
+  m_pFinished.reset();
   if (!m_pItem) return true;
   // A shared item stays loaded for the other pictures that show it: this one gives its use
   // back and goes on with a private copy, registered again when it is prepared.
@@ -219,7 +239,10 @@ std::unique_ptr<CPictureInfo> CDrawPicture::BuildImage(bool applyOperations, int
   // reads, so the photo itself is not copied first.
   std::unique_ptr<CPictureInfo> made;
   const CPictureInfo* work = source;
-  if (applyOperations) {
+  // What picture editing made of the photo with these operations is their result already.
+  const CPictureInfo* finished = applyOperations ? GetFinishedPicture() : nullptr;
+  if (finished) work = finished;
+  if (applyOperations && !finished) {
     for (const auto& operation : m_operations) {
       // An operation that gives nothing (an effect no plug-in offers) leaves the picture.
       std::unique_ptr<CPictureInfo> result = kv::ApplyPictureOperation(*work, *operation);
@@ -488,11 +511,13 @@ bool CDrawPicture::DrawFullResolution(CDC* dc, const CRect& clip, bool highQuali
   kv::SharedPictureHost* store = m_displayed.GetStore();
   m_displayed.SetStore(nullptr);
 
-  // A 24-bit photo that no operation or mirror changes is drawn as the item holds it: a
-  // copy would be the same pixels, with another photo's worth of memory.
+  // A 24-bit photo that no operation or mirror changes is drawn as the item holds it, and
+  // one whose operations picture editing computed as what it handed back: a copy would be
+  // the same pixels, with another photo's worth of memory, and computing the operations
+  // again the same work once more.
   CPictureInfo* photo = m_pItem ? m_pItem->GetImage() : nullptr;
-  const bool asHeld =
-      photo && photo->IsValid() && photo->Is24Bit() && m_operations.empty() && !m_bMirrorH && !m_bMirrorV;
+  if (!m_operations.empty()) photo = GetFinishedPicture();
+  const bool asHeld = photo && photo->IsValid() && photo->Is24Bit() && !m_bMirrorH && !m_bMirrorV;
   if (asHeld) m_displayed.Borrow(photo);
   bool drawn = false;
   if ((asHeld || BuildFullResolutionImage(true)) &&
@@ -675,6 +700,7 @@ bool CDrawPicture::ContainsAnyKeyword(const StringList& keywords, bool, bool sea
 
 uint64_t CDrawPicture::GetDataSize() const {
   uint64_t size = m_displayed.GetPicture() ? uint64_t(m_displayed.GetPicture()->GetSize()) : 0;
+  if (m_pFinished) size += uint64_t(m_pFinished->GetSize());
   size += uint64_t(m_rotated.GetMemorySize());
   if (m_pItem) size += m_pItem->GetDataSize();
   size += uint64_t(m_stencil.GetPreparedMaskSize());
@@ -710,6 +736,7 @@ XmlElement CDrawPicture::WriteXml(const XmlDocument& doc) {
 
 void CDrawPicture::ReadXml(const XmlElement& element) {
   CDrawObj::ReadXml(element);
+  m_pFinished.reset();
   XmlCollection children = GetChildren(GetChildItemByName(GetChildren(element), "properties"));
   if (!children) return;
   if (XmlElement picture = GetChildItemByName(children, "picture")) {
@@ -750,6 +777,7 @@ void CDrawPicture::Serialize(CArchive& ar) {
       m_pMat = std::move(mat);
     }
   }
+  if (!ar.IsStoring()) m_pFinished.reset();
   kv::SerializeOperations(ar, m_operations);
   m_stencil.Serialize(ar, SideStencilSource());
   m_displayed.Serialize(ar);

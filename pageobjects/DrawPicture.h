@@ -81,7 +81,16 @@ class CDrawPicture : public CDrawObj {
   const CPictureOperationList& GetOperations() const { return m_operations; }
   // Copies of the given operations in place of the held ones.
   void SetOperations(const CPictureOperationList& operations);
-  void ClearOperations() { m_operations.clear(); }
+  void ClearOperations() {
+    m_operations.clear();
+    m_pFinished.reset();
+  }
+  // The full photo that the held operations made of the item's loaded photo (picture
+  // editing hands it back): drawn for output in place of computing the operations again,
+  // as long as the object keeps that photo and those operations. Never changed in place.
+  void KeepFinishedPicture(std::shared_ptr<CPictureInfo> picture);
+  // That photo while it still holds; null otherwise.
+  CPictureInfo* GetFinishedPicture() const;
 
   // ---- stencil and mat ------------------------------------------------------------------
   CStencil& GetStencil() { return m_stencil; }
@@ -159,6 +168,9 @@ class CDrawPicture : public CDrawObj {
   kv::PhotoItem* m_pItem = nullptr;  // owned unless registered
   bool m_bRegistered = false;
   CPictureOperationList m_operations;
+  // KeepFinishedPicture's photo and the item's picture it was made from.
+  std::shared_ptr<CPictureInfo> m_pFinished;
+  const CPictureInfo* m_pFinishedFrom = nullptr;
   CLinkedPictureInfo m_displayed;
   uint32_t m_nMemHandle = 0;
   CTransPicture m_rotated;

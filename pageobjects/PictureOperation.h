@@ -34,6 +34,10 @@ class CPictureOperation {
   // place, only replaced, so clones of the operation share it.
   const CPictureInfo* GetPicture() const { return m_pPicture.get(); }
   void SetPicture(std::unique_ptr<CPictureInfo> picture);
+  // The same picture held with others that never change it in place either (the photo
+  // project's original).
+  const std::shared_ptr<CPictureInfo>& GetSharedPicture() const { return m_pPicture; }
+  void SharePicture(std::shared_ptr<CPictureInfo> picture) { m_pPicture = std::move(picture); }
 
   // A new operation for an "operation" element's "type"; null for other types.
   static std::unique_ptr<CPictureOperation> FromXml(const XmlElement& element);

@@ -19,6 +19,10 @@ std::unique_ptr<CPictureInfo> Copy24(const CPictureInfo& picture) {
 std::unique_ptr<CPictureInfo> Made24(std::unique_ptr<CPictureInfo> picture) {
   return picture->GetBitCount() == 24 ? std::move(picture) : Copy24(*picture);
 }
+std::shared_ptr<CPictureInfo> Made24(std::shared_ptr<CPictureInfo> picture) {
+  if (picture->GetBitCount() == 24) return picture;
+  return Copy24(*picture);
+}
 
 CSize SizeOf(const CPictureInfo& picture) { return CSize(picture.GetWidth(), std::abs(picture.GetHeight())); }
 
@@ -26,19 +30,22 @@ CSize SizeOf(const CPictureInfo& picture) { return CSize(picture.GetWidth(), std
 
 CPictureProject::CPictureProject(std::unique_ptr<CPictureInfo> original, std::unique_ptr<CPictureInfo> current)
     : m_pCurrent(std::move(current)) {
-  // Step 0 keeps a copy of the start picture; the given picture itself becomes the original.
-  m_history.push_back(std::make_unique<CPictureOperationNull>(original ? Copy24(*original) : nullptr));
+  // Step 0 keeps the start picture, which is also the first original: one photo, not two.
+  auto start = std::make_unique<CPictureOperationNull>();
   m_nCurrentStep = 0;
-  if (!original) return;
-  KeepPicture(std::move(original));
-  m_nOriginalStep = 0;
+  if (original) {
+    KeepPicture(std::shared_ptr<CPictureInfo>(std::move(original)));
+    start->SharePicture(m_pOriginal);
+    m_nOriginalStep = 0;
+  }
+  m_history.push_back(std::move(start));
 }
 
 CPictureProject::~CPictureProject() = default;
 
 void CPictureProject::TakePictures(const CPictureInfo& picture) { KeepPicture(Copy24(picture)); }
 
-void CPictureProject::KeepPicture(std::unique_ptr<CPictureInfo> picture) {
+void CPictureProject::KeepPicture(std::shared_ptr<CPictureInfo> picture) {
   // The current picture is made when a preview or a stroke needs it: until then the view
   // shows the original.
   m_pCurrent.reset();
@@ -76,7 +83,7 @@ void CPictureProject::AddStep(std::unique_ptr<CPictureOperation> operation, std:
   m_nOriginalStep = m_nCurrentStep;
   if (!result) result = std::move(m_pCurrent);
   // Without a preview the step leaves the picture as it was.
-  if (result) KeepPicture(std::move(result));
+  if (result) KeepPicture(std::shared_ptr<CPictureInfo>(std::move(result)));
 }
 
 void CPictureProject::AddOperations(const CPictureOperationList& operations, bool reapply) {
@@ -87,7 +94,7 @@ void CPictureProject::AddOperations(const CPictureOperationList& operations, boo
     CPictureOperation* clone = m_history.back().get();
     clone->SetPicture(nullptr);
     ApplyOperation(clone);
-    if (m_pCurrent) KeepPicture(std::move(m_pCurrent));
+    if (m_pCurrent) KeepPicture(std::shared_ptr<CPictureInfo>(std::move(m_pCurrent)));
     m_nOriginalStep = int(m_history.size()) - 1;
   }
 }
@@ -111,8 +118,10 @@ void CPictureProject::RestoreStep(int step) {
     m_size = SizeOf(*m_pOriginal);
     return;
   }
-  if (const CPictureInfo* stored = target->GetPicture()) {
-    TakePictures(*stored);
+  // A stored picture is shown as it is kept: neither it nor the original is changed in
+  // place.
+  if (const std::shared_ptr<CPictureInfo>& stored = target->GetSharedPicture()) {
+    KeepPicture(stored);
     m_nOriginalStep = step;
     return;
   }
@@ -120,18 +129,20 @@ void CPictureProject::RestoreStep(int step) {
   // the way: from there the operations are computed afresh.
   int from = step;
   while (from > 0 && !m_history[size_t(from)]->GetPicture()) --from;
-  std::unique_ptr<CPictureInfo> work;
+  std::shared_ptr<CPictureInfo> work;
   if (m_pOriginal && m_nOriginalStep >= from && m_nOriginalStep <= step) {
     from = m_nOriginalStep;
     work = std::move(m_pOriginal);
-  } else if (const CPictureInfo* start = m_history[size_t(from)]->GetPicture()) {
-    work = Copy24(*start);
+  } else if (const std::shared_ptr<CPictureInfo>& start = m_history[size_t(from)]->GetSharedPicture()) {
+    work = Made24(start);
   } else {
     return;
   }
   m_pCurrent.reset();
+  // The operations only read what they start from.
   for (int next = from + 1; next <= step; ++next)
-    if (auto result = kv::ApplyPictureOperation(*work, *m_history[size_t(next)])) work = Made24(std::move(result));
+    if (auto result = kv::ApplyPictureOperation(*work, *m_history[size_t(next)]))
+      work = Made24(std::shared_ptr<CPictureInfo>(std::move(result)));
   KeepPicture(std::move(work));
   m_nOriginalStep = step;
 }
@@ -149,7 +160,7 @@ void CPictureProject::CopyResultSteps(CPictureOperationList& target) const {
   for (int step = 1; step <= m_nCurrentStep; ++step)
     if (const CPictureOperation* operation = GetOperationAt(step)) target.push_back(operation->Clone());
   if (target.size() > first && m_pOriginal && m_nOriginalStep == m_nCurrentStep)
-    target.back()->SetPicture(m_pOriginal->Clone());
+    target.back()->SharePicture(m_pOriginal);
 }
 
 void CPictureProject::PreviewCrop(const CRect& rect) {

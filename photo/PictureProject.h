@@ -6,6 +6,10 @@
 // would hold tens of megabytes each), and a step is shown again by computing the
 // operations afresh from the nearest step that keeps a picture. Strokes of the painting
 // tools wait beside the history until they become a step of it.
+//
+// The original is never changed in place (previews and strokes go into the working
+// picture), nor is a step's stored picture: the original of a step that keeps a picture is
+// that picture itself, held by both, not a copy of it.
 #include <memory>
 
 #include "pageobjects/PictureOperation.h"
@@ -16,7 +20,8 @@ class CPictureInfo;
 
 class CPictureProject {
  public:
-  // Takes both pictures over and records the null operation with a copy of the original.
+  // Takes both pictures over and records the null operation with the original (24 bits)
+  // as its start picture.
   CPictureProject(std::unique_ptr<CPictureInfo> original, std::unique_ptr<CPictureInfo> current);
   virtual ~CPictureProject();
   CPictureProject(const CPictureProject&) = delete;
@@ -36,7 +41,7 @@ class CPictureProject {
   // The current picture computed from the original by the operation; it stays as it was
   // when nothing results.
   void ApplyOperation(const CPictureOperation* operation);
-  // With `restore` the step's picture becomes both pictures: its stored one, or else the
+  // With `restore` the step's picture becomes the original: its stored one, or else the
   // operations computed afresh from the nearest step before it that has one.
   void SetCurrentStep(int step, bool restore);
   int GetCurrentStep() const { return m_nCurrentStep; }
@@ -44,8 +49,9 @@ class CPictureProject {
   CPictureOperation* GetOperationAt(int index) const;
   // Clones of every step but the null operation, appended to `target`.
   void CopyOperations(CPictureOperationList& target) const;
-  // Clones of the steps up to the current one, the last carrying a copy of what they made
-  // (the original picture), for the page object that shows them; appended to `target`.
+  // Clones of the steps up to the current one, the last carrying what they made (the
+  // original picture, held with the project), for the page object that shows them;
+  // appended to `target`.
   void CopyResultSteps(CPictureOperationList& target) const;
   // A copy of the original, shaded outside the rectangle, becomes the current picture.
   void PreviewCrop(const CRect& rect);
@@ -60,7 +66,7 @@ class CPictureProject {
   // false when nothing was painted.
   bool CommitPaint();
 
-  CPictureInfo* GetOriginalPicture() const { return m_pOriginal.get(); }
+  const CPictureInfo* GetOriginalPicture() const { return m_pOriginal.get(); }
   void SetOriginalPicture(std::unique_ptr<CPictureInfo> picture) {
     m_pOriginal = std::move(picture);
     m_nOriginalStep = -1;
@@ -85,13 +91,13 @@ class CPictureProject {
   // Both pictures from copies of the given one, and its size.
   void TakePictures(const CPictureInfo& picture);
   // `picture` becomes the original, shown as it is until something is previewed or painted.
-  void KeepPicture(std::unique_ptr<CPictureInfo> picture);
+  void KeepPicture(std::shared_ptr<CPictureInfo> picture);
   // The current picture as a copy of its own, made from the original when there is none.
   CPictureInfo* WorkingPicture();
   // The steps after the current one go.
   void DropLaterSteps();
 
-  std::unique_ptr<CPictureInfo> m_pOriginal;
+  std::shared_ptr<CPictureInfo> m_pOriginal;
   std::unique_ptr<CPictureInfo> m_pCurrent;
   CSize m_size;
   CPictureOperationList m_history;

@@ -231,6 +231,11 @@ std::string WriteFailureCause(int error) {
 
 }  // namespace
 
+std::string WriteFailureReason(const fs::path& file, int error) {
+  const std::string cause = WriteFailureCause(CauseOfMissingFolder(file, error));
+  return cause.empty() ? cause : cause.substr(1);
+}
+
 void ReportUnsavedUserFile(const fs::path& file, int error) {
   static std::mutex lock;
   static std::set<std::string> told;

@@ -70,6 +70,11 @@ constexpr long kLeftoverTemporaryAge = 60;
 // before it begins; a writer that holds a lock no other writer passes may take all (0).
 void RemoveLeftoverTemporaries(const std::filesystem::path& target, long minimumAge = kLeftoverTemporaryAge);
 
+// Why a write of `file` failed with the system's error number `error`: one German
+// sentence that does not name the file (for a folder missing on the way, why it could
+// not be made); empty for an error without words of its own.
+std::string WriteFailureReason(const std::filesystem::path& file, int error);
+
 // Tells the user in German that a file of their own data or settings could not be
 // written (naming the file, and the cause when `error` is a system error number), so
 // that a failed save never passes for a good one. Each file is told once per run: the

@@ -136,6 +136,14 @@ class CDrawTable : public CDrawObj {
   // The correction of ScaleCellsToRect picks its columns and rows from this generator.
   void SeedScaleRandom(uint32_t seed) { m_scaleRandom.seed(seed); }
 
+  // Where the dash patterns of borders lie on a device: the device pixel of the page's
+  // corner, and the device pixels one pixel of a pattern takes across and down.
+  struct DashGrid {
+    CPoint origin;
+    double unitX = 1;
+    double unitY = 1;
+  };
+
   void FillCellBackground(CDC* dc, CRect rect, CTableCellContent* content);
   void FillCellBackgroundScaled(CDC* dc, CRect rect, CTableCellContent* content, double sx, double sy);
 
@@ -153,6 +161,11 @@ class CDrawTable : public CDrawObj {
   std::unique_ptr<CDrawTableObjectInfo> m_pObjectInfo;
   std::unique_ptr<kv::MatItem> m_pMat;
   std::minstd_rand m_scaleRandom;
+  // The page being printed, for the cells' border patterns: a printed dash keeps the
+  // length it has on the page's own raster (a tenth of a millimetre a pixel, the raster
+  // of previews and exports) at every printer resolution; six pixels of a fine printer
+  // were no gap to be seen.
+  DashGrid m_printDashes;
 };
 
 namespace kv {

@@ -20,20 +20,21 @@
 namespace {
 
 // A dashed or dotted border line from `a` to `b` (logical points on one row or column,
-// both drawn), its pattern laid on a pixel grid that starts where the logical origin
-// lies on the device: the lines of neighbouring cells then join into one even pattern at
-// every zoom (a pen's pattern would start again at every cell), and parts of the page
-// drawn one at a time meet. Only the dashes are drawn. With `solidToo` a solid line is
-// drawn the same way, its end pixel included: below full size the last unit of a cell
-// and the first of the next may land on neighbouring pixels, and a line that stopped
-// short of its end left a hole there. False when the line is not straight across or
-// down, or the style has no pattern; the caller draws it itself then.
-bool DrawGridAlignedStyledLine(CDC* dc, CPoint a, CPoint b, const LOGPEN& pen, bool solidToo = false) {
+// both drawn), its pattern laid on the grid `dashes` gives on the device: the lines of
+// neighbouring cells then join into one even pattern at every zoom (a pen's pattern would
+// start again at every cell), and parts of the page drawn one at a time meet. Only the
+// dashes are drawn. With `solidToo` a solid line is drawn the same way, its end pixel
+// included: below full size the last unit of a cell and the first of the next may land
+// on neighbouring pixels, and a line that stopped short of its end left a hole there.
+// False when the line is not straight across or down, or the style has no pattern; the
+// caller draws it itself then.
+bool DrawGridAlignedStyledLine(CDC* dc, CPoint a, CPoint b, const LOGPEN& pen, const CDrawTable::DashGrid& dashes,
+                               bool solidToo = false) {
   const std::vector<int>* pattern = kv::gfx::CosmeticDashPattern(pen.lopnStyle);
   const bool solid = solidToo && pen.lopnStyle == PS_SOLID;
   if ((!pattern && !solid) || (a.x != b.x && a.y != b.y)) return false;
-  POINT ends[3] = {a, b, {0, 0}};
-  dc->LPtoDP(ends, 3);
+  POINT ends[2] = {a, b};
+  dc->LPtoDP(ends, 2);
   const bool down = ends[0].x == ends[1].x;
   if (!down && ends[0].y != ends[1].y) return false;
   int from = down ? ends[0].y : ends[0].x, to = down ? ends[1].y : ends[1].x;
@@ -45,6 +46,16 @@ bool DrawGridAlignedStyledLine(CDC* dc, CPoint a, CPoint b, const LOGPEN& pen, b
   if (pattern)
     for (int run : *pattern) period += run;
   if (pattern && period <= 0) return false;
+  const double unit = (down ? dashes.unitY : dashes.unitX) > 0 ? (down ? dashes.unitY : dashes.unitX) : 1;
+  const int origin = down ? dashes.origin.y : dashes.origin.x;
+  // Whether the pattern draws the pixel: where its centre lies on the pattern.
+  const auto drawn = [&](int pixel) {
+    double phase = std::fmod((pixel - origin + 0.5) / unit, double(period));
+    if (phase < 0) phase += period;
+    size_t index = 0;
+    while (index + 1 < pattern->size() && phase >= (*pattern)[index]) phase -= (*pattern)[index++];
+    return index % 2 == 0;
+  };
   dc->SaveDC();
   dc->SetMapMode(MM_TEXT);
   dc->SetWindowOrg(0, 0);
@@ -52,7 +63,6 @@ bool DrawGridAlignedStyledLine(CDC* dc, CPoint a, CPoint b, const LOGPEN& pen, b
   CPen pixelPen(PS_SOLID, 1, pen.lopnColor);
   dc->SelectObject(&pixelPen);
   const int across = down ? ends[0].x : ends[0].y;
-  const int origin = down ? ends[2].y : ends[2].x;
   int at = from;
   if (solid) {
     dc->MoveTo(down ? across : from, down ? from : across);
@@ -60,12 +70,10 @@ bool DrawGridAlignedStyledLine(CDC* dc, CPoint a, CPoint b, const LOGPEN& pen, b
     at = to;
   }
   while (at < to) {
-    // Where the pattern stands at this pixel.
-    int phase = (((at - origin) % period) + period) % period;
-    size_t index = 0;
-    while (phase >= (*pattern)[index]) phase -= (*pattern)[index++];
-    const int runEnd = std::min(to, at + (*pattern)[index] - phase);
-    if (index % 2 == 0) {
+    const bool on = drawn(at);
+    int runEnd = at + 1;
+    while (runEnd < to && drawn(runEnd) == on) ++runEnd;
+    if (on) {
       dc->MoveTo(down ? across : at, down ? at : across);
       dc->LineTo(down ? across : runEnd, down ? runEnd : across);
     }
@@ -86,19 +94,35 @@ int TableMulDiv(int a, int b, int c) {
   return int((p < 0) != (c < 0) ? -q : q);
 }
 
+// A length of the layout in device pixels of the factor, rounded to the nearest (within
+// the range a damaged file's sizes are held to).
+int64_t ScaledLength(int64_t length, double factor) {
+  return int64_t(std::floor(std::clamp(double(length) * factor + 0.5, -1e9, 1e9)));
+}
+
 // One rectangle per visible cell, row by row; a cell spanning columns covers the grid
 // columns after it. Drawing counts rows by the layout, the other walks by the content.
+// The printing walk rounds where each edge lies on the page, not each size: sizes rounded
+// one by one added up their errors, and the last lines of a large grid lay pixels away
+// from where the page (and every other rendering of it) has them.
 template <class Visit>
 void WalkCells(const CTableContent& content, const CDrawTableObjectInfo& info, const CRect& layout, int angle,
                CellWalk kind, double fx, double fy, Visit visit) {
   const int rows = kind == CellWalk::kDraw ? int(info.GetRows().size()) : content.GetRowCount();
   const int columns = content.GetColumnCount();
   int64_t y = layout.top;
+  int64_t down = 0;  // the layout's length above this row
   for (int r = 0; r < rows; ++r) {
     int h = 0;
     info.GetRowHeight(r, h);
-    if (kind != CellWalk::kDraw) h = kv::ClampCoordinate(int64_t(std::clamp(h * fy + 0.5, -1e9, 1e9)));
+    if (kind == CellWalk::kScaled) h = kv::ClampCoordinate(int64_t(std::clamp(h * fy + 0.5, -1e9, 1e9)));
+    if (kind == CellWalk::kPrint) {
+      y = layout.top + ScaledLength(down, fy);
+      down += h;
+      h = kv::ClampCoordinate(layout.top + ScaledLength(down, fy) - y);
+    }
     int64_t x = layout.left;
+    int64_t across = 0;  // the layout's length left of this cell
     int covered = 0, k = 0;
     for (int j = 0; j < columns; ++j) {
       if (covered > 0) {
@@ -111,7 +135,12 @@ void WalkCells(const CTableContent& content, const CDrawTableObjectInfo& info, c
       covered = format->GetColSpan();
       int w = 0;
       info.GetCellWidth(r, kind == CellWalk::kPrint ? j : k, w);
-      if (kind != CellWalk::kDraw) w = kv::ClampCoordinate(int64_t(std::clamp(w * fx + 0.5, -1e9, 1e9)));
+      if (kind == CellWalk::kScaled) w = kv::ClampCoordinate(int64_t(std::clamp(w * fx + 0.5, -1e9, 1e9)));
+      if (kind == CellWalk::kPrint) {
+        x = layout.left + ScaledLength(across, fx);
+        across += w;
+        w = kv::ClampCoordinate(layout.left + ScaledLength(across, fx) - x);
+      }
       // Sizes of a damaged file may add up beyond the coordinate range.
       const int left = kv::ClampCoordinate(x), top = kv::ClampCoordinate(y);
       visit(kv::TurnCellRect(layout, CRect(left, top, kv::ClampCoordinate(x + w), kv::ClampCoordinate(y + h)), angle),
@@ -207,11 +236,12 @@ void CDrawTable::Scale(CDC* dc, float sx, float sy) {
   if (MatLoaded()) DrawMat(dc, *m_pMat, scaled(GetRotatedRect()));
 }
 
-void CDrawTable::PrintContent(CDC* dc, const CRect* target, int, int pageTop, double, double sy, CRect pageClip,
-                              int overfillPercent) {
+void CDrawTable::PrintContent(CDC* dc, const CRect* target, int pageLeft, int pageTop, double sx, double sy,
+                              CRect pageClip, int overfillPercent) {
   const CRect frame = kv::Normalized(m_rect);
   if (!dc || !target || target->IsRectEmpty() || frame.IsRectEmpty() || !m_pContent || !m_pObjectInfo) return;
   const int dpiX = dc->GetDeviceCaps(LOGPIXELSX), dpiY = dc->GetDeviceCaps(LOGPIXELSY);
+  m_printDashes = DashGrid{CPoint(pageLeft, pageTop), dpiX * sx / 254, dpiY * sy / 254};
   CRect print = *target;
   print.top = int(frame.top * double(dpiY) / 254 + 0.5 + pageTop);
   print.bottom = int(print.top + dpiY * (frame.Height() * sy) / 254 + 0.5);
@@ -572,6 +602,14 @@ void CDrawTable::PaintCell(CDC* dc, CRect rect, CTableCellContent* content, CDra
     br = kv::TurnPointAbout(CPoint(rect.right, rect.bottom), centre, angle);
   }
   const int dpiX = dc->GetDeviceCaps(LOGPIXELSX), dpiY = dc->GetDeviceCaps(LOGPIXELSY);
+  // On the screen and in scaled drawings a pattern pixel is a device pixel, laid from the
+  // page's corner; on paper it is the printed page's tenth of a millimetre.
+  DashGrid dashes = m_printDashes;
+  if (kind != CellPaint::kPrint) {
+    POINT corner{0, 0};
+    dc->LPtoDP(&corner, 1);
+    dashes = DashGrid{CPoint(corner.x, corner.y), 1, 1};
+  }
   for (int side = CDrawTableCellInfo::kLeft; side <= CDrawTableCellInfo::kBottom; ++side) {
     LOGPEN pen = format->GetBorder(side);
     if (pen.lopnStyle == PS_NULL) continue;
@@ -593,12 +631,13 @@ void CDrawTable::PaintCell(CDC* dc, CRect rect, CTableCellContent* content, CDra
         const bool drawn = [&] {
           switch (side) {
             case CDrawTableCellInfo::kLeft:
-              return DrawGridAlignedStyledLine(dc, {tl.x + j, tl.y}, {bl.x + j, bl.y}, pen, screen);
+              return DrawGridAlignedStyledLine(dc, {tl.x + j, tl.y}, {bl.x + j, bl.y}, pen, dashes, screen);
             case CDrawTableCellInfo::kTop:
-              return DrawGridAlignedStyledLine(dc, {tl.x, tl.y + j}, {tr.x, tr.y + j}, pen, screen);
+              return DrawGridAlignedStyledLine(dc, {tl.x, tl.y + j}, {tr.x, tr.y + j}, pen, dashes, screen);
             case CDrawTableCellInfo::kRight:
-              return DrawGridAlignedStyledLine(dc, {tr.x - j, tr.y}, {br.x - j, br.y}, pen, screen);
-            default: return DrawGridAlignedStyledLine(dc, {bl.x, bl.y - j}, {br.x, br.y - j}, pen, screen);
+              return DrawGridAlignedStyledLine(dc, {tr.x - j, tr.y}, {br.x - j, br.y}, pen, dashes, screen);
+            default:
+              return DrawGridAlignedStyledLine(dc, {bl.x, bl.y - j}, {br.x, br.y - j}, pen, dashes, screen);
           }
         }();
         if (drawn) continue;

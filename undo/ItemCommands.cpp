@@ -332,8 +332,8 @@ void CPictureOpListCommand::Apply(CPictureOperationList& operations, std::unique
   // The project has to be saved again either way.
   if (kv::DrawObjSheet* sheet = m_pTarget->GetSheet()) sheet->SetModified(true);
   // The last operation may bring what the operations made of the photo (the steps of
-  // picture editing do): it serves once, for the picture shown now, and is let go then, as
-  // neither the object nor the command needs the full photo again.
+  // picture editing do): it serves for the picture shown now, and the object keeps it for
+  // drawing the full photo for output; the command's lists do not hold it.
   std::unique_ptr<CPictureOperation> made;
   if (!operations.empty() && operations.back()->GetPicture()) {
     made = operations.back()->Clone();
@@ -349,6 +349,7 @@ void CPictureOpListCommand::Apply(CPictureOperationList& operations, std::unique
     // computed from its item; without what they made they are applied again.
     if (!operations.empty() && !shownAlready)
       if (!made || !picture->ShowComputedPreview(*made->GetPicture())) picture->BuildPreviewImage(true);
+    if (made) picture->KeepFinishedPicture(made->GetSharedPicture());
     if (GetRefreshTarget()) picture->RebuildImage(false);
     image = std::move(taken);
   } else if (auto* background = dynamic_cast<CDrawBackground*>(m_pTarget)) {

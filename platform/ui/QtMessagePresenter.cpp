@@ -8,7 +8,9 @@
 #include <QMetaObject>
 #include <QPushButton>
 #include <QThread>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "platform/Paths.h"
 #include "platform/ui/EventLoop.h"
@@ -85,10 +87,12 @@ QWidget* EnabledOwner(QWidget* parent) {
   return best;
 }
 
-// The answer of a box that was closed without a button: cancel where the set has it.
+// The answer of a box that was closed without a button (or ended with the session):
+// cancel where the set has it, else no; nobody said yes to anything.
 int ClosedAnswer(const MessageRequest& request) {
-  for (int answer : Answers(request.type))
-    if (answer == IDCANCEL) return IDCANCEL;
+  const std::vector<int> answers = Answers(request.type);
+  for (int refusal : {IDCANCEL, IDNO})
+    if (std::find(answers.begin(), answers.end(), refusal) != answers.end()) return refusal;
   return DefaultAnswer(request.type);
 }
 

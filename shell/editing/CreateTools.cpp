@@ -1,6 +1,7 @@
 #include "shell/editing/CreateTools.h"
 
 #include <memory>
+#include <utility>
 
 #include "calendar/DrawMonth.h"
 #include "media/DrawPlayList.h"
@@ -84,6 +85,24 @@ bool FinishCreation(CTemplatesView* view, UINT flags, const CPoint& clientPoint)
   select->OnLButtonUp(view, flags, clientPoint);
   CXmlSheet* sheet = CTemplatesView::GetCurrentSheet();
   return !created || !sheet || sheet->GetObjectIndex(created) >= 0;
+}
+
+// Takes an object a tool just put on the side off it again. While the step that inserted
+// it is the newest, that step is undone and forgotten, so that no redo brings the object
+// back; after later steps it goes in a removal step of its own.
+void TakeBackNewObject(CTemplatesView* view, CDrawObj* object, const void* insertStep) {
+  CXmlSheet* sheet = CTemplatesView::GetCurrentSheet();
+  if (!object || !sheet || sheet->GetObjectIndex(object) < 0 || !g_pUndoManager) return;
+  view->InvalidateDrawObj(object);
+  if (g_pUndoManager->GetUndoList().GetTail() == insertStep) {
+    g_pUndoManager->Undo(1);
+    g_pUndoManager->ClearRedo();
+    return;
+  }
+  g_pUndoManager->BeginGroup();
+  view->DeselectAll(true);
+  g_pUndoManager->Execute(std::make_unique<UndoRedo::CDrawObjRemoveCommand>(sheet, object), true);
+  g_pUndoManager->EndGroup();
 }
 
 }  // namespace
@@ -174,7 +193,9 @@ void CRoundTextTool::OnLButtonDown(CTemplatesView* view, UINT flags, const CPoin
 void CSheetCounterTool::OnLButtonDown(CTemplatesView* view, UINT flags, const CPoint& point) {
   ::SetCursor(LoadCursor(IDC_CROSS));
   CDrawTool::OnLButtonDown(view, flags, point);
-  StartCreation(view, point, std::make_unique<CDrawSheetCounter>(ZeroFrameAt(view, point)));
+  auto number = std::make_unique<CDrawSheetCounter>(ZeroFrameAt(view, point));
+  CDrawObj* placed = number.get();
+  created_ = StartCreation(view, point, std::move(number)) ? placed : nullptr;
 }
 
 void CSheetCounterTool::OnMouseMove(CTemplatesView* view, UINT flags, const CPoint& point) {
@@ -186,14 +207,18 @@ void CSheetCounterTool::OnLButtonUp(CTemplatesView* view, UINT flags, const CPoi
   CSelectTool* select = TheSelectTool();
   if (LogicalPoint(view, point) == ButtonDownPoint()) select->OnLButtonDown(view, flags, ButtonDownPoint());
   CDrawObj* object = view->GetFirstSelected();
+  CDrawObj* created = std::exchange(created_, nullptr);
+  const void* insertStep = nullptr;
   if (dynamic_cast<CDrawSheetCounter*>(object) && g_pUndoManager) {
     if (object->IsTrackerShown() && !CommitTrackedFrame(view, object, true)) return;
     object->PrepareContent();
     g_pUndoManager->EndGroup();
+    insertStep = g_pUndoManager->GetUndoList().GetTail();
   }
   select->OnLButtonUp(view, flags, point);
   SetCurrentToolId(kSelectTool);
-  view->OnObjectProperties();
+  // A new page number whose properties are cancelled does not stay on the side.
+  if (!view->OnObjectProperties() && created && created == object) TakeBackNewObject(view, created, insertStep);
 }
 
 // ---- polygon
@@ -278,20 +303,8 @@ void CPolyTool::FinishPolygon(CTemplatesView* view) {
 }
 
 void CPolyTool::DropDegeneratePolygon(CTemplatesView* view) {
-  if (!polygon_ || polygon_->GetHandleCount() >= 3 || !g_pUndoManager) return;
-  view->InvalidateDrawObj(polygon_);
-  if (g_pUndoManager->GetUndoList().GetTail() == insertStep_) {
-    // Its insertion is the newest step: take it back and forget it, so no redo can bring
-    // the polygon back (the insertion command deletes it).
-    g_pUndoManager->Undo(1);
-    g_pUndoManager->ClearRedo();
-  } else {
-    CXmlSheet* sheet = CTemplatesView::GetCurrentSheet();
-    g_pUndoManager->BeginGroup();
-    view->DeselectAll(true);
-    g_pUndoManager->Execute(std::make_unique<UndoRedo::CDrawObjRemoveCommand>(sheet, polygon_), true);
-    g_pUndoManager->EndGroup();
-  }
+  if (!polygon_ || polygon_->GetHandleCount() >= 3) return;
+  TakeBackNewObject(view, polygon_, insertStep_);
   insertStep_ = nullptr;
 }
 

@@ -82,13 +82,18 @@ class CPolyTool : public CDrawTool {
   HCURSOR drawingCursor_ = IDC_CROSS;
 };
 
-// Tool 21: a page number, sized like the shapes, as the table-like tools do it.
+// Tool 21: a page number, sized like the shapes, as the table-like tools do it. Its
+// properties open at the button-up; cancelled, they take the new page number away again.
 class CSheetCounterTool : public CDrawTool {
  public:
   CSheetCounterTool() : CDrawTool(kSheetCounterTool) {}
   void OnLButtonDown(CTemplatesView* view, UINT flags, const CPoint& point) override;
   void OnLButtonUp(CTemplatesView* view, UINT flags, const CPoint& point) override;
   void OnMouseMove(CTemplatesView* view, UINT flags, const CPoint& point) override;
+
+ private:
+  // The page number this tool put on the side at its button-down.
+  CDrawObj* created_ = nullptr;
 };
 
 // The tools of the puzzle objects: the cross cursor throughout. The button-down puts the

@@ -220,7 +220,8 @@ class CTemplatesView : public CXMLScrollView, public UndoRedo::CSelectionTarget,
 
   // ---- object properties
   // The dialog that fits the first selected object; what OK changed becomes one undo step.
-  void OnObjectProperties();
+  // False when the user cancelled it.
+  bool OnObjectProperties();
   // "Eigenschaften..." (and Alt+Enter): as the double click, but a photo shows its
   // information dialog instead of photo editing.
   void OnProperties();
@@ -393,8 +394,9 @@ class CTemplatesView : public CXMLScrollView, public UndoRedo::CSelectionTarget,
   std::unique_ptr<CDrawObj> MakeDroppedObject(int kind, const CRect& pageRect);
   // A page-unit rectangle as client pixels, normalised.
   CRect PageToClientRect(const CRect& pageRect);
-  // The double click's and the command's way to the properties of the first selected object.
-  void RunObjectProperties(bool fromCommand);
+  // The double click's and the command's way to the properties of the first selected
+  // object; false when the user cancelled the dialog.
+  bool RunObjectProperties(bool fromCommand);
 
   CPoint pageOrigin_{100, 100};
   int bottomMargin_ = 100;

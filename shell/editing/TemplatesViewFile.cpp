@@ -120,10 +120,17 @@ void CTemplatesView::OnFileSaveAs() {
   if (!ext.empty() && kv::EqualsNoCase(chosenExt, ext)) {
     project->SetSaveEmbeddedObjects(dialog.m_bSaveEmbeddedObjects != 0);
     // The lists of own projects and of titles show the project by the name typed here,
-    // unless the user gave it a title of its own.
+    // unless the user gave it a title of its own. A file that could not be written
+    // leaves the project as it was, title and all.
+    const std::string title = project->GetTitle();
+    const bool wasModified = project->IsModified();
     if (!HasOwnTitle(*project)) project->SetTitle(std::filesystem::path(path).stem().string());
     const bool own = dialog.m_bAddToOwnProjects != 0;
     const bool saved = project->SaveAs(path, true, own);
+    if (!saved) {
+      project->SetTitle(title);
+      project->SetModified(wasModified);
+    }
     AfterSave(*project, saved);
     auto* category = dynamic_cast<CKVCategory*>(project->GetCategory());
     if (saved && own && category)

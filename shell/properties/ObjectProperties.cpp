@@ -267,7 +267,7 @@ void CompareLiveEdit(Replay& replay, CDrawObj& target, const CDrawObj& edited) {
 
 }  // namespace
 
-void CTemplatesView::OnObjectProperties() { RunObjectProperties(false); }
+bool CTemplatesView::OnObjectProperties() { return RunObjectProperties(false); }
 
 void CTemplatesView::OnProperties() { RunObjectProperties(true); }
 
@@ -285,31 +285,31 @@ void CTemplatesView::OnSysKeyDown(UINT vk, UINT repeat, UINT flags) {
   CXMLScrollView::OnSysKeyDown(vk, repeat, flags);
 }
 
-void CTemplatesView::RunObjectProperties(bool fromCommand) {
+bool CTemplatesView::RunObjectProperties(bool fromCommand) {
   CDrawObj* target = GetFirstSelected();
-  if (!target || !g_pUndoManager) return;
+  if (!target || !g_pUndoManager) return true;
 
   // ---- dialogs that only collect values
   if (auto* clipart = dynamic_cast<CDrawClipart*>(target)) {
     auto* item = dynamic_cast<CClipartKVObj*>(clipart->GetItem());
-    if (!item) return;
+    if (!item) return true;
     SideModifiedMark mark;
     CClipartInfoDlg dialog(item, ToUser(clipart->GetAngle()), clipart->IsPositionFixed(), this);
-    if (dialog.DoModal() != IDOK) return;
+    if (dialog.DoModal() != IDOK) return false;
     InvalidateDrawObj(clipart);
     const bool turned = ToUser(clipart->GetAngle()) != dialog.GetRotation();
     if (turned)
       g_pUndoManager->Execute(std::make_unique<UndoRedo::CRotationCommand>(clipart, FromUser(dialog.GetRotation())));
     mark.Settle(turned);
     InvalidateDrawObj(clipart);
-    return;
+    return true;
   }
   if (auto* outline = dynamic_cast<CDrawOutline*>(target)) {
     if (auto* item = dynamic_cast<COutlineKVObj*>(outline->GetItem())) {
       COutlineInfoDlg dialog(item, this);
       dialog.DoModal();
     }
-    return;
+    return true;
   }
   if (auto* picture = dynamic_cast<CDrawPicture*>(target)) {
     // A double click opens the photo in picture editing, through the main window's
@@ -317,26 +317,26 @@ void CTemplatesView::RunObjectProperties(bool fromCommand) {
     if (!fromCommand) {
       if (CMainWnd* main = g_pInterfaceMgr ? g_pInterfaceMgr->GetMainWnd() : nullptr)
         main->PostMessage(WM_COMMAND, kCmdPhotoEffects, 0);
-      return;
+      return true;
     }
     SideModifiedMark mark;
     const bool inverted = picture->GetStencilInvert();
     CDrawPictureInfoDlg dialog(picture, this);
-    if (dialog.DoModal() != IDOK) return;
+    if (dialog.DoModal() != IDOK) return false;
     InvalidateDrawObj(picture);
     const bool turned = ToUser(picture->GetAngle()) != dialog.GetRotation();
     if (turned)
       g_pUndoManager->Execute(std::make_unique<UndoRedo::CRotationCommand>(picture, FromUser(dialog.GetRotation())));
     mark.Settle(turned || picture->GetStencilInvert() != inverted);
     InvalidateDrawObj(picture);
-    return;
+    return true;
   }
 
   // ---- month calendar: its sheet edits a working copy and makes the undo step itself
   if (auto* month = dynamic_cast<CDrawMonth*>(target)) {
     std::unique_ptr<CDrawObj> clone = month->Clone();
     auto* workingCopy = dynamic_cast<CDrawMonth*>(clone.get());
-    if (!workingCopy) return;
+    if (!workingCopy) return true;
     intptr_t result = IDCANCEL;
     {
       PageButtonsOff buttonsOff;
@@ -345,14 +345,14 @@ void CTemplatesView::RunObjectProperties(bool fromCommand) {
     }
     if (result != IDOK) month->RebuildContent(true);
     InvalidateDrawObj(month);
-    return;
+    return result == IDOK;
   }
 
   // ---- CD track list: its sheet edits a working copy and makes the undo step itself
   if (auto* playList = dynamic_cast<CDrawPlayList*>(target)) {
     std::unique_ptr<CDrawObj> clone = playList->Clone();
     auto* workingCopy = dynamic_cast<CDrawPlayList*>(clone.get());
-    if (!workingCopy) return;
+    if (!workingCopy) return true;
     intptr_t result = IDCANCEL;
     {
       PageButtonsOff buttonsOff;
@@ -360,14 +360,14 @@ void CTemplatesView::RunObjectProperties(bool fromCommand) {
       result = sheet.DoModal();
     }
     if (result != IDOK) InvalidateDrawObj(playList);
-    return;
+    return result == IDOK;
   }
 
   // ---- folder list: its sheet edits a working copy and makes the undo step itself
   if (auto* folderList = dynamic_cast<CDrawFolderList*>(target)) {
     std::unique_ptr<CDrawObj> clone = folderList->Clone();
     auto* workingCopy = dynamic_cast<CDrawFolderList*>(clone.get());
-    if (!workingCopy) return;
+    if (!workingCopy) return true;
     intptr_t result = IDCANCEL;
     {
       PageButtonsOff buttonsOff;
@@ -375,14 +375,14 @@ void CTemplatesView::RunObjectProperties(bool fromCommand) {
       result = sheet.DoModal();
     }
     if (result != IDOK) InvalidateDrawObj(folderList);
-    return;
+    return result == IDOK;
   }
 
   // ---- sudoku: its sheet edits a working copy and makes the undo step itself
   if (auto* sudoku = dynamic_cast<CDrawSudoku*>(target)) {
     std::unique_ptr<CDrawObj> clone = sudoku->Clone();
     auto* workingCopy = dynamic_cast<CDrawSudoku*>(clone.get());
-    if (!workingCopy) return;
+    if (!workingCopy) return true;
     intptr_t result = IDCANCEL;
     {
       PageButtonsOff buttonsOff;
@@ -391,25 +391,24 @@ void CTemplatesView::RunObjectProperties(bool fromCommand) {
     }
     if (result != IDOK) sudoku->RebuildContent(true);
     InvalidateDrawObj(sudoku);
-    return;
+    return result == IDOK;
   }
 
   // ---- crossword grid or question list: the sheet of the crossword that owns it
   if (auto* table = dynamic_cast<CDrawCrosswordsTable*>(target)) {
     CDrawCrosswords* crosswords = table->GetCrosswords();
-    if (!crosswords || !crosswords->GetGenerator()) return;
+    if (!crosswords || !crosswords->GetGenerator()) return true;
     std::unique_ptr<CDrawObj> clone = crosswords->Clone();
     auto* workingCopy = dynamic_cast<CDrawCrosswords*>(clone.get());
-    if (!workingCopy) return;
+    if (!workingCopy) return true;
     PageButtonsOff buttonsOff;
     CDrawCrosswordsPropertySheet sheet(workingCopy, crosswords, this,
                                        CDrawCrosswordsPropertySheet::StartPage(*crosswords, table));
-    sheet.DoModal();
-    return;
+    return sheet.DoModal() == IDOK;
   }
 
   // ---- plain table: its dialog edits it in place
-  if (RunTableProperties(this, target)) return;
+  if (RunTableProperties(this, target)) return true;
 
   // ---- live edit and replay
   const bool isField = dynamic_cast<CDrawUserData*>(target) != nullptr;
@@ -450,13 +449,13 @@ void CTemplatesView::RunObjectProperties(bool fromCommand) {
       target->CopyFrom(backup.get());
       InvalidateDrawObj(target);
       mark.Settle(false);
-      return;
+      return false;
     }
     const std::unique_ptr<CDrawObj> edited = target->Clone();
     target->CopyFrom(backup.get());
     if (text && (!text->GetTextContent() || !text->GetTextInfo())) {
       mark.Settle(false);
-      return;
+      return true;
     }
     Replay replay;
     g_pUndoManager->BeginGroup();
@@ -469,13 +468,13 @@ void CTemplatesView::RunObjectProperties(bool fromCommand) {
       UpdateWindow();
       kv::shell::TellTextLinesNotShown(*text);
     }
-    return;
+    return true;
   }
 
   // ---- shapes and polygons
   auto* shape = dynamic_cast<CDrawRect*>(target);
   auto* polygon = dynamic_cast<CDrawPoly*>(target);
-  if (!shape && !polygon) return;
+  if (!shape && !polygon) return true;
   SideModifiedMark mark;
   intptr_t result = IDCANCEL;
   CRectInfoDlg dialog(target, this);
@@ -487,7 +486,7 @@ void CTemplatesView::RunObjectProperties(bool fromCommand) {
     }
     result = dialog.DoModal();
   }
-  if (result != IDOK) return;
+  if (result != IDOK) return false;
   Replay replay;
   g_pUndoManager->BeginGroup();
   // The angle is compared in the unit the user saw, so an unchanged field keeps the
@@ -510,4 +509,5 @@ void CTemplatesView::RunObjectProperties(bool fromCommand) {
   g_pUndoManager->EndGroup();
   InvalidateDrawObj(target);
   mark.Settle(replay.any);
+  return true;
 }

@@ -16,6 +16,7 @@
 #include "foundation/MemMgr.h"
 #include "pageobjects/DrawPicture.h"
 #include "pageobjects/OutputRendering.h"
+#include "pageobjects/PictureOperation.h"
 #include "platform/Archive.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
@@ -164,6 +165,65 @@ TEST_F(PictureObjectTest, TheFullPhotoDrawsThePixelsOfACopyBuiltFromIt) {
     EXPECT_TRUE(plain == twin) << "quality " << c.highQuality << ", angle " << c.angle;
     EXPECT_NE(plain.front(), plain[170 * 340 + 170]) << "nothing drawn";
   }
+}
+
+// What picture editing made of the photo comes back with its steps; output draws it as it
+// is while the object shows that photo with those steps, and computes the steps afresh
+// once either changes (a crop of the whole photo here, so that what is drawn tells which).
+TEST_F(PictureObjectTest, TheFinishedPhotoHandedBackIsDrawnUntilThePhotoOrItsStepsChange) {
+  auto object = Prepared(CRect(0, 0, 80, 60), FilledPicture(1600, 1200, kBlue));
+  CPictureOperationList steps;
+  steps.push_back(std::make_unique<CPictureOperationCrop>(CRect(0, 0, 1600, 1200)));
+  object->SetOperations(steps);
+  const std::shared_ptr<CPictureInfo> finished = FilledPicture(1600, 1200, kRed);
+  const auto drawn = [&] {
+    MemoryCanvas canvas(80, 80);
+    EXPECT_TRUE(object->DrawFullResolution(&canvas.dc, CRect(0, 0, 80, 80), false));
+    return canvas.Pixel(40, 30);
+  };
+
+  object->KeepFinishedPicture(finished);
+  EXPECT_EQ(object->GetFinishedPicture(), finished.get());
+  EXPECT_EQ(drawn(), kRed);
+  EXPECT_EQ(drawn(), kRed) << "kept for the next output";
+  EXPECT_EQ(finished->GetPixel(CPoint(800, 600)), kRed);
+  object->SetMirrorH(true);
+  EXPECT_EQ(drawn(), kRed) << "mirrored";
+  object->SetMirrorH(false);
+  // The side prepared again (an export does so) shows it without computing the steps.
+  EXPECT_TRUE(object->PrepareContent());
+  ASSERT_TRUE(object->GetDisplayedImage());
+  EXPECT_EQ(object->GetDisplayedImage()->GetPixel(CPoint(400, 300)), kRed);
+  EXPECT_EQ(drawn(), kRed);
+
+  object->SetOperations(steps);
+  EXPECT_EQ(object->GetFinishedPicture(), nullptr) << "new steps";
+  EXPECT_EQ(drawn(), kBlue);
+  EXPECT_TRUE(object->PrepareContent());
+  EXPECT_EQ(object->GetDisplayedImage()->GetPixel(CPoint(400, 300)), kBlue);
+
+  object->KeepFinishedPicture(finished);
+  object->SetItem(Photo(FilledPicture(1600, 1200, kGreen)), true);
+  EXPECT_TRUE(object->PrepareContent());
+  EXPECT_EQ(object->GetFinishedPicture(), nullptr) << "another photo";
+  EXPECT_EQ(drawn(), kGreen);
+
+  // Nothing is kept for a photo without steps, nor of another depth than the editor's.
+  object->ClearOperations();
+  object->KeepFinishedPicture(finished);
+  EXPECT_EQ(object->GetFinishedPicture(), nullptr);
+  object->SetOperations(steps);
+  object->KeepFinishedPicture(FilledPicture(1600, 1200, kRed, 8));
+  EXPECT_EQ(object->GetFinishedPicture(), nullptr);
+  auto indexed = Prepared(CRect(0, 0, 80, 60), FilledPicture(1600, 1200, kBlue, 8));
+  indexed->SetOperations(steps);
+  indexed->KeepFinishedPicture(finished);
+  EXPECT_EQ(indexed->GetFinishedPicture(), nullptr);
+
+  object->KeepFinishedPicture(finished);
+  ASSERT_NE(object->GetFinishedPicture(), nullptr);
+  object->SwapOutData();
+  EXPECT_EQ(object->GetFinishedPicture(), nullptr) << "the photo let go";
 }
 
 TEST_F(PictureObjectTest, APhotoIsFittedIntoItsFrameUnlessContentPositioningIsOff) {

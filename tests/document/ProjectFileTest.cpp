@@ -355,6 +355,34 @@ TEST(ProjectFile, AReadOnlyProjectOpensStaysReadOnlyAndIsNotOverwritten) {
   EXPECT_TRUE(loaded->SaveAs((dir / "kopie.kvp").string(), true, false));
 }
 
+// A "save as" that cannot write its file leaves the project under its old path (and the
+// next save goes there); the message names the file once, with the cause in German.
+TEST(ProjectFile, ASaveAsThatFailsKeepsThePathAndNamesTheFileOnce) {
+  TestCategory category(1, false);
+  kv::MessageRecorder messages;
+  TempDir dir;
+  const fs::path old = dir / "projekt.kvp";
+  const fs::path target = dir / "fehlt" / "neu.kvp";
+  for (const bool toSecondPath : {false, true}) {
+    SCOPED_TRACE(toSecondPath ? "second path" : "path");
+    CXmlProject project(&category);
+    ASSERT_TRUE(project.SaveAs(old.string(), toSecondPath, false));
+    messages.Clear();
+    EXPECT_FALSE(project.SaveAs(target.string(), toSecondPath, false));
+    EXPECT_EQ(toSecondPath ? project.GetSecondPathName() : project.GetPathName(), old.string());
+    EXPECT_FALSE(fs::exists(target.parent_path()));
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    const std::string& told = messages.Messages()[0].text;
+    size_t named = 0;
+    for (size_t at = told.find(target.parent_path().string()); at != std::string::npos;
+         at = told.find(target.parent_path().string(), at + 1))
+      ++named;
+    EXPECT_EQ(named, 1u) << told;
+    EXPECT_NE(told.find("\"" + target.string() + "\" konnte nicht gespeichert werden."), std::string::npos) << told;
+    EXPECT_NE(told.find("Der Ordner dafür fehlt"), std::string::npos) << told;
+  }
+}
+
 TEST(ProjectFile, FailedSavesReportAndKeepTheOldFile) {
   TestCategory category(1, false);
   kv::MessageRecorder messages;

@@ -519,6 +519,44 @@ TEST(Xml, SaveThatCouldNotBeReadBackKeepsTheEarlierFile) {
   EXPECT_NE(messages.Texts()[0].find("nicht wieder lesen"), std::string::npos) << messages.Texts()[0];
 }
 
+// A save's check reads the whole text, however long: what only the parser finds in the
+// last element of a large document refuses the save, and a sound one is written as text
+// and as a block alike, in either encoding, every value read back as it was set.
+TEST(Xml, LargeDocumentsAreCheckedToTheirEnd) {
+  for (const std::string encoding : {"", "ISO-8859-2"}) {
+    SCOPED_TRACE(encoding);
+    kv::MessageRecorder messages;
+    XmlDocument doc = NewDoc("XMLProject", encoding);
+    const XmlElement root = GetRootElement(doc);
+    constexpr int kChildren = 5000;
+    for (int i = 0; i < kChildren; ++i)
+      SetAttribute(AddNew(doc, root, "object", i), "name", "Grüße Nr. " + std::to_string(i) + " <&>");
+    std::string text;
+    ASSERT_TRUE(SaveXmlDocumentToText(doc, text));
+    EXPECT_GT(text.size(), size_t{200000});
+    size_t size = 0;
+    const kv::GlobalMemory block = SaveXmlDocumentToMemory(doc, size);
+    ASSERT_TRUE(block);
+    EXPECT_EQ(block.View().substr(0, size), text);
+    const XmlDocument back = LoadXmlDocumentFromMemory(block, size);
+    const XmlCollection children = GetChildren(GetRootElement(back));
+    ASSERT_EQ(GetChildCount(children), kChildren);
+    for (int i : {0, kChildren / 2, kChildren - 1}) {
+      std::string name;
+      EXPECT_TRUE(GetAttribute(GetChildItem(children, i), "name", name));
+      EXPECT_EQ(name, "Grüße Nr. " + std::to_string(i) + " <&>");
+    }
+    EXPECT_TRUE(messages.Messages().empty());
+
+    ASSERT_TRUE(AddChild(root, CreateElement(doc, XMLELEMTYPE_ELEMENT, "x:SIDE"), kChildren));
+    text = "alt";
+    EXPECT_FALSE(SaveXmlDocumentToText(doc, text));
+    EXPECT_TRUE(text.empty());
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_NE(messages.Texts()[0].find("nicht wieder lesen"), std::string::npos) << messages.Texts()[0];
+  }
+}
+
 // What a reader sees of an element, everything below it included: names, the attributes a
 // reader could ask for in every way, and the children found by name.
 std::string Seen(const XmlElement& element) {

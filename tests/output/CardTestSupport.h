@@ -48,6 +48,15 @@ inline void BusinessCards(CPrinterPageType& paper) {
   paper.m_nColumns = 2;
 }
 
+// One upright A4 card filling each A4 sheet.
+inline void WholeA4Sheets(CPrinterPageType& paper) {
+  paper.m_strPaperFormat = "A4";
+  paper.m_strOrientation = "Hoch";
+  paper.m_fWidth = 21;
+  paper.m_fHeight = 29.7f;
+  paper.m_nRows = paper.m_nColumns = 1;
+}
+
 // A PDF target whose file dialog answers from a list; cancelled when it runs out.
 class CardPdfTarget : public CPrinterPDF {
  public:

@@ -302,4 +302,48 @@ TEST_F(PdfExportTest, DialogWritesOnlyWithAValidPercentageAndPraisesOnlyAWritten
   EXPECT_EQ(exports.GetPdfExportFolder(), dir_.Path().string());
 }
 
+// A project whose sides are all empty makes no PDF file while empty sides are left out:
+// the dialog says so instead of passing in silence, praises nothing and offers nothing to
+// show, and an older file of the name stays. With "auch leere Seiten exportieren" the
+// empty sides become pages.
+TEST_F(PdfExportTest, DialogSaysThatAProjectOfEmptySidesLeavesNothingToExport) {
+  kv::test::ShellRecorder shell;
+  CExportMgr exports;
+  exports.SetPdfExportFolder(dir_.Path().string());
+  PdfExportCategory card(CSize(2100, 2970), {100, 101});
+  CXmlProject project(&card);
+  project.SetPathName((dir_ / "leer.kvp").string());
+  const fs::path target = dir_ / "leer.pdf";
+  const fs::path older = dir_ / "alt.pdf";
+  kv::test::WriteFile(older, "%PDF-1.4 von gestern");
+
+  bool nothing = false;
+  EXPECT_FALSE(project.ExportPdf(older.string(), 100, false, nullptr, &nothing));
+  EXPECT_TRUE(nothing);
+  EXPECT_EQ(kv::test::ReadFile(older), "%PDF-1.4 von gestern");
+
+  CPDFExportDlg dialog(&project);
+  WithExportDialog([&](CDialog& shown) {
+    ASSERT_EQ(shown.GetDlgItemText(IDC_EXPORT_TARGET), target.string());
+    Press(shown, IDC_EXPORT_START);
+    EXPECT_FALSE(fs::exists(target));
+    ASSERT_EQ(messages_.Texts().size(), 1u) << "the export passed in silence";
+    EXPECT_NE(messages_.Texts()[0].find("Es wurde keine PDF-Datei erzeugt."), std::string::npos)
+        << messages_.Texts()[0];
+    EXPECT_EQ(messages_.Texts()[0].find("erfolgreich"), std::string::npos) << messages_.Texts()[0];
+    EXPECT_FALSE(shown.GetDlgItem(IDC_EXPORT_SHOW_PDF)->IsWindowEnabled());
+    messages_.Clear();
+
+    shown.CheckDlgButton(IDC_EXPORT_INCLUDE_EMPTY, BST_CHECKED);
+    messages_.QueueAnswer(IDNO);
+    Press(shown, IDC_EXPORT_START);
+    ASSERT_EQ(messages_.Texts().size(), 1u);
+    EXPECT_EQ(messages_.Texts()[0], "Die PDF-Datei wurde erfolgreich erzeugt. Soll diese nun angezeigt werden?");
+    EXPECT_TRUE(shown.GetDlgItem(IDC_EXPORT_SHOW_PDF)->IsWindowEnabled());
+  });
+  dialog.DoModal();
+  EXPECT_EQ(Pages(target), 2);
+  EXPECT_TRUE(shell.opened.empty());
+}
+
 }  // namespace

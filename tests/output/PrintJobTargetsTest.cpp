@@ -16,6 +16,7 @@
 #include "platform/Settings.h"
 #include "platform/StringTable.h"
 #include "tests/document/DocumentTestSupport.h"
+#include "tests/output/CardTestSupport.h"
 #include "tests/output/PdfSides.h"
 #include "tests/output/PdfTestSupport.h"
 #include "tests/output/PrintTestSupport.h"
@@ -84,11 +85,7 @@ class PrintJobTargetsTest : public ::testing::Test {
   void SetUp() override {
     host_.LoadPlugins(kv::test::BinDir());
     kv::SettingsStore::Instance().WriteProfileInt("Settings", "PdfOpenPrintout", 0);
-    paper_.m_strPaperFormat = "A4";
-    paper_.m_strOrientation = "Hoch";
-    paper_.m_fWidth = 21;
-    paper_.m_fHeight = 29.7f;
-    paper_.m_nRows = paper_.m_nColumns = 1;
+    kv::test::WholeA4Sheets(paper_);
     project_.GetPage(0)->GetSheet(0)->SetBackgroundColor(RGB(90, 120, 200));
     auto parts = std::make_unique<SidePerSheetPrinting>();
     parts_ = parts.get();

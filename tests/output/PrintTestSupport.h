@@ -3,6 +3,7 @@
 // calls of the file targets noted instead of made.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include <QImage>
+#include <QRect>
 #include <QString>
 
 #include "foundation/PictureInfo.h"
@@ -98,6 +100,84 @@ inline QImage PdfPagePicture(const fs::path& pdf, int dpi, const fs::path& stem,
   Tool("pdftoppm -png -singlefile -r " + std::to_string(dpi) + " -f " + number + " -l " + number + " " + Quote(pdf) +
        " " + Quote(stem));
   return QImage(QString::fromStdString(stem.string() + ".png")).convertToFormat(QImage::Format_RGB32);
+}
+
+// The part `area` (pixels at `dpi`) of the first page of `pdf` as it looks at `dpi`, kept
+// as `stem`.png: rendered at three times the resolution and every three by three pixels
+// averaged, so that a line thinner than a pixel darkens the pixel by what it covers; the
+// renderer itself snaps such a line to whole pixels, two fine lines side by side to one.
+// A null picture when the page cannot be rendered.
+inline QImage PdfPartAt(const fs::path& pdf, int dpi, const QRect& area, const fs::path& stem) {
+  const auto times3 = [](int n) { return std::to_string(3 * n); };
+  Tool("pdftoppm -png -singlefile -f 1 -l 1 -r " + times3(dpi) + " -x " + times3(area.left()) + " -y " +
+       times3(area.top()) + " -W " + times3(area.width()) + " -H " + times3(area.height()) + " " + Quote(pdf) + " " +
+       Quote(stem));
+  const QImage fine = QImage(QString::fromStdString(stem.string() + ".png")).convertToFormat(QImage::Format_RGB32);
+  if (fine.size() != area.size() * 3) return {};
+  QImage seen(area.size(), QImage::Format_RGB32);
+  for (int y = 0; y < seen.height(); ++y)
+    for (int x = 0; x < seen.width(); ++x) {
+      int r = 0, g = 0, b = 0;
+      for (int dy = 0; dy < 3; ++dy)
+        for (int dx = 0; dx < 3; ++dx) {
+          const QRgb c = reinterpret_cast<const QRgb*>(fine.constScanLine(3 * y + dy))[3 * x + dx];
+          r += qRed(c);
+          g += qGreen(c);
+          b += qBlue(c);
+        }
+      reinterpret_cast<QRgb*>(seen.scanLine(y))[x] = qRgb((r + 4) / 9, (g + 4) / 9, (b + 4) / 9);
+    }
+  return seen;
+}
+
+// Each pixel averaged with its eight neighbours (the edge pixels with those they have):
+// what stays of a thin line or a gap once the edges that rounding and smoothing at one
+// resolution or another put on it count for nothing.
+inline QImage BoxAveraged(const QImage& picture) {
+  const QImage in = picture.convertToFormat(QImage::Format_RGB32);
+  QImage out(in.size(), QImage::Format_RGB32);
+  for (int y = 0; y < in.height(); ++y)
+    for (int x = 0; x < in.width(); ++x) {
+      int r = 0, g = 0, b = 0, n = 0;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+          if (!in.rect().contains(x + dx, y + dy)) continue;
+          const QRgb c = reinterpret_cast<const QRgb*>(in.constScanLine(y + dy))[x + dx];
+          r += qRed(c);
+          g += qGreen(c);
+          b += qBlue(c);
+          ++n;
+        }
+      reinterpret_cast<QRgb*>(out.scanLine(y))[x] = qRgb(r / n, g / n, b / n);
+    }
+  return out;
+}
+
+// The share of the pixels of `a` inside `area` that no pixel of `b` within `reach` pixels
+// matches (every channel within `tolerance`), the larger of both directions: two
+// renderings of one page at one resolution agree up to edges moved by rounding. 1 for
+// pictures that do not both cover the area.
+inline double UnmatchedShare(const QImage& a, const QImage& b, const QRect& area, int reach, int tolerance) {
+  if (area.isEmpty() || !a.rect().contains(area) || !b.rect().contains(area)) return 1;
+  const QImage first = a.convertToFormat(QImage::Format_RGB32), second = b.convertToFormat(QImage::Format_RGB32);
+  const auto unmatched = [&](const QImage& from, const QImage& in) {
+    int64_t count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      for (int x = area.left(); x <= area.right(); ++x) {
+        const QRgb p = reinterpret_cast<const QRgb*>(from.constScanLine(y))[x];
+        bool found = false;
+        for (int dy = -reach; dy <= reach && !found; ++dy)
+          for (int dx = -reach; dx <= reach && !found; ++dx) {
+            if (!in.rect().contains(x + dx, y + dy)) continue;
+            const QRgb q = reinterpret_cast<const QRgb*>(in.constScanLine(y + dy))[x + dx];
+            found = std::abs(qRed(p) - qRed(q)) <= tolerance && std::abs(qGreen(p) - qGreen(q)) <= tolerance &&
+                    std::abs(qBlue(p) - qBlue(q)) <= tolerance;
+          }
+        count += !found;
+      }
+    return double(count) / (double(area.width()) * area.height());
+  };
+  return std::max(unmatched(first, second), unmatched(second, first));
 }
 
 }  // namespace kv::test

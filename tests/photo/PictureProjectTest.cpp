@@ -66,6 +66,39 @@ TEST(PictureProject, AddingAfterSteppingBackDropsTheLaterSteps) {
   EXPECT_TRUE(none.empty());
 }
 
+// The start picture is one photo, held by step 0 and as the original, not a copy each;
+// previews and strokes go into a working picture of their own, so it stays as it was, and
+// stepping back to it or handing the steps back takes the pictures as they are held.
+TEST(PictureProject, TheStartPictureIsHeldOnceAndStaysAsItWas) {
+  CPictureProject project(Filled(40, 30, 100), nullptr);
+  const CPictureInfo* start = project.GetOperationAt(0)->GetPicture();
+  ASSERT_NE(start, nullptr);
+  EXPECT_EQ(project.GetOriginalPicture(), start);
+  EXPECT_EQ(project.GetCurrentPicture(), start);
+  const COLORREF grey = RGB(100, 100, 100);
+
+  project.PreviewCrop(CRect(0, 0, 10, 10));
+  EXPECT_NE(project.GetCurrentPicture(), start);
+  EXPECT_NE(project.GetCurrentPicture()->GetPixel(CPoint(20, 20)), grey);
+  project.BeginPaintStroke(kv::PaintStroke{});
+  project.PaintAt(CPoint(20, 20));
+  EXPECT_EQ(start->GetPixel(CPoint(20, 20)), grey);
+
+  project.AddOperation(Crop(20));
+  EXPECT_EQ(project.GetOperationAt(0)->GetPicture(), start);
+  EXPECT_EQ(SizeOf(project.GetOriginalPicture()), CSize(20, 10));
+  project.SetCurrentStep(0, true);
+  EXPECT_EQ(project.GetOriginalPicture(), start);
+  EXPECT_EQ(project.GetPictureSize(), CSize(40, 30));
+  EXPECT_EQ(start->GetPixel(CPoint(20, 20)), grey);
+
+  project.SetCurrentStep(1, true);
+  CPictureOperationList steps;
+  project.CopyResultSteps(steps);
+  ASSERT_EQ(steps.size(), 1u);
+  EXPECT_EQ(steps[0]->GetPicture(), project.GetOriginalPicture());
+}
+
 TEST(PictureProject, StoredOperationsAreReappliedInOrder) {
   CEffMgr effects;
   effects.LoadPlugins(kv::test::BinDir());

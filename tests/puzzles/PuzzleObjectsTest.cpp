@@ -17,10 +17,13 @@
 #include "puzzles/SudokuManager.h"
 #include "tables/NewObjectFont.h"
 #include "tests/editor/EditorTestSupport.h"
+#include "tests/puzzles/PuzzleTestSupport.h"
 #include "tests/support/TestPaths.h"
 #include "tests/tables/TableTestSupport.h"
 #include "undo/UndoManager.h"
 
+using kv::test::ListOf;
+using kv::test::PatternRecord;
 using kv::test::XmlFixture;
 
 namespace {
@@ -39,30 +42,6 @@ struct PuzzleCanvas : kv::test::TableCanvas {
   }
   int w, h;
 };
-
-// A valid 9 × 9 (box 3) or 16 × 16 (box 4) solution; every other cell given.
-std::unique_ptr<tSUDOKU> PatternRecord(int box, int level = 1) {
-  const int side = box * box;
-  auto record = std::make_unique<tSUDOKU>();
-  record->size = uint8_t(side);
-  record->level = level;
-  record->cellCount = side * side;
-  record->givens = std::vector<uint8_t>(size_t(side * side), 0);
-  for (int r = 0; r < side; ++r)
-    for (int c = 0; c < side; ++c) {
-      const uint8_t value = uint8_t((r * box + r / box + c) % side + 1);
-      record->solution.push_back(value);
-      if ((r + c) % 2 == 0) (*record->givens)[size_t(r * side + c)] = value;
-    }
-  return record;
-}
-
-std::unique_ptr<CSudokuObject> ListOf(std::unique_ptr<tSUDOKU> record) {
-  auto list = std::make_unique<CSudokuObject>();
-  list->GetList().push_back(std::move(record));
-  list->SetCurrentIndex(0);
-  return list;
-}
 
 bool SamePen(const LOGPEN& a, const LOGPEN& b) {
   return a.lopnStyle == b.lopnStyle && a.lopnWidth.x == b.lopnWidth.x && a.lopnColor == b.lopnColor;
@@ -725,6 +704,46 @@ TEST(DrawSudoku, DashedGridLinesKeepOneEvenRhythmAcrossTheCellsAtEveryZoom) {
         EXPECT_NEAR(dashes[i].first - (dashes[i - 1].first + dashes[i - 1].second), 6, 1)
             << (across ? "across" : "down") << " gap before dash " << i;
       }
+    }
+  }
+}
+
+// On paper the dashes keep the lengths they have on the page's own raster, a tenth of a
+// millimetre a pixel (18 drawn, 6 left out), at every printer resolution: a pattern of
+// printer pixels shrank with the resolution until a fine printer's gaps could not be seen.
+TEST(DrawSudoku, PrintedDashesKeepThePagesLengthsAtEveryPrinterResolution) {
+  constexpr COLORREF kGrid = RGB(0, 160, 0);
+  for (int dpi : {300, 600}) {
+    SCOPED_TRACE(dpi);
+    auto sudoku = ColouredSudoku(CRect(0, 0, 900, 900));
+    const LOGPEN grid = sudoku->GetBorder(CDrawSudoku::kGridBorder);
+    sudoku->SetBorder(CDrawSudoku::kGridBorder, grid.lopnStyle, 1, 0, kGrid);
+    sudoku->RebuildContent(true);
+    const auto px = [dpi](double tenths) { return int(tenths * dpi / 254 + 0.5); };
+    const int size = px(900);
+    PuzzleCanvas paper(size + 4, size + 4, dpi);
+    const CRect target(0, 0, size, size);
+    sudoku->PrintContent(&paper.dc, &target, 0, 0, 1, 1, CRect(), 0);
+    // The line between the first two rows, on the pixel row that has most of it.
+    int best = px(100), most = -1;
+    for (int line = px(100) - 3; line <= px(100) + 3; ++line) {
+      int count = 0;
+      for (int along = 0; along < size; ++along) count += paper.At(along, line) == kGrid;
+      if (count > most) best = line, most = count;
+    }
+    // Runs of ink; the lines crossing a gap (two cells' borders side by side, a few pixels
+    // wide) count as the gap.
+    std::vector<std::pair<int, int>> dashes;  // start, length
+    for (int along = 0; along < size;) {
+      int run = 0;
+      while (along + run < size && paper.At(along + run, best) != 0xFFFFFF) ++run;
+      if (run >= px(9)) dashes.emplace_back(along, run);
+      along += std::max(run, 1);
+    }
+    ASSERT_GE(dashes.size(), 4u);
+    for (size_t i = 1; i + 1 < dashes.size(); ++i) {
+      EXPECT_NEAR(dashes[i].second, px(18), 2) << "dash " << i;
+      EXPECT_NEAR(dashes[i].first - (dashes[i - 1].first + dashes[i - 1].second), px(6), 2) << "gap before dash " << i;
     }
   }
 }

@@ -254,8 +254,9 @@ TEST_F(ItemCommandsTest, AnOperationListHandedOverGoesOnThePictureAndComesOffWit
 }
 
 // The way back from picture editing: the last step carries what the steps made, which the
-// page picture shows without computing them again; neither the page picture nor the
-// command keeps that full-size picture afterwards. The picture the steps start from goes
+// page picture shows without computing them again and keeps, beside its operations, for
+// drawing the full photo; the command keeps none of it, and undo takes it off the page
+// picture with the steps. The picture the steps start from goes
 // on at the size the page picture keeps. Undo shows the photo exactly as before, redo
 // exactly as after, as often as asked, also on a mirrored picture.
 TEST_F(ItemCommandsTest, TheWayBackShowsWhatTheStepsMadeAndUndoShowsThePhotoAsBefore) {
@@ -287,7 +288,8 @@ TEST_F(ItemCommandsTest, TheWayBackShowsWhatTheStepsMadeAndUndoShowsThePhotoAsBe
 
     ASSERT_TRUE(back.Do());
     ASSERT_EQ(picture.GetOperations().size(), 2u);
-    EXPECT_EQ(picture.GetOperations()[1]->GetPicture(), nullptr) << "no full-size picture stays with the page";
+    EXPECT_EQ(picture.GetOperations()[1]->GetPicture(), nullptr) << "no full-size picture in the operations";
+    EXPECT_EQ(picture.GetFinishedPicture(), effect->GetPicture()) << "what the steps made, not a copy";
     ASSERT_TRUE(picture.GetDisplayedImage());
     const std::unique_ptr<CPictureInfo> after = picture.GetDisplayedImage()->Clone();
     EXPECT_EQ(after->GetWidth() * part.Height(), std::abs(after->GetHeight()) * part.Width()) << "the crop's proportions";
@@ -297,6 +299,7 @@ TEST_F(ItemCommandsTest, TheWayBackShowsWhatTheStepsMadeAndUndoShowsThePhotoAsBe
       SCOPED_TRACE(round);
       ASSERT_TRUE(back.Undo());
       EXPECT_TRUE(picture.GetOperations().empty());
+      EXPECT_EQ(picture.GetFinishedPicture(), nullptr);
       ASSERT_TRUE(picture.GetDisplayedImage());
       EXPECT_TRUE(picture.GetDisplayedImage()->IsEqual(*before));
       ASSERT_TRUE(back.Do());

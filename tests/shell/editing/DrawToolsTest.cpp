@@ -2,6 +2,7 @@
 // key events, and the view's tool commands.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +33,7 @@
 #include "shell/app/MainWnd.h"
 #include "shell/editing/PaintTools.h"
 #include "shell/editing/PolyToolMsgDlg.h"
+#include "shell/properties/SheetCounterPropertiesDlg.h"
 #include "shell/settings/SetupPropSheet.h"
 #include "tests/albums/PictureTestSupport.h"
 #include "tests/shell/support/EditingViewFixture.h"
@@ -150,12 +152,64 @@ TEST_F(DrawToolsTest, AnUpLeftDragGivesANormalisedFrameThatOneUndoRemoves) {
   round->GetPlainText(text);
   EXPECT_EQ(text, "Hier bitte Text eingeben");
   Use(CDrawTool::kSheetCounterTool);
-  cancelProperties();
+  kv::uitest::WhenModal([] {
+    CDialog* dialog = kv::test::ShownModalDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->EndDialog(IDOK);
+  });
   Drag(At(600, 460), At(400, 400));
   ASSERT_EQ(ObjectCount(), 3);
   ASSERT_NE(dynamic_cast<CDrawSheetCounter*>(LastObject()), nullptr);
+  EXPECT_EQ(LastObject()->GetRect(), CRect(400, 400, 600, 460));
   EXPECT_EQ(CDrawTool::GetCurrentToolId(), CDrawTool::kSelectTool);
   EXPECT_EQ(undo_.GetUndoCount(), 3u);
+}
+
+// "Abbrechen" in the properties a new page number opens takes it away again, drawn with a
+// drag or a click, without a step to undo or redo; cancelled on a page number that was
+// there before, they leave it as it was, with what the dialog changed live put back.
+TEST_F(DrawToolsTest, CancelledPropertiesTakeANewPageNumberAwayAndKeepAnOldOneAsItWas) {
+  const auto answerProperties = [](int answer, std::function<void(CDrawSheetCounter&)> edit = {}) {
+    kv::uitest::WhenModal([answer, edit] {
+      auto* dialog = dynamic_cast<CSheetCounterPropertiesDlg*>(kv::test::ShownModalDialog());
+      ASSERT_NE(dialog, nullptr) << "no \"Seitenzahlen-Eigenschaften\"";
+      if (edit) edit(*dynamic_cast<CDrawSheetCounter*>(CTemplatesView::GetCurrentSheet()->GetObjectAt(0)));
+      dialog->EndDialog(answer);
+    });
+  };
+  for (const bool click : {false, true}) {
+    SCOPED_TRACE(click ? "click" : "drag");
+    Use(CDrawTool::kSheetCounterTool);
+    answerProperties(IDCANCEL);
+    if (click)
+      Click(At(300, 300));
+    else
+      Drag(At(600, 460), At(400, 400));
+    EXPECT_EQ(ObjectCount(), 0);
+    EXPECT_FALSE(undo_.CanUndo());
+    EXPECT_FALSE(undo_.CanRedo());
+    EXPECT_FALSE(undo_.IsGroupOpen());
+    EXPECT_TRUE(view_->GetSelection().empty());
+    EXPECT_EQ(CDrawTool::GetCurrentToolId(), CDrawTool::kSelectTool);
+  }
+
+  Use(CDrawTool::kSheetCounterTool);
+  answerProperties(IDOK);
+  Drag(At(600, 460), At(400, 400));
+  ASSERT_EQ(ObjectCount(), 1);
+  auto* number = dynamic_cast<CDrawSheetCounter*>(LastObject());
+  ASSERT_NE(number, nullptr);
+  ASSERT_EQ(undo_.GetUndoCount(), 1u);
+  const int format = number->GetFormatType();
+  answerProperties(IDCANCEL, [format](CDrawSheetCounter& shown) { shown.SetFormatType(format == 0 ? 1 : 0); });
+  view_->OnObjectProperties();
+  ASSERT_EQ(ObjectCount(), 1);
+  EXPECT_EQ(LastObject(), number);
+  EXPECT_EQ(number->GetFormatType(), format);
+  EXPECT_EQ(number->GetRect(), CRect(400, 400, 600, 460));
+  EXPECT_EQ(view_->GetSelection(), (std::vector<CDrawObj*>{number}));
+  EXPECT_EQ(undo_.GetUndoCount(), 1u);
+  EXPECT_FALSE(undo_.CanRedo());
 }
 
 TEST_F(DrawToolsTest, TheSudokuToolMakesAFittedPuzzleInTheDraggedFrameThatOneUndoRemoves) {

@@ -571,7 +571,8 @@ size_t FullSizePreviews(const fs::path& log) {
 
 // Opening picture editing computes the first effect's preview once; each "Übernehmen" after
 // the first computes the pending effect once more, into the block of the photo the step
-// before let go, which waits for it.
+// before let go, which waits for it. The first step lets none go: the photo it replaces is
+// the start picture, which the history's first step holds.
 TEST_F(PhotoEditModeTest, OpeningPreviewsTheFirstEffectOnceAndEachStepKeepsABlockForTheNext) {
   kv::MessageRecorder messages;
   // Large enough that its blocks are kept as spares.
@@ -611,7 +612,8 @@ TEST_F(PhotoEditModeTest, OpeningPreviewsTheFirstEffectOnceAndEachStepKeepsABloc
     kv::PumpUiEvents();
     // The first takes the preview on screen; the later ones compute it on the step before.
     EXPECT_EQ(FullSizePreviews(log) - before, take == 0 ? 0u : 1u) << take;
-    EXPECT_EQ(kv::SparePictureBytes(), photoBytes) << "take " << take << ": the replaced photo's block went back";
+    EXPECT_EQ(kv::SparePictureBytes(), take == 0 ? 0u : photoBytes)
+        << "take " << take << ": the replaced photo's block went back";
   }
   EXPECT_EQ(photo->GetOperations().size(), 4u);
   // Leaving gives the spare back.

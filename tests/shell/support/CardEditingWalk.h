@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <regex>
@@ -53,11 +54,13 @@ class CardEditingWalk : public ScreenWalk {
   }
 
   // The program started with `args` (a project, "-log" added) until its main window,
-  // titled `title`, is shown; whether it is.
-  bool StartEditing(const std::vector<std::string>& args, const std::string& title = "^Karte - Kolvane Lunavel 2008$") {
+  // titled `title`, is shown; whether it is. `changes` and `wrapper` as Start takes them.
+  bool StartEditing(const std::vector<std::string>& args, const std::string& title = "^Karte - Kolvane Lunavel 2008$",
+                    const std::map<std::string, std::string>& changes = {},
+                    const std::vector<std::string>& wrapper = {}) {
     std::vector<std::string> all = {"-log"};
     all.insert(all.end(), args.begin(), args.end());
-    Start(all);
+    Start(all, changes, wrapper);
     main_ = WaitForWindowReport(log_, 0, "exposed", title, kStartTimeoutMs, [this] { return Alive(); });
     if (main_.empty()) return false;
     mainRect_ = ShownWindowRect(display_, main_);

@@ -45,13 +45,16 @@ class ScreenWalk : public ::testing::Test {
   }
   void TearDown() override { Kill(program_.pid); }
 
-  // The program started for a fresh user with `args`, its environment changed by `changes`.
-  void Start(const std::vector<std::string>& args, const std::map<std::string, std::string>& changes = {}) {
+  // The program started for a fresh user with `args`, its environment changed by `changes`;
+  // through `wrapper` when given (a command that runs the program named after it).
+  void Start(const std::vector<std::string>& args, const std::map<std::string, std::string>& changes = {},
+             const std::vector<std::string>& wrapper = {}) {
     auto env = FreshUser(dir_ / "home");
     for (const auto& [name, value] : changes) env[name] = value;
     env["ASAN_OPTIONS"] = "detect_leaks=0";
     ShowOnDisplay(env, display_);
-    std::vector<std::string> argv = {(dir_ / "bin" / "kolvane").string()};
+    std::vector<std::string> argv = wrapper;
+    argv.push_back((dir_ / "bin" / "kolvane").string());
     argv.insert(argv.end(), args.begin(), args.end());
     program_.pid = Spawn(argv, Environment(env), dir_ / "kolvane.txt");
   }
