@@ -97,6 +97,11 @@ class CDrawText : public CDrawObj {
   // The largest height, stepping down by 5 from the frame's height in points (at most
   // 1000), at which the whole text fits the frame (or the mat's window); at least 5.
   const LOGFONT& FitFontToFrame();
+  // The lines of the text in its frame (or the mat's window), and how many of them it shows
+  // whole: the others are neither drawn nor printed.
+  kv::FrameLineCount CountLines();
+  // On screen only: a mark at the frame's lower right corner while lines are not shown.
+  void DrawCutMark(CDC* dc);
   // Prints into the device rectangle `destination`: page origin and scale of y place the
   // lines (x unused), a non-empty `card` limits the clip, `overfill` percent widens lines.
   void PrintText(CDC* dc, const CRect* destination, int offsetX, int offsetY, double scaleX, double scaleY,

@@ -1,7 +1,9 @@
 // Layout and drawing of the multi-line text frame: the font fitted to the frame, the
 // lines on screen, in masks and on printers, and the plain one-line form.
 #include <algorithm>
+#include <cstdlib>
 
+#include "foundation/GraphicsHelpers.h"
 #include "foundation/Log.h"
 #include "pageobjects/DrawText.h"
 #include "pageobjects/Geometry.h"
@@ -15,11 +17,39 @@ namespace {
 // The tallest font the fitting starts from, and its step.
 constexpr int kMaxFittedHeight = 1000;
 constexpr int kFitStep = 5;
+// The mark of a text cut by its frame.
+constexpr int kCutMarkPx = 11;
+constexpr COLORREF kCutMarkColor = 0x0000E0;  // red
 
 }  // namespace
 
 kv::TextLinePaint CDrawText::LinePaint(const LOGFONT& font) const {
-  return kv::MakeTextLinePaint(*m_pTextInfo, m_pContent->GetText(), font);
+  kv::TextLinePaint paint = kv::MakeTextLinePaint(*m_pTextInfo, m_pContent->GetText(), font);
+  paint.wholeLines = true;
+  return paint;
+}
+
+kv::FrameLineCount CDrawText::CountLines() {
+  const CRect working = WorkingRect(m_rect);
+  return kv::CountFrameLines(LinePaint(m_bJustified ? FitFontToFrame() : *GetLogFont()), working.Width(),
+                                working.Height());
+}
+
+void CDrawText::DrawCutMark(CDC* dc) {
+  if (!dc || CountLines().NotShown() <= 0) return;
+  // A red square with a white plus, kCutMarkPx screen pixels whatever the zoom, inside the
+  // frame's lower right corner, turned with the frame.
+  SIZE size{kCutMarkPx, kCutMarkPx};
+  dc->DPtoLP(&size);
+  const int w = std::max(1, std::abs(int(size.cx))), h = std::max(1, std::abs(int(size.cy)));
+  const CRect frame = kv::Normalized(m_rect);
+  POINT centre{frame.right - w / 2 - 1, frame.bottom - h / 2 - 1};
+  RotatePoints(m_nAngle, POINT{(frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2}, &centre, 1);
+  const CRect mark(centre.x - w / 2, centre.y - h / 2, centre.x - w / 2 + w, centre.y - h / 2 + h);
+  dc->FillSolidRect(&mark, kCutMarkColor);
+  const int barW = std::max(1, w / 5), barH = std::max(1, h / 5);
+  dc->FillSolidRect(mark.left + w / 5, centre.y - barH / 2, w - 2 * (w / 5), barH, 0xFFFFFF);
+  dc->FillSolidRect(centre.x - barW / 2, mark.top + h / 5, barW, h - 2 * (h / 5), 0xFFFFFF);
 }
 
 const LOGFONT& CDrawText::FitFontToFrame() {

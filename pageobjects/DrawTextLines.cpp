@@ -154,6 +154,39 @@ int TextShadowSize(int height, int ppi) {
 
 namespace kv {
 
+int WholeLinesShown(int count, int lineHeight, int height) {
+  if (count <= 1 || lineHeight <= 0) return count;
+  return std::clamp(height / lineHeight, 1, count);
+}
+
+int FrameLineHeight(const LOGFONT& font, bool emptyText) {
+  CDC desktop;
+  if (!desktop.CreateCompatibleDC(nullptr)) return 0;
+  LOGFONT upright = font;
+  upright.lfWidth = 0;
+  CFont made;
+  if (!made.CreateFontIndirect(&upright)) return 0;
+  CFont* old = desktop.SelectObject(&made);
+  RECT measured{0, 0, 0, 0};
+  desktop.DrawText(emptyText ? "" : ".", &measured, DT_CALCRECT | DT_NOPREFIX);
+  desktop.SelectObject(old);
+  return int(measured.bottom - measured.top);
+}
+
+FrameLineCount CountFrameLines(const TextLinePaint& paint, int width, int height) {
+  FrameLineCount lines;
+  if (!paint.breakLines) {
+    lines.total = lines.shown = 1;
+    return lines;
+  }
+  StringList broken;
+  BreakTextForFrame(paint.text, paint.font, width, broken);
+  lines.total = lines.shown = int(broken.size());
+  if (paint.wholeLines)
+    lines.shown = WholeLinesShown(lines.total, FrameLineHeight(paint.font, paint.text.empty()), height);
+  return lines;
+}
+
 TextLinePaint MakeTextLinePaint(const CTextInfo& format, std::string text, const LOGFONT& font) {
   TextLinePaint paint;
   paint.text = std::move(text);
@@ -204,7 +237,12 @@ void PaintTextLines(CDC* dc, const CDrawObj& object, const TextLinePaint& paint,
     BreakTextForFrame(text, font, content.Width(), lines);
   else
     lines.push_back(text);
-  const int count = int(lines.size());
+  // Lines the frame cannot show whole are left out, as on paper: the taller of this
+  // context's line and the measuring one's decides, so the screen never shows more.
+  const int count = paint.wholeLines && paint.breakLines
+                        ? WholeLinesShown(int(lines.size()), std::max(h, FrameLineHeight(font, text.empty())),
+                                          content.Height())
+                        : int(lines.size());
   const int free = content.Height() - count * h;
   const int half = TruncHalfUp(free * 0.5);
 
@@ -361,7 +399,8 @@ void PrintTextLines(CDC* dc, const TextLinePaint& paint, const CRect& frame, con
   if (hadClip) shape.CombineRgn(&shape, &previous, RGN_AND);
   dc->SelectClipRgn(&shape);
 
-  const int count = int(lines.size());
+  const int count = paint.wholeLines && paint.breakLines ? WholeLinesShown(int(lines.size()), h, frame.Height())
+                                                         : int(lines.size());
   const int half = (frame.Height() - count * h) / 2;
   int shadow = int(TextShadowSize(paint.formatHeight, desktop.GetDeviceCaps(LOGPIXELSY)) * k + 0.5);
   shadow = std::max(shadow, 1);

@@ -27,7 +27,27 @@ struct TextLinePaint {
   COLORREF fill = 0;
   // False: the text is one line as it stands.
   bool breakLines = true;
+  // True: a text longer than its box ends at the last line the box shows whole.
+  bool wholeLines = false;
 };
+
+// How many of `count` lines `lineHeight` high a box `height` high shows whole; the first
+// line always shows, cut in a box lower than it, so that no text vanishes altogether.
+int WholeLinesShown(int count, int lineHeight, int height);
+
+// The height of one line of a text in `font` (page units) on the measuring context of
+// BreakTextForFrame; 0 when the font cannot be made.
+int FrameLineHeight(const LOGFONT& font, bool emptyText);
+
+// The broken lines of `paint` in a box `width` × `height` page units, and how many of them
+// PaintTextLines and PrintTextLines show: all unless the paint breaks its lines and keeps
+// them whole.
+struct FrameLineCount {
+  int total = 0;
+  int shown = 0;
+  int NotShown() const { return total - shown; }
+};
+FrameLineCount CountFrameLines(const TextLinePaint& paint, int width, int height);
 
 // The painting of `text` in `font` (width 0) with the alignments, effects, colour and
 // height of `format`.

@@ -4,6 +4,7 @@
 #include "calendar/PrintCalWizard.h"
 #include "document/KVCategory.h"
 #include "document/PrjType.h"
+#include "shell/settings/SetupPropSheet.h"
 #include "templates/selection/TemplateWizardView.h"
 
 namespace kv::shell {
@@ -25,6 +26,9 @@ CPrjType* WizardPrjType() {
 bool RoutePrintWizardCommand(CWnd* main, UINT id, bool probe) {
   if (id != kCmdPrintWizard) return false;
   if (probe) return true;
+  // The wizard's calendars mark the holidays of the region the settings propose even
+  // before the settings were ever confirmed.
+  ApplyProposedCalendarChoice();
   // Without such a type the wizard says that no album is there.
   PrintWithCalendarWizard(main, WizardPrjType());
   return true;

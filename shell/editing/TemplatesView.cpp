@@ -24,6 +24,7 @@
 #include "pageobjects/DrawOutline.h"
 #include "pageobjects/DrawPoly.h"
 #include "pageobjects/DrawRect.h"
+#include "pageobjects/DrawRoundText.h"
 #include "pageobjects/DrawText.h"
 #include "pageobjects/DrawTextInfo.h"
 #include "pageobjects/DrawUserData.h"
@@ -40,6 +41,7 @@
 #include "shell/editing/DrawToolWnd.h"
 #include "shell/editing/PaintTools.h"
 #include "shell/editing/PolyToolMsgDlg.h"
+#include "shell/sheets/NotShownWarning.h"
 #include "shell/app/PavrinoApp.h"
 #include "ui/XMLScrollViewFrame.h"
 #include "platform/ui/Wnd.h"
@@ -393,6 +395,10 @@ void CTemplatesView::DrawPage(CDC* target, const CRect& logicalRect) {
     const bool showGuides = !g_pInterfaceMgr || g_pInterfaceMgr->IsShowGuideObjects();
     options.skipGuides = !showGuides;
     sheet->Draw(options);
+    // Texts longer than their frames show a mark on the screen, not on paper.
+    for (const auto& object : sheet->GetObjectList())
+      if (auto* text = dynamic_cast<CDrawText*>(object.get()); text && !dynamic_cast<CDrawRoundText*>(text))
+        text->DrawCutMark(dc);
 
     if (clipped) dc->SelectClipRgn(nullptr);
 
@@ -788,6 +794,10 @@ bool CTemplatesView::SetTextToSelectedObject(std::unique_ptr<CTextKVObj> item) {
   if (!item || !text || !g_pUndoManager) return true;
   g_pUndoManager->Execute(std::make_unique<UndoRedo::CTextCommand>(text, item->GetText()));
   InvalidateDrawObj(text);
+  if (!dynamic_cast<CDrawRoundText*>(text)) {
+    UpdateWindow();
+    kv::shell::TellTextLinesNotShown(*text);
+  }
   return true;
 }
 

@@ -46,6 +46,7 @@
 #include "shell/sheets/DrawSudokuPropertySheet.h"
 #include "shell/sheets/DrawPlayListPropertySheet.h"
 #include "shell/sheets/DrawFolderListPropertySheet.h"
+#include "shell/sheets/NotShownWarning.h"
 #include "tables/DrawFolderList.h"
 #include "media/DrawPlayList.h"
 #include "shell/panes/EditTplProjGroupWnd.h"
@@ -463,6 +464,10 @@ bool CTemplatesView::RunObjectProperties(bool fromCommand) {
     g_pUndoManager->EndGroup();
     if (!roundText || replay.any) InvalidateDrawObj(target);
     mark.Settle(replay.any);
+    if (text && !roundText && replay.any) {
+      UpdateWindow();
+      kv::shell::TellTextLinesNotShown(*text);
+    }
     return true;
   }
 

@@ -148,18 +148,28 @@ int RowAfterDelete(const CComboBox* list, int row) {
   return row;
 }
 
-// Without a region chosen before, the one the user's data name ("Bundesland" of
-// "Meine Daten", else of the business address) is proposed; -1 when neither is listed.
-int UsersRegionRow(CComboBox& regions) {
+// The region of `country` that the user's data name ("Bundesland" of "Meine Daten", else
+// of the business address); null when neither is listed.
+const CHolidayRegion* UsersRegion(const CHolidayCountry& country) {
   const CUserMgr* users = CUserMgr::GetInstance();
   const CUser* user = users ? users->GetCurrentUser() : nullptr;
-  if (!user) return -1;
+  if (!user) return nullptr;
   for (int position : {kUserRegionField, kUserBusinessRegionField}) {
-    const std::string region = kv::Trim(user->GetFieldValueAt(position));
-    if (region.empty()) continue;
-    for (int row = 0; row < regions.GetCount(); ++row)
-      if (regions.GetItemData(row) != kNewEntry && kv::EqualsNoCase(regions.GetLBText(row), region)) return row;
+    const std::string name = kv::Trim(user->GetFieldValueAt(position));
+    if (name.empty()) continue;
+    for (const auto& region : country.regions)
+      if (kv::EqualsNoCase(region->GetName(), name)) return region.get();
   }
+  return nullptr;
+}
+
+// Without a region chosen before, the one the user's data name is proposed; -1 when
+// neither is listed.
+int UsersRegionRow(const CHolidayCountry& country, CComboBox& regions) {
+  const CHolidayRegion* region = UsersRegion(country);
+  if (!region) return -1;
+  for (int row = 0; row < regions.GetCount(); ++row)
+    if (regions.GetItemData(row) == uintptr_t(region)) return row;
   return -1;
 }
 
@@ -329,7 +339,7 @@ void CSetupHolidaysPage::FillRegions(CHolidayCountry* country) {
       if (region->GetId() == m_nRegionId) chosen = row;
     }
     regions->SetItemData(regions->AddString(kv::LoadString(kIdsNewRegion)), kNewEntry);
-    if (chosen < 0) chosen = UsersRegionRow(*regions);
+    if (chosen < 0) chosen = UsersRegionRow(*country, *regions);
     if (chosen < 0 && regions->GetCount() > 1) chosen = 0;
   }
   regions->SetCurSel(chosen);
@@ -750,14 +760,34 @@ intptr_t ShowCalendarSettings(CWnd* parent) {
   return sheet.DoModal();
 }
 
+bool ApplyProposedCalendarChoice() {
+  CHolidayManager* holidays = CHolidayManager::Instance();
+  if (!holidays || (holidays->GetCurrentRegion() && holidays->GetCurrentYear() != -1)) return false;
+  // The country the page shows first: the current one, else the first of the list.
+  const CHolidayCountry* country = holidays->GetCurrentCountry();
+  const auto& countries = holidays->GetCountries(false).items;
+  if (!country && !countries.empty()) country = countries.front().get();
+  if (!country) return false;
+  const CHolidayRegion* region = holidays->GetCurrentRegion();
+  if (!region) region = UsersRegion(*country);
+  if (!region) return false;
+  holidays->SetCurrentCountry(country->GetId(), false);
+  holidays->SetCurrentRegion(region->GetId(), false);
+  if (holidays->GetCurrentYear() == -1) holidays->SetCurrentYear(COleDateTime::GetCurrentTime().GetYear(), false);
+  holidays->RebuildDayTable();
+  holidays->SaveSettings();
+  return true;
+}
+
 bool EnsureCalendarChoice(CWnd* parent, unsigned messageId) {
   CHolidayManager* holidays = CHolidayManager::Instance();
   const auto missing = [holidays] { return holidays->GetCurrentYear() == -1 || holidays->GetCurrentCountryId() == -1; };
   if (!holidays || !missing()) return false;
   kv::ShowMessage(messageId, kv::MB_OK | kv::MB_ICONWARNING);
   ShowCalendarSettings(parent);
-  // Left without a choice, the calendar starts with Germany, its first region and the
-  // present year.
+  // Left without a choice, the calendar takes what the page proposed, else Germany, its
+  // first region and the present year.
+  if (missing()) ApplyProposedCalendarChoice();
   if (missing()) {
     holidays->SetCurrentCountry(1, true);
     holidays->SetCurrentRegion(1, true);

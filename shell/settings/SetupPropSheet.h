@@ -136,9 +136,15 @@ bool RouteSetupCommand(UINT id, bool probe);
 intptr_t ShowCalendarSettings(CWnd* parent);
 // The same with only "Projekt-Modus", for the layout editor's own settings entry.
 intptr_t ShowEditorSettings(CWnd* parent);
+// Without a region (or a year) chosen, the choice the page "Kalender" proposes is taken
+// and stored: the current country, else the first, with the region the user's data name
+// and, without one, the present year. False when a choice was there or the user's data
+// name no region of that country.
+bool ApplyProposedCalendarChoice();
 // Calendars need a holiday year and country: without either the message `messageId` is
-// shown and the sheet with only "Kalender" opens; left still without a choice, country 1,
-// region 1 and the present year are taken. False when nothing was missing.
+// shown and the sheet with only "Kalender" opens; left still without a choice, the
+// proposed choice, else country 1, region 1 and the present year are taken. False when
+// nothing was missing.
 bool EnsureCalendarChoice(CWnd* parent, unsigned messageId);
 // The start of a holiday made with "Neu": today's month and day in the shown year.
 COleDateTime NewHolidayStart(int year, const COleDateTime& today);

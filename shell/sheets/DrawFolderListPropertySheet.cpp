@@ -13,6 +13,7 @@
 #include "shell/editing/TemplatesView.h"
 #include "shell/properties/TextFormatShared.h"
 #include "shell/sheets/DayFormatControls.h"
+#include "shell/sheets/NotShownWarning.h"
 #include "ui/WorkerProgressDlg.h"
 #include "tables/DrawFolderList.h"
 #include "tables/FolderListCommands.h"
@@ -556,11 +557,8 @@ void CDrawFolderListPropertySheet::Commit() {
     m_pView->UpdateWindow();
   }
   // What does not fit the page is told now, not found missing on the paper.
-  if (const int left = target.GetEntriesNotShown(); left > 0) {
-    const std::string count = left == 1 ? "passt 1 Eintrag" : "passen " + std::to_string(left) + " Einträge";
-    kv::ShowMessage("Von den " + std::to_string(target.GetEntryCount()) + " Einträgen der Ordner-Liste " + count +
-                        " nicht mehr auf die Seite; sie werden nicht gezeigt und nicht gedruckt. Wählen Sie unter "
-                        "\"Ebenen\" weniger Ebenen oder \"nur Ordner\", oder beginnen Sie die Liste weiter oben auf der Seite.",
-                    kv::MB_OK | kv::MB_ICONWARNING);
-  }
+  kv::shell::TellNotShown({"Eintrag", "Einträge", "Einträgen"}, target.GetEntryCount(), target.GetEntriesNotShown(),
+                          "der Ordner-Liste", "auf die Seite",
+                          "Wählen Sie unter \"Ebenen\" weniger Ebenen oder \"nur Ordner\", oder beginnen Sie die "
+                          "Liste weiter oben auf der Seite.");
 }

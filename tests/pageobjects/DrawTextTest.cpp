@@ -236,10 +236,77 @@ TEST(DrawTextLayout, LinesStackByTheVerticalAlignment) {
   EXPECT_EQ(last.box.top - first.box.top, 2 * h);
   EXPECT_LE(last.box.bottom, 20 + 5 * h);
   EXPECT_GT(last.box.bottom, 20 + 4 * h);
-  // Centred and taller than the frame: the first line lies above it and is left out, the
-  // second is in the frame.
-  EXPECT_EQ(ink("X\n \n ", 4, 1).pixels, 0);
-  EXPECT_GT(ink(" \nX\n ", 4, 1).pixels, 0);
+  // Centred and taller than the frame: the frame shows the first line, the others are left
+  // out.
+  EXPECT_GT(ink("X\n \n ", 4, 1).pixels, 0);
+  EXPECT_EQ(ink(" \nX\n ", 4, 1).pixels, 0);
+}
+
+// A text longer than its frame ends at the last line the frame shows whole, whatever its
+// vertical alignment, on screen at any zoom and on paper; the lines left out are counted,
+// and the frame then carries a red mark on screen.
+TEST(DrawTextLayout, ATextLongerThanItsFrameEndsAtItsLastWholeLine) {
+  CDrawText probe(CRect(0, 0, 10, 10));
+  const int h = TextLineHeight(probe);
+  ASSERT_GT(h, 20);
+  const std::string paragraphs = "Eins\nZwei\nDrei\nVier\nFünf";
+  const CRect frame(20, 20, 380, 20 + 3 * h + h / 2);
+  for (const int vAlign : {0, 4, 8}) {
+    SCOPED_TRACE(testing::Message() << "vertical alignment " << vAlign);
+    CDrawText text(frame, paragraphs);
+    text.SetVAlign(vAlign);
+    text.SetHAlign(0);
+    text.SetTextColor(kTextInk);
+    const kv::FrameLineCount lines = text.CountLines();
+    EXPECT_EQ(lines.total, 5);
+    EXPECT_EQ(lines.shown, 3);
+
+    const TextInk screen = DrawnTextInk(text);
+    ASSERT_EQ(screen.bands.size(), 3u);
+    EXPECT_GE(screen.bands.front().first, frame.top);
+    EXPECT_LT(screen.bands.back().second, frame.bottom);
+    // The first line is "Eins": its band is no deeper than a line below the frame's top
+    // for top alignment, and the shown block keeps the alignment's place.
+    if (vAlign == 0) EXPECT_LT(screen.bands.front().first, frame.top + h / 2);
+
+    // On a view zoomed to 37 per cent the same three lines show.
+    for (const int zoom : {37, 150}) {
+      SCOPED_TRACE(testing::Message() << "zoom " << zoom);
+      const int size = 400 * zoom / 100 + 20;
+      kv::test::MemoryCanvas zoomed(size, size);
+      zoomed.dc.SetMapMode(MM_ANISOTROPIC);
+      zoomed.dc.SetViewportExt(zoom, zoom);
+      zoomed.dc.SetWindowExt(100, 100);
+      text.DrawContent(&zoomed.dc, false, text.GetRect(), CRect(0, 0, 400, 400), false);
+      EXPECT_EQ(TextInkOf(zoomed.dc, zoomed.bitmap).bands.size(), 3u);
+    }
+
+    // On paper at 600 dpi: the same three lines, the last one whole.
+    const CRect device(0, 0, frame.right * 600 / 254, frame.bottom * 600 / 254);
+    kv::test::DeviceCanvas printer(600, device.right + 10, device.bottom + 10);
+    text.PrintText(&printer.dc, &device, 0, 0, 1.0, 1.0, CRect(), 0);
+    const TextInk paper = TextInkOf(printer.dc, printer.bitmap);
+    ASSERT_EQ(paper.bands.size(), 3u);
+    EXPECT_LT(paper.bands.back().second, device.bottom);
+
+    // The mark: red inside the frame's lower right corner while lines are left out.
+    kv::test::MemoryCanvas marked(400, 400);
+    text.DrawCutMark(&marked.dc);
+    const TextInk mark = TextInkOf(marked.dc, marked.bitmap, 0x0000E0);
+    ASSERT_GT(mark.pixels, 0);
+    EXPECT_TRUE(frame.PtInRect(mark.box.TopLeft()));
+    EXPECT_LE(mark.box.right, frame.right);
+    EXPECT_LE(mark.box.bottom, frame.bottom);
+    EXPECT_GT(mark.box.left, frame.CenterPoint().x);
+  }
+
+  // A text that fits shows every line and no mark.
+  CDrawText fitting(CRect(20, 20, 380, 20 + 5 * h), paragraphs);
+  EXPECT_EQ(fitting.CountLines().NotShown(), 0);
+  EXPECT_EQ(DrawnTextInk(fitting).bands.size(), 5u);
+  kv::test::MemoryCanvas unmarked(400, 400);
+  fitting.DrawCutMark(&unmarked.dc);
+  EXPECT_EQ(TextInkOf(unmarked.dc, unmarked.bitmap).pixels, 0);
 }
 
 TEST(DrawTextLayout, TheFittedFontStepsDownByFiveFromTheFramesHeightInPoints) {

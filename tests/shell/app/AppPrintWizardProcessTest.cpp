@@ -16,6 +16,8 @@
 #include <QColor>
 #include <QImage>
 
+#include "document/User.h"
+#include "platform/Archive.h"
 #include "platform/Settings.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/UiTest.h"
@@ -118,6 +120,16 @@ class AppPrintWizardProcess : public ProgramWalk {
     wizard_ = *wizard;
   }
 
+  // "Drucken" of the print step: the file dialog of the PDF target answered with `pdf`,
+  // the finished file kept among the artefacts as `artefact`.
+  void PrintToPdf(const fs::path& pdf, const std::string& artefact) {
+    ClickAt(SheetPoint(346, 278));
+    ASSERT_TRUE(WindowOf("^Speichern unter$", 60000)) << kv::test::ReadFile(log_);
+    AnswerFileDialogNamed(x_->Display(), "^Speichern unter$", pdf);
+    ASSERT_TRUE(WaitForFile(pdf)) << kv::test::ReadFile(log_);
+    fs::copy_file(pdf, kv::uitest::ArtefactFolder() / artefact, fs::copy_options::overwrite_existing);
+  }
+
   fs::path photos_;
   QRect wizard_;
   std::string wizardId_;
@@ -141,12 +153,8 @@ TEST_F(AppPrintWizardProcess, TwelvePhotosOfAFolderMakeAWallCalendarPdfOfThirtee
   // minutes; the log says when it is done.
   ASSERT_TRUE(WaitForLog("Print wizard: 13 pages to print", 180000)) << kv::test::ReadFile(log_);
   Grab("wizard-3.png");
-  ClickAt(SheetPoint(346, 278));           // "Drucken"
-  ASSERT_TRUE(WindowOf("^Speichern unter$", 60000)) << kv::test::ReadFile(log_);
   const fs::path typed = dir_ / "Kalender.pdf";
-  AnswerFileDialogNamed(x_->Display(), "^Speichern unter$", typed);
-  ASSERT_TRUE(WaitForFile(typed)) << kv::test::ReadFile(log_);
-  fs::copy_file(typed, kv::uitest::ArtefactFolder() / "wizard-calendar.pdf", fs::copy_options::overwrite_existing);
+  ASSERT_NO_FATAL_FAILURE(PrintToPdf(typed, "wizard-calendar.pdf"));
 
   const std::string info = kv::test::Tool("pdfinfo " + kv::test::Quote(typed));
   EXPECT_EQ(kv::test::PdfInfoField(info, "Pages"), "13") << info;
@@ -179,6 +187,58 @@ TEST_F(AppPrintWizardProcess, TwelvePhotosOfAFolderMakeAWallCalendarPdfOfThirtee
   settings.GetString(kv::Hive::CurrentUser, kv::ParseKeyPath("Software\\Orlenhaus\\Kolvane Lunavel 2008\\Settings"),
                      "pwc_last_folder", folder);
   EXPECT_EQ(folder, photos_.string());
+}
+
+// A fresh home whose "Meine Daten" name the Bundesland "Bayern": the first calendar of the
+// wizard, printed before the calendar settings were ever opened, marks and names the
+// holidays of Bavaria, Mariä Himmelfahrt among them.
+TEST_F(AppPrintWizardProcess, AFreshHomesFirstCalendarNamesTheHolidaysOfTheUsersBundesland) {
+  {
+    CUser me(true);
+    me.SetFieldValueAt(13, "Bayern");
+    CUserList users;
+    users.AddTail(&me);
+    const fs::path folder = dir_ / "home" / "data" / "Orlenhaus" / "Kolvane Lunavel 2008";
+    fs::create_directories(folder);
+    ASSERT_TRUE(CArchive::StoreToFile(folder / "users_2.dat", [&](CArchive& ar) {
+      ar.WriteString8("2.0");
+      ar << int32_t(0) << int32_t(0);
+      users.Serialize(ar);
+    }));
+  }
+  ASSERT_NO_FATAL_FAILURE(OpenWizardFromTheMenu());
+  ASSERT_TRUE(WaitForLog("Print wizard : end load templates")) << kv::test::ReadFile(log_);
+  ClickAt(PagePoint(199, 55));    // the first design, the wall calendar A4 upright
+  ClickAt(SheetPoint(346, 278));  // "Weiter >" to the photos, none chosen
+  ClickAt(SheetPoint(346, 278));  // "Weiter >" to the print step
+  ASSERT_TRUE(WaitForLog("Print wizard: 13 pages to print", 180000)) << kv::test::ReadFile(log_);
+  const fs::path typed = dir_ / "Kalender.pdf";
+  ASSERT_NO_FATAL_FAILURE(PrintToPdf(typed, "wizard-holidays.pdf"));
+
+  // The month grid runs from 15 to 195 mm across the lower half of A4, Monday to Sunday
+  // in seven columns. A holiday is a red day number with its name in red below; without a
+  // region only the Sunday column is red.
+  const auto redInColumn = [&](int page, int column) {
+    const fs::path stem = dir_ / ("month" + std::to_string(page));
+    kv::test::Tool("pdftoppm -r 40 -png -singlefile -f " + std::to_string(page) + " -l " + std::to_string(page) + " " +
+                   kv::test::Quote(typed) + " " + kv::test::Quote(stem));
+    const QImage image(QString::fromStdString(stem.string() + ".png"));
+    int red = 0;
+    const double mm = image.width() / 210.0;
+    const int left = int((15 + column * 180 / 7.0 + 2) * mm), right = int((15 + (column + 1) * 180 / 7.0 - 2) * mm);
+    for (int y = int(150 * mm); y < image.height(); ++y)
+      for (int x = left; x < right; ++x) {
+        const QColor c = image.pixelColor(x, y);
+        red += c.red() > 170 && c.green() < 110 && c.blue() < 110;
+      }
+    return red;
+  };
+  // January 2026: Neujahr on Thursday, Heilige Drei Könige on Tuesday.
+  EXPECT_GT(redInColumn(2, 3), 0) << "Neujahr not marked";
+  EXPECT_GT(redInColumn(2, 1), 0) << "Heilige Drei Könige not marked";
+  EXPECT_EQ(redInColumn(2, 2), 0) << "Wednesday holds no holiday";
+  // August 2026: Mariä Himmelfahrt, a holiday of Bavaria, on Saturday the 15th.
+  EXPECT_GT(redInColumn(9, 5), 0) << "Mariä Himmelfahrt not marked";
 }
 
 // The print step's preview as the user meets it: the whole first page of the calendar in

@@ -28,6 +28,8 @@
 #include "pageobjects/DrawSheetCounter.h"
 #include "pageobjects/DrawText.h"
 #include "pageobjects/DrawUserData.h"
+#include "platform/MessageBox.h"
+#include "shell/sheets/NotShownWarning.h"
 #include "pageobjects/IntCounter.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
@@ -224,6 +226,40 @@ TEST_F(ObjectPropertiesTest, PastedVerticalTabsAndFormFeedsBreakTheLine) {
   roundText->GetPlainText(circle);
   EXPECT_EQ(frame, "Herzlichen\nGlückwunsch\nzum Fest");
   EXPECT_EQ(circle, "Herzlichen Glückwunsch zum Fest");
+}
+
+// A text pasted into a frame too low for it: the user is told at once how many lines do
+// not show, as the lists that do not fit their page tell it; a text that fits says nothing.
+TEST_F(ObjectPropertiesTest, ATextLongerThanItsFrameIsToldWhenTheDialogCloses) {
+  CDrawText* text = AddText("Hier");
+  const auto paste = [&](const std::string& words) {
+    SelectOnly(text);
+    WhenModal([&] {
+      auto* dialog = ShownPropertiesDlg<CFontPropertiesDlg>();
+      ASSERT_NE(dialog, nullptr);
+      auto* edit = static_cast<CEdit*>(dialog->GetDlgItem(IDC_TEXTFMT_TEXT));
+      edit->SetFocus();
+      edit->SetSel(0, -1);
+      SetClipboardText(words);
+      Key('V', kCtrl);
+      dialog->EndDialog(IDOK);
+    });
+    view_->OnObjectProperties();
+  };
+  kv::MessageRecorder messages;
+  // The frame is 10 mm high: one line of the default font.
+  paste("Eins\nZwei\nDrei\nVier");
+  ASSERT_EQ(text->CountLines().shown, 1);
+  EXPECT_EQ(messages.Texts(), std::vector<std::string>{
+                                  "Von den 4 Zeilen des Textes passen 3 Zeilen nicht mehr in den Rahmen; sie werden "
+                                  "nicht gezeigt und nicht gedruckt. Ziehen Sie den Rahmen größer, wählen Sie eine "
+                                  "kleinere Schrift oder kürzen Sie den Text."});
+  messages.Clear();
+  paste("Eins");
+  EXPECT_TRUE(messages.Texts().empty());
+  EXPECT_EQ(kv::shell::TextLinesNotShownMessage(2, 1),
+            "Von den 2 Zeilen des Textes passt 1 Zeile nicht mehr in den Rahmen; sie werden nicht gezeigt und nicht "
+            "gedruckt. Ziehen Sie den Rahmen größer, wählen Sie eine kleinere Schrift oder kürzen Sie den Text.");
 }
 
 TEST_F(ObjectPropertiesTest, ARoundTextOpensItsOwnDialogAndAltEnterWorksOnTheHead) {

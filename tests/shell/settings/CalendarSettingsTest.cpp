@@ -184,6 +184,78 @@ TEST_F(CalendarSettingsTest, WithoutAChosenRegionTheUsersBundeslandIsProposed) {
   EXPECT_EQ(proposed, "Bayern");
 }
 
+// Before the settings were ever confirmed, calendars take the region the page proposes:
+// the "Bundesland" of the user's data, with the present year; a region chosen before, or
+// user's data that name no region of the country, leave the choice as it is.
+TEST_F(CalendarSettingsTest, TheProposedRegionAppliesBeforeTheSettingsWereConfirmed) {
+  constexpr const char* kSection = "Settings\\Calendar";
+  const int thisYear = COleDateTime::GetCurrentTime().GetYear();
+  struct Case {
+    const char* name;
+    int country, region, year;
+    const char* bundesland;
+    bool applied;
+    const char* region_after;
+  } const cases[] = {
+      {"fresh home", -1, -1, -1, "Bayern", true, "Bayern"},
+      {"spelled in other letter case", -1, -1, -1, " bayern ", true, "Bayern"},
+      {"a year but no region", 1, -1, 2027, "Bayern", true, "Bayern"},
+      {"a region chosen before", 1, 3, 2025, "Bayern", false, "Berlin"},
+      {"no region named", -1, -1, -1, "", false, ""},
+      {"a region of no country", -1, -1, -1, "Tirol", false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CUserMgr users(&kv::SettingsStore::Instance());
+    CUser me(true);
+    me.SetFieldValueAt(13, c.bundesland);
+    ASSERT_TRUE(users.SetCurrentUser(&me));
+    holidays_->SetCurrentCountry(c.country, false);
+    holidays_->SetCurrentRegion(c.region, false);
+    holidays_->SetCurrentYear(c.year, true);
+    EXPECT_EQ(kv::shell::ApplyProposedCalendarChoice(), c.applied);
+    const CHolidayRegion* region = holidays_->GetCurrentRegion();
+    EXPECT_EQ(region ? region->GetName() : std::string(), c.region_after);
+    if (!c.applied) continue;
+    const int year = c.year == -1 ? thisYear : c.year;
+    EXPECT_EQ(holidays_->GetCurrentYear(), year);
+    // Heilige Drei Könige and Mariä Himmelfahrt are Bavarian holidays, marked at once.
+    EXPECT_EQ(holidays_->GetDayType(1, 6), kDayTypePublicHoliday);
+    EXPECT_EQ(holidays_->GetDayType(8, 15), kDayTypePublicHoliday);
+    EXPECT_EQ(holidays_->GetDayHolidayNames(COleDateTime(year, 8, 15, 0, 0, 0), true), "Mariä Himmelfahrt");
+    kv::SettingsStore stored(kv::SettingsStore::Instance().File());
+    EXPECT_EQ(stored.GetProfileInt(kSection, "CurrentRegion", -1), region ? region->GetId() : -2);
+    EXPECT_EQ(stored.GetProfileInt(kSection, "CurrentYear", -1), year);
+  }
+}
+
+// A calendar started on a fresh home, with the settings it opens cancelled, takes the
+// region the page showed rather than the first of the list.
+TEST_F(CalendarSettingsTest, ACancelledFirstChoiceTakesTheProposedRegion) {
+  CUserMgr users(&kv::SettingsStore::Instance());
+  CUser me(true);
+  me.SetFieldValueAt(13, "Bayern");
+  ASSERT_TRUE(users.SetCurrentUser(&me));
+  holidays_->SetCurrentCountry(-1, false);
+  holidays_->SetCurrentRegion(-1, false);
+  holidays_->SetCurrentYear(-1, true);
+  kv::MessageRecorder messages;
+  std::string shown;
+  WhenModal([&] {
+    auto* sheet = Active<CSetupPropSheet>();
+    ASSERT_NE(sheet, nullptr);
+    CSetupHolidaysPage& page = sheet->GetHolidaysPage();
+    const int row = Combo(page, IDC_SETUP_REGION)->GetCurSel();
+    shown = row < 0 ? std::string() : Combo(page, IDC_SETUP_REGION)->GetLBText(row);
+    sheet->PressButton(PSBTN_CANCEL);
+  });
+  EXPECT_TRUE(kv::shell::EnsureCalendarChoice(nullptr, 0));
+  EXPECT_EQ(shown, "Bayern");
+  ASSERT_NE(holidays_->GetCurrentRegion(), nullptr);
+  EXPECT_EQ(holidays_->GetCurrentRegion()->GetName(), "Bayern");
+  EXPECT_EQ(holidays_->GetCurrentYear(), COleDateTime::GetCurrentTime().GetYear());
+}
+
 TEST_F(CalendarSettingsTest, CancelLeavesTheLiveListsAndWritesNothing) {
   const size_t before = Berlin()->GetHolidays().size();
   RunSettings([&](CSetupPropSheet& sheet, CSetupHolidaysPage& page) {
