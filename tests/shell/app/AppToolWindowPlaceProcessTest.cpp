@@ -179,26 +179,38 @@ TEST_F(AppToolWindowPlace, AfterARestoredStartAtTheScreensCorner) {
 }
 
 // The window was left small and partly off the screen's bottom right corner (the place a
-// larger screen had room for): the next start shows it whole on the screen, at its size,
-// and the window manager knows the smallest size the window can be given.
+// larger screen had room for), or smaller than the skin's minimum (800 by 600) so near the
+// bottom that the minimum no longer fits there (as earlier builds wrote it): the next start
+// shows it whole on the screen, at its size but never below the minimum, and the window
+// manager knows the smallest size the window can be given.
 TEST_F(AppToolWindowPlace, AStartAfterTheWindowWasLeftSmallAtTheScreensCornerShowsItWhole) {
-  const QSize left(800, 600);
-  Leave({"leftSmall", false, false, QRect(QPoint(900, 700), left), QPoint(232, 100), QPoint(720, 70)});
-  ASSERT_TRUE(StartEditing({}, "^Kolvane Lunavel 2008$")) << Log();
-  ASSERT_TRUE(WaitForLog("Start-up: main window shown")) << Log();
-  QRect shown;
-  WaitForScreen(display_, Artefact("tool-window-place", "leftSmall"), [&] {
-    shown = PlaceOnScreen(display_, main_);
-    return kScreen.contains(shown);
-  }, 10000);
-  EXPECT_TRUE(kScreen.contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width() << "x"
-                                       << shown.height() << "\n" << Log();
-  EXPECT_EQ(shown.size(), left);
-  const std::string hints = OutputOf(OnDisplay(display_) + "xprop -id " + main_ + " WM_NORMAL_HINTS 2>/dev/null");
-  EXPECT_NE(hints.find("minimum size: 800 by 600"), std::string::npos) << hints;
-  const auto code = Quit();
-  ASSERT_TRUE(code.has_value()) << Log();
-  EXPECT_EQ(*code, 0);
+  struct Case {
+    const char* name;
+    QRect left;
+    QSize shown;
+  };
+  for (const Case& c : {Case{"leftSmall", QRect(900, 700, 800, 600), QSize(800, 600)},
+                        Case{"leftBelowTheMinimum", QRect(790, 430, 800, 560), QSize(800, 600)}}) {
+    SCOPED_TRACE(c.name);
+    Leave({c.name, false, false, c.left, QPoint(232, 100), QPoint(720, 70)});
+    std::error_code ec;
+    fs::remove(log_, ec);
+    ASSERT_TRUE(StartEditing({}, "^Kolvane Lunavel 2008$")) << Log();
+    ASSERT_TRUE(WaitForLog("Start-up: main window shown")) << Log();
+    QRect shown;
+    WaitForScreen(display_, Artefact("tool-window-place", c.name), [&] {
+      shown = PlaceOnScreen(display_, main_);
+      return kScreen.contains(shown);
+    }, 10000);
+    EXPECT_TRUE(kScreen.contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width() << "x"
+                                         << shown.height() << "\n" << Log();
+    EXPECT_EQ(shown.size(), c.shown);
+    const std::string hints = OutputOf(OnDisplay(display_) + "xprop -id " + main_ + " WM_NORMAL_HINTS 2>/dev/null");
+    EXPECT_NE(hints.find("minimum size: 800 by 600"), std::string::npos) << hints;
+    const auto code = Quit();
+    ASSERT_TRUE(code.has_value()) << Log();
+    EXPECT_EQ(*code, 0);
+  }
 }
 
 }  // namespace app_tool_window_place_test
