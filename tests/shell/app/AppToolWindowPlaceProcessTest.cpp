@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -211,6 +212,29 @@ TEST_F(AppToolWindowPlace, AStartAfterTheWindowWasLeftSmallAtTheScreensCornerSho
     ASSERT_TRUE(code.has_value()) << Log();
     EXPECT_EQ(*code, 0);
   }
+}
+
+// The birthday card opened in a main window of the skin's smallest size (800 by 600): its
+// pages show whole as large as the view allows (16 %), not shrunk to the smallest zoom to
+// leave the drawing tools a margin beside them.
+TEST_F(AppToolWindowPlace, ACardOpenedInTheSmallestWindowShowsAsLargeAsTheViewAllows) {
+  const fs::path card = SaveBirthdayCard(dir_.Path());
+  ASSERT_FALSE(card.empty()) << "the data are staged by the build target kv_data";
+  Leave({"smallest", true, false, QRect(200, 180, 800, 600), QPoint(232, 100), QPoint(720, 70)});
+  OpenCard(card);
+  if (HasFatalFailure()) return;
+  // The zoom box names the zoom the page came in at, once the program is idle after opening.
+  const std::regex zoomBox("Control: 0x[0-9a-f]+ COMBOBOX 1003 [-0-9,]+ \"(\\d+) %\"\n");
+  std::string zoom;
+  WaitForScreen(display_, Artefact("tool-window-place", "smallest"), [&] {
+    const std::string said = ReadText(log_);
+    for (std::sregex_iterator m(said.begin(), said.end(), zoomBox), end; m != end; ++m) zoom = (*m)[1];
+    return zoom == "16";
+  }, 10000);
+  EXPECT_EQ(zoom, "16") << Log();
+  const auto code = Quit();
+  ASSERT_TRUE(code.has_value()) << Log();
+  EXPECT_EQ(*code, 0);
 }
 
 }  // namespace app_tool_window_place_test
