@@ -13,6 +13,7 @@
 #include <optional>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QImage>
@@ -36,6 +37,9 @@ constexpr QRgb kSheet = qRgb(255, 255, 255);
 // The skin's sizes of the drawing tools and of the alignment window, of the main window's
 // caption buttons; the virtual screen's size.
 const QSize kDrawTools(88, 200), kAlignTools(115, 171), kCaptionButton(46, 40);
+// The skin's size of picture editing's tool window; the height of the caption of "Historie".
+constexpr int kCaptionPx = 22;
+const QSize kPictureTools(88, 116);
 const QRect kScreen(0, 0, 1280, 1024);
 // The caption buttons "Wiederherstellen" and "Maximieren".
 constexpr int kRestore = 1002, kMaximize = 1005;
@@ -152,7 +156,97 @@ class AppToolWindowPlace : public ManagedCardEditingWalk {
     EXPECT_EQ(*code, 0);
   }
 
+  // The card's photo chosen for picture editing ("Bearbeiten" > "Foto-Effekte") until its
+  // tool window and "Historie" show.
+  void EditPhoto() {
+    const fs::path shot = Artefact("picture-windows", "card");
+    const QRect photo = WaitForScreenColour(shot, kCardPhoto, [](const QRect& box) { return box.width() > 40; });
+    ASSERT_GT(photo.width(), 40) << "the card shows no photo\n" << Log();
+    ASSERT_TRUE(ClickHandled(photo.center())) << Log();
+    const size_t mark = TextMark(log_);
+    ASSERT_TRUE(ChooseMenuItem("Bearbeiten", "Foto-Effekte")) << Log();
+    ASSERT_TRUE(WaitForLog("Edit picture group: show group")) << Log();
+    pictureTools_ = WaitForUntitledWindowOfSize(display_, log_, mark, kPictureTools, kWaitMs, [this] { return Alive(); });
+    ASSERT_FALSE(pictureTools_.empty()) << "no tool window of picture editing\n" << Log();
+    history_ = WaitForWindowReport(log_, mark, "exposed", "^Historie$", kWaitMs, [this] { return Alive(); });
+    ASSERT_FALSE(history_.empty()) << "no \"Historie\"\n" << Log();
+  }
+
+  // The place of the window `id` with its frame and the caption above it, which the X
+  // server leaves out of the window's place.
+  QRect FramedPlace(const std::string& id) const {
+    const QRect inner = PlaceOnScreen(display_, id);
+    return inner.isEmpty() ? inner : inner.adjusted(-2, -kCaptionPx, 2, 2);
+  }
+
+  // What the picture `shot` of the screen shows wrong in picture editing: its tool window
+  // or "Historie" outside the main window, on each other, or on the photo (its colour, the
+  // two windows left out); empty when all lies well.
+  std::string PictureWindowsMisplaced(const fs::path& shot) const {
+    const QRect window = PlaceOnScreen(display_, main_);
+    const QRect tools = FramedPlace(pictureTools_), history = FramedPlace(history_);
+    QImage image = QImage(QString::fromStdString(shot.string())).convertToFormat(QImage::Format_RGB32);
+    if (image.isNull() || window.isEmpty() || tools.isEmpty() || history.isEmpty()) return "a window is missing";
+    QPainter painter(&image);
+    painter.fillRect(tools, Qt::black);
+    painter.fillRect(history, Qt::black);
+    painter.end();
+    // The photo: the bluish pixels of the view (the effect shown for a preview brightens
+    // its colour).
+    const auto view = ControlOnScreen(0, "AfxWnd 1106", "Ansicht");
+    if (!view) return "no picture view";
+    QRect photo;
+    const QRect inside = *view & image.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+      for (int x = inside.left(); x <= inside.right(); ++x)
+        if (const QRgb at = image.pixel(x, y); qBlue(at) > qRed(at) + 40 && qRed(at) > 50) photo |= QRect(x, y, 1, 1);
+    const auto name = [](const QRect& r) {
+      return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+             std::to_string(r.height());
+    };
+    std::string wrong = photo.width() < 40 ? "no photo in sight; " : "";
+    for (const auto& [what, rect] : {std::pair{"the tool window ", tools}, std::pair{"\"Historie\" ", history}}) {
+      if (!window.contains(rect)) wrong += what + name(rect) + " outside the main window " + name(window) + "; ";
+      if (rect.intersects(photo)) wrong += what + name(rect) + " on the photo " + name(photo) + "; ";
+    }
+    if (tools.intersects(history)) wrong += "the tool window " + name(tools) + " on \"Historie\" " + name(history) + "; ";
+    return wrong;
+  }
+
+  ::testing::AssertionResult PictureWindowsLieWell(const std::string& when) const {
+    const fs::path shot = Artefact("picture-windows", when);
+    std::string wrong;
+    WaitForScreen(display_, shot, [&] { return (wrong = PictureWindowsMisplaced(shot)).empty(); }, 10000);
+    if (wrong.empty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << when << ": " << wrong << "\n" << Log();
+  }
+
+  // The card with a photo opened with the settings `left`, the photo edited, then the
+  // window's size changed by the caption buttons `buttons` in turn: picture editing's
+  // windows lie well each time.
+  void PictureWalk(const LeftAs& left, const std::vector<int>& buttons) {
+    const fs::path card = dir_ / "Karte.kvp";
+    ASSERT_TRUE(SaveCardWithPhoto(card, dir_ / "foto.png", QSize(240, 180), kCardPhoto))
+        << "the data are staged by the build target kv_data";
+    Leave(left);
+    OpenCard(card);
+    if (HasFatalFailure()) return;
+    EditPhoto();
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(PictureWindowsLieWell(std::string(left.name) + "-opened"));
+    for (size_t i = 0; i < buttons.size(); ++i) {
+      ClickCaptionButton(buttons[i]);
+      if (HasFatalFailure()) return;
+      EXPECT_TRUE(PictureWindowsLieWell(std::string(left.name) + "-" + std::to_string(i + 1) +
+                                        (buttons[i] == kRestore ? "-restored" : "-maximised")));
+    }
+    const auto code = Quit();
+    ASSERT_TRUE(code.has_value()) << Log();
+    EXPECT_EQ(*code, 0);
+  }
+
   std::vector<std::string> tools_;
+  std::string pictureTools_, history_;
 };
 
 // Each start a walk of its own (a program run each): the built-in places in a maximised
@@ -235,6 +329,18 @@ TEST_F(AppToolWindowPlace, ACardOpenedInTheSmallestWindowShowsAsLargeAsTheViewAl
   const auto code = Quit();
   ASSERT_TRUE(code.has_value()) << Log();
   EXPECT_EQ(*code, 0);
+}
+
+// Picture editing's tool window and "Historie" lie inside the main window, off the photo
+// and off each other: in a window of the skin's smallest size (800 by 600), and in a
+// maximised window made that small and larger again.
+TEST_F(AppToolWindowPlace, PictureEditingsWindowsInTheSmallestWindow) {
+  PictureWalk({"pictureSmallest", false, false, QRect(200, 180, 800, 600), QPoint(232, 100), QPoint(720, 70)}, {});
+}
+
+TEST_F(AppToolWindowPlace, PictureEditingsWindowsAfterTheWindowWasMadeSmallAndLargeAgain) {
+  PictureWalk({"pictureResized", false, true, QRect(200, 180, 800, 600), QPoint(232, 100), QPoint(720, 70)},
+              {kRestore, kMaximize});
 }
 
 }  // namespace app_tool_window_place_test
