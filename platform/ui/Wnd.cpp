@@ -1075,6 +1075,13 @@ BOOL CWnd::ShowWindow(int command) {
       // The parent shows again where the child was.
       const QRect r = QRect(w->pos(), w->size()).translated(-core->parent->ClientRectInWidget().topLeft());
       core->parent->InvalidateClient(r, true);
+      // So do the shown windows beside it that it covered.
+      for (WindowCore* sibling : core->parent->children) {
+        if (sibling == core || !sibling->widget || !sibling->widget->isVisible()) continue;
+        const QRect under = QRect(w->pos(), w->size()) & sibling->widget->geometry();
+        if (!under.isEmpty())
+          sibling->InvalidateClient(under.translated(-sibling->widget->pos() - sibling->ClientRectInWidget().topLeft()), true);
+      }
     }
   }
   return was;
