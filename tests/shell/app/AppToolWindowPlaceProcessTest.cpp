@@ -2,7 +2,10 @@
 // window manager (openbox) on a virtual X server: after a saved card opens, after
 // "Wiederherstellen" and after "Maximieren" they lie inside the main window, on the
 // screen, and off the part of the card's sheet that the view shows; so too after a start
-// in a window that is not maximised, with the places they had in a maximised one.
+// in a window that is not maximised, with the places they had in a maximised one. A window
+// left small starts whole on the screen at least at its minimum; a card in the smallest
+// window shows as large as the view allows; picture editing's tool window and "Historie"
+// keep off the photo and off each other as the window changes size.
 //
 // The walks wait for what the program reports in its log ("Window exposed|idle") and act
 // once on each report.
