@@ -161,6 +161,17 @@ void CXMLListCtrl::OnSize(UINT type, int cx, int cy) {
                       skin.top + (bar->IsVertical() ? 0 : cy - base.cy), std::max(0, width), std::max(0, height),
                       SWP_NOZORDER | SWP_NOACTIVATE);
   }
+  // Another height gives the bar another range, and the list may have moved to keep its
+  // rows in sight.
+  UpdateScrollBar();
+}
+
+BOOL CXMLListCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  // The list scrolled itself (keys, the wheel, a row brought into sight): the bar follows.
+  // Scrolls the bar asked for leave it where the user holds it.
+  const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+  if (message == WM_NOTIFY && header && header->code == LVN_ENDSCROLL && !scrollingFromBar_) UpdateScrollBar();
+  return CListCtrl::OnChildNotify(message, wParam, lParam, result);
 }
 
 BOOL CXMLListCtrl::OnEraseBkgnd(CDC* dc) {
@@ -329,6 +340,7 @@ void CXMLListCtrl::OnKeyDown(UINT vk, UINT repeat, UINT flags) {
 LRESULT CXMLListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_VSCROLL && !children_.empty()) {
     const UINT code = LOWORD(wParam);
+    scrollingFromBar_ = true;
     const int position = int(int16_t(HIWORD(wParam)));
     for (CWnd* child : std::vector<CWnd*>(children_)) {
       if (!dynamic_cast<CXMLScrollBar*>(child)) continue;
@@ -344,6 +356,7 @@ LRESULT CXMLListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         UpdateScrollBar();
       }
     }
+    scrollingFromBar_ = false;
     return 0;
   }
   if (message == WM_NOTIFY && lParam) {

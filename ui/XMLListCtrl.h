@@ -61,6 +61,7 @@ class CXMLListCtrl : public CListCtrl, public CXMLWndData {
   int OnCreate(LPCREATESTRUCT cs) override;
   BOOL OnEraseBkgnd(CDC* dc) override;
   void OnSize(UINT type, int cx, int cy) override;
+  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
   void OnKeyDown(UINT vk, UINT repeat, UINT flags) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void PostNcDestroy() override;
@@ -70,6 +71,7 @@ class CXMLListCtrl : public CListCtrl, public CXMLWndData {
   COLORREF textHighlight_ = 0;
   COLORREF bkHighlight_ = 0;
   int clipKind_ = 0;
+  bool scrollingFromBar_ = false;  // while the skinned bar's own scroll runs
   std::vector<CWnd*> children_;  // not owned: child windows that delete themselves
 };
 

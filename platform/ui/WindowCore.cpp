@@ -1066,9 +1066,12 @@ QRect DefaultRestoreRect(const MINMAXINFO& mmi) {
 QRect UsableWindowRect(const MINMAXINFO& mmi, const QRect& rect) {
   const QRect area(mmi.ptMaxPosition.x, mmi.ptMaxPosition.y, mmi.ptMaxSize.x, mmi.ptMaxSize.y);
   if (rect.width() <= 0 || rect.height() <= 0 || !rect.intersects(area)) return DefaultRestoreRect(mmi);
-  const QSize size = rect.size().boundedTo(area.size());
-  const int x = std::clamp(rect.x(), area.x(), area.x() + area.width() - size.width());
-  const int y = std::clamp(rect.y(), area.y(), area.y() + area.height() - size.height());
+  // The size the window will have, its minimum included, decides where it fits: a place
+  // kept for a smaller window is moved so that the grown window lies inside too. A minimum
+  // beyond the work area leaves the window at its top left corner.
+  const QSize size = TrackSizeWithin(mmi, rect.size().boundedTo(area.size()));
+  const int x = std::max(area.x(), std::min(rect.x(), area.x() + area.width() - size.width()));
+  const int y = std::max(area.y(), std::min(rect.y(), area.y() + area.height() - size.height()));
   return QRect(QPoint(x, y), size);
 }
 

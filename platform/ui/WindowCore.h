@@ -348,8 +348,9 @@ QSize TrackSizeWithin(const MINMAXINFO& mmi, QSize size);
 QRect DefaultRestoreRect(const MINMAXINFO& mmi);
 // A usable place for a top-level window given `rect`: an empty rectangle, or one off the
 // screen, gives the default place; any other keeps its size as far as the work area
-// allows and is moved (as little as needed) to lie wholly inside it, so that a place kept
-// from a larger screen or another arrangement never starts the window partly off-screen.
+// allows, grows to the minimum tracking size, and is moved (as little as needed) to lie
+// wholly inside the work area, so that a place kept from a larger screen, another
+// arrangement or a smaller window never starts the window partly off-screen.
 QRect UsableWindowRect(const MINMAXINFO& mmi, const QRect& rect);
 // SW_MAXIMIZE, SW_MINIMIZE and SW_RESTORE of top-level windows (after showing).
 void ApplyShowState(WindowCore& core, int command);

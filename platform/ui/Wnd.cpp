@@ -476,11 +476,11 @@ BOOL CWnd::CreateEx(DWORD exStyle, const char* className, const char* windowName
   if (!WindowCore::FromHandle(hwnd)) return FALSE;
   if (KeepsTrackSizes(*core)) {
     // No size at all, or a place off the screens (one saved on a screen that is gone),
-    // asks for the default place: centred in the work area.
+    // asks for the default place: centred in the work area. Any other place grows to the
+    // minimum tracking size first and then lies wholly in the work area.
     const MINMAXINFO mmi = AskMinMaxInfo(*core);
     if (!WindowCore::FromHandle(hwnd)) return FALSE;
     geometry = UsableWindowRect(mmi, geometry);
-    geometry.setSize(TrackSizeWithin(mmi, geometry.size()));
     // The window manager learns the smallest size too (the size hints of the window), so
     // that a user's drag at the frame stops there as the program's own sizing does.
     w->setMinimumSize(TrackSizeWithin(mmi, QSize(1, 1)));
@@ -1075,6 +1075,13 @@ BOOL CWnd::ShowWindow(int command) {
       // The parent shows again where the child was.
       const QRect r = QRect(w->pos(), w->size()).translated(-core->parent->ClientRectInWidget().topLeft());
       core->parent->InvalidateClient(r, true);
+      // So do the shown windows beside it that it covered.
+      for (WindowCore* sibling : core->parent->children) {
+        if (sibling == core || !sibling->widget || !sibling->widget->isVisible()) continue;
+        const QRect under = QRect(w->pos(), w->size()) & sibling->widget->geometry();
+        if (!under.isEmpty())
+          sibling->InvalidateClient(under.translated(-sibling->widget->pos() - sibling->ClientRectInWidget().topLeft()), true);
+      }
     }
   }
   return was;

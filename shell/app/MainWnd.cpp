@@ -808,6 +808,10 @@ void CMainWnd::OnSize(UINT type, int cx, int cy) {
   PlaceNavigationBar();
   if (type != SIZE_RESTORED && type != SIZE_MAXIMIZED) return;
   KeepToolWindowsWithWindow();
+  // The photo stands elsewhere in a view of another size: picture editing's windows step
+  // aside from it again.
+  if (MainWndAppMode() == APPMODE_EDIT_PICTURE)
+    if (auto* group = dynamic_cast<CEditPictureGroupWnd*>(GetEditPictureGroupWnd())) group->KeepToolWindowsOffThePicture();
   // Restore takes the place of maximise while the window is maximised.
   const bool maximized = type == SIZE_MAXIMIZED;
   if (CWnd* restore = FindChildById(int(kCmdRestore))) restore->ShowWindow(maximized ? SW_SHOW : SW_HIDE);

@@ -229,6 +229,10 @@ class CMainWnd : public CXMLDibWnd {
   void OnUpdateEditRedo(CCmdUI* cmdUI);
   // "Löschen" acts on the template screens only.
   void OnUpdateEditDelete(CCmdUI* cmdUI);
+  // "Vorlagengenerator": greyed in picture editing without a card to give the generator.
+  void OnUpdateTemplateWizard(CCmdUI* cmdUI);
+  // Whether a project is current (the card picture editing retouches a photo of).
+  bool HasCurrentCard() const;
   // Selects navigation button `id` through its radio group, when the window has it.
   void RecheckNavButton(int id);
   // The common end of every move: layout of the mode left stored, the editor's

@@ -330,7 +330,7 @@ bool AddTemplateFamily(CMainWnd& main) {
 
 const kv::CommandEntry<CMainWnd> CMainWnd::kWorkCommands[16] = {
     {CMainWnd::kNavType, CMainWnd::kNavProject, &CMainWnd::OnWorkCommand, nullptr},
-    {kMainCmdTemplateWizard, kMainCmdTemplateWizard, &CMainWnd::OnWorkCommand, nullptr},
+    {kMainCmdTemplateWizard, kMainCmdTemplateWizard, &CMainWnd::OnWorkCommand, &CMainWnd::OnUpdateTemplateWizard},
     {kMainCmdNew, kMainCmdNew, &CMainWnd::OnWorkCommand, nullptr},
     {kMainCmdNewButton, kMainCmdNewButton, &CMainWnd::OnWorkCommand, nullptr},
     {kMainCmdOpen, kMainCmdOpen, &CMainWnd::OnWorkCommand, nullptr},
@@ -585,14 +585,28 @@ void CMainWnd::OnGoToWizard() {
       return;
     }
     case APPMODE_EDIT_PICTURE: {
-      bool discard = false;
-      if (!SaveBeforeLeavingEditors(*this, discard)) return;
-      MoveToMode(APPMODE_WIZARD);
-      DropDiscardedProject(*this, discard);
+      // The generator works on the card the photo belongs to: picture editing ends as its
+      // way back to the card ends it, and the card goes to the generator as from project
+      // editing, whose way back then leads to the card again.
+      if (!HasCurrentCard()) return;
+      if (!kv::shell::FinishPictureEditing(*this)) return;
+      kv::shell::SuppressSourceAlbum() = true;
+      MoveToMode(APPMODE_EDIT_PROJECT);
+      if (CommandsAppMode() == APPMODE_EDIT_PROJECT) OnGoToWizard();
       return;
     }
     default: return;
   }
+}
+
+bool CMainWnd::HasCurrentCard() const {
+  CPavrinoApp* app = CPavrinoApp::Instance();
+  return app && dynamic_cast<CXmlProject*>(app->GetCurrentProject()) != nullptr;
+}
+
+void CMainWnd::OnUpdateTemplateWizard(CCmdUI* cmdUI) {
+  // Picture editing offers the generator only with a card to give it.
+  cmdUI->Enable(CommandsAppMode() != APPMODE_EDIT_PICTURE || HasCurrentCard());
 }
 
 void CMainWnd::OnGoToEditProject() {

@@ -225,8 +225,13 @@ LRESULT CTemplatesView::OnSetZoomMsg(WPARAM index, LPARAM percent) {
   CEditTplProjGroupWnd* group = CEditTplProjGroupWnd::GetCurrent();
   if (!whole || !group || group->GetTemplatesView() != this || group->KeepToolWindowsOffTheSheet()) return 0;
   if (const int margin = group->ToolWindowMarginWidth(); margin > 0 && window.Width() > 2 * margin) {
+    // The page gives up at most a third of its size for that room: in a small window (the
+    // main window near its smallest size) it stays as large as the view allows, and the
+    // tool windows stay where they are.
+    const int roomy = FitPageZoom(CSize(window.Width() - 2 * margin, window.Height()), page->GetSize());
+    if (roomy * 3 < zoom * 2) return 0;
     fitting_ = true;
-    ApplyZoom(FitPageZoom(CSize(window.Width() - 2 * margin, window.Height()), page->GetSize()));
+    ApplyZoom(roomy);
     fitting_ = false;
     group->KeepToolWindowsOffTheSheet();
   }

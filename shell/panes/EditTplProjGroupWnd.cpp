@@ -241,7 +241,12 @@ bool MoveToolWindowsBeside(const std::vector<CWnd*>& tools, CWnd* viewWnd, CRect
     CRect rect, both;
     tool->GetWindowRect(&rect);
     both.IntersectRect(rect, view);
-    if ((both == rect || !keepInView) && !both.IntersectRect(rect, work)) {
+    // A window on one that stays moves too: none covers another.
+    const bool onAnother = std::any_of(staying.begin(), staying.end(), [&rect](const CRect& other) {
+      CRect overlap;
+      return overlap.IntersectRect(rect, other) != FALSE;
+    });
+    if ((both == rect || !keepInView) && !onAnother && !both.IntersectRect(rect, work)) {
       staying.push_back(rect);
       continue;
     }

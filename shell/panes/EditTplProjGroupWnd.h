@@ -243,7 +243,8 @@ inline constexpr int kToolWindowGap = 4;
 std::vector<CRect> PlacesBesideSheet(const std::vector<CRect>& preferred, const CRect& sheet, const CRect& view,
                                     std::vector<CRect> occupied = {});
 // The shown windows of `tools` that cover `work` (in the client coordinates of `view`; with
-// `keepInView` also those that stand outside the view) move beside the visible part of it
+// `keepInView` also those that stand outside the view), or a window before them that stays,
+// move beside the visible part of it
 // into a free margin of the view, the part of it inside the main window and on the screen;
 // the others stay where they are. False when a window that had to move found no room.
 bool MoveToolWindowsBeside(const std::vector<CWnd*>& tools, CWnd* view, CRect work, bool keepInView);

@@ -2,7 +2,10 @@
 // window manager (openbox) on a virtual X server: after a saved card opens, after
 // "Wiederherstellen" and after "Maximieren" they lie inside the main window, on the
 // screen, and off the part of the card's sheet that the view shows; so too after a start
-// in a window that is not maximised, with the places they had in a maximised one.
+// in a window that is not maximised, with the places they had in a maximised one. A window
+// left small starts whole on the screen at least at its minimum; a card in the smallest
+// window shows as large as the view allows; picture editing's tool window and "Historie"
+// keep off the photo and off each other as the window changes size.
 //
 // The walks wait for what the program reports in its log ("Window exposed|idle") and act
 // once on each report.
@@ -11,7 +14,9 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QImage>
@@ -35,6 +40,9 @@ constexpr QRgb kSheet = qRgb(255, 255, 255);
 // The skin's sizes of the drawing tools and of the alignment window, of the main window's
 // caption buttons; the virtual screen's size.
 const QSize kDrawTools(88, 200), kAlignTools(115, 171), kCaptionButton(46, 40);
+// The skin's size of picture editing's tool window; the height of the caption of "Historie".
+constexpr int kCaptionPx = 22;
+const QSize kPictureTools(88, 116);
 const QRect kScreen(0, 0, 1280, 1024);
 // The caption buttons "Wiederherstellen" and "Maximieren".
 constexpr int kRestore = 1002, kMaximize = 1005;
@@ -151,7 +159,97 @@ class AppToolWindowPlace : public ManagedCardEditingWalk {
     EXPECT_EQ(*code, 0);
   }
 
+  // The card's photo chosen for picture editing ("Bearbeiten" > "Foto-Effekte") until its
+  // tool window and "Historie" show.
+  void EditPhoto() {
+    const fs::path shot = Artefact("picture-windows", "card");
+    const QRect photo = WaitForScreenColour(shot, kCardPhoto, [](const QRect& box) { return box.width() > 40; });
+    ASSERT_GT(photo.width(), 40) << "the card shows no photo\n" << Log();
+    ASSERT_TRUE(ClickHandled(photo.center())) << Log();
+    const size_t mark = TextMark(log_);
+    ASSERT_TRUE(ChooseMenuItem("Bearbeiten", "Foto-Effekte")) << Log();
+    ASSERT_TRUE(WaitForLog("Edit picture group: show group")) << Log();
+    pictureTools_ = WaitForUntitledWindowOfSize(display_, log_, mark, kPictureTools, kWaitMs, [this] { return Alive(); });
+    ASSERT_FALSE(pictureTools_.empty()) << "no tool window of picture editing\n" << Log();
+    history_ = WaitForWindowReport(log_, mark, "exposed", "^Historie$", kWaitMs, [this] { return Alive(); });
+    ASSERT_FALSE(history_.empty()) << "no \"Historie\"\n" << Log();
+  }
+
+  // The place of the window `id` with its frame and the caption above it, which the X
+  // server leaves out of the window's place.
+  QRect FramedPlace(const std::string& id) const {
+    const QRect inner = PlaceOnScreen(display_, id);
+    return inner.isEmpty() ? inner : inner.adjusted(-2, -kCaptionPx, 2, 2);
+  }
+
+  // What the picture `shot` of the screen shows wrong in picture editing: its tool window
+  // or "Historie" outside the main window, on each other, or on the photo (its colour, the
+  // two windows left out); empty when all lies well.
+  std::string PictureWindowsMisplaced(const fs::path& shot) const {
+    const QRect window = PlaceOnScreen(display_, main_);
+    const QRect tools = FramedPlace(pictureTools_), history = FramedPlace(history_);
+    QImage image = QImage(QString::fromStdString(shot.string())).convertToFormat(QImage::Format_RGB32);
+    if (image.isNull() || window.isEmpty() || tools.isEmpty() || history.isEmpty()) return "a window is missing";
+    QPainter painter(&image);
+    painter.fillRect(tools, Qt::black);
+    painter.fillRect(history, Qt::black);
+    painter.end();
+    // The photo: the bluish pixels of the view (the effect shown for a preview brightens
+    // its colour).
+    const auto view = ControlOnScreen(0, "AfxWnd 1106", "Ansicht");
+    if (!view) return "no picture view";
+    QRect photo;
+    const QRect inside = *view & image.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+      for (int x = inside.left(); x <= inside.right(); ++x)
+        if (const QRgb at = image.pixel(x, y); qBlue(at) > qRed(at) + 40 && qRed(at) > 50) photo |= QRect(x, y, 1, 1);
+    const auto name = [](const QRect& r) {
+      return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+             std::to_string(r.height());
+    };
+    std::string wrong = photo.width() < 40 ? "no photo in sight; " : "";
+    for (const auto& [what, rect] : {std::pair{"the tool window ", tools}, std::pair{"\"Historie\" ", history}}) {
+      if (!window.contains(rect)) wrong += what + name(rect) + " outside the main window " + name(window) + "; ";
+      if (rect.intersects(photo)) wrong += what + name(rect) + " on the photo " + name(photo) + "; ";
+    }
+    if (tools.intersects(history)) wrong += "the tool window " + name(tools) + " on \"Historie\" " + name(history) + "; ";
+    return wrong;
+  }
+
+  ::testing::AssertionResult PictureWindowsLieWell(const std::string& when) const {
+    const fs::path shot = Artefact("picture-windows", when);
+    std::string wrong;
+    WaitForScreen(display_, shot, [&] { return (wrong = PictureWindowsMisplaced(shot)).empty(); }, 10000);
+    if (wrong.empty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << when << ": " << wrong << "\n" << Log();
+  }
+
+  // The card with a photo opened with the settings `left`, the photo edited, then the
+  // window's size changed by the caption buttons `buttons` in turn: picture editing's
+  // windows lie well each time.
+  void PictureWalk(const LeftAs& left, const std::vector<int>& buttons) {
+    const fs::path card = dir_ / "Karte.kvp";
+    ASSERT_TRUE(SaveCardWithPhoto(card, dir_ / "foto.png", QSize(240, 180), kCardPhoto))
+        << "the data are staged by the build target kv_data";
+    Leave(left);
+    OpenCard(card);
+    if (HasFatalFailure()) return;
+    EditPhoto();
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(PictureWindowsLieWell(std::string(left.name) + "-opened"));
+    for (size_t i = 0; i < buttons.size(); ++i) {
+      ClickCaptionButton(buttons[i]);
+      if (HasFatalFailure()) return;
+      EXPECT_TRUE(PictureWindowsLieWell(std::string(left.name) + "-" + std::to_string(i + 1) +
+                                        (buttons[i] == kRestore ? "-restored" : "-maximised")));
+    }
+    const auto code = Quit();
+    ASSERT_TRUE(code.has_value()) << Log();
+    EXPECT_EQ(*code, 0);
+  }
+
   std::vector<std::string> tools_;
+  std::string pictureTools_, history_;
 };
 
 // Each start a walk of its own (a program run each): the built-in places in a maximised
@@ -179,26 +277,73 @@ TEST_F(AppToolWindowPlace, AfterARestoredStartAtTheScreensCorner) {
 }
 
 // The window was left small and partly off the screen's bottom right corner (the place a
-// larger screen had room for): the next start shows it whole on the screen, at its size,
-// and the window manager knows the smallest size the window can be given.
+// larger screen had room for), or smaller than the skin's minimum (800 by 600) so near the
+// bottom that the minimum no longer fits there (as earlier builds wrote it): the next start
+// shows it whole on the screen, at its size but never below the minimum, and the window
+// manager knows the smallest size the window can be given.
 TEST_F(AppToolWindowPlace, AStartAfterTheWindowWasLeftSmallAtTheScreensCornerShowsItWhole) {
-  const QSize left(800, 600);
-  Leave({"leftSmall", false, false, QRect(QPoint(900, 700), left), QPoint(232, 100), QPoint(720, 70)});
-  ASSERT_TRUE(StartEditing({}, "^Kolvane Lunavel 2008$")) << Log();
-  ASSERT_TRUE(WaitForLog("Start-up: main window shown")) << Log();
-  QRect shown;
-  WaitForScreen(display_, Artefact("tool-window-place", "leftSmall"), [&] {
-    shown = PlaceOnScreen(display_, main_);
-    return kScreen.contains(shown);
+  struct Case {
+    const char* name;
+    QRect left;
+    QSize shown;
+  };
+  for (const Case& c : {Case{"leftSmall", QRect(900, 700, 800, 600), QSize(800, 600)},
+                        Case{"leftBelowTheMinimum", QRect(790, 430, 800, 560), QSize(800, 600)}}) {
+    SCOPED_TRACE(c.name);
+    Leave({c.name, false, false, c.left, QPoint(232, 100), QPoint(720, 70)});
+    std::error_code ec;
+    fs::remove(log_, ec);
+    ASSERT_TRUE(StartEditing({}, "^Kolvane Lunavel 2008$")) << Log();
+    ASSERT_TRUE(WaitForLog("Start-up: main window shown")) << Log();
+    QRect shown;
+    WaitForScreen(display_, Artefact("tool-window-place", c.name), [&] {
+      shown = PlaceOnScreen(display_, main_);
+      return kScreen.contains(shown);
+    }, 10000);
+    EXPECT_TRUE(kScreen.contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width() << "x"
+                                         << shown.height() << "\n" << Log();
+    EXPECT_EQ(shown.size(), c.shown);
+    const std::string hints = OutputOf(OnDisplay(display_) + "xprop -id " + main_ + " WM_NORMAL_HINTS 2>/dev/null");
+    EXPECT_NE(hints.find("minimum size: 800 by 600"), std::string::npos) << hints;
+    const auto code = Quit();
+    ASSERT_TRUE(code.has_value()) << Log();
+    EXPECT_EQ(*code, 0);
+  }
+}
+
+// The birthday card opened in a main window of the skin's smallest size (800 by 600): its
+// pages show whole as large as the view allows (16 %), not shrunk to the smallest zoom to
+// leave the drawing tools a margin beside them.
+TEST_F(AppToolWindowPlace, ACardOpenedInTheSmallestWindowShowsAsLargeAsTheViewAllows) {
+  const fs::path card = SaveBirthdayCard(dir_.Path());
+  ASSERT_FALSE(card.empty()) << "the data are staged by the build target kv_data";
+  Leave({"smallest", true, false, QRect(200, 180, 800, 600), QPoint(232, 100), QPoint(720, 70)});
+  OpenCard(card);
+  if (HasFatalFailure()) return;
+  // The zoom box names the zoom the page came in at, once the program is idle after opening.
+  const std::regex zoomBox("Control: 0x[0-9a-f]+ COMBOBOX 1003 [-0-9,]+ \"(\\d+) %\"\n");
+  std::string zoom;
+  WaitForScreen(display_, Artefact("tool-window-place", "smallest"), [&] {
+    const std::string said = ReadText(log_);
+    for (std::sregex_iterator m(said.begin(), said.end(), zoomBox), end; m != end; ++m) zoom = (*m)[1];
+    return zoom == "16";
   }, 10000);
-  EXPECT_TRUE(kScreen.contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width() << "x"
-                                       << shown.height() << "\n" << Log();
-  EXPECT_EQ(shown.size(), left);
-  const std::string hints = OutputOf(OnDisplay(display_) + "xprop -id " + main_ + " WM_NORMAL_HINTS 2>/dev/null");
-  EXPECT_NE(hints.find("minimum size: 800 by 600"), std::string::npos) << hints;
+  EXPECT_EQ(zoom, "16") << Log();
   const auto code = Quit();
   ASSERT_TRUE(code.has_value()) << Log();
   EXPECT_EQ(*code, 0);
+}
+
+// Picture editing's tool window and "Historie" lie inside the main window, off the photo
+// and off each other: in a window of the skin's smallest size (800 by 600), and in a
+// maximised window made that small and larger again.
+TEST_F(AppToolWindowPlace, PictureEditingsWindowsInTheSmallestWindow) {
+  PictureWalk({"pictureSmallest", false, false, QRect(200, 180, 800, 600), QPoint(232, 100), QPoint(720, 70)}, {});
+}
+
+TEST_F(AppToolWindowPlace, PictureEditingsWindowsAfterTheWindowWasMadeSmallAndLargeAgain) {
+  PictureWalk({"pictureResized", false, true, QRect(200, 180, 800, 600), QPoint(232, 100), QPoint(720, 70)},
+              {kRestore, kMaximize});
 }
 
 }  // namespace app_tool_window_place_test

@@ -1,10 +1,12 @@
 // The running program on a virtual X server: a double click on a product type of the
-// main screen opens that type's templates, as the template button does after a click.
+// main screen opens that type's templates, as the template button does after a click, with
+// the template view filling its frame to the edges.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -76,6 +78,35 @@ TEST_F(AppTypeDoubleClickProcess, ADoubleClickOnTheCardTypeShowsTheCardTemplates
            std::to_string(card.y()) + " click --repeat 2 --delay 0 1");
   EXPECT_TRUE(WaitForLog("Select template group: show group", 20000))
       << "the double click left the main screen\n" << kv::test::ReadFile(log_);
+
+  // The template view fills its frame up to the frame's right and bottom edges at once: no
+  // strip of the frame's grey stays where its scroll bars, which the cards do not need,
+  // lay before the first layout.
+  const size_t templateGroup = index.find("<wndgroup id=\"2\">");
+  const size_t templateFrameAt = index.find("<window id=\"1102\"", templateGroup);
+  const auto templateFrame = SkinTagRect(index, "<window id=\"1102\"", templateGroup);
+  const auto templateBackground = SkinViewColour(index, "selecttpl", templateFrameAt);
+  ASSERT_TRUE(templateFrame && templateBackground) << "the shipped skin lacks the template view";
+  const QRect templates = QRect(templateFrame->topLeft(), templateFrame->size() + shown.size() - mainWnd->size())
+                              .translated(shown.topLeft());
+  const QPoint rightEdge(templates.right() - 8, templates.center().y()),
+      bottomEdge(templates.center().x(), templates.bottom() - 8);
+  // The white list of the categories left of the view tells the template screen is shown.
+  const QPoint categories(shown.left() + 100, templates.top() + 60);
+  const fs::path shot = kv::test::BinDir().parent_path() / "artefacts" / "type-double-click-templates.png";
+  fs::create_directories(shot.parent_path());
+  const auto filled = [&] {
+    const QImage image = QImage(QString::fromStdString(shot.string())).convertToFormat(QImage::Format_RGB32);
+    const auto near = [&](const QPoint& at, QRgb b) {
+      const QRgb p = image.pixel(at);
+      return std::abs(qRed(p) - qRed(b)) <= 3 && std::abs(qGreen(p) - qGreen(b)) <= 3 && std::abs(qBlue(p) - qBlue(b)) <= 3;
+    };
+    return image.valid(rightEdge) && image.valid(bottomEdge) && image.valid(categories) &&
+           near(categories, qRgb(255, 255, 255)) && near(rightEdge, *templateBackground) &&
+           near(bottomEdge, *templateBackground);
+  };
+  WaitForScreen(display, shot, filled, 10000);
+  EXPECT_TRUE(filled()) << "the template view leaves its frame's edges grey";
 
   const auto code = Quit();
   ASSERT_TRUE(code.has_value()) << "the program did not end";

@@ -52,6 +52,7 @@
 #include "shell/editing/PageLayoutWnd.h"
 #include "shell/editing/PaintTools.h"
 #include "shell/app/PavrinoApp.h"
+#include "shell/panes/CategWnd.h"
 #include "shell/editing/TemplatesView.h"
 #include "templates/catalogue/AddTplFamilyDlg.h"
 #include "templates/catalogue/CreateTplMgr.h"
@@ -1054,6 +1055,44 @@ TEST_F(MainWndCommandsTest, DeleteRemovesFromTheListAndTheFilesOnlyOnYes) {
     for (const auto& entry : TemplateView()->GetItems()) EXPECT_NE(entry->GetObject(), static_cast<CObject*>(target));
   }
   EXPECT_EQ(FamilyPane()->GetCurrentItem(), nullptr);
+}
+
+// "Bearbeiten" > "Vorlagengenerator" in picture editing: the generator gets a copy of the
+// card the photo belongs to, as from project editing, and its "Zurück" leads back to the
+// card in project editing. Without a card the entry is greyed and does nothing.
+TEST_F(MainWndCommandsTest, TheTemplateGeneratorFromPictureEditingGetsTheCard) {
+  LoadPicturePlugins();
+  ASSERT_NE(CardWithPhoto(), nullptr);
+  CXmlProject* card = Current();
+  Command(2031);
+  ASSERT_EQ(Mode(), APPMODE_EDIT_PICTURE);
+  const auto offered = [&] {
+    RecordingCmdUI ui;
+    ui.m_nID = 771;
+    ui.DoUpdate(main_, FALSE);
+    return !ui.asked || ui.enabled;
+  };
+  EXPECT_TRUE(offered());
+  kv::MessageRecorder messages;
+  Command(771);
+  ASSERT_EQ(Mode(), APPMODE_WIZARD);
+  ASSERT_NE(WizardPane()->GetProject(), nullptr);
+  EXPECT_NE(WizardPane()->GetProject(), card);
+  EXPECT_EQ(WizardPane()->GetProject()->GetPageCount(), card->GetPageCount());
+  EXPECT_EQ(Current(), card);
+  CCategWnd* back = CCategWnd::OfGroup(*main_, CMainWnd::kGroupSelWizard);
+  ASSERT_NE(back, nullptr);
+  back->SendMessage(WM_COMMAND, CCategWnd::kCmdBack, 0);
+  kv::PumpUiEvents();
+  EXPECT_EQ(Mode(), APPMODE_EDIT_PROJECT);
+  EXPECT_EQ(Current(), card);
+  EXPECT_TRUE(messages.Texts().empty());
+
+  app_.SetCurrentProject(nullptr);
+  Enter(APPMODE_EDIT_PICTURE);
+  EXPECT_FALSE(offered());
+  Command(771);
+  EXPECT_EQ(Mode(), APPMODE_EDIT_PICTURE);
 }
 
 TEST_F(MainWndCommandsTest, TheWizardFromFamilySelection) {

@@ -5,6 +5,7 @@
 // back from picture editing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,6 +19,9 @@
 #include "tests/shell/support/MainWndFixture.h"
 #include "ui/XMLScrollView.h"
 #include "ui/XMLScrollViewFrame.h"
+#include "ui/XMLListCtrl.h"
+#include "ui/XMLScrollBar.h"
+#include "shell/panes/CategWnd.h"
 
 namespace main_wnd_sizes_test {
 
@@ -159,6 +163,47 @@ TEST_F(MainWndSizes, ACardComesBackFromPictureEditingAtTheZoomItShowed) {
     ASSERT_EQ(Mode(), APPMODE_EDIT_PROJECT);
     EXPECT_EQ(view->GetZoom(), shown) << (chosen ? "a chosen zoom" : "best view");
   }
+}
+
+// The album list of project editing, whose last album is chosen when the card comes in:
+// its skinned bar says where the list stands (the thumb at the end while the list shows
+// its last album), at every size the window is given.
+TEST_F(MainWndSizes, TheAlbumListsBarFollowsTheListAtEverySize) {
+  ASSERT_NE(EditCard(), nullptr);
+  CCategWnd* categ = CCategWnd::OfGroup(*main_, CMainWnd::kGroupEditProject);
+  ASSERT_NE(categ, nullptr);
+  CXMLListCtrl* list = categ->GetAlbumListBox();
+  ASSERT_NE(list, nullptr);
+  CXMLScrollBar* bar = list->GetScrollBar();
+  ASSERT_NE(bar, nullptr);
+  for (const CSize& size : {CSize(800, 600), CSize(1280, 1024), CSize(1024, 768), CSize(800, 600)}) {
+    Resize(size);
+    const std::string when = std::to_string(size.cx) + "x" + std::to_string(size.cy);
+    CRect client;
+    list->GetClientRect(&client);
+    const int rows = list->GetItemCount(), rowPx = list->GetRowHeight();
+    const int maximum = std::max(0, rows * rowPx - client.Height());
+    SCOPED_TRACE(when + ", " + std::to_string(rows) + " albums");
+    EXPECT_EQ(bar->IsWindowVisible() != FALSE, maximum > 0);
+    if (maximum == 0) continue;
+    int low = 0, high = 0;
+    bar->GetRange(low, high);
+    EXPECT_EQ(high, maximum);
+    // Where the list stands: the row at its top (beyond the range's end when the last row
+    // shows in part, where the thumb stops at its end).
+    EXPECT_EQ(bar->GetPos(), list->GetTopIndex() * rowPx);
+  }
+  // The list brought to its first album and back to its last, as choosing one does: the
+  // thumb goes along.
+  int low = 0, high = 0;
+  bar->GetRange(low, high);
+  ASSERT_GT(high, 0) << "the smallest window shows every album";
+  list->EnsureVisible(0, FALSE);
+  kv::PumpUiEvents();
+  EXPECT_EQ(bar->GetPos(), 0);
+  list->EnsureVisible(list->GetItemCount() - 1, FALSE);
+  kv::PumpUiEvents();
+  EXPECT_GE(bar->GetPos(), high);
 }
 
 }  // namespace main_wnd_sizes_test
