@@ -9,7 +9,11 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 dir="$("$here/tools/setup.sh" test | tail -n 1)"
 cmake --build "$dir" -j "$(nproc)"
 echo "Build: $(( $(date +%s) - start )) s"
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:${ASAN_OPTIONS:-}"
+# The leak checker's walk over the threads at a program's end can crash on the
+# dynamic thread-local blocks of a thread that is just ending (this compiler's runtime
+# follows them through __tls_get_addr); without that following it only counts fewer
+# places as roots, so it misses no leak.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0:${ASAN_OPTIONS:-}"
 export LSAN_OPTIONS="suppressions=$here/tools/lsan.supp:print_suppressions=0:${LSAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
 export QT_QPA_PLATFORM=offscreen

@@ -169,7 +169,11 @@ void CPropertySheet::FitTabRow() {
   CRect frame;
   tabs_->GetWindowRect(&frame);
   ScreenToClient(&frame);
-  const int wider = row - frame.Width();
+  // It grows no wider than the screen it stands on: a row longer than that scrolls.
+  CRect window;
+  GetWindowRect(&window);
+  const CRect area = GetWorkAreaAt(POINT{window.left + window.Width() / 2, window.top + window.Height() / 2});
+  const int wider = std::min(row - frame.Width(), std::max(0, int(area.Width()) - int(window.Width())));
   if (wider <= 0) return;
   tabs_->SetWindowPos(nullptr, 0, 0, frame.Width() + wider, frame.Height(), SWP_NOMOVE | SWP_NOZORDER);
   // The buttons keep to the right edge.
@@ -181,9 +185,9 @@ void CPropertySheet::FitTabRow() {
     ScreenToClient(&rect);
     button->SetWindowPos(nullptr, rect.left + wider, rect.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   }
-  CRect window;
-  GetWindowRect(&window);
-  SetWindowPos(nullptr, window.left - wider / 2, window.top, window.Width() + wider, window.Height(), SWP_NOZORDER);
+  const int width = window.Width() + wider;
+  const int left = std::clamp(int(window.left) - wider / 2, int(area.left), int(area.right) - width);
+  SetWindowPos(nullptr, left, window.top, width, window.Height(), SWP_NOZORDER);
 }
 
 bool CPropertySheet::ShowPage(int index) {
