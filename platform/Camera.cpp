@@ -43,16 +43,13 @@ constexpr const char* kGPhoto2LibraryName = "libgphoto2.so.6";
 // The library, loaded on the first call; null when it cannot be loaded or lacks one of the
 // functions. Never unloaded: the drivers it loads stay for the run (KeepDriversLoaded).
 const GPhoto2* LoadGPhoto2() {
-  static const GPhoto2* const loaded = []() -> const GPhoto2* {
-    static DynamicLibrary& library = *new DynamicLibrary;
-    if (!library.Open(kGPhoto2LibraryName)) return nullptr;
-    static GPhoto2 functions;
+  static const GPhoto2* const loaded = LoadFunctionTable<GPhoto2>(kGPhoto2LibraryName, [](DynamicLibrary& library, GPhoto2& functions) {
     bool ok = true;
 #define KV_GPHOTO2_BIND(name) ok = library.Bind(#name, functions.name) && ok;
     KV_GPHOTO2_FUNCTIONS(KV_GPHOTO2_BIND)
 #undef KV_GPHOTO2_BIND
-    return ok ? &functions : nullptr;
-  }();
+    return ok;
+  });
   return loaded;
 }
 

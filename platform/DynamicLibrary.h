@@ -36,4 +36,16 @@ class DynamicLibrary {
   std::string error_;
 };
 
+// A table of a system library's functions, for a caller that keeps the result in a static
+// of its own so that it is made once: the library is opened and kept for the run (never
+// unloaded), and `bindAll(library, table)` looks each function up. Null when the library
+// cannot be loaded or lacks one of them.
+template <typename Table, typename BindAll>
+const Table* LoadFunctionTable(const char* libraryName, BindAll bindAll) {
+  static DynamicLibrary& library = *new DynamicLibrary;
+  static Table table;
+  if (!library.Open(libraryName)) return nullptr;
+  return bindAll(library, table) ? &table : nullptr;
+}
+
 }  // namespace kv

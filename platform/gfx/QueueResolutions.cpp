@@ -40,16 +40,13 @@ constexpr const char* kCupsLibraryName = "libcups.so.2";
 // The library, loaded on the first call and kept; null when it cannot be loaded or lacks
 // one of the functions.
 const Cups* LoadCups() {
-  static const Cups* const loaded = []() -> const Cups* {
-    static DynamicLibrary& library = *new DynamicLibrary;
-    if (!library.Open(kCupsLibraryName)) return nullptr;
-    static Cups functions;
+  static const Cups* const loaded = LoadFunctionTable<Cups>(kCupsLibraryName, [](DynamicLibrary& library, Cups& functions) {
     bool ok = true;
 #define KV_CUPS_BIND(name) ok = library.Bind(#name, functions.name) && ok;
     KV_CUPS_FUNCTIONS(KV_CUPS_BIND)
 #undef KV_CUPS_BIND
-    return ok ? &functions : nullptr;
-  }();
+    return ok;
+  });
   return loaded;
 }
 
