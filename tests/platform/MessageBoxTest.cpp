@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QThread>
@@ -44,6 +45,34 @@ TEST(MessageBox, DefaultAnswerOfEachButtonSet) {
       {0xf, IDOK},  // unknown button set
   };
   for (const auto& c : cases) EXPECT_EQ(DefaultAnswer(c.type), c.answer) << std::hex << c.type;
+}
+
+// A box closed without a button answers what loses nothing: while the program goes on
+// "Abbrechen" where the box has it; else "Ja" for a question whose "Ja" keeps the user's
+// work, and the refusal for any other.
+TEST(MessageBox, AClosedBoxAnswersWhatLosesNothing) {
+  struct Case {
+    unsigned type;
+    bool sessionEnding;
+    int answer;
+  } cases[] = {
+      {MB_YESNO | MB_ICONQUESTION, false, IDNO},
+      {MB_YESNO | MB_ICONQUESTION, true, IDNO},
+      {MB_YESNO | MB_ICONQUESTION | MB_YESKEEPSWORK, false, IDYES},
+      {MB_YESNO | MB_ICONQUESTION | MB_YESKEEPSWORK, true, IDYES},
+      {MB_YESNOCANCEL, false, IDCANCEL},
+      {MB_YESNOCANCEL, true, IDCANCEL},
+      {MB_YESNOCANCEL | MB_YESKEEPSWORK, false, IDCANCEL},
+      {MB_YESNOCANCEL | MB_YESKEEPSWORK, true, IDYES},
+      {MB_OKCANCEL | MB_YESKEEPSWORK, true, IDCANCEL},
+      {MB_OK | MB_YESKEEPSWORK, true, IDOK},
+      {MB_ABORTRETRYIGNORE | MB_DEFBUTTON2, false, IDRETRY},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ClosedAnswer(c.type, c.sessionEnding), c.answer) << std::hex << c.type << " " << c.sessionEnding;
+  // The mark changes nothing else about the box.
+  EXPECT_EQ(DefaultAnswer(MB_YESNO | MB_DEFBUTTON2 | MB_YESKEEPSWORK), IDNO);
+  EXPECT_EQ(AnswersOf(MB_YESNOCANCEL | MB_YESKEEPSWORK), (std::vector<int>{IDYES, IDNO, IDCANCEL}));
 }
 
 TEST(MessageBox, WithoutPresenterTheTextGoesToStandardError) {
@@ -144,6 +173,25 @@ class QtMessageBox : public testing::Test {
     timer->start();
   }
 
+  // Closes the box once it shows: with Escape, or as its close box does.
+  void CloseWhenShown(bool escape) {
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(1);
+    QObject::connect(timer, &QTimer::timeout, [timer, escape] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || !box->isVisible()) return;
+      timer->stop();
+      timer->deleteLater();
+      if (escape) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(box, &press);
+      } else {
+        box->close();
+      }
+    });
+    timer->start();
+  }
+
   MessagePresenter* old_ = nullptr;
   SeenBox seen_;
 };
@@ -172,6 +220,23 @@ TEST_F(QtMessageBox, ShowsGermanButtonsAndAnswersTheClickedOne) {
     expected.sort();
     EXPECT_EQ(shown, expected) << c.type;
   }
+}
+
+// Its close box and Escape answer as a box closed without a button does.
+TEST_F(QtMessageBox, TheCloseBoxAndEscapeAnswerWhatLosesNothing) {
+  struct Case {
+    unsigned type;
+    int answer;
+  } cases[] = {
+      {MB_YESNO | MB_ICONQUESTION, IDNO},
+      {MB_YESNO | MB_ICONQUESTION | MB_YESKEEPSWORK, IDYES},
+      {MB_YESNOCANCEL | MB_ICONQUESTION | MB_YESKEEPSWORK, IDCANCEL},
+  };
+  for (const auto& c : cases)
+    for (bool escape : {false, true}) {
+      CloseWhenShown(escape);
+      EXPECT_EQ(ShowMessage("Wollen sie speichern!", c.type), c.answer) << std::hex << c.type << " " << escape;
+    }
 }
 
 TEST_F(QtMessageBox, ShowsTextIconCaptionAndDefaultButton) {
