@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
+#include <functional>
 #include <thread>
 
 #include "platform/Paths.h"
@@ -145,16 +146,23 @@ class QtMessageBox : public testing::Test {
   }
   void TearDown() override { SetMessagePresenter(old_); }
 
-  // Watches for the box on the user-interface thread, notes how it looks and clicks the
-  // button with the text `click`.
-  void ClickWhenShown(const QString& click) {
+  // Runs `action` on the box on the user-interface thread once it shows.
+  static void WhenShown(std::function<void(QMessageBox*)> action) {
     auto* timer = new QTimer(qApp);
     timer->setInterval(1);
-    QObject::connect(timer, &QTimer::timeout, [this, timer, click] {
+    QObject::connect(timer, &QTimer::timeout, [timer, action] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       if (!box || !box->isVisible()) return;
       timer->stop();
       timer->deleteLater();
+      action(box);
+    });
+    timer->start();
+  }
+
+  // Notes how the box looks and clicks the button with the text `click`.
+  void ClickWhenShown(const QString& click) {
+    WhenShown([this, click](QMessageBox* box) {
       seen_.title = box->windowTitle();
       seen_.text = box->text();
       seen_.format = box->textFormat();
@@ -170,18 +178,11 @@ class QtMessageBox : public testing::Test {
       seen_.defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
       if (target) target->click();
     });
-    timer->start();
   }
 
-  // Closes the box once it shows: with Escape, or as its close box does.
-  void CloseWhenShown(bool escape) {
-    auto* timer = new QTimer(qApp);
-    timer->setInterval(1);
-    QObject::connect(timer, &QTimer::timeout, [timer, escape] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (!box || !box->isVisible()) return;
-      timer->stop();
-      timer->deleteLater();
+  // Closes the box: with Escape, or as its close box does.
+  static void CloseWhenShown(bool escape) {
+    WhenShown([escape](QMessageBox* box) {
       if (escape) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(box, &press);
@@ -189,7 +190,6 @@ class QtMessageBox : public testing::Test {
         box->close();
       }
     });
-    timer->start();
   }
 
   MessagePresenter* old_ = nullptr;

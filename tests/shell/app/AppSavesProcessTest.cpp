@@ -148,13 +148,9 @@ TEST_F(AppSavesProcess, ASavedProjectChangedAndQuitWithJaIsSavedIntoItsFileWitho
   const auto alive = [this] { return Alive(); };
 
   const fs::path sheet = dir_ / ("Sudoku Blatt." + extension_);
-  const auto saveAs = ControlOnScreen(0, "BUTTON 3003", "Speichern als");
-  ASSERT_TRUE(saveAs) << "no \"Speichern als\"\n" << Log();
-  size_t mark = TextMark(log_);
-  ClickAt(display_, saveAs->center().x(), saveAs->center().y());
-  const std::string dialog = WaitForWindowReport(log_, mark, "activated", "^Speichern unter$", kWaitMs, alive);
+  const std::string dialog = ClickSaveAs();
   ASSERT_FALSE(dialog.empty()) << "no save dialog\n" << Log();
-  mark = TextMark(log_);
+  size_t mark = TextMark(log_);
   AnswerActiveFileDialog(display_, sheet);
   ASSERT_TRUE(WaitForReportOfWindow(log_, mark, "hidden", dialog, kWaitMs, alive)) << Log();
   // A key in the main window, handled once the save is done.
