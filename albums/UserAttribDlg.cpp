@@ -174,7 +174,7 @@ BOOL CUserAttribDlg::OnInitDialog() {
 
 bool CUserAttribDlg::AskToSave() {
   if (!SaveEnabled()) return false;
-  if (kv::ShowMessage(kStrAskSave, kv::MB_YESNO | kv::MB_ICONQUESTION) != IDYES) return false;
+  if (kv::ShowMessage(kStrAskSave, kv::MB_YESNO | kv::MB_ICONQUESTION | kv::MB_YESKEEPSWORK) != IDYES) return false;
   OnSave();
   return true;
 }

@@ -8,6 +8,7 @@
 
 #include "document/BaseProject.h"
 #include "foundation/Xml.h"
+#include "platform/FileStamp.h"
 
 class CKVCategory;
 class CPictureInfo;
@@ -100,6 +101,10 @@ class CXmlProject : public CBaseProject {
   // Save under `path` as the path (or the second path); the project keeps its old one
   // when the file could not be written.
   virtual bool SaveAs(const std::string& path, bool toSecondPath, bool withPreviews);
+  // Whether `path` is the file this project last read or wrote and something else has
+  // changed it since (another program, or another window of this one, saved over it). A
+  // file the project never read or wrote, or one that is gone, has not changed.
+  bool IsFileChangedSince(const std::string& path) const;
   // Which texts MatchesKeywords looks at.
   struct KeywordSearch {
     bool keywords = true;
@@ -201,4 +206,10 @@ class CXmlProject : public CBaseProject {
   std::string m_path;
   std::string m_secondPath;
   std::unique_ptr<CUser> m_pUser;
+
+ private:
+  // The file the project last read or wrote, as it was then.
+  void RememberFile(const std::string& path, const kv::FileStamp& stamp);
+  std::string m_knownFile;
+  kv::FileStamp m_knownStamp;
 };

@@ -188,6 +188,8 @@ bool CXmlProject::ReadProperties(const XmlElement& root) {
 }
 
 bool CXmlProject::Load(const std::string& path, bool initialize, bool quiet) {
+  // Taken before the reading: a file changed while it is read counts as changed.
+  const kv::FileStamp stamp = kv::FileStamp::OfPath(path);
   std::unique_ptr<kv::ZipReader> archive;
   XmlDocument doc;
   XmlElement root;
@@ -212,6 +214,7 @@ bool CXmlProject::Load(const std::string& path, bool initialize, bool quiet) {
   // From here on nothing can fail: the file is taken over.
   m_path = path;
   m_originalPath = path;
+  RememberFile(path, stamp);
   ReadProperties(root);
   const XmlCollection children = GetChildren(root);
   if (const XmlElement user = GetChildItemByName(children, "user")) {
@@ -433,7 +436,31 @@ bool CXmlProject::Save(bool toSecondPath, bool withPreviews) {
     ShowNotSaved(target, error);
     return false;
   }
+  RememberFile(target, kv::FileStamp::OfPath(target));
   return true;
+}
+
+namespace {
+
+// Two names of one file: the same path once made absolute and normal.
+bool SamePath(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  const fs::path first = fs::absolute(a, ec).lexically_normal();
+  const fs::path second = fs::absolute(b, ec).lexically_normal();
+  return !a.empty() && !b.empty() && first == second;
+}
+
+}  // namespace
+
+void CXmlProject::RememberFile(const std::string& path, const kv::FileStamp& stamp) {
+  m_knownFile = path;
+  m_knownStamp = stamp;
+}
+
+bool CXmlProject::IsFileChangedSince(const std::string& path) const {
+  if (!SamePath(path, m_knownFile)) return false;
+  const kv::FileStamp now = kv::FileStamp::OfPath(path);
+  return now.exists && now != m_knownStamp;
 }
 
 bool CXmlProject::Resave() {
@@ -461,10 +488,13 @@ bool CXmlProject::DeletePreview(int pageIndex) {
   const std::string name = GetPreviewEntryName(pageIndex);
   if (!archive.HasEntry(name)) return true;
   std::string error;
+  // A file that was as the project knew it is so after the project's own change.
+  const bool known = !IsFileChangedSince(m_path);
   if (!kv::WriteProjectArchive(m_path, {}, {name}, error)) {
     ShowNotSaved(m_path, error);
     return false;
   }
+  if (known && SamePath(m_path, m_knownFile)) RememberFile(m_path, kv::FileStamp::OfPath(m_path));
   return true;
 }
 

@@ -1,8 +1,9 @@
 #include "platform/MessageBox.h"
 
+#include <algorithm>
 #include <atomic>
-#include <iterator>
 #include <cstdio>
+#include <vector>
 
 #include "platform/Paths.h"
 #include "platform/StringTable.h"
@@ -44,21 +45,34 @@ int ShowMessage(unsigned stringId, unsigned type) {
   return ShowMessage(text, type);
 }
 
+std::vector<int> AnswersOf(unsigned type) {
+  switch (type & 0xf) {
+    case MB_OKCANCEL: return {IDOK, IDCANCEL};
+    case MB_ABORTRETRYIGNORE: return {IDABORT, IDRETRY, IDIGNORE};
+    case MB_YESNOCANCEL: return {IDYES, IDNO, IDCANCEL};
+    case MB_YESNO: return {IDYES, IDNO};
+    case MB_RETRYCANCEL: return {IDRETRY, IDCANCEL};
+    default: return {IDOK};
+  }
+}
+
 int DefaultAnswer(unsigned type) {
-  static const int kButtons[][3] = {
-      {IDOK, 0, 0},                   // MB_OK
-      {IDOK, IDCANCEL, 0},            // MB_OKCANCEL
-      {IDABORT, IDRETRY, IDIGNORE},   // MB_ABORTRETRYIGNORE
-      {IDYES, IDNO, IDCANCEL},        // MB_YESNOCANCEL
-      {IDYES, IDNO, 0},               // MB_YESNO
-      {IDRETRY, IDCANCEL, 0},         // MB_RETRYCANCEL
-  };
-  unsigned set = type & 0xf;
-  if (set >= std::size(kButtons)) set = MB_OK;
-  unsigned index = (type >> 8) & 0xf;
+  const std::vector<int> answers = AnswersOf(type);
+  const size_t index = (type >> 8) & 0xf;
   // A default beyond the buttons of the set falls back to the first one.
-  if (index >= 3 || kButtons[set][index] == 0) index = 0;
-  return kButtons[set][index];
+  return index < answers.size() ? answers[index] : answers.front();
+}
+
+int ClosedAnswer(unsigned type, bool sessionEnding) {
+  const std::vector<int> answers = AnswersOf(type);
+  const auto has = [&answers](int answer) { return std::find(answers.begin(), answers.end(), answer) != answers.end(); };
+  // While the program goes on, cancel leaves everything as it was.
+  if (has(IDCANCEL) && !sessionEnding) return IDCANCEL;
+  if ((type & MB_YESKEEPSWORK) && has(IDYES)) return IDYES;
+  // Nobody said yes to anything.
+  for (int refusal : {IDCANCEL, IDNO})
+    if (has(refusal)) return refusal;
+  return DefaultAnswer(type);
 }
 
 MessageRecorder::MessageRecorder() : previous_(SetMessagePresenter(this)) {}

@@ -24,6 +24,11 @@ enum : unsigned {
   MB_ICONINFORMATION = 0x40,
   MB_DEFBUTTON2 = 0x100,
   MB_DEFBUTTON3 = 0x200,
+  // A question whose "Ja" keeps the user's work (saves the edits, takes them over). A box
+  // closed without a button answers what loses nothing: without this, the refusal
+  // ("Abbrechen", else "Nein"); with it, "Ja" where no "Abbrechen" can keep the program
+  // where it was (the box has none, or the session is ending).
+  MB_YESKEEPSWORK = 0x10000000,
 };
 // Answers.
 enum : int { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7 };
@@ -49,8 +54,14 @@ int ShowMessage(const std::string& text, unsigned type = MB_OK, const std::strin
 // The same with a text of the string table.
 int ShowMessage(unsigned stringId, unsigned type = MB_OK);
 
+// The answers of a button set, in the order the set names its buttons.
+std::vector<int> AnswersOf(unsigned type);
 // The default answer of a button set (first button unless MB_DEFBUTTONn says otherwise).
 int DefaultAnswer(unsigned type);
+
+// The answer of a box closed without a button: by the user (its close box, Escape), or by
+// the end of the session when `sessionEnding`.
+int ClosedAnswer(unsigned type, bool sessionEnding);
 
 // Records every message and answers from a script (default answer when it runs out).
 // Installs itself for its lifetime.

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/AtomicFile.h"
+#include "platform/FileStamp.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
 
@@ -328,33 +329,6 @@ bool Parse(std::string_view text, Node& root) {
   }
   return clean;
 }
-
-// What identifies one version of the file: an atomic replacement gives a new inode, an
-// edit in place a new modification time or size.
-struct FileStamp {
-  bool exists = false;
-  dev_t dev = 0;
-  ino_t ino = 0;
-  off_t size = 0;
-  timespec mtime{};
-  timespec ctime{};
-
-  static FileStamp Of(const struct stat& st) {
-    FileStamp s;
-    s.exists = true;
-    s.dev = st.st_dev;
-    s.ino = st.st_ino;
-    s.size = st.st_size;
-    s.mtime = st.st_mtim;
-    s.ctime = st.st_ctim;
-    return s;
-  }
-  bool operator==(const FileStamp& o) const {
-    return exists == o.exists && dev == o.dev && ino == o.ino && size == o.size &&
-           mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec &&
-           ctime.tv_sec == o.ctime.tv_sec && ctime.tv_nsec == o.ctime.tv_nsec;
-  }
-};
 
 // The side lock file serialises the writers of all programs that share the store.
 class WriterLock {

@@ -8,7 +8,6 @@
 #include <QMetaObject>
 #include <QPushButton>
 #include <QThread>
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -35,18 +34,6 @@ const ButtonInfo kButtons[] = {
     {IDYES, QMessageBox::Yes, "Ja"},
     {IDNO, QMessageBox::No, "Nein"},
 };
-
-// The answers of each button set, in the order the set names them.
-std::vector<int> Answers(unsigned type) {
-  switch (type & 0xf) {
-    case MB_OKCANCEL: return {IDOK, IDCANCEL};
-    case MB_ABORTRETRYIGNORE: return {IDABORT, IDRETRY, IDIGNORE};
-    case MB_YESNOCANCEL: return {IDYES, IDNO, IDCANCEL};
-    case MB_YESNO: return {IDYES, IDNO};
-    case MB_RETRYCANCEL: return {IDRETRY, IDCANCEL};
-    default: return {IDOK};
-  }
-}
 
 const ButtonInfo& InfoOf(int answer) {
   for (const auto& info : kButtons)
@@ -87,19 +74,10 @@ QWidget* EnabledOwner(QWidget* parent) {
   return best;
 }
 
-// The answer of a box that was closed without a button (or ended with the session):
-// cancel where the set has it, else no; nobody said yes to anything.
-int ClosedAnswer(const MessageRequest& request) {
-  const std::vector<int> answers = Answers(request.type);
-  for (int refusal : {IDCANCEL, IDNO})
-    if (std::find(answers.begin(), answers.end(), refusal) != answers.end()) return refusal;
-  return DefaultAnswer(request.type);
-}
-
 // Runs the box; only on the user-interface thread. Once the session has ended nobody
 // answers: the box is not shown and ends as closed.
 int RunBox(const MessageRequest& request) {
-  if (SessionEnded()) return ClosedAnswer(request);
+  if (SessionEnded()) return ClosedAnswer(request.type, true);
   ui::CancelModeForModalWindow();
   QWidget* parent = QApplication::activeModalWidget();
   if (!parent)
@@ -112,12 +90,14 @@ int RunBox(const MessageRequest& request) {
                   QString::fromStdString(request.text), QMessageBox::NoButton, parent);
   // Messages are plain text; a "<" in a file name must not turn them into markup.
   box.setTextFormat(Qt::PlainText);
-  std::vector<int> answers = Answers(request.type);
+  const std::vector<int> answers = AnswersOf(request.type);
   for (int answer : answers) {
     const ButtonInfo& info = InfoOf(answer);
     box.addButton(info.button)->setText(QString::fromUtf8(info.text));
   }
   box.setDefaultButton(InfoOf(DefaultAnswer(request.type)).button);
+  // Its close box and Escape answer what loses nothing, as the question says.
+  box.setEscapeButton(InfoOf(ClosedAnswer(request.type, false)).button);
   // A box sized to a short text would cut its own title: it is at least as wide as the
   // title with the title bar's icon and buttons beside it.
   if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
@@ -133,8 +113,8 @@ int RunBox(const MessageRequest& request) {
     for (int answer : answers)
       if (InfoOf(answer).button == button) return answer;
   }
-  // Closed without a button (the window was closed).
-  return ClosedAnswer(request);
+  // Closed without a button: the session's end closed it.
+  return ClosedAnswer(request.type, SessionEndPending());
 }
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include <utility>
 
 #include "platform/Text.h"
+#include "platform/ui/EventLoop.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/GdiObjects.h"
 #include "platform/gfx/Region.h"
@@ -387,6 +388,8 @@ void EndModalLoops() {
 }
 
 int RunToolkitDialog(QDialog& dialog) {
+  // Once the session has ended nobody answers: the dialog ends as cancelled unseen.
+  if (kv::SessionEnded()) return QDialog::Rejected;
   CancelModeForModalWindow();
   EnterModalLoop();
   return ExecToolkitModal(dialog);

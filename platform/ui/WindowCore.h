@@ -438,7 +438,8 @@ void ServeSentMessagesUntil(const std::function<bool()>& done);
 bool DroppingCloseRequests();
 // Runs one of the toolkit's own dialogs (a file, colour, font or print dialog) modal, as
 // the layer's dialogs run: no grab left, the tests' work for modal loops done, and the
-// window it belonged to active again afterwards. The dialog's answer (QDialog::exec's).
+// window it belonged to active again afterwards. The dialog's answer (QDialog::exec's);
+// after the session's end it is not shown and answers rejected.
 int RunToolkitDialog(QDialog& dialog);
 // Runs a toolkit dialog or message box with its own loop (QDialog::exec) and answers as
 // that does. When it closes, the keyboard goes to the window that the user works in next,

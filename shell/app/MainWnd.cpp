@@ -33,6 +33,7 @@
 #include "shell/app/NavigationBarWnd.h"
 #include "shell/app/PavrinoApp.h"
 #include "shell/editing/PaintTools.h"
+#include "shell/commands/ProjectSaving.h"
 #include "shell/commands/SaveProjectDlg.h"
 #include "shell/editing/SideCommands.h"
 #include "shell/settings/SetupPropSheet.h"
@@ -85,12 +86,14 @@ std::map<int, CMainWnd::GroupFactory>& MainWndGroupFactories() {
   return factories;
 }
 
-// The save dialog for a project file, offering the project's name.
+// The save dialog for a project file, offering the project's name in the folder of its
+// own file.
 bool ChooseProjectPath(CWnd* parent, const std::string& defaultExt, const std::string& filter, std::string& path,
-                       const CBaseProject* project) {
-  const std::string name = kv::ProjectDisplayName(project);
+                       const CXmlProject& project) {
+  const std::string name = kv::ProjectDisplayName(&project);
   CSaveProjectDlg dialog(FALSE, defaultExt.c_str(), name.c_str(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                          filter.c_str(), parent);
+  dialog.m_strInitialDir = kv::shell::SaveFolderOf(project, std::string());
   if (dialog.DoModal() != IDOK) return false;
   path = dialog.GetPathName();
   return !path.empty();
@@ -700,26 +703,32 @@ bool CMainWnd::SaveBeforeClosing(unsigned questionId) {
   // picture editor must not lose it either.
   if (!project || !project->IsModified()) return true;
   const std::string question = kv::LoadString(questionId ? questionId : unsigned(kStrSaveQuestion));
-  const int answer = kv::ShowMessage(question, kv::MB_YESNOCANCEL | kv::MB_ICONQUESTION);
+  const int answer = kv::ShowMessage(question, kv::MB_YESNOCANCEL | kv::MB_ICONQUESTION | kv::MB_YESKEEPSWORK);
   if (answer == IDNO) return true;
   if (answer != IDYES) return false;
-  bool saved = false;
-  if (MainWndAuthoringMode()) {
-    saved = project->Save(false, true);
-  } else {
+  // A project with a file of its own is saved there as "Speichern" does; one without is
+  // given a name first.
+  const auto saveAs = [this, project] {
     const std::string ext = currentPrjType_ ? currentPrjType_->GetProjectExtension() : std::string();
     const std::string name = currentPrjType_ ? currentPrjType_->GetName() : std::string();
     const std::string words = kv::LoadString(kv::kStrProjectWords);
     const std::string filter = kv::Format("%s %s (*.%s)|*.%s||", name.c_str(), words.c_str(), ext.c_str(), ext.c_str());
-    std::string path;
-    if (!ChooseProjectPath(this, ext, filter, path, project)) return false;
-    saved = project->SaveAs(path, true, false);
-  }
-  // The save has told the user why it failed.
-  if (!saved) return false;
-  // Saved: the project stays current, and nothing asks for it again until it changes.
-  project->SetModified(false);
-  return true;
+    for (;;) {
+      std::string path;
+      if (!ChooseProjectPath(this, ext, filter, path, *project)) return false;
+      switch (kv::shell::AskBeforeOverwriting(*project, path)) {
+        case kv::shell::OverwriteAnswer::kCancel: return false;
+        case kv::shell::OverwriteAnswer::kOtherName: continue;
+        case kv::shell::OverwriteAnswer::kOverwrite: break;
+      }
+      // The save has told the user why it failed.
+      if (!project->SaveAs(path, true, false)) return false;
+      project->SetModified(false);
+      return true;
+    }
+  };
+  // Saved, the project stays current, and nothing asks for it again until it changes.
+  return kv::shell::SaveProject(*project, MainWndAuthoringMode(), saveAs);
 }
 
 LRESULT CMainWnd::OnDisplayChange(int bitsPerPixel, int width, int height) {

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -654,7 +655,12 @@ void CPavrinoApp::SetCurrentProject(CBaseProject* project) {
   }
 }
 
-void CPavrinoApp::OpenCommandLineProject(const std::string& path) {
+void CPavrinoApp::OpenCommandLineProject(const std::string& named) {
+  // Kept by its whole path: its folder is where "Speichern unter" offers to write it back,
+  // whatever the current folder is then.
+  std::error_code ec;
+  const std::filesystem::path whole = std::filesystem::absolute(named, ec);
+  const std::string path = ec ? named : whole.lexically_normal().string();
   WriteLog("Start-up: project %s\n", path.c_str());
   CPrjType* type = nullptr;
   CKVCategory* category = nullptr;

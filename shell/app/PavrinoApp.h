@@ -130,7 +130,7 @@ class CPavrinoApp {
   bool EndStartUp(int exitCode, const char* why);
   void InstallSkinServices();
   void RemoveSkinServices();
-  void OpenCommandLineProject(const std::string& path);
+  void OpenCommandLineProject(const std::string& named);
 
   std::string m_strAppName;
   std::vector<std::string> m_arguments;

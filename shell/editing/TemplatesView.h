@@ -323,6 +323,8 @@ class CTemplatesView : public CXMLScrollView, public UndoRedo::CSelectionTarget,
   void OnFileSave();
   void OnFileSaveAs();
   void OnFileNew();
+  // "Speichern unter": whether the project was saved as a project file.
+  bool SaveProjectAs();
   // The commands of the view's menus and of the main window that reach the view.
   BOOL OnCmdMsg(UINT id, int code, CCmdUI* cmdUI, bool probe) override;
   // The context menus show the commands the view cannot run now greyed.

@@ -20,6 +20,7 @@
 #include "shell/app/InterfaceMgr.h"
 #include "shell/app/MainWnd.h"
 #include "shell/app/PavrinoApp.h"
+#include "shell/commands/ProjectSaving.h"
 #include "shell/commands/SaveProjectDlg.h"
 #include "shell/editing/PageObjectClipboard.h"
 #include "shell/editing/TemplatesView.h"
@@ -69,22 +70,15 @@ bool HasOwnTitle(const CXmlProject& project) {
 }  // namespace
 
 void CTemplatesView::OnFileSave() {
-  auto* project = dynamic_cast<CXmlProject*>(GetProject());
-  if (!project) return;
-  if (ViewAuthoringMode()) {
-    AfterSave(*project, project->Save(false, true));
-    return;
-  }
-  if (project->GetSecondPathName().empty()) {
-    OnFileSaveAs();
-    return;
-  }
-  AfterSave(*project, project->Save(true, true));
+  if (auto* project = dynamic_cast<CXmlProject*>(GetProject()))
+    kv::shell::SaveProject(*project, ViewAuthoringMode(), [this] { return SaveProjectAs(); });
 }
 
-void CTemplatesView::OnFileSaveAs() {
+void CTemplatesView::OnFileSaveAs() { SaveProjectAs(); }
+
+bool CTemplatesView::SaveProjectAs() {
   auto* project = dynamic_cast<CXmlProject*>(GetProject());
-  if (!project) return;
+  if (!project) return false;
   const CPrjType* type = PrjTypeOf(*project);
   const std::string name = type ? type->GetName() : std::string();
   const std::string ext = type ? type->GetProjectExtension() : std::string();
@@ -106,20 +100,28 @@ void CTemplatesView::OnFileSaveAs() {
   CSaveProjectDlg dialog(FALSE, offeredExt.c_str(), proposed.c_str(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                          filter.c_str(), ViewMainWnd());
   dialog.SetFilterIndex(asTemplate ? 2 : 1);
-  if (CPavrinoApp* app = CPavrinoApp::Instance()) dialog.m_strInitialDir = app->GetSaveProjectPath();
+  // The folder of the project's own file, where it has one.
+  CPavrinoApp* app = CPavrinoApp::Instance();
+  dialog.m_strInitialDir = kv::shell::SaveFolderOf(*project, app ? app->GetSaveProjectPath() : std::string());
   dialog.m_bSaveEmbeddedObjects = 1;
   dialog.m_bAddToTitleDatabase = 0;
   dialog.m_bAddToOwnProjects = 0;
-  if (dialog.DoModal() != IDOK) return;
+  if (dialog.DoModal() != IDOK) return false;
   if (ViewAuthoringMode()) saveAsType_ = dialog.GetFilterIndex() == 2 ? 2 : 1;
   const std::string path = dialog.GetPathName();
   const size_t dot = path.rfind('.');
   if (dot == std::string::npos) {
     kv::ShowMessage(kStrWrongFileType, kv::MB_OK | kv::MB_ICONWARNING);
-    return;
+    return false;
   }
   const std::string chosenExt = path.substr(dot + 1);
+  bool saved = false;
   if (!ext.empty() && kv::EqualsNoCase(chosenExt, ext)) {
+    switch (kv::shell::AskBeforeOverwriting(*project, path)) {
+      case kv::shell::OverwriteAnswer::kCancel: return false;
+      case kv::shell::OverwriteAnswer::kOtherName: return SaveProjectAs();
+      case kv::shell::OverwriteAnswer::kOverwrite: break;
+    }
     project->SetSaveEmbeddedObjects(dialog.m_bSaveEmbeddedObjects != 0);
     // The lists of own projects and of titles show the project by the name typed here,
     // unless the user gave it a title of its own. A file that could not be written
@@ -128,7 +130,7 @@ void CTemplatesView::OnFileSaveAs() {
     const bool wasModified = project->IsModified();
     if (!HasOwnTitle(*project)) project->SetTitle(std::filesystem::path(path).stem().string());
     const bool own = dialog.m_bAddToOwnProjects != 0;
-    const bool saved = project->SaveAs(path, true, own);
+    saved = project->SaveAs(path, true, own);
     if (!saved) {
       project->SetTitle(title);
       project->SetModified(wasModified);
@@ -153,6 +155,7 @@ void CTemplatesView::OnFileSaveAs() {
     }
   }
   // Any other name writes nothing.
+  return saved;
 }
 
 void CTemplatesView::OnFileNew() {
@@ -161,7 +164,8 @@ void CTemplatesView::OnFileNew() {
   const CPrjType* type = main ? main->GetCurrentPrjType() : nullptr;
   if (!type || !app) return;
   if (auto* project = dynamic_cast<CXmlProject*>(GetProject())) {
-    const int answer = kv::ShowMessage(kStrNewDocumentQuestion, kv::MB_YESNOCANCEL | kv::MB_ICONQUESTION);
+    const int answer =
+        kv::ShowMessage(kStrNewDocumentQuestion, kv::MB_YESNOCANCEL | kv::MB_ICONQUESTION | kv::MB_YESKEEPSWORK);
     if (answer == IDCANCEL) return;
     if (answer == IDYES) {
       const std::string ext = type->GetProjectExtension();

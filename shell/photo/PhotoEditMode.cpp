@@ -385,7 +385,8 @@ bool FinishPictureEditing(CMainWnd& main) {
   // What was painted and not yet taken over counts as a change like any other.
   if (pane) pane->TakeOverStrokes();
   if (!pane || !project || !pane->IsCommitted()) return true;
-  const int answer = kv::ShowMessage(kStrReplacePicture, kv::MB_YESNOCANCEL | kv::MB_ICONQUESTION);
+  const int answer =
+      kv::ShowMessage(kStrReplacePicture, kv::MB_YESNOCANCEL | kv::MB_ICONQUESTION | kv::MB_YESKEEPSWORK);
   if (answer == IDCANCEL) return false;
   if (answer == IDYES) {
     const auto started = std::chrono::steady_clock::now();

@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #include <zip.h>
 
+#include <chrono>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -453,6 +456,53 @@ TEST(ProjectFile, ASaveThroughASymbolicLinkKeepsTheLinkAndChangesItsFile) {
   EXPECT_TRUE(messages.Messages().empty());
   EXPECT_EQ(std::distance(fs::directory_iterator(dir / "links"), fs::directory_iterator()), 1)
       << "only the link is left in its folder";
+}
+
+// Whether the file a project read or last wrote was changed since by someone else: another
+// copy of the program saving over it (the file replaced), an edit in place, a new time. The
+// project's own save, a file that is gone and a file it never read are no change.
+TEST(ProjectFile, AFileChangedSinceTheProjectReadOrWroteItIsToldApart) {
+  TestCategory category(1, false);
+  kv::MessageRecorder messages;
+  TempDir dir;
+  const std::string file = (dir / "karte.kdp").string();
+  const std::string spelledOtherwise = (dir / "." / "karte.kdp").string();
+  const std::string unrelated = (dir / "andere.kdp").string();
+  const struct {
+    const char* change;
+    std::function<void()> apply;
+    bool changed;
+  } cases[] = {
+      {"nothing", [] {}, false},
+      {"another copy saved",
+       [&] {
+         CXmlProject other(&category);
+         ASSERT_TRUE(other.Load(file, false, true));
+         other.SetTitle("Von nebenan");
+         ASSERT_TRUE(other.Save(false, false));
+       },
+       true},
+      {"appended in place", [&] { std::ofstream(file, std::ios::app | std::ios::binary) << "x"; }, true},
+      {"touched", [&] { fs::last_write_time(file, fs::last_write_time(file) + std::chrono::hours(1)); }, true},
+      {"removed", [&] { fs::remove(file); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change);
+    CXmlProject writer(&category);
+    ASSERT_TRUE(writer.SaveAs(file, false, false));
+    ASSERT_TRUE(writer.SaveAs(unrelated, false, false));
+    CXmlProject opened(&category);
+    ASSERT_TRUE(opened.Load(file, false, true));
+    c.apply();
+    EXPECT_EQ(opened.IsFileChangedSince(file), c.changed);
+    EXPECT_EQ(opened.IsFileChangedSince(spelledOtherwise), c.changed);
+    ASSERT_TRUE(writer.Save(false, false));
+    EXPECT_FALSE(opened.IsFileChangedSince(unrelated)) << "a file the project never read";
+    // Its own save: the file is the project's again.
+    ASSERT_TRUE(opened.Save(false, false));
+    EXPECT_FALSE(opened.IsFileChangedSince(file));
+  }
+  EXPECT_TRUE(messages.Messages().empty()) << messages.Texts().front();
 }
 
 // A project with as many objects as one can hold saves and opens again; a file with one

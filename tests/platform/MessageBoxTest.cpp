@@ -7,10 +7,12 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
+#include <functional>
 #include <thread>
 
 #include "platform/Paths.h"
@@ -44,6 +46,34 @@ TEST(MessageBox, DefaultAnswerOfEachButtonSet) {
       {0xf, IDOK},  // unknown button set
   };
   for (const auto& c : cases) EXPECT_EQ(DefaultAnswer(c.type), c.answer) << std::hex << c.type;
+}
+
+// A box closed without a button answers what loses nothing: while the program goes on
+// "Abbrechen" where the box has it; else "Ja" for a question whose "Ja" keeps the user's
+// work, and the refusal for any other.
+TEST(MessageBox, AClosedBoxAnswersWhatLosesNothing) {
+  struct Case {
+    unsigned type;
+    bool sessionEnding;
+    int answer;
+  } cases[] = {
+      {MB_YESNO | MB_ICONQUESTION, false, IDNO},
+      {MB_YESNO | MB_ICONQUESTION, true, IDNO},
+      {MB_YESNO | MB_ICONQUESTION | MB_YESKEEPSWORK, false, IDYES},
+      {MB_YESNO | MB_ICONQUESTION | MB_YESKEEPSWORK, true, IDYES},
+      {MB_YESNOCANCEL, false, IDCANCEL},
+      {MB_YESNOCANCEL, true, IDCANCEL},
+      {MB_YESNOCANCEL | MB_YESKEEPSWORK, false, IDCANCEL},
+      {MB_YESNOCANCEL | MB_YESKEEPSWORK, true, IDYES},
+      {MB_OKCANCEL | MB_YESKEEPSWORK, true, IDCANCEL},
+      {MB_OK | MB_YESKEEPSWORK, true, IDOK},
+      {MB_ABORTRETRYIGNORE | MB_DEFBUTTON2, false, IDRETRY},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ClosedAnswer(c.type, c.sessionEnding), c.answer) << std::hex << c.type << " " << c.sessionEnding;
+  // The mark changes nothing else about the box.
+  EXPECT_EQ(DefaultAnswer(MB_YESNO | MB_DEFBUTTON2 | MB_YESKEEPSWORK), IDNO);
+  EXPECT_EQ(AnswersOf(MB_YESNOCANCEL | MB_YESKEEPSWORK), (std::vector<int>{IDYES, IDNO, IDCANCEL}));
 }
 
 TEST(MessageBox, WithoutPresenterTheTextGoesToStandardError) {
@@ -116,16 +146,23 @@ class QtMessageBox : public testing::Test {
   }
   void TearDown() override { SetMessagePresenter(old_); }
 
-  // Watches for the box on the user-interface thread, notes how it looks and clicks the
-  // button with the text `click`.
-  void ClickWhenShown(const QString& click) {
+  // Runs `action` on the box on the user-interface thread once it shows.
+  static void WhenShown(std::function<void(QMessageBox*)> action) {
     auto* timer = new QTimer(qApp);
     timer->setInterval(1);
-    QObject::connect(timer, &QTimer::timeout, [this, timer, click] {
+    QObject::connect(timer, &QTimer::timeout, [timer, action] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       if (!box || !box->isVisible()) return;
       timer->stop();
       timer->deleteLater();
+      action(box);
+    });
+    timer->start();
+  }
+
+  // Notes how the box looks and clicks the button with the text `click`.
+  void ClickWhenShown(const QString& click) {
+    WhenShown([this, click](QMessageBox* box) {
       seen_.title = box->windowTitle();
       seen_.text = box->text();
       seen_.format = box->textFormat();
@@ -141,7 +178,18 @@ class QtMessageBox : public testing::Test {
       seen_.defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
       if (target) target->click();
     });
-    timer->start();
+  }
+
+  // Closes the box: with Escape, or as its close box does.
+  static void CloseWhenShown(bool escape) {
+    WhenShown([escape](QMessageBox* box) {
+      if (escape) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(box, &press);
+      } else {
+        box->close();
+      }
+    });
   }
 
   MessagePresenter* old_ = nullptr;
@@ -172,6 +220,23 @@ TEST_F(QtMessageBox, ShowsGermanButtonsAndAnswersTheClickedOne) {
     expected.sort();
     EXPECT_EQ(shown, expected) << c.type;
   }
+}
+
+// Its close box and Escape answer as a box closed without a button does.
+TEST_F(QtMessageBox, TheCloseBoxAndEscapeAnswerWhatLosesNothing) {
+  struct Case {
+    unsigned type;
+    int answer;
+  } cases[] = {
+      {MB_YESNO | MB_ICONQUESTION, IDNO},
+      {MB_YESNO | MB_ICONQUESTION | MB_YESKEEPSWORK, IDYES},
+      {MB_YESNOCANCEL | MB_ICONQUESTION | MB_YESKEEPSWORK, IDCANCEL},
+  };
+  for (const auto& c : cases)
+    for (bool escape : {false, true}) {
+      CloseWhenShown(escape);
+      EXPECT_EQ(ShowMessage("Wollen sie speichern!", c.type), c.answer) << std::hex << c.type << " " << escape;
+    }
 }
 
 TEST_F(QtMessageBox, ShowsTextIconCaptionAndDefaultButton) {

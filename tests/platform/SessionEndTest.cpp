@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/MessageBox.h"
+#include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/QtMessagePresenter.h"
@@ -76,21 +77,44 @@ TEST(InSessionEnd, ADialogWhoseMessageTheSessionsEndClosedEndsBeforeItWaits) {
   EXPECT_EQ(kv::ShowMessage("Fertig.", kv::MB_OK), kv::IDOK);
 }
 
-// Runs the InSessionEnd tests in a child, which catches the signals for its whole life. One
+// A question open when the session ends: one whose "Ja" keeps the user's work answers
+// "Ja", any other the refusal; the file dialog the "Ja" may lead to ends unseen.
+TEST(InSessionEndQuestion, AQuestionWhoseYesKeepsTheWorkAnswersYes) {
+  if (!InChild()) GTEST_SKIP() << "runs in a child process";
+  kv::EnsureUiApplication();
+  kv::WatchSessionEnd();
+  kv::InstallQtMessagePresenter();
+  // The signal comes while the question waits for its answer.
+  QTimer::singleShot(0, [] { ::raise(SIGTERM); });
+  EXPECT_EQ(kv::ShowMessage("Wollen sie speichern!", kv::MB_YESNO | kv::MB_ICONQUESTION | kv::MB_YESKEEPSWORK),
+            kv::IDYES);
+  ASSERT_TRUE(kv::SessionEnded());
+  EXPECT_EQ(kv::ShowMessage("Soll das Dokument gespeichert werden?",
+                            kv::MB_YESNOCANCEL | kv::MB_ICONQUESTION | kv::MB_YESKEEPSWORK),
+            kv::IDYES);
+  EXPECT_EQ(kv::ShowMessage("Soll diese nun angezeigt werden?", kv::MB_YESNO | kv::MB_ICONQUESTION), kv::IDNO);
+  CFileDialog save(FALSE, "kdp", "Karte.kdp");
+  EXPECT_EQ(save.DoModal(), IDCANCEL);
+}
+
+// Runs the InSessionEnd tests in children, which catch the signals for their whole life. One
 // that waits for an answer no one gives would hang there.
 TEST(SessionEnd, NoDialogWaitsForAnAnswerOnceTheSessionEnded) {
   if (InChild()) GTEST_SKIP() << "this is the child";
-  kv::test::TempDir dir;
-  const std::string self = fs::read_symlink("/proc/self/exe").string();
-  const pid_t pid = Spawn({self, "--gtest_filter=InSessionEnd.*"},
-                          Environment({{"KV_SESSION_END_CHILD", "1"}, {"QT_QPA_PLATFORM", "offscreen"}}),
-                          dir.Path() / "run.txt");
-  const auto code = WaitExit(pid, 60000);
-  if (!code) Kill(pid);
-  const std::string output = kv::test::ReadFile(dir.Path() / "run.txt");
-  ASSERT_TRUE(code.has_value()) << "a dialog waits for an answer after the session's end\n" << output;
-  EXPECT_EQ(*code, 0) << output;
-  EXPECT_EQ(output.find("[  SKIPPED ]"), std::string::npos) << output;
+  for (const char* suite : {"InSessionEnd.*", "InSessionEndQuestion.*"}) {
+    SCOPED_TRACE(suite);
+    kv::test::TempDir dir;
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    const pid_t pid = Spawn({self, std::string("--gtest_filter=") + suite},
+                            Environment({{"KV_SESSION_END_CHILD", "1"}, {"QT_QPA_PLATFORM", "offscreen"}}),
+                            dir.Path() / "run.txt");
+    const auto code = WaitExit(pid, 60000);
+    if (!code) Kill(pid);
+    const std::string output = kv::test::ReadFile(dir.Path() / "run.txt");
+    ASSERT_TRUE(code.has_value()) << "a dialog waits for an answer after the session's end\n" << output;
+    EXPECT_EQ(*code, 0) << output;
+    EXPECT_EQ(output.find("[  SKIPPED ]"), std::string::npos) << output;
+  }
 }
 
 }  // namespace

@@ -86,13 +86,9 @@ TEST_F(AppFileCommandsProcess, AFailedSaveAsNamesTheFileOnceAndTheProjectKeepsIt
   ASSERT_TRUE(StartEditing({card.string()}, "^Karte - Kolvane Lunavel 2008$", {}, wrapper)) << Log();
   const auto alive = [this] { return Alive(); };
 
-  const auto saveAs = ControlOnScreen(0, "BUTTON 3003", "Speichern als");
-  ASSERT_TRUE(saveAs) << "no \"Speichern als\"\n" << Log();
-  size_t mark = TextMark(log_);
-  ClickAt(display_, saveAs->center().x(), saveAs->center().y());
-  const std::string dialog = WaitForWindowReport(log_, mark, "activated", "^Speichern unter$", kWaitMs, alive);
+  const std::string dialog = ClickSaveAs();
   ASSERT_FALSE(dialog.empty()) << "no save dialog\n" << Log();
-  mark = TextMark(log_);
+  size_t mark = TextMark(log_);
   AnswerActiveFileDialog(display_, locked / "Neu");
 
   std::string box;

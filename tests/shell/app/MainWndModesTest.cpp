@@ -606,6 +606,69 @@ TEST_F(MainWndCloseTest, YesWritesAProjectThatReopensEqual) {
   EXPECT_EQ(messages.Messages().size(), 1u);
 }
 
+// A project saved under a name of its own and changed since: "Ja" saves it over its file,
+// without a save dialog. When another copy of the program saved over that file meanwhile,
+// the user is asked first: "Abbrechen" keeps the window and the other save, "Ja"
+// overwrites it.
+TEST_F(MainWndCloseTest, YesSavesAProjectOverItsOwnFileWithoutADialog) {
+  const std::string path =
+      (dir_files_ / ("Sudoku Blatt." + category_->GetPrjType()->GetProjectExtension())).string();
+  const struct {
+    const char* story;
+    bool otherSave;
+    std::vector<int> answers;
+    bool closed;
+  } cases[] = {
+      {"file as saved", false, {IDYES}, true},
+      {"another copy saved, Abbrechen", true, {IDYES, IDCANCEL}, false},
+      {"another copy saved, overwritten", true, {IDYES, IDYES}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.story);
+    if (!IsWindow(hwnd_)) ASSERT_NE(Create(), nullptr);
+    EnterMode(APPMODE_EDIT_PROJECT);
+    ASSERT_TRUE(project_->SaveAs(path, true, false));
+    project_->SetTitle(std::string("Geändert: ") + c.story);
+    ASSERT_TRUE(project_->IsModified());
+    const std::string ours = kv::test::ProjectContent(*project_);
+    std::string theirs;
+    if (c.otherSave) {
+      std::unique_ptr<CXmlProject> other = category_->CreateEmptyProject();
+      ASSERT_TRUE(other->Load(path, false, true));
+      other->SetTitle("Von nebenan");
+      ASSERT_TRUE(other->Save(false, false));
+      theirs = kv::test::ReadFile(path);
+    }
+    kv::MessageRecorder messages;
+    for (int answer : c.answers) messages.QueueAnswer(answer);
+    bool dialog = false;
+    kv::uitest::WhenModal([&] {
+      dialog = true;
+      kv::uitest::AnswerFileDialog(false);
+    });
+    EXPECT_EQ(Closed(), c.closed);
+    EXPECT_FALSE(dialog) << "a save dialog";
+    kv::uitest::DropModalActions();
+    // The questions (the test program has no picture plug-ins: the previews' complaint
+    // comes too).
+    std::vector<std::string> questions;
+    for (const kv::MessageRequest& message : messages.Messages())
+      if ((message.type & 0xF) != kv::MB_OK) questions.push_back(message.text);
+    ASSERT_EQ(questions.size(), c.answers.size()) << testing::PrintToString(messages.Texts());
+    if (c.otherSave)
+      EXPECT_NE(questions.back().find("wurde seit dem Öffnen oder letzten Speichern geändert"), std::string::npos);
+    if (c.closed) {
+      std::unique_ptr<CXmlProject> saved = category_->CreateEmptyProject();
+      ASSERT_TRUE(saved->Load(path, false, true));
+      EXPECT_EQ(kv::test::ProjectContent(*saved), ours);
+      EXPECT_FALSE(project_->IsModified());
+    } else {
+      EXPECT_EQ(kv::test::ReadFile(path), theirs);
+      EXPECT_TRUE(project_->IsModified());
+    }
+  }
+}
+
 TEST_F(MainWndCloseTest, AFailedSaveSaysSoAndStaysOpen) {
   // In authoring mode Yes saves the project to its own path, here a read-only file.
   kv::SettingsStore::Instance().WriteProfileString("Settings", "ST", "1");

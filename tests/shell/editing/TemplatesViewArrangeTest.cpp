@@ -42,6 +42,7 @@
 #include "shell/editing/PageObjectClipboard.h"
 #include "shell/editing/TemplatesView.h"
 #include "tests/shell/support/EditingViewFixture.h"
+#include "tests/support/TestSupport.h"
 #include "tests/ui/SkinBarsTestSupport.h"
 #include "ui/OptionTreeList.h"
 #include "ui/SkinControls.h"
@@ -740,23 +741,39 @@ TEST_F(TemplatesViewArrangeTest, SetModifiedTrueMarksTheProject) {
   EXPECT_FALSE(project->IsModified());
 }
 
-// "Speichern als..." proposes the name the project goes by: "Unbenannt" before its first
-// save, the name of its file after it.
-TEST_F(TemplatesViewArrangeTest, SaveAsProposesTheProjectsName) {
+// "Speichern als..." proposes the name the project goes by in the folder of its file:
+// "Unbenannt" before its first save, the name of its file after it, and so for a file
+// opened from the command line, which has no name of the user's yet.
+TEST_F(TemplatesViewArrangeTest, SaveAsProposesTheProjectsNameInTheFolderOfItsFile) {
   auto* project = dynamic_cast<CXmlProject*>(CTemplatesView::GetProject());
   ASSERT_TRUE(project);
-  for (const auto& [file, proposed] : {std::pair<std::string, std::string>{"", "Unbenannt"},
-                                       {"/tmp/Karten/Meine Karte.kdp", "Meine Karte"}}) {
-    project->SetSecondPathName(file);
+  kv::test::TempDir dir;
+  std::filesystem::create_directories(dir / "Karten");
+  std::filesystem::create_directories(dir / "Voll");
+  const std::string saved = (dir / "Karten" / "Meine Karte.kdp").string();
+  const std::string named = (dir / "Voll" / "Karte.kdp").string();
+  const struct {
+    std::string secondPath, path, proposed, folder;
+  } cases[] = {
+      {"", "", "Unbenannt", ""},
+      {saved, "", "Meine Karte", (dir / "Karten").string()},
+      {"", named, "Karte", (dir / "Voll").string()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.proposed);
+    project->SetSecondPathName(c.secondPath);
+    project->SetPathName(c.path);
     kv::uitest::ShownFileDialog shown;
     kv::uitest::WhenModal([&] {
       kv::uitest::ReadFileDialog(shown);
       kv::uitest::AnswerFileDialog(false);
     });
     view_->OnFileSaveAs();
-    EXPECT_EQ(shown.name.substr(0, shown.name.rfind('.')), proposed) << shown.name;
+    EXPECT_EQ(shown.name.substr(0, shown.name.rfind('.')), c.proposed) << shown.name;
+    if (!c.folder.empty()) EXPECT_EQ(shown.folder, c.folder);
   }
   project->SetSecondPathName({});
+  project->SetPathName({});
 }
 
 TEST_F(TemplatesViewArrangeTest, SaveAsksForANameFirstAndAPdfNameExportsWithoutTouchingTheProject) {

@@ -97,6 +97,16 @@ class CardEditingWalk : public ScreenWalk {
     return last ? ScreenRectOf(display_, *last) : std::nullopt;
   }
 
+  // "Speichern als" of the toolbar clicked: the X id of the "Speichern unter" it opens, once
+  // the program reports it active (it takes the keys from then on); empty when none comes.
+  std::string ClickSaveAs() const {
+    const auto saveAs = ControlOnScreen(0, "BUTTON 3003", "Speichern als");
+    if (!saveAs) return {};
+    const size_t mark = TextMark(log_);
+    ClickAt(display_, saveAs->center().x(), saveAs->center().y());
+    return WaitForWindowReport(log_, mark, "activated", "^Speichern unter$", kWaitMs, [this] { return Alive(); });
+  }
+
   // A click there, and the program's report that it handled it; whether it came.
   bool ClickHandled(const QPoint& at) const {
     return !ClickAndWaitIdle(display_, log_, at.x(), at.y(), kWaitMs, [this] { return Alive(); }).empty();
