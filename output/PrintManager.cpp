@@ -159,6 +159,16 @@ bool CPrintManager::SelectPrinterByName(const std::string& name) {
   return false;
 }
 
+int CPrintManager::ChooseListedPrinter(int listed) {
+  if (listed <= 0) return -1;
+  if (m_nCurrentPrinter == -1) {
+    const std::string name = GetDefaultPrinter();
+    if (!name.empty()) SelectPrinterByName(name);
+  }
+  if (m_nCurrentPrinter < 0 || m_nCurrentPrinter >= listed) SetCurrentPrinter(0);
+  return m_nCurrentPrinter;
+}
+
 void CPrintManager::SaveTargetSettings(bool keep) {
   if (keep) {
     m_keptTargets.RemoveAll();

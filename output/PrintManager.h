@@ -225,6 +225,10 @@ class CPrintManager {
   bool SetCurrentPrinter(int index);
   int GetCurrentPrinterIndex() const { return m_nCurrentPrinter; }
   bool SelectPrinterByName(const std::string& name);
+  // The current target of a printer list whose first `listed` targets a dialog shows: the
+  // one chosen before, else the system's default printer, else the first; made current.
+  // -1 when the list is empty.
+  int ChooseListedPrinter(int listed);
   // With `keep` remembers a clone of every target; without, gives every target the
   // settings of the remembered clone of the same printer name.
   void SaveTargetSettings(bool keep);
@@ -306,7 +310,8 @@ class CPrintManager {
 
   CPrinterObjectList m_printers;
   CPrinterObjectList m_keptTargets;
-  int m_nCurrentPrinter = 0;
+  // None until a dialog chooses one: the first dialog then takes the system's default printer.
+  int m_nCurrentPrinter = -1;
   CPrinterMappingList m_mapping;
   CPrintSettingsList m_printSettings;
   std::map<std::string, int> m_overfill;

@@ -912,6 +912,30 @@ TEST_F(PrintFromDialogTest, APrinterWithAMarginNamesWhatItWouldCutAndPrintsOnlyO
   EXPECT_TRUE(kv::test::WaitForWholePdf(job)) << kv::test::ReadFile(testQueue.root.path / "log/error_log");
 }
 
+// Two queues, the second the one the system names its default: "Drucken..." opens with
+// that one chosen, not with the first of the list.
+TEST_F(PrintFromDialogTest, TheDialogOpensOnTheSystemsDefaultQueue) {
+  if (!kv::test::HaveScheduler()) GTEST_SKIP() << kv::test::kNoSchedulerReason;
+  kv::test::TestQueue testQueue;
+  ASSERT_TRUE(testQueue.failure.empty()) << testQueue.failure;
+  ASSERT_TRUE(testQueue.scheduler.AddQueue(kv::test::kSecondQueue));
+  ASSERT_TRUE(testQueue.scheduler.SetDefault(kv::test::kSecondQueue));
+  ASSERT_EQ(manager_.LoadPrinters(true), 0);
+  ASSERT_EQ(manager_.GetPrinterAt(0)->GetPrinterName(), kv::test::kQueue);
+  std::string chosen;
+  kv::uitest::WhenModal([&] {
+    auto* dialog = dynamic_cast<CKVPrintDialog*>(CWnd::GetActiveWindow());
+    ASSERT_NE(dialog, nullptr);
+    auto* printers = static_cast<CComboBox*>(dialog->GetDlgItem(IDC_PRINT_PRINTERS));
+    if (printers->GetCurSel() >= 0) chosen = printers->GetLBText(printers->GetCurSel());
+    dialog->GetDlgItem(IDCANCEL)->SendMessage(BM_CLICK);
+  });
+  EXPECT_EQ(PrintSheetWithDialog(manager_, &type_, project_->GetPage(0), false), IDCANCEL);
+  EXPECT_EQ(chosen, kv::test::kSecondQueue);
+  ASSERT_NE(manager_.GetCurrentPrinter(), nullptr);
+  EXPECT_EQ(manager_.GetCurrentPrinter()->GetPrinterName(), kv::test::kSecondQueue);
+}
+
 TEST_F(PrintFromDialogTest, TheSheetComesOutOfThePdfTargetAndTheQueueLikeTheSide) {
   // The scheduler first: the print library keeps the server it first talked to.
   std::unique_ptr<kv::test::TestQueue> testQueue;
