@@ -80,10 +80,12 @@ void DrawBiorhythm(QPainter& painter, const QRect& area, bool printer, const QDa
     BiorhythmText(painter, d + 5, static_cast<int>(230 * sy - plusHeight), QStringLiteral("-"), fg, bg, 14);
   }
 
-  // Level lines, the zero line thick.
+  // Level lines at 30, 50, ... 230, the zero line thick. Each is placed from its own level:
+  // steps of a scale that is no whole number would add up their cut-off fractions.
   const QColor green(0, 128, 0);
-  for (int y = static_cast<int>(30 * sy); y <= 199 * sy + 30 * sy + 20 * sy; y = static_cast<int>(y + 20 * sy)) {
-    painter.setPen(QPen(green, y == BiorhythmZeroY(s) ? 3 : 1));
+  for (int level = 30; level <= 199 + 30 + 20; level += 20) {
+    const int y = static_cast<int>(level * sy);
+    painter.setPen(QPen(green, level == 130 ? 3 : 1));
     painter.drawLine(static_cast<int>(E + 2 * sx), y, static_cast<int>(E + 4 * sx + 343 * sx), y);
   }
   // Day lines, numbered with the calendar's days.
