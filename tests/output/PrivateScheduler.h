@@ -166,7 +166,7 @@ inline void NameCoarseResolutionAsOwn(std::string& ppd) {
   const size_t at = ppd.find(own);
   if (at != std::string::npos) ppd.replace(at, own.size(), "*DefaultResolution: 150dpi");
 }
-constexpr char kCoarseQueue[] = "KvTestGrob";
+constexpr char kCoarseQueue[] = "KvTestSchnell";
 
 inline bool WaitForFile(const fs::path& file) {
   // Two minutes: a busy machine renders and filters a page slowly.
