@@ -264,13 +264,9 @@ TEST_F(AppPrintProcess, ADriverlessPrinterPrintsTheCardAsFineAsPdfDatei) {
   const fs::path artefacts = kv::uitest::ArtefactFolder();
   fs::create_directories(artefacts);
   const auto picture = [&](const std::string& name) { return artefacts / ("driverless-" + name + ".png"); };
-  pid_ =
-      Spawn({(dir_ / "bin" / "kolvane").string(), "-log", project.string()}, Environment(env_), dir_ / "kolvane.txt");
-  auto alive = [this] { return ::kill(pid_, 0) == 0; };
-  ASSERT_TRUE(WaitForText(log_, "Start-up: main window shown", kPrintStartTimeoutMs, alive))
-      << kv::test::ReadFile(dir_ / "kolvane.txt");
-  const auto main = WindowOf("^Karte - Kolvane Lunavel 2008$");
+  const auto main = StartOnTheCard(project);
   ASSERT_TRUE(main);
+  auto alive = [this] { return Alive(); };
 
   // "Drucken...": the placeholders left out; the printer's margin of 4.23 mm takes the
   // card's frame on the front and its paper-coloured panel on the inside, which the
@@ -331,13 +327,9 @@ TEST_F(AppPrintProcess, DruckenOpensOnTheUsersOwnDefaultQueueWhichPrintsAsFineAs
   const fs::path artefacts = kv::uitest::ArtefactFolder();
   fs::create_directories(artefacts);
   const auto picture = [&](const std::string& name) { return artefacts / ("own-default-" + name + ".png"); };
-  pid_ =
-      Spawn({(dir_ / "bin" / "kolvane").string(), "-log", project.string()}, Environment(env_), dir_ / "kolvane.txt");
-  auto alive = [this] { return ::kill(pid_, 0) == 0; };
-  ASSERT_TRUE(WaitForText(log_, "Start-up: main window shown", kPrintStartTimeoutMs, alive))
-      << kv::test::ReadFile(dir_ / "kolvane.txt");
-  const auto main = WindowOf("^Karte - Kolvane Lunavel 2008$");
+  const auto main = StartOnTheCard(project);
   ASSERT_TRUE(main);
+  auto alive = [this] { return Alive(); };
 
   size_t shown = 0;
   const std::vector<fs::path> paper =

@@ -108,6 +108,17 @@ class AppPrintProcess : public ProgramWalk {
     // Project editing names the project before the program.
     return WindowOf("^Brief - Kolvane Lunavel 2008$");
   }
+  // The program started on the card `project`, its main window named "Karte - Kolvane
+  // Lunavel 2008" once it is shown.
+  std::optional<QRect> StartOnTheCard(const fs::path& project) {
+    pid_ = Spawn({(dir_ / "bin" / "kolvane").string(), "-log", project.string()}, Environment(env_),
+                 dir_ / "kolvane.txt");
+    if (!WaitForText(log_, "Start-up: main window shown", kPrintStartTimeoutMs, [this] { return Alive(); })) {
+      ADD_FAILURE() << kv::test::ReadFile(dir_ / "kolvane.txt");
+      return std::nullopt;
+    }
+    return WindowOf("^Karte - Kolvane Lunavel 2008$");
+  }
   // "Datei" of project editing in the window at `main`, then one of its items (the rows of
   // the menu as it opens below its button): the print dialog, or the PDF export.
   static constexpr int kDruckenY = 308, kPdfDateiY = 220;
