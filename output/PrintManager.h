@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "output/PrinterMapping.h"
@@ -55,6 +56,9 @@ struct _tPRINT_INFO {
 // the job and the settings. On success the target becomes the job's target; otherwise the
 // user is told that the paper is not supported.
 bool CreatePrinterDC(CPrinterObject* target, _tPRINT_INFO* job);
+// The finest resolution a print is made at (x, y in dots per inch): the Settings values
+// "MAX_HRESOLUTION" and "MAX_VRESOLUTION", the programs' limit where they are not set.
+std::pair<int, int> PrintResolutionLimit();
 
 // While a job runs: lets the progress window handle what waits for it; false once the
 // user cancelled the job there (Esc).
