@@ -17,7 +17,6 @@
 #include "output/print/PaperFormatImportDlg.h"
 #include "output/print/PaperFormatPreviewWnd.h"
 #include "platform/MessageBox.h"
-#include "platform/Settings.h"
 #include "platform/StringTable.h"
 #include "platform/Text.h"
 #include "platform/gfx/Region.h"
