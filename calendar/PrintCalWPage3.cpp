@@ -172,17 +172,7 @@ bool CPrintCalWPage3::FillComboPrinters() {
   // The image-file target has no pages to print a calendar on; it comes last.
   for (int i = 0; i < targets.GetCount(); ++i)
     if (!dynamic_cast<CPrinterImageFile*>(targets.GetAt(i))) m_printers.AddString(targets.GetAt(i)->GetPrinterName());
-  int index = manager->GetCurrentPrinterIndex();
-  if (index == -1) {
-    const std::string name = manager->GetDefaultPrinter();
-    if (!name.empty()) manager->SelectPrinterByName(name);
-    index = manager->GetCurrentPrinterIndex();
-  }
-  if (index < 0 || index >= m_printers.GetCount()) {
-    index = 0;
-    manager->SetCurrentPrinter(0);
-  }
-  m_printers.SetCurSel(index);
+  m_printers.SetCurSel(manager->ChooseListedPrinter(m_printers.GetCount()));
   m_pPrinter = manager->GetCurrentPrinter();
   LoadStoredPrintOffsets(m_pPrinter);
   WriteLog("Print wizard: printer %s\n", m_pPrinter ? m_pPrinter->GetPrinterName().c_str() : "");

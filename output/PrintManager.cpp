@@ -20,6 +20,7 @@
 #include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "platform/StringTable.h"
+#include "platform/gfx/QueueResolutions.h"
 #include "platform/ui/UiThread.h"
 #include "platform/ui/Wnd.h"
 
@@ -159,6 +160,16 @@ bool CPrintManager::SelectPrinterByName(const std::string& name) {
   return false;
 }
 
+int CPrintManager::ChooseListedPrinter(int listed) {
+  if (listed <= 0) return -1;
+  if (m_nCurrentPrinter == -1) {
+    const std::string name = GetDefaultPrinter();
+    if (!name.empty()) SelectPrinterByName(name);
+  }
+  if (m_nCurrentPrinter < 0 || m_nCurrentPrinter >= listed) SetCurrentPrinter(0);
+  return m_nCurrentPrinter;
+}
+
 void CPrintManager::SaveTargetSettings(bool keep) {
   if (keep) {
     m_keptTargets.RemoveAll();
@@ -188,12 +199,16 @@ std::string CPrintManager::GetDefaultPrinter() const {
   return name;
 }
 
+std::pair<int, int> PrintResolutionLimit() {
+  kv::SettingsStore& settings = kv::SettingsStore::Instance();
+  return {settings.GetProfileInt("Settings", "MAX_HRESOLUTION", kv::gfx::kPrintResolutionLimit),
+          settings.GetProfileInt("Settings", "MAX_VRESOLUTION", kv::gfx::kPrintResolutionLimit)};
+}
+
 bool CreatePrinterDC(CPrinterObject* target, _tPRINT_INFO* job) {
   if (!target || !job) return false;
   if (target->GetDC()) return true;
-  kv::SettingsStore& settings = kv::SettingsStore::Instance();
-  const int maxX = settings.GetProfileInt("Settings", "MAX_HRESOLUTION", 600);
-  const int maxY = settings.GetProfileInt("Settings", "MAX_VRESOLUTION", 600);
+  const auto [maxX, maxY] = PrintResolutionLimit();
   CPrintManager* manager = CPrintManager::GetInstance();
   _tPRINTER_MAPPING* mapping = nullptr;
   if (manager && job->pPageType)

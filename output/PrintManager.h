@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "output/PrinterMapping.h"
@@ -55,6 +56,9 @@ struct _tPRINT_INFO {
 // the job and the settings. On success the target becomes the job's target; otherwise the
 // user is told that the paper is not supported.
 bool CreatePrinterDC(CPrinterObject* target, _tPRINT_INFO* job);
+// The finest resolution a print is made at (x, y in dots per inch): the Settings values
+// "MAX_HRESOLUTION" and "MAX_VRESOLUTION", the programs' limit where they are not set.
+std::pair<int, int> PrintResolutionLimit();
 
 // While a job runs: lets the progress window handle what waits for it; false once the
 // user cancelled the job there (Esc).
@@ -225,6 +229,10 @@ class CPrintManager {
   bool SetCurrentPrinter(int index);
   int GetCurrentPrinterIndex() const { return m_nCurrentPrinter; }
   bool SelectPrinterByName(const std::string& name);
+  // The current target of a printer list whose first `listed` targets a dialog shows: the
+  // one chosen before, else the system's default printer, else the first; made current.
+  // -1 when the list is empty.
+  int ChooseListedPrinter(int listed);
   // With `keep` remembers a clone of every target; without, gives every target the
   // settings of the remembered clone of the same printer name.
   void SaveTargetSettings(bool keep);
@@ -306,7 +314,8 @@ class CPrintManager {
 
   CPrinterObjectList m_printers;
   CPrinterObjectList m_keptTargets;
-  int m_nCurrentPrinter = 0;
+  // None until a dialog chooses one: the first dialog then takes the system's default printer.
+  int m_nCurrentPrinter = -1;
   CPrinterMappingList m_mapping;
   CPrintSettingsList m_printSettings;
   std::map<std::string, int> m_overfill;

@@ -30,6 +30,8 @@ const kv::StringEntry kPrintTargetTexts[] = {
     {kIdsObjectsInUnprintableMargin,
      "Der Drucker kann nicht bis an den Rand des Papiers drucken. Diese Objekte liegen ganz oder teilweise "
      "in seinem Rand und werden dort abgeschnitten:\n\n%s\nTrotzdem drucken?"},
+    {kIdsFrontSide, "Vorderseite"},
+    {kIdsBackSide, "Rückseite"},
 };
 const kv::StringRegistrar kPrintTargetRegistrar(kPrintTargetTexts);
 

@@ -16,5 +16,8 @@ constexpr unsigned kIdsPrintingCards = 62001;
 constexpr unsigned kIdsPrintListOtherFormat = 31392;
 constexpr unsigned kIdsPrintJobFailed = 62090;
 constexpr unsigned kIdsObjectsInUnprintableMargin = 62091;
+// The sides of a sheet as the editor names them.
+constexpr unsigned kIdsFrontSide = 62092;
+constexpr unsigned kIdsBackSide = 62093;
 
 #include "foundation/StringHelpers.h"

@@ -7,6 +7,7 @@
 #include "platform/MessageBox.h"
 #include "platform/StringTable.h"
 #include "platform/Text.h"
+#include "platform/gfx/QueueResolutions.h"
 #include "platform/ui/CommonDialogs.h"
 
 CPrinterInstalled::CPrinterInstalled() = default;
@@ -223,20 +224,17 @@ bool CPrinterInstalled::SetPaperFormat(uint16_t paperId, int maxResX, int maxRes
   Close();
   if (!m_pQueue) return false;
 
-  // Only the device context gets a reduced resolution; the preferences keep the user's.
+  // Only the device context gets the resolution of the job; the preferences keep the
+  // user's. A resolution above the limit comes down to it, and one coarser than the pages
+  // are laid out at goes up to one the queue offers that keeps what the PDF shows.
   const short oldQuality = m_devMode.dmPrintQuality;
   const short oldYResolution = m_devMode.dmYResolution;
-  if (maxResX < oldQuality || maxResY < oldYResolution) {
-    const auto resolutions = m_pQueue->Resolutions();
-    if (!resolutions.empty()) {
-      short x = 0, y = 0;
-      for (const auto& [rx, ry] : resolutions) {
-        if (short(rx) <= maxResX && short(rx) > x) x = short(rx);
-        if (short(ry) <= maxResY && short(ry) > y) y = short(ry);
-      }
-      m_devMode.dmPrintQuality = x;
-      m_devMode.dmYResolution = y;
-    }
+  const auto fitting = [](int own, int limit) { return own >= kv::gfx::kPageResolution && own <= limit; };
+  if (!fitting(oldQuality, maxResX) || !fitting(oldYResolution, maxResY)) {
+    const auto [x, y] =
+        kv::gfx::ChoosePrintResolution(m_pQueue->Resolutions(), {oldQuality, oldYResolution}, {maxResX, maxResY});
+    m_devMode.dmPrintQuality = short(x);
+    m_devMode.dmYResolution = short(y);
   }
   const auto papers = m_pQueue->Papers();
   if (index >= int(papers.size())) {

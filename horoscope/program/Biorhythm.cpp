@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 namespace kv {
@@ -16,16 +17,27 @@ void BiorhythmText(QPainter& painter, int x, int y, const QString& text, const Q
   painter.setPen(fore);
   painter.setBackgroundMode(Qt::OpaqueMode);
   painter.setBackground(back);
-  painter.drawText(QPoint(x, y + QFontMetrics(font).ascent()), text);
+  // Measured on the device: a point is more pixels on paper than on the screen.
+  painter.drawText(QPoint(x, y + QFontMetrics(font, painter.device()).ascent()), text);
 }
 
 }  // namespace
 
 BiorhythmScale BiorhythmScaleFor(int width, int height, bool printer) {
   BiorhythmScale scale;
-  scale.sx = width > 2250 ? 6 : width > 1500 ? 4 : width > 750 ? 2 : width > 600 ? 1.5 : 1;
-  scale.sy = height > 1800 ? 6 : height > 1200 ? 4 : height > 600 ? 2 : height > 450 ? 1.5 : 1;
-  scale.d = printer ? (width / 220) * 15 : 0;
+  if (!printer) {
+    scale.sx = width > 2250 ? 6 : width > 1500 ? 4 : width > 750 ? 2 : width > 600 ? 1.5 : 1;
+    scale.sy = height > 1800 ? 6 : height > 1200 ? 4 : height > 600 ? 2 : height > 450 ? 1.5 : 1;
+    return scale;
+  }
+  // On paper the grid spans the page's width within the margin on either side, however
+  // many pixels the printer has, and keeps the screen's proportions as far as the page's
+  // height allows.
+  scale.d = (width / 220) * 15;
+  const double across = (width - 2 * scale.d - 20) / kBiorhythmUnitsAcross;
+  const double down = (height - scale.d) / kBiorhythmUnitsDown;
+  scale.sx = std::max(1.0, across);
+  scale.sy = std::max(1.0, std::min(across, down));
   return scale;
 }
 
@@ -63,15 +75,17 @@ void DrawBiorhythm(QPainter& painter, const QRect& area, bool printer, const QDa
   {
     QFont font = painter.font();
     font.setPointSize(14);
-    const int plusHeight = QFontMetrics(font).height();
+    const int plusHeight = QFontMetrics(font, painter.device()).height();
     BiorhythmText(painter, d + 5, static_cast<int>(30 * sy), QStringLiteral("+"), fg, bg, 14);
     BiorhythmText(painter, d + 5, static_cast<int>(230 * sy - plusHeight), QStringLiteral("-"), fg, bg, 14);
   }
 
-  // Level lines, the zero line thick.
+  // Level lines at 30, 50, ... 230, the zero line thick. Each is placed from its own level:
+  // steps of a scale that is no whole number would add up their cut-off fractions.
   const QColor green(0, 128, 0);
-  for (int y = static_cast<int>(30 * sy); y <= 199 * sy + 30 * sy + 20 * sy; y = static_cast<int>(y + 20 * sy)) {
-    painter.setPen(QPen(green, y == BiorhythmZeroY(s) ? 3 : 1));
+  for (int level = 30; level <= 199 + 30 + 20; level += 20) {
+    const int y = static_cast<int>(level * sy);
+    painter.setPen(QPen(green, level == 130 ? 3 : 1));
     painter.drawLine(static_cast<int>(E + 2 * sx), y, static_cast<int>(E + 4 * sx + 343 * sx), y);
   }
   // Day lines, numbered with the calendar's days.

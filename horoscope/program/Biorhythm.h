@@ -15,7 +15,13 @@ struct BiorhythmScale {
   double sy = 1;
   int d = 0;  // left margin
 };
-// Scale factors and margin for a drawing area; paper gets a margin of its own.
+// What the drawing spans in its own units: the grid's level lines end 347 units to the
+// right of its left edge; the legend stands 275 units down, its text below that.
+constexpr double kBiorhythmUnitsAcross = 347;
+constexpr double kBiorhythmUnitsDown = 300;
+
+// Scale factors and margin for a drawing area: on the screen in steps by its size; on
+// paper (with a margin of its own) the drawing fills the page's width, at any resolution.
 BiorhythmScale BiorhythmScaleFor(int width, int height, bool printer);
 
 // Position of the line of day `day` (0 = the start day) for 14 (`days28` false) or 28 days.

@@ -43,7 +43,7 @@ void WheelText(QPainter& painter, QPoint at, int tenths, const QString& text) {
   painter.rotate(-tenths / 10.0);
   painter.setBackgroundMode(Qt::OpaqueMode);
   painter.setBackground(painter.brush().color());
-  const QFontMetrics metrics(painter.font());
+  const QFontMetrics metrics = painter.fontMetrics();
   painter.drawText(QPoint(0, metrics.ascent()), text);
   painter.restore();
 }
@@ -172,7 +172,7 @@ void DrawChartWheel(QPainter& painter, ChartState& state, const std::array<QImag
   painter.drawPie(disc, qtAngle(state.houseCusps[11]), span(state.houseCusps[11], asc));
   {
     const QPoint m = P(mc, 1.05 * R);
-    const QFontMetrics metrics(painter.font());
+    const QFontMetrics metrics = painter.fontMetrics();
     const int w = metrics.horizontalAdvance(QStringLiteral("MC")), h = metrics.height();
     state.hintRegions[11] = OnCanvas(painter, {m.x() - w / 2, m.y() - h / 2, m.x() + w / 2, m.y() + h / 2});
     painter.drawLine(P(mc, R), m);
@@ -188,7 +188,7 @@ void DrawChartWheel(QPainter& painter, ChartState& state, const std::array<QImag
     WheelText(painter, P(cusp + 10, 0.4 * R), static_cast<int>((cusp - asc + 90) * 10), QString::number(k));
   }
   {
-    const QFontMetrics metrics(painter.font());
+    const QFontMetrics metrics = painter.fontMetrics();
     const int h = metrics.height(), w = metrics.horizontalAdvance(QStringLiteral("AC"));
     state.hintRegions[10] = OnCanvas(painter, {0, cy - h / 2, w, cy + h / 2});
   }
@@ -304,7 +304,7 @@ void DrawChartWheel(QPainter& painter, ChartState& state, const std::array<QImag
     const QPoint pa = P(state.natalPositions[static_cast<size_t>(a)], rho);
     const QPoint pb = P(lbB, rho);
     if (25 + i <= 198) {
-      const QFontMetrics metrics(painter.font());
+      const QFontMetrics metrics = painter.fontMetrics();
       const int w2 = metrics.horizontalAdvance(label) / 2, h2 = metrics.height() / 2;
       float f = 0.8f;
       auto boxAt = [&](double x, double y) { return QPoint(static_cast<int>(x - w2), static_cast<int>(y - h2)); };
@@ -326,7 +326,7 @@ void DrawChartWheel(QPainter& painter, ChartState& state, const std::array<QImag
       labelFont.setBold(true);
       labelFont.setPointSize(S / 4 > 0 ? S / 4 : 1);
       painter.setFont(labelFont);
-      const QFontMetrics labelMetrics(labelFont);
+      const QFontMetrics labelMetrics(labelFont, painter.device());
       if (!forPrinter) {
         painter.setPen(QPen(kWheelBlack, 1));
         painter.setBrush(kWheelWhite);
@@ -355,12 +355,12 @@ void DrawChartWheel(QPainter& painter, ChartState& state, const std::array<QImag
   SetPointSize(painter, forPrinter ? 28 : S / 2);
   {
     const QString name = QString::fromStdString(personName);
-    const QFontMetrics metrics(painter.font());
+    const QFontMetrics metrics = painter.fontMetrics();
     WheelText(painter, QPoint(cx - metrics.horizontalAdvance(name) / 2, cy - metrics.height() / 2), 0, name);
   }
   SetPointSize(painter, 12);
   {
-    const QFontMetrics metrics(painter.font());
+    const QFontMetrics metrics = painter.fontMetrics();
     const int h = metrics.height();
     const HintRegion ascendant =
         OnCanvas(painter, {0, cy - h / 2, metrics.horizontalAdvance(QStringLiteral("A")), cy - h / 2 + h});

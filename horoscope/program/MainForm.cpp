@@ -63,6 +63,7 @@
 #include "platform/ShellRun.h"
 #include "platform/Settings.h"
 #include "platform/Text.h"
+#include "platform/gfx/QueuePrinter.h"
 #include "platform/ui/FileDialogClicks.h"
 #include "platform/ui/PictureReader.h"
 #include "platform/ui/Shell.h"
@@ -198,7 +199,10 @@ QString MainForm::AskRtfFile(const QString& offeredName) {
 }
 
 QPrinter& MainForm::Printer() {
-  if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  if (!printer_) {
+    printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    gfx::UseQueuePrintResolution(*printer_);
+  }
   return *printer_;
 }
 

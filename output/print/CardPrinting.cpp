@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <utility>
 
 #include "albums/EventsPartDlg.h"
 #include "albums/UserMgr.h"
@@ -171,53 +173,65 @@ std::vector<std::string> ObjectsInUnprintableMargin(const _tPRINT_INFO& job, con
     for (int p = first; p < job.nLast && p < first + positions; ++p) place(job.pSheet, p % positions);
   else
     for (size_t i = 0; i < printList.size(); ++i) place(printList[i], int((first + i) % size_t(positions)));
-  // What is cut, with the edges it crosses (as the side is laid out, unmirrored).
+  // What is cut, with the edges of the side it crosses, as the editor shows the side.
   enum : unsigned { kLeft = 1, kTop = 2, kRight = 4, kBottom = 8 };
   struct Cut {
     const void* what;
+    std::string side;  // the side's name where the page has two
     std::string name;
     unsigned edges;
   };
   std::vector<Cut> cuts;
-  const auto note = [&cuts](const void* what, const std::string& name, unsigned edges) {
+  const auto note = [&cuts](const void* what, const std::string& side, const std::string& name, unsigned edges) {
     for (Cut& cut : cuts)
       if (cut.what == what) {
         cut.edges |= edges;
         return;
       }
-    cuts.push_back({what, name, edges});
+    cuts.push_back({what, side, name, edges});
+  };
+  // "Spiegelverkehrt" mirrors the card's content, "180° drehen" turns the whole paper.
+  const bool mirroredContent = (job.dwFlags & kPrintJobMirror) != 0;
+  const bool turned = (job.dwFlags & kPrintJobTurn) != 0;
+  const auto onPaper = [&](CRect rect) {
+    if (turned) rect = CRect(paper.cx - rect.right, paper.cy - rect.bottom, paper.cx - rect.left, paper.cy - rect.top);
+    return rect;
+  };
+  // The edges of the paper that `rect` (on the paper) crosses into the margin, named as the
+  // edges of the side in the editor.
+  const auto crossed = [&](const CRect& rect) {
+    bool left = rect.left < printable.left, right = rect.right > printable.right;
+    bool top = rect.top < printable.top, bottom = rect.bottom > printable.bottom;
+    if (mirroredContent != turned) std::swap(left, right);
+    if (turned) std::swap(top, bottom);
+    return (left ? kLeft : 0u) | (top ? kTop : 0u) | (right ? kRight : 0u) | (bottom ? kBottom : 0u);
   };
   for (int sideIndex = 0; sideIndex < 2; ++sideIndex) {
     if (!(job.nSides & (1 << sideIndex))) continue;
-    // A back side and a mirrored print put the card on the other side of the paper.
-    const bool mirrored = sideIndex == 1 || (job.dwFlags & kPrintJobMirror);
+    // A back side is printed on the paper turned over, and a mirrored print puts the cards
+    // at the other side of the sheet: both place the card mirrored.
+    const bool mirroredPlace = sideIndex == 1 || mirroredContent;
     for (const auto& [page, p] : placed) {
       const CXmlSheet* side = page->GetSheet(sideIndex);
       if (!side) continue;
+      const std::string sideName =
+          page->GetSheetCount() > 1 ? kv::LoadString(sideIndex == 0 ? kIdsFrontSide : kIdsBackSide) : std::string();
       CPoint at = grid.At(p / std::max(1, grid.columns), p % std::max(1, grid.columns));
-      if (mirrored) at.x = paper.cx - at.x - grid.width;
+      if (mirroredPlace) at.x = paper.cx - at.x - grid.width;
       const CRect card(at, CSize(grid.width, grid.height));
-      // The edges of the side that `onPaper` crosses into the margin.
-      const auto crossed = [&printable, mirrored](const CRect& onPaper) {
-        unsigned edges = (onPaper.left < printable.left ? kLeft : 0) | (onPaper.top < printable.top ? kTop : 0) |
-                         (onPaper.right > printable.right ? kRight : 0) |
-                         (onPaper.bottom > printable.bottom ? kBottom : 0);
-        if (mirrored)
-          edges = (edges & ~unsigned(kLeft | kRight)) | ((edges & kLeft) ? kRight : 0) | ((edges & kRight) ? kLeft : 0);
-        return edges;
-      };
       if (side->HasBackground() || side->GetBackgroundColor() != RGB(255, 255, 255))
-        if (const unsigned edges = crossed(card)) note(side, "Hintergrund", edges);
+        if (const unsigned edges = crossed(onPaper(card))) note(side, sideName, "Hintergrund", edges);
       for (const auto& object : side->GetObjectList()) {
         if (!object || dynamic_cast<const CDrawBackground*>(object.get())) continue;
         const CRect rect = kv::Normalized(object->GetRect());
-        CRect onPaper(card.left + int(std::lround(rect.left * job.fScaleX)),
-                      card.top + int(std::lround(rect.top * job.fScaleY)),
-                      card.left + int(std::lround(rect.right * job.fScaleX)),
-                      card.top + int(std::lround(rect.bottom * job.fScaleY)));
-        onPaper.IntersectRect(CRect(onPaper), card);
-        if (onPaper.IsRectEmpty()) continue;
-        if (const unsigned edges = crossed(onPaper)) note(object.get(), MarginObjectName(*object), edges);
+        int left = int(std::lround(rect.left * job.fScaleX)), right = int(std::lround(rect.right * job.fScaleX));
+        if (mirroredContent) std::tie(left, right) = std::pair(grid.width - right, grid.width - left);
+        CRect inCard(card.left + left, card.top + int(std::lround(rect.top * job.fScaleY)), card.left + right,
+                     card.top + int(std::lround(rect.bottom * job.fScaleY)));
+        inCard.IntersectRect(CRect(inCard), card);
+        if (inCard.IsRectEmpty()) continue;
+        if (const unsigned edges = crossed(onPaper(inCard)))
+          note(object.get(), sideName, MarginObjectName(*object), edges);
       }
     }
   }
@@ -226,7 +240,7 @@ std::vector<std::string> ObjectsInUnprintableMargin(const _tPRINT_INFO& job, con
     std::string edges;
     for (const auto& [edge, word] : {std::pair{kLeft, "links"}, {kTop, "oben"}, {kRight, "rechts"}, {kBottom, "unten"}})
       if (cut.edges & edge) edges += (edges.empty() ? "" : ", ") + std::string(word);
-    names.push_back(cut.name + " (" + edges + ")");
+    names.push_back((cut.side.empty() ? "" : cut.side + ": ") + cut.name + " (" + edges + ")");
   }
   return names;
 }

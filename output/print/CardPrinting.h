@@ -40,7 +40,8 @@ struct CardGrid {
 
 // The page objects of the job's printed sides that reach into the margin the job's printer
 // cannot print, named for the user (a text by its first words, any other object by its
-// kind) with the edges of the side they cross ("Rechteck (links, oben)"), each once;
+// kind) with the edges of the side they cross as the editor shows the side, after the
+// side's name where the page has two ("Rückseite: Rechteck (links, oben)"), each once;
 // empty when the printer prints to the edge or has no device context yet. A side's
 // background (a picture or a colour) fills the whole side and is named as "Hintergrund"
 // where the side itself crosses the margin. The sides are those of the job's own page at

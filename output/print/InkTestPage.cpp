@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "foundation/PictureInfo.h"
+#include "output/PrintManager.h"
 #include "output/PrintTexts.h"
 #include "output/PrinterObject.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
 #include "platform/ui/Shell.h"
-#include "platform/Settings.h"
 #include "platform/StringTable.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/GdiObjects.h"
@@ -94,11 +94,9 @@ bool PrintInkTestPage(CPrinterObject* target) {
   if (!target) return false;
   std::vector<uint16_t> ids;
   if (!target->GetPaperIds(ids) || std::find(ids.begin(), ids.end(), kPaperA4) == ids.end()) return false;
-  kv::SettingsStore& settings = kv::SettingsStore::Instance();
   uint32_t fields = 0;
-  if (!target->SetPaperFormat(kPaperA4, settings.GetProfileInt("Settings", "MAX_HRESOLUTION", 600),
-                              settings.GetProfileInt("Settings", "MAX_VRESOLUTION", 600), 0, fields, DMORIENT_PORTRAIT, 1))
-    return false;
+  const auto [maxX, maxY] = PrintResolutionLimit();
+  if (!target->SetPaperFormat(kPaperA4, maxX, maxY, 0, fields, DMORIENT_PORTRAIT, 1)) return false;
   CDC* dc = target->GetDC();
   if (!dc) return false;
   const int oldMap = dc->SetMapMode(MM_TEXT);

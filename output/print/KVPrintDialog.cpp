@@ -502,17 +502,7 @@ bool CKVPrintDialog::FillComboPrinters() {
     else
       m_Printers.AddString(target->GetPrinterName());
   }
-  int index = manager->GetCurrentPrinterIndex();
-  if (index == -1) {
-    const std::string name = manager->GetDefaultPrinter();
-    if (!name.empty()) manager->SelectPrinterByName(name);
-    index = manager->GetCurrentPrinterIndex();
-  }
-  if (index < 0 || index >= m_Printers.GetCount()) {
-    index = 0;
-    manager->SetCurrentPrinter(0);
-  }
-  m_Printers.SetCurSel(index);
+  m_Printers.SetCurSel(manager->ChooseListedPrinter(m_Printers.GetCount()));
   m_pPrinter = manager->GetCurrentPrinter();
   LoadPrintOffsets();
   return true;

@@ -17,7 +17,6 @@
 #include "output/print/PaperFormatImportDlg.h"
 #include "output/print/PaperFormatPreviewWnd.h"
 #include "platform/MessageBox.h"
-#include "platform/Settings.h"
 #include "platform/StringTable.h"
 #include "platform/Text.h"
 #include "platform/gfx/Region.h"
@@ -624,12 +623,10 @@ bool CPaperFormatDialog::PrepareTestPrint() {
     kv::ShowMessage(kIdsPaperNotSupported);
     return false;
   }
-  kv::SettingsStore& settings = kv::SettingsStore::Instance();
   uint32_t fields = 0;
   const short orientation = m_pCurrent->IsPortrait() ? DMORIENT_PORTRAIT : DMORIENT_LANDSCAPE;
-  if (!m_pPrinter->SetPaperFormat(mapping->paperId, settings.GetProfileInt("Settings", "MAX_HRESOLUTION", 600),
-                                  settings.GetProfileInt("Settings", "MAX_VRESOLUTION", 600), 0, fields, orientation,
-                                  1)) {
+  const auto [maxX, maxY] = PrintResolutionLimit();
+  if (!m_pPrinter->SetPaperFormat(mapping->paperId, maxX, maxY, 0, fields, orientation, 1)) {
     kv::ShowMessage(kIdsPaperNotSupported);
     return false;
   }

@@ -80,7 +80,7 @@ class QtPrinterQueue : public PrinterQueue {
   std::vector<std::pair<int, int>> Resolutions() const override { return DriverResolutions().offered; }
   int DefaultResolution() const override {
     const int own = DriverResolutions().preferred.first;
-    return own > 0 ? own : kUnnamedResolution;
+    return own > 0 ? own : gfx::kUnnamedQueueResolution;
   }
   bool SupportsCopies() const override {
     if (!copies_) copies_ = AskFreshPrinter([](QPrinter& printer) { return printer.supportsMultipleCopies(); });
@@ -113,9 +113,6 @@ class QtPrinterQueue : public PrinterQueue {
     if (!resolutions_) resolutions_ = gfx::ReadQueueResolutions(info_.printerName().toStdString());
     return *resolutions_;
   }
-
-  // What a queue that names no resolution prints at.
-  static constexpr int kUnnamedResolution = 300;
 
   QPrinterInfo info_;
   std::shared_ptr<SparePrinter> spare_;

@@ -138,7 +138,36 @@ void ReadFromAttributes(const Cups& cups, const std::string& queue, QueueResolut
   cups.ippDelete(response);
 }
 
+// One direction of ChoosePrintResolution, over the values the queue offers for it.
+int ChooseOneWay(const std::vector<int>& offered, int own, int limit) {
+  if (own >= kPageResolution && own <= limit) return own;
+  int enough = 0, finest = 0, coarsest = 0;
+  for (const int dpi : offered) {
+    if (dpi >= kPageResolution && dpi <= limit && (enough == 0 || dpi < enough)) enough = dpi;
+    if (dpi <= limit && dpi > finest) finest = dpi;
+    if (coarsest == 0 || dpi < coarsest) coarsest = dpi;
+  }
+  if (own > limit) return finest ? finest : coarsest ? coarsest : own;
+  if (enough) return enough;
+  return std::max(own, finest);
+}
+
 }  // namespace
+
+std::pair<int, int> ChoosePrintResolution(const std::vector<std::pair<int, int>>& offered, std::pair<int, int> own,
+                                          std::pair<int, int> limit) {
+  std::vector<int> across, down;
+  for (const auto& [x, y] : offered) {
+    if (x > 0) across.push_back(x);
+    if (y > 0) down.push_back(y);
+  }
+  return {ChooseOneWay(across, own.first, limit.first), ChooseOneWay(down, own.second, limit.second)};
+}
+
+std::pair<int, int> ChooseQueuePrintResolution(const std::string& queue, std::pair<int, int> limit) {
+  const QueueResolutions resolutions = ReadQueueResolutions(queue);
+  return ChoosePrintResolution(resolutions.offered, resolutions.preferred, limit);
+}
 
 QueueResolutions ReadQueueResolutions(const std::string& queue) {
   QueueResolutions result;

@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "platform/gfx/QueuePrinter.h"
 #include "platform/gfx/WholeSheet.h"
 
 namespace kv::poster {
@@ -31,6 +32,7 @@ std::unique_ptr<QPrinter> WholeSheetPrinter(int paperCode, int orientation, QPag
   if (info.isNull()) return nullptr;
   auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
   if (!printer->isValid()) return printer;
+  gfx::UseQueuePrintResolution(*printer);
   upright = gfx::SetWholeSheet(*printer, QPageSize(QPageSize::PageSizeId(PageSizeIdForPaperCode(paperCode))),
                                OrientationOf(orientation));
   return printer;

@@ -20,11 +20,20 @@ class Biorhythm : public ::testing::Test {
   }
 };
 
+// On paper the grid spans the page's width within its margin on either side, and keeps the
+// screen's proportions, whatever the printer's resolution: an A4 page at 300, 600 and
+// 1200 dots per inch.
 TEST_F(Biorhythm, ScaleAndMargin) {
-  const kv::BiorhythmScale page = kv::BiorhythmScaleFor(4800, 6800, true);
-  EXPECT_EQ(page.sx, 6);
-  EXPECT_EQ(page.sy, 6);
-  EXPECT_EQ(page.d, 315);
+  for (const int dpi : {300, 600, 1200}) {
+    SCOPED_TRACE(dpi);
+    const int width = 2100 * dpi / 254, height = 2970 * dpi / 254;
+    const kv::BiorhythmScale page = kv::BiorhythmScaleFor(width, height, true);
+    EXPECT_EQ(page.d, (width / 220) * 15);
+    const double gridEnd = page.d + 20 + kv::kBiorhythmUnitsAcross * page.sx;
+    EXPECT_NEAR(gridEnd, width - page.d, 1);
+    EXPECT_EQ(page.sy, page.sx);
+    EXPECT_LT(kv::kBiorhythmUnitsDown * page.sy, height);
+  }
   const kv::BiorhythmScale screen = kv::BiorhythmScaleFor(640, 400, false);
   EXPECT_EQ(screen.sx, 1.5);
   EXPECT_EQ(screen.sy, 1);

@@ -3,14 +3,25 @@
 // box; the program ends with code 0 and has written its settings back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include <QDate>
+#include <QImage>
+#include <QPainter>
 
 #include "horoscope/DataFiles.h"
+#include "horoscope/program/Biorhythm.h"
 #include "platform/Text.h"
+#include "tests/output/PrintTestSupport.h"
+#include "tests/output/PrivateScheduler.h"
 #include "tests/shell/support/AppProcessSupport.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
@@ -182,6 +193,134 @@ TEST(RorevuveProcess, UntickedWordProcessorOpensNoSaveDialog) {
   reaper.pid = -1;
   const std::string written = kv::test::ReadFile(dir / "home" / "config" / "Feldmoor" / "registry.conf");
   EXPECT_NE(written.find("\"Optionen\"=string:\"0"), std::string::npos) << written;
+}
+
+// The biorhythm as a user prints it, on a driverless printer's queue (300 dots per inch)
+// and on a queue that prints to the edge at its own 600: "Biorhythmus", then "Druck". Read
+// back from the paper, the grid spans more than half the page's width, and text
+// recognition reads the legend's three words and every day number under the grid apart.
+TEST(RorevuveProcess, ThePrintedBiorhythmFillsThePageAndItsDayNumbersStandApart) {
+  if (!fs::exists(kv::test::BinDir() / "rorevuve")) GTEST_SKIP() << "the program is not built";
+  if (!kv::test::HaveScheduler()) GTEST_SKIP() << kv::test::kNoSchedulerReason;
+  for (const char* tool : {"import", "xdotool", "pdftoppm", "tesseract"})
+    if (!kv::test::HaveCommand(tool)) GTEST_SKIP() << tool << " is needed";
+  kv::test::TempDir dir;
+  VirtualDisplay x(1024, 768, dir / "xvfb.txt");
+  if (x.Display().empty()) GTEST_SKIP() << "no X server: " << kv::test::ReadFile(dir / "xvfb.txt");
+  kv::test::TestQueue queue;
+  ASSERT_TRUE(queue.failure.empty()) << queue.failure;
+  ASSERT_TRUE(queue.scheduler.AddDriverlessQueue());
+  constexpr char kFineQueue[] = "KvTestFein";
+  ASSERT_TRUE(queue.scheduler.AddQueue(kFineQueue, kv::test::Name600DpiAsOwn));
+  const std::string birth = BirthSettings();
+  ASSERT_FALSE(birth.empty());
+  const fs::path artefacts = kv::test::BinDir().parent_path() / "artefacts";
+  fs::create_directories(artefacts);
+
+  for (const char* printer : {kv::test::kDriverlessQueue, kFineQueue}) {
+    SCOPED_TRACE(printer);
+    ASSERT_TRUE(queue.scheduler.SetDefault(printer));
+    const pid_t pid = StartRorevuve(dir.Path(), x.Display(), birth);
+    ProcessReaper reaper{pid};
+    const std::string window = WaitForWindow(x.Display(), "^Quenmark - Ihr Rorevuve$", pid, kProcessTimeoutMs);
+    ASSERT_FALSE(window.empty()) << kv::test::ReadFile(dir / "output.txt");
+    const std::string geometry =
+        kv::test::RunCommand("DISPLAY=" + x.Display() + " xdotool getwindowgeometry --shell " + window);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(geometry, m, std::regex("X=(\\d+)\\s+Y=(\\d+)"))) << geometry;
+    const int left = std::stoi(m[1]), top = std::stoi(m[2]);
+    ASSERT_TRUE(WaitForStarField(x.Display(), dir / "stars.png", left + 600, top + 410));
+    // "Biorhythmus": the picture turns black behind the curves.
+    ClickAt(x.Display(), left + 60, top + 323);
+    std::string pixel;
+    for (const auto start = std::chrono::steady_clock::now();
+         pixel != "0,0,0" && ElapsedMs(start) < kProcessTimeoutMs;)
+      pixel = PixelOfWindow(x.Display(), dir / "biorhythm.png", left + 600, top + 410);
+    ASSERT_EQ(pixel, "0,0,0");
+    const QDate start = QDate::currentDate();
+    ClickAt(x.Display(), left + 158, top + 349);  // "Druck"
+    const fs::path job = queue.scheduler.JobOf(printer);
+    ASSERT_TRUE(kv::test::WaitForWholePdf(job)) << kv::test::ReadFile(queue.root.path / "log/error_log");
+    ASSERT_TRUE(SendCloseRequest(x.Display(), std::stoul(window)));
+    ASSERT_TRUE(WaitExit(pid, kProcessTimeoutMs).has_value()) << "the program did not end";
+    reaper.pid = -1;
+
+    // The paper as a scanner reads it at 300 dots per inch.
+    const fs::path stem = artefacts / (std::string("rorevuve-biorhythm-") + printer);
+    const QImage paper = kv::test::PdfPagePicture(job, 300, stem);
+    ASSERT_FALSE(paper.isNull());
+    // The grid's level lines: the rows with the longest runs of ink.
+    std::vector<int> longest(size_t(paper.height()), 0);
+    for (int y = 0; y < paper.height(); ++y)
+      for (int x = 0, run = 0; x < paper.width(); ++x) {
+        const QRgb c = paper.pixel(x, y);
+        run = std::min({qRed(c), qGreen(c), qBlue(c)}) < 230 ? run + 1 : 0;
+        longest[size_t(y)] = std::max(longest[size_t(y)], run);
+      }
+    const int gridWidth = *std::max_element(longest.begin(), longest.end());
+    EXPECT_GT(gridWidth, paper.width() / 2) << "the grid is " << gridWidth << " of " << paper.width() << " wide";
+    std::vector<int> lines;  // the first row of each
+    for (int y = 0; y < paper.height(); ++y)
+      if (longest[size_t(y)] > gridWidth * 9 / 10 && (lines.empty() || y > lines.back() + 2)) lines.push_back(y);
+    ASSERT_GE(lines.size(), 3u);
+    // The day numbers stand below the last level line, the legend below them: a level line
+    // is 20 units below the one before, the numbers 10 units below the last, the legend 45.
+    const int last = lines.back(), before = lines[lines.size() - 2];
+    const double unit = (last - before) / 20.0;
+    const auto readIn = [&](const QImage& part, const std::string& name, const std::string& options) {
+      const fs::path file = artefacts / ("rorevuve-biorhythm-" + std::string(printer) + "-" + name + ".png");
+      part.save(QString::fromStdString(file.string()));
+      std::vector<std::string> words;
+      std::istringstream read(kv::test::RunCommand("OMP_THREAD_LIMIT=1 tesseract " + kv::test::Quote(file) +
+                                                   " - -l deu " + options + " 2>/dev/null"));
+      for (std::string word; read >> word;) words.push_back(word);
+      return words;
+    };
+    const std::vector<std::string> days =
+        readIn(paper.copy(0, last + 3, paper.width(), int(40 * unit)), "days",
+               "--psm 11 -c tessedit_char_whitelist=0123456789");
+    for (const int day : kv::BiorhythmDayNumbers(start, false))
+      EXPECT_TRUE(std::find(days.begin(), days.end(), std::to_string(day)) != days.end())
+          << "day " << day << " of " << testing::PrintToString(days);
+    // The legend: white words on coloured boxes, each box apart from the next; each read
+    // turned dark on light.
+    const QImage legend = paper.copy(0, last + int(40 * unit), paper.width(), int(40 * unit));
+    const auto dark = [](QRgb c) { return std::min({qRed(c), qGreen(c), qBlue(c)}) < 200; };
+    std::vector<std::pair<int, int>> boxes;  // first and last column
+    for (int x = 0, gap = 0; x < legend.width(); ++x) {
+      bool ink = false;
+      for (int y = 0; y < legend.height() && !ink; ++y) ink = dark(legend.pixel(x, y));
+      if (!ink) {
+        ++gap;
+        continue;
+      }
+      if (boxes.empty() || gap > 2) boxes.emplace_back(x, x);
+      boxes.back().second = x;
+      gap = 0;
+    }
+    std::vector<std::string> words;
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      int top = -1, bottom = -1;
+      for (int y = 0; y < legend.height(); ++y)
+        for (int x = boxes[i].first; x <= boxes[i].second; ++x)
+          if (dark(legend.pixel(x, y))) {
+            if (top < 0) top = y;
+            bottom = y;
+          }
+      QImage inverted = legend.copy(boxes[i].first, top, boxes[i].second - boxes[i].first + 1, bottom - top + 1);
+      inverted.invertPixels();
+      // On white paper with a margin, as text recognition reads best.
+      QImage box(inverted.width() + 40, inverted.height() + 40, QImage::Format_RGB32);
+      box.fill(Qt::white);
+      QPainter(&box).drawImage(20, 20, inverted);
+      const std::vector<std::string> read = readIn(box, "legend-" + std::to_string(i), "--psm 7");
+      words.push_back(read.empty() ? std::string() : read.front());
+    }
+    EXPECT_EQ(words, (std::vector<std::string>{"Geist", "Körper", "Gefühle"}));
+    fs::copy_file(job, artefacts / (std::string("rorevuve-biorhythm-") + printer + ".pdf"),
+                  fs::copy_options::overwrite_existing);
+    fs::remove(job);
+  }
 }
 
 }  // namespace

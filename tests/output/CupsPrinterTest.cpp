@@ -5,12 +5,16 @@
 #include <string>
 
 #include <QImage>
+#include <QPrinter>
+#include <QPrinterInfo>
 
 #include "output/PrintManager.h"
 #include "output/PrinterFile.h"
 #include "output/PrinterInstalled.h"
 #include "platform/MessageBox.h"
 #include "platform/gfx/PrinterDevice.h"
+#include "platform/gfx/QueuePrinter.h"
+#include "platform/gfx/QueueResolutions.h"
 #include "tests/output/PdfSides.h"
 #include "tests/output/PdfTestSupport.h"
 #include "tests/output/PrintTestSupport.h"
@@ -296,6 +300,7 @@ TEST(CupsPrinter, AQueuePrintsAtTheResolutionsItsDescriptionNames) {
   kv::test::TestQueue testQueue;
   ASSERT_TRUE(testQueue.failure.empty()) << testQueue.failure;
   ASSERT_TRUE(testQueue.scheduler.AddDriverlessQueue());
+  ASSERT_TRUE(testQueue.scheduler.AddQueue(kv::test::kCoarseQueue, kv::test::NameCoarseResolutionAsOwn));
   // A queue that only passes its jobs on: no description, no resolution named.
   constexpr char kRawQueue[] = "KvTestRoh";
   int status = -1;
@@ -312,6 +317,7 @@ TEST(CupsPrinter, AQueuePrintsAtTheResolutionsItsDescriptionNames) {
       {kQueue, {{150, 150}, {300, 300}, {600, 600}, {1200, 1200}, {2400, 2400}}, 300},
       {kv::test::kDriverlessQueue, {{300, 150}, {300, 300}, {600, 600}}, 300},
       {kRawQueue, {}, 300},
+      {kv::test::kCoarseQueue, {{150, 150}, {300, 300}, {600, 600}}, 150},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.queue);
@@ -325,11 +331,19 @@ TEST(CupsPrinter, AQueuePrintsAtTheResolutionsItsDescriptionNames) {
   }
 
   // The print targets within the program's limit: the queue's own resolution where the limit
-  // allows it, else the finest the queue offers within the limit.
+  // allows it and it keeps what the PDF export shows (254 dots per inch); else the coarsest
+  // the queue offers that does, within the limit; else the finest the queue offers within
+  // the limit. The poster and horoscope programs' printers print at the same on each queue.
   const struct {
     const char* queue;
     int limit, dpi;
-  } targets[] = {{kv::test::kDriverlessQueue, 600, 300}, {kQueue, 600, 300}, {kQueue, 200, 150}};
+  } targets[] = {{kv::test::kDriverlessQueue, 600, 300}, {kQueue, 600, 300}, {kQueue, 200, 150},
+                 {kv::test::kCoarseQueue, 600, 300}, {kv::test::kCoarseQueue, 200, 150}};
+  const auto toolkitResolution = [](const char* queue) {
+    QPrinter toolkit(QPrinterInfo::printerInfo(queue), QPrinter::HighResolution);
+    kv::gfx::UseQueuePrintResolution(toolkit);
+    return toolkit.resolution();
+  };
   for (const auto& t : targets) {
     SCOPED_TRACE(std::string(t.queue) + " " + std::to_string(t.limit));
     CPrinterInstalled printer;
@@ -337,7 +351,9 @@ TEST(CupsPrinter, AQueuePrintsAtTheResolutionsItsDescriptionNames) {
     uint32_t result = 0;
     ASSERT_TRUE(printer.SetPaperFormat(DMPAPER_A4, t.limit, t.limit, 0, result, DMORIENT_PORTRAIT, 1));
     EXPECT_EQ(printer.GetDeviceCaps(LOGPIXELSX), t.dpi);
+    if (t.limit == kv::gfx::kPrintResolutionLimit) EXPECT_EQ(toolkitResolution(t.queue), t.dpi);
   }
+  EXPECT_EQ(toolkitResolution(kRawQueue), 300);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "output/PrintManager.h"
 #include "output/PrintTexts.h"
 #include "output/PrinterFile.h"
+#include "output/PrinterPageType.h"
 #include "output/print/CardPrinting.h"
 #include "output/print/KVPreviewView.h"
 #include "output/print/KVPrintDialog.h"
@@ -910,6 +911,83 @@ TEST_F(PrintFromDialogTest, APrinterWithAMarginNamesWhatItWouldCutAndPrintsOnlyO
   EXPECT_EQ(messages_.Texts(), std::vector<std::string>(2, question));
   const fs::path job = testQueue.scheduler.Output() / (std::string(kv::test::kMarginQueue) + ".pdf");
   EXPECT_TRUE(kv::test::WaitForWholePdf(job)) << kv::test::ReadFile(testQueue.root.path / "log/error_log");
+}
+
+// A folded card on a printer with a margin: the question names each object's side as the
+// editor names it, and the edges of that side it reaches, however the card lies on the
+// paper: the front's frame and the inside's panel each on their own side with their own
+// edges, and the greeting that keeps 10 mm from the front's left edge only where that
+// edge comes to the wider margin of the paper's right (mirrored, turned; not both).
+TEST_F(PrintFromDialogTest, TheMarginQuestionNamesTheSidesAndTheirEdgesAsTheEditorShowsThem) {
+  if (!kv::test::HaveScheduler()) GTEST_SKIP() << kv::test::kNoSchedulerReason;
+  kv::test::TestQueue testQueue;
+  ASSERT_TRUE(testQueue.failure.empty()) << testQueue.failure;
+  ASSERT_TRUE(testQueue.scheduler.AddQueue(kv::test::kMarginQueue, kv::test::NameMargins));
+  const std::string format = "Karte;Standard;;A4;Quer;1;1;0;0;0;0;29.7;21;0;0;Rechteck;Nein;;A4;Karte gefaltet;\r\n";
+  CPrjType type;
+  CKVCategory folded{"Karte"};
+  MakeDialogProduct(type, 3, folded, 6, CSize(2970, 2100), folders_.Installed(), "Karte.prn", format);
+  folded.SetVerso(true);
+  CXmlProject card(&folded);
+  CXmlPage* page = card.GetPage(0);
+  ASSERT_EQ(page->GetSheetCount(), 2);
+  page->GetSheet(0)->AddObject(std::make_unique<CDrawRect>(CRect(1485, 0, 2970, 2100)), false);
+  page->GetSheet(0)->AddObject(std::make_unique<CDrawText>(CRect(100, 1000, 1200, 1200), "Viele Grüße"), false);
+  page->GetSheet(1)->AddObject(std::make_unique<CDrawRect>(CRect(0, 0, 1485, 2100)), false);
+  ASSERT_EQ(manager_.LoadPrinters(true), 0);
+  ASSERT_TRUE(manager_.SelectPrinterByName(kv::test::kMarginQueue));
+  CPrinterPageType paper;
+  paper.Parse(format);
+  _tPRINT_INFO job{};
+  job.pPageType = &paper;
+  job.pSheet = page;
+  job.nFirst = job.nLast = 1;
+  job.nSides = 3;
+  job.nCopies = 1;
+  job.fScaleX = job.fScaleY = 1;
+  ASSERT_TRUE(CreatePrinterDC(manager_.GetCurrentPrinter(), &job));
+  const std::string frame = "Vorderseite: Rechteck (oben, rechts, unten)";
+  const std::string greeting = "Vorderseite: Text \u201EViele Grüße\u201C (links)";
+  const std::string panel = "Rückseite: Rechteck (links, oben, unten)";
+  const struct {
+    uint32_t flags;
+    std::vector<std::string> named;
+  } cases[] = {
+      {0, {frame, panel}},
+      {kPrintJobMirror, {frame, greeting, panel}},
+      {kPrintJobTurn, {frame, greeting, panel}},
+      {kPrintJobMirror | kPrintJobTurn, {frame, panel}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.flags);
+    job.dwFlags = c.flags;
+    EXPECT_EQ(ObjectsInUnprintableMargin(job), c.named);
+  }
+  job.pPrinter->Close();
+}
+
+// Two queues, the second the one the system names its default: "Drucken..." opens with
+// that one chosen, not with the first of the list.
+TEST_F(PrintFromDialogTest, TheDialogOpensOnTheSystemsDefaultQueue) {
+  if (!kv::test::HaveScheduler()) GTEST_SKIP() << kv::test::kNoSchedulerReason;
+  kv::test::TestQueue testQueue;
+  ASSERT_TRUE(testQueue.failure.empty()) << testQueue.failure;
+  ASSERT_TRUE(testQueue.scheduler.AddQueue(kv::test::kSecondQueue));
+  ASSERT_TRUE(testQueue.scheduler.SetDefault(kv::test::kSecondQueue));
+  ASSERT_EQ(manager_.LoadPrinters(true), 0);
+  ASSERT_EQ(manager_.GetPrinterAt(0)->GetPrinterName(), kv::test::kQueue);
+  std::string chosen;
+  kv::uitest::WhenModal([&] {
+    auto* dialog = dynamic_cast<CKVPrintDialog*>(CWnd::GetActiveWindow());
+    ASSERT_NE(dialog, nullptr);
+    auto* printers = static_cast<CComboBox*>(dialog->GetDlgItem(IDC_PRINT_PRINTERS));
+    if (printers->GetCurSel() >= 0) chosen = printers->GetLBText(printers->GetCurSel());
+    dialog->GetDlgItem(IDCANCEL)->SendMessage(BM_CLICK);
+  });
+  EXPECT_EQ(PrintSheetWithDialog(manager_, &type_, project_->GetPage(0), false), IDCANCEL);
+  EXPECT_EQ(chosen, kv::test::kSecondQueue);
+  ASSERT_NE(manager_.GetCurrentPrinter(), nullptr);
+  EXPECT_EQ(manager_.GetCurrentPrinter()->GetPrinterName(), kv::test::kSecondQueue);
 }
 
 TEST_F(PrintFromDialogTest, TheSheetComesOutOfThePdfTargetAndTheQueueLikeTheSide) {

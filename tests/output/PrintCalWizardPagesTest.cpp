@@ -610,6 +610,25 @@ TEST_F(PrintWizardTest, ThePrintPageListsTheCalendarAndTakesPrinterSettings) {
 // The print step's preview opens with the whole calendar page in view at "Beste Ansicht":
 // the zoom the frame computes for the page in its view, the page's outline inside the view.
 // Its zoom box takes other zooms and the best view back; so does the full view.
+// Two queues, the second the one the system names its default: the print step opens with
+// that one chosen, not with the first of the list.
+TEST_F(PrintWizardTest, ThePrintStepOpensOnTheSystemsDefaultQueue) {
+  if (!kv::test::HaveScheduler()) GTEST_SKIP() << kv::test::kNoSchedulerReason;
+  kv::test::TestQueue queue;
+  ASSERT_TRUE(queue.failure.empty()) << queue.failure;
+  ASSERT_TRUE(queue.scheduler.AddQueue(kv::test::kSecondQueue));
+  ASSERT_TRUE(queue.scheduler.SetDefault(kv::test::kSecondQueue));
+  CPrintCalWSheet& sheet = Open();
+  CPrintCalWPage3& page = ToThePrintStep(sheet);
+  ASSERT_EQ(sheet.GetActivePage(), &page);
+  ASSERT_EQ(manager_.GetPrinterAt(0)->GetPrinterName(), kv::test::kQueue);
+  auto* printers = static_cast<CComboBox*>(Item(page, IDC_PCW_PRINTERS));
+  ASSERT_GE(printers->GetCurSel(), 0);
+  EXPECT_EQ(printers->GetLBText(printers->GetCurSel()), kv::test::kSecondQueue);
+  ASSERT_NE(sheet.GetPrintInfo()->pPrinter, nullptr);
+  EXPECT_EQ(sheet.GetPrintInfo()->pPrinter->GetPrinterName(), kv::test::kSecondQueue);
+}
+
 TEST_F(PrintWizardTest, ThePrintPreviewOpensWithTheWholePageAndItsZoomBoxWorks) {
   Open();
   Press(ID_WIZNEXT);

@@ -28,6 +28,8 @@ namespace kv::test {
 constexpr char kQueue[] = "KvTestPdf";
 constexpr char kDriverDescription[] = "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd";
 constexpr char kDriverlessQueue[] = "KvTestDriverless";
+// A second queue beside the test queue, listed after it.
+constexpr char kSecondQueue[] = "KvTestZweit";
 
 // One scheduler below a folder of its own.
 class PrivateScheduler {
@@ -122,6 +124,13 @@ class PrivateScheduler {
     return status == 0;
   }
 
+  // The queue `name` made the scheduler's default queue, as `lpstat -d` then names it.
+  bool SetDefault(const std::string& name) {
+    int status = -1;
+    kv::test::RunCommand("lpadmin -d " + name + " 2>&1", &status);
+    return status == 0;
+  }
+
   void Stop() {
     if (pid_ > 0) {
       kill(pid_, SIGTERM);
@@ -145,6 +154,19 @@ inline void Name600DpiAsOwn(std::string& ppd) {
   const size_t at = ppd.find(own);
   if (at != std::string::npos) ppd.replace(at, own.size(), "*DefaultResolution: 600dpi");
 }
+
+// A PDF printer that offers 150, 300 and 600 dots per inch and names the coarsest as its
+// own: the description of PrivateScheduler::AddQueue changed so.
+inline void NameCoarseResolutionAsOwn(std::string& ppd) {
+  for (const char* finer : {"*Resolution 1200dpi", "*Resolution 2400dpi"}) {
+    const size_t at = ppd.find(finer);
+    if (at != std::string::npos) ppd.erase(at, ppd.find('\n', at) + 1 - at);
+  }
+  const std::string own = "*DefaultResolution: 300dpi";
+  const size_t at = ppd.find(own);
+  if (at != std::string::npos) ppd.replace(at, own.size(), "*DefaultResolution: 150dpi");
+}
+constexpr char kCoarseQueue[] = "KvTestSchnell";
 
 inline bool WaitForFile(const fs::path& file) {
   // Two minutes: a busy machine renders and filters a page slowly.

@@ -40,6 +40,7 @@
 #include "poster/program/PageSetupDlg.h"
 #include "poster/program/PosterPrint.h"
 #include "poster/program/PrintProcessDlg.h"
+#include "poster/program/PrinterFacts.h"
 #include "poster/program/TaskPanel.h"
 #include "poster/program/BatchView.h"
 #include "poster/program/EdgesDlg.h"
@@ -532,6 +533,31 @@ TEST_F(TessalyPrint, OnTheDefaultQueueThePictureStartsWhereThePrinterCanPrint) {
     if (c.right > 2) EXPECT_EQ(colourAt(right + 2, 400), qRgb(255, 255, 255));
     if (c.bottom > 2) EXPECT_EQ(colourAt(300, bottom + 2), qRgb(255, 255, 255));
     frame->close();
+  }
+}
+
+// The poster is printed on the default queue at the resolution Kolvane prints at there: the
+// queue's own where it keeps what a PDF file shows, a finer one the queue offers where its
+// own is coarser, never the toolkit's 1200 dots per inch.
+TEST_F(TessalyPrint, ThePosterPrinterTakesTheQueuesResolutionAsKolvaneDoes) {
+  if (!kv::test::HaveScheduler()) GTEST_SKIP() << kv::test::kNoSchedulerReason;
+  kv::test::TestQueue queue;
+  ASSERT_TRUE(queue.failure.empty()) << queue.failure;
+  constexpr char kFineQueue[] = "KvTestFein";
+  ASSERT_TRUE(queue.scheduler.AddQueue(kv::test::kCoarseQueue, kv::test::NameCoarseResolutionAsOwn));
+  ASSERT_TRUE(queue.scheduler.AddQueue(kFineQueue, kv::test::Name600DpiAsOwn));
+  const struct {
+    const char* queue;
+    int dpi;
+  } cases[] = {{kv::test::kQueue, 300}, {kv::test::kCoarseQueue, 300}, {kFineQueue, 600}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.queue);
+    ASSERT_TRUE(queue.scheduler.SetDefault(c.queue));
+    QMargins unprintable;
+    const std::unique_ptr<QPrinter> printer = MakePosterPrinter(9, 1, unprintable);
+    ASSERT_NE(printer, nullptr);
+    EXPECT_EQ(printer->printerName().toStdString(), c.queue);
+    EXPECT_EQ(printer->resolution(), c.dpi);
   }
 }
 

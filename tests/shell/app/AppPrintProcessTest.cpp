@@ -207,6 +207,21 @@ std::map<int, int> LowestPictureResolutionPerPage(const fs::path& pdf) {
   return lowest;
 }
 
+// Each printed side of `paper` one page whose pictures are at least as fine as those of its
+// page of the export.
+void ExpectPagesAsFineAsTheExport(const std::vector<fs::path>& paper, const fs::path& exported) {
+  const std::map<int, int> exportedPpi = LowestPictureResolutionPerPage(exported);
+  ASSERT_EQ(exportedPpi.size(), paper.size()) << kv::test::Tool("pdfimages -list " + kv::test::Quote(exported));
+  for (size_t side = 0; side < paper.size(); ++side) {
+    SCOPED_TRACE("side " + std::to_string(side));
+    EXPECT_EQ(kv::test::PdfInfoField(kv::test::Tool("pdfinfo " + kv::test::Quote(paper[side])), "Pages"), "1");
+    const std::map<int, int> printedPpi = LowestPictureResolutionPerPage(paper[side]);
+    ASSERT_EQ(printedPpi.size(), 1u) << kv::test::Tool("pdfimages -list " + kv::test::Quote(paper[side]));
+    // pdfimages rounds to whole pixels per inch.
+    EXPECT_GE(printedPpi.begin()->second, exportedPpi.at(int(side) + 1) - 1);
+  }
+}
+
 // The words of at least three letters in `text`.
 std::set<std::string> WordsIn(const std::string& text) {
   std::set<std::string> words;
@@ -249,48 +264,30 @@ TEST_F(AppPrintProcess, ADriverlessPrinterPrintsTheCardAsFineAsPdfDatei) {
   const fs::path artefacts = kv::uitest::ArtefactFolder();
   fs::create_directories(artefacts);
   const auto picture = [&](const std::string& name) { return artefacts / ("driverless-" + name + ".png"); };
-  pid_ =
-      Spawn({(dir_ / "bin" / "kolvane").string(), "-log", project.string()}, Environment(env_), dir_ / "kolvane.txt");
-  auto alive = [this] { return ::kill(pid_, 0) == 0; };
-  ASSERT_TRUE(WaitForText(log_, "Start-up: main window shown", kPrintStartTimeoutMs, alive))
-      << kv::test::ReadFile(dir_ / "kolvane.txt");
-  const auto main = WindowOf("^Karte - Kolvane Lunavel 2008$");
+  const auto main = StartOnTheCard(project);
   ASSERT_TRUE(main);
+  auto alive = [this] { return Alive(); };
 
   // "Drucken...": the placeholders left out; the printer's margin of 4.23 mm takes the
-  // card's paper-coloured panel, and the question about it is answered "Ja". Each side
-  // is a job of its own, the prompt to turn the paper between them.
-  size_t confirmed = 0;
-  ASSERT_NO_FATAL_FAILURE(PrintToTheDefaultQueue(*main, picture("dialog"), true, &confirmed));
-  ASSERT_TRUE(AnswerQuestionWithReturn(confirmed, picture("margin-question"))) << kv::test::ReadFile(log_);
-  const fs::path job = queue.scheduler.JobOf(kv::test::kDriverlessQueue);
-  std::vector<fs::path> paper;
-  for (int side = 0; side < 2; ++side) {
-    const size_t mark = TextMark(log_);
-    ASSERT_TRUE(kv::test::WaitForWholePdf(job)) << kv::test::ReadFile(queue.root.path / "log/error_log");
-    paper.push_back(dir_ / ("papier-" + std::to_string(side) + ".pdf"));
-    fs::rename(job, paper.back());
-    if (side == 0) {
-      ASSERT_FALSE(WaitForWindowReport(log_, mark, "activated", "^Drucken$", 30000, alive).empty())
-          << "no prompt for the back side\n"
-          << kv::test::ReadFile(log_);
-      GrabScreen(x_->Display(), picture("back-prompt"));
-      PressKeys(x_->Display(), "Return");
-    }
-  }
+  // card's frame on the front and its paper-coloured panel on the inside, which the
+  // question names by their sides and the edges the editor shows them at, and it is
+  // answered "Ja". Each side is a job of its own, the prompt to turn the paper between them.
+  size_t shown = 0;
+  const std::vector<fs::path> paper =
+      PrintTheCardOnBothSides(*main, queue.scheduler.JobOf(kv::test::kDriverlessQueue), picture, true, &shown);
+  ASSERT_EQ(paper.size(), 2u);
+  EXPECT_TRUE(WaitForControlReport(log_, shown, "", "QLabel",
+                                   "Der Drucker kann nicht bis an den Rand .* - Vorderseite: Rechteck \\(oben, rechts, "
+                                   "unten\\) - Rückseite: Rechteck \\(links, oben, unten\\) .*",
+                                   1000, alive))
+      << kv::test::ReadFile(log_);
   const fs::path exported = ExportThePdf(*main, picture("pdf-export"));
   ASSERT_FALSE(exported.empty());
 
-  const std::map<int, int> exportedPpi = LowestPictureResolutionPerPage(exported);
-  ASSERT_EQ(exportedPpi.size(), 2u) << kv::test::Tool("pdfimages -list " + kv::test::Quote(exported));
+  ExpectPagesAsFineAsTheExport(paper, exported);
   for (int side = 0; side < 2; ++side) {
     SCOPED_TRACE("side " + std::to_string(side));
     const fs::path& printed = paper[size_t(side)];
-    EXPECT_EQ(kv::test::PdfInfoField(kv::test::Tool("pdfinfo " + kv::test::Quote(printed)), "Pages"), "1");
-    const std::map<int, int> printedPpi = LowestPictureResolutionPerPage(printed);
-    ASSERT_EQ(printedPpi.size(), 1u) << kv::test::Tool("pdfimages -list " + kv::test::Quote(printed));
-    // pdfimages rounds to whole pixels per inch.
-    EXPECT_GE(printedPpi.begin()->second, exportedPpi.at(side + 1) - 1);
     // Both read at 300 dots per inch, as a scanner would read the paper.
     const auto read = [&](const fs::path& pdf, int page, const std::string& name) {
       const QImage sheet = kv::test::PdfPagePicture(pdf, 300, artefacts / ("driverless-" + name), page);
@@ -310,6 +307,39 @@ TEST_F(AppPrintProcess, ADriverlessPrinterPrintsTheCardAsFineAsPdfDatei) {
     }
     EXPECT_GE(compared, 4) << "the export reads too few of the card's words";
   }
+}
+
+// A user whose own default printer (lpoptions' "Default", not the scheduler's) is a queue
+// that offers 150, 300 and 600 dots per inch and names 150 as its own: "Drucken..." opens
+// on that queue, and both sides of the card come out of it with pictures at least as fine
+// as "PDF Datei..." gives them.
+TEST_F(AppPrintProcess, DruckenOpensOnTheUsersOwnDefaultQueueWhichPrintsAsFineAsPdfDatei) {
+  if (!kv::test::HaveScheduler()) GTEST_SKIP() << kv::test::kNoSchedulerReason;
+  if (!kv::test::HaveCommand("pdfimages")) GTEST_SKIP() << "pdfimages is needed";
+  kv::test::TestQueue queue;
+  ASSERT_TRUE(queue.failure.empty()) << queue.failure;
+  ASSERT_TRUE(queue.scheduler.AddQueue(kv::test::kCoarseQueue, kv::test::NameCoarseResolutionAsOwn));
+  // The user's own default, where "lpoptions -d" keeps it.
+  kv::test::WriteFile(dir_ / "home" / ".cups" / "lpoptions", std::string("Default ") + kv::test::kCoarseQueue + "\n");
+  const fs::path design = kv::test::BinDir() / "Drucksachen" / "karten" / "geburtstag" / "tpl0.kdt";
+  const fs::path project = SaveShippedDesign(design, "Karte");
+  ASSERT_FALSE(project.empty()) << "the data are staged by the build target kv_data";
+  const fs::path artefacts = kv::uitest::ArtefactFolder();
+  fs::create_directories(artefacts);
+  const auto picture = [&](const std::string& name) { return artefacts / ("own-default-" + name + ".png"); };
+  const auto main = StartOnTheCard(project);
+  ASSERT_TRUE(main);
+  auto alive = [this] { return Alive(); };
+
+  size_t shown = 0;
+  const std::vector<fs::path> paper =
+      PrintTheCardOnBothSides(*main, queue.scheduler.JobOf(kv::test::kCoarseQueue), picture, false, &shown);
+  ASSERT_TRUE(WaitForControlReport(log_, shown, "", "COMBOBOX 1127", kv::test::kCoarseQueue, 1000, alive))
+      << "the dialog opened on another printer\n" << kv::test::ReadFile(log_);
+  ASSERT_EQ(paper.size(), 2u);
+  const fs::path exported = ExportThePdf(*main, picture("pdf-export"));
+  ASSERT_FALSE(exported.empty());
+  ExpectPagesAsFineAsTheExport(paper, exported);
 }
 
 // Rows of a picture region that hold ink (a colour far from the region's first pixel),

@@ -22,6 +22,7 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/UiTest.h"
 #include "tests/output/PdfTestSupport.h"
+#include "tests/output/PrivateScheduler.h"
 #include "tests/shell/support/AppProcessSupport.h"
 #include "tests/shell/support/ProgramWalkFixture.h"
 #include "tests/support/TestPaths.h"
@@ -239,6 +240,29 @@ TEST_F(AppPrintWizardProcess, AFreshHomesFirstCalendarNamesTheHolidaysOfTheUsers
   EXPECT_EQ(redInColumn(2, 2), 0) << "Wednesday holds no holiday";
   // August 2026: Mariä Himmelfahrt, a holiday of Bavaria, on Saturday the 15th.
   EXPECT_GT(redInColumn(9, 5), 0) << "Mariä Himmelfahrt not marked";
+}
+
+// Two queues, the second the one the print scheduler names its default (lpstat -d): the
+// print step of the wizard opens on that one, not on the first of the list.
+TEST_F(AppPrintWizardProcess, ThePrintStepOpensOnTheSystemsDefaultPrinter) {
+  if (!kv::test::HaveScheduler()) GTEST_SKIP() << kv::test::kNoSchedulerReason;
+  kv::test::TestQueue queue;
+  ASSERT_TRUE(queue.failure.empty()) << queue.failure;
+  ASSERT_TRUE(queue.scheduler.AddQueue(kv::test::kSecondQueue));
+  ASSERT_TRUE(queue.scheduler.SetDefault(kv::test::kSecondQueue));
+  ASSERT_NO_FATAL_FAILURE(OpenWizardFromTheMenu());
+  const auto alive = [this] { return Alive(); };
+  ASSERT_TRUE(WaitForLog("Print wizard : end load templates")) << kv::test::ReadFile(log_);
+  ClickAt(PagePoint(199, 55));    // the first design
+  ClickAt(SheetPoint(346, 278));  // "Weiter >" to the photos, none chosen
+  const size_t mark = TextMark(log_);
+  ClickAt(SheetPoint(346, 278));  // "Weiter >" to the print step
+  ASSERT_TRUE(WaitForLog("Print wizard: 13 pages to print", 180000)) << kv::test::ReadFile(log_);
+  ASSERT_FALSE(WaitForWindowReport(log_, mark, "idle", "^Druck Assistent$", 60000, alive).empty())
+      << kv::test::ReadFile(log_);
+  Grab("wizard-default-printer.png");
+  EXPECT_TRUE(WaitForControlReport(log_, mark, wizardId_, "COMBOBOX 1127", kv::test::kSecondQueue, 1000, alive))
+      << kv::test::ReadFile(log_);
 }
 
 // The print step's preview as the user meets it: the whole first page of the calendar in

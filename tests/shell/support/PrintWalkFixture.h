@@ -7,6 +7,7 @@
 #include <QImage>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -107,6 +108,17 @@ class AppPrintProcess : public ProgramWalk {
     // Project editing names the project before the program.
     return WindowOf("^Brief - Kolvane Lunavel 2008$");
   }
+  // The program started on the card `project`, its main window named "Karte - Kolvane
+  // Lunavel 2008" once it is shown.
+  std::optional<QRect> StartOnTheCard(const fs::path& project) {
+    pid_ = Spawn({(dir_ / "bin" / "kolvane").string(), "-log", project.string()}, Environment(env_),
+                 dir_ / "kolvane.txt");
+    if (!WaitForText(log_, "Start-up: main window shown", kPrintStartTimeoutMs, [this] { return Alive(); })) {
+      ADD_FAILURE() << kv::test::ReadFile(dir_ / "kolvane.txt");
+      return std::nullopt;
+    }
+    return WindowOf("^Karte - Kolvane Lunavel 2008$");
+  }
   // "Datei" of project editing in the window at `main`, then one of its items (the rows of
   // the menu as it opens below its button): the print dialog, or the PDF export.
   static constexpr int kDruckenY = 308, kPdfDateiY = 220;
@@ -136,6 +148,43 @@ class AppPrintProcess : public ProgramWalk {
         << kv::test::ReadFile(log_);
     if (confirmed) *confirmed = TextMark(log_);
     PressKeys(x_->Display(), "Return");
+  }
+  // "Drucken..." of the birthday card (a project with placeholders, two sides) in the window
+  // at `main`, on the queue the dialog opens on, as a user prints it: the placeholders left
+  // out; the question about the printer's margin, where `marginQuestion` says the queue has
+  // one, answered "Ja"; the paper turned at the prompt before the back side. The two jobs
+  // the queue writes to `job`, one per side, kept as "papier-<side>.pdf" in the test's
+  // folder; `pictures` names the screen pictures. `dialogShown` gets the log's length before
+  // the dialog opened.
+  std::vector<fs::path> PrintTheCardOnBothSides(const QRect& main, const fs::path& job,
+                                                const std::function<fs::path(const std::string&)>& pictures,
+                                                bool marginQuestion, size_t* dialogShown = nullptr) {
+    std::vector<fs::path> paper;
+    if (dialogShown) *dialogShown = TextMark(log_);
+    size_t confirmed = 0;
+    PrintToTheDefaultQueue(main, pictures("dialog"), true, &confirmed);
+    if (HasFatalFailure()) return paper;
+    if (marginQuestion && !AnswerQuestionWithReturn(confirmed, pictures("margin-question"))) {
+      ADD_FAILURE() << "no question about the margin\n" << kv::test::ReadFile(log_);
+      return paper;
+    }
+    for (int side = 0; side < 2; ++side) {
+      const size_t mark = TextMark(log_);
+      if (!kv::test::WaitForWholePdf(job)) {
+        ADD_FAILURE() << "no job of side " << side << " in " << job << "\n" << kv::test::ReadFile(log_);
+        return paper;
+      }
+      paper.push_back(dir_ / ("papier-" + std::to_string(side) + ".pdf"));
+      fs::rename(job, paper.back());
+      if (side > 0) break;
+      if (WaitForWindowReport(log_, mark, "activated", "^Drucken$", 30000, [this] { return Alive(); }).empty()) {
+        ADD_FAILURE() << "no prompt for the back side\n" << kv::test::ReadFile(log_);
+        return paper;
+      }
+      GrabScreen(x_->Display(), pictures("back-prompt"));
+      PressKeys(x_->Display(), "Return");
+    }
+    return paper;
   }
   // A question of the program's (a message of its name) that the log tells active after
   // `from`, answered with its first button ("Ja", "OK") by Return; false when none came.
