@@ -255,9 +255,10 @@ class CKVPrintDialog : public CDialog {
   bool m_bPreviewStale = false;
 };
 
-// The print command for one sheet of paper: the print manager takes the project type and
-// the sheet for the command's length, the dialog opens (owned by the main window) and
-// after "Drucken" the manager prints the job.
+// The print command for one sheet of paper (of a book or newspaper: its current page, the
+// dialog offering its other pages too): the print manager takes the project type and the
+// sheet for the command's length, the dialog opens (owned by the main window) and after
+// "Drucken" the manager prints the job.
 // `placeholders`: the user chose to print the placeholder objects too. IDOK when the job
 // was printed; IDCANCEL when the user ended the dialog, it could not open, or the job
 // failed (the print manager has told the user then).
