@@ -179,9 +179,9 @@ constexpr UINT kOptionIds[] = {IDC_PRINT_OPTIONS_GROUP, IDC_PRINT_OVERFILL_LABEL
                                IDC_PRINT_FIRST_SPIN,    IDC_PRINT_MIRROR,         IDC_PRINT_CONTOUR,
                                IDC_PRINT_ROTATE,        IDC_PRINT_COLLATE,        IDC_PRINT_GRAYSCALE};
 constexpr UINT kSidesIds[] = {IDC_PRINT_SIDES_LABEL, IDC_PRINT_SIDES};
-constexpr UINT kPageIds[] = {IDC_PRINT_PAGES_ALL,      IDC_PRINT_PAGES_CURRENT,  IDC_PRINT_PAGES_RANGE,
-                             IDC_PRINT_PAGES_FROM,     IDC_PRINT_PAGES_FROM_SPIN, IDC_PRINT_PAGES_TO_LABEL,
-                             IDC_PRINT_PAGES_TO,       IDC_PRINT_PAGES_TO_SPIN};
+constexpr UINT kPageIds[] = {IDC_PRINT_PAGES_ALL,  IDC_PRINT_PAGES_CURRENT,   IDC_PRINT_PAGES_RANGE,
+                             IDC_PRINT_PAGES_FROM, IDC_PRINT_PAGES_FROM_SPIN, IDC_PRINT_PAGES_TO_LABEL,
+                             IDC_PRINT_PAGES_TO,   IDC_PRINT_PAGES_TO_SPIN};
 // The group of the print options, with the rows of the page choice below it (dialog units).
 constexpr RECT kOptionsGroupWithPages = {322, 196, 322 + 200, 196 + 136};
 constexpr UINT kMixingIds[] = {IDC_PRINT_MIX_TEXT1,    IDC_PRINT_MIX_TEXT2, IDC_PRINT_MIX,

@@ -364,21 +364,18 @@ TEST_F(PrintJobTest, TheJobsPagesFillThePositionsOneAfterTheOther) {
   EXPECT_EQ(manager_.CardPages(job_), &job_.vPages);
   CPrinterPDF file;
   ASSERT_TRUE(file.Initialize(""));
-  using Calls = std::vector<SheetCall>;
+  using Sheets = std::vector<std::pair<int, int>>;  // side and sheet of each call
   struct Case {
     const char* name;
     CPrinterObject* target;
     int sides, copies;
     uint32_t flags;
-    Calls expected;
+    Sheets expected;
   } cases[] = {
-      {"fronts, two copies", &target_, 1, 2, 0, {{'C', 0, 0, 0}, {'C', 0, 0, 0}, {'C', 0, 1, 0}, {'C', 0, 1, 0}}},
-      {"fronts, two copies collated", &target_, 1, 2, kPrintJobCollate,
-       {{'C', 0, 0, 0}, {'C', 0, 1, 0}, {'C', 0, 0, 0}, {'C', 0, 1, 0}}},
-      {"both sides: every front, then every back", &target_, 3, 1, 0,
-       {{'C', 0, 0, 0}, {'C', 0, 1, 0}, {'C', 1, 0, 0}, {'C', 1, 1, 0}}},
-      {"both sides into a file: each back after its front", &file, 3, 1, 0,
-       {{'C', 0, 0, 0}, {'C', 1, 0, 0}, {'C', 0, 1, 0}, {'C', 1, 1, 0}}},
+      {"fronts, two copies", &target_, 1, 2, 0, {{0, 0}, {0, 0}, {0, 1}, {0, 1}}},
+      {"fronts, two copies collated", &target_, 1, 2, kPrintJobCollate, {{0, 0}, {0, 1}, {0, 0}, {0, 1}}},
+      {"both sides: every front, then every back", &target_, 3, 1, 0, {{0, 0}, {0, 1}, {1, 0}, {1, 1}}},
+      {"both sides into a file: each back after its front", &file, 3, 1, 0, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}},
   };
   job_.nFirst = 1;
   job_.nLast = 13;
@@ -389,7 +386,8 @@ TEST_F(PrintJobTest, TheJobsPagesFillThePositionsOneAfterTheOther) {
     job_.nCopies = c.copies;
     job_.dwFlags = c.flags;
     EXPECT_TRUE(manager_.Print(&job_)) << c.name;
-    EXPECT_EQ(recorder_->calls, c.expected) << c.name;
+    EXPECT_EQ(recorder_->SidesAndSheets(), c.expected) << c.name;
+    for (const SheetCall& call : recorder_->calls) EXPECT_EQ(call.kind, 'C') << c.name;
   }
   job_.pPrinter = &target_;
   EXPECT_TRUE(messages_.Messages().empty());

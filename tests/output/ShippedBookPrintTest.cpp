@@ -334,7 +334,8 @@ TEST_F(BookPrintTest, ANewspaperPrintsBothSidesOfEverySheetAsPdfDateiGivesThem) 
   ASSERT_EQ(documents.size(), 4u);
   std::vector<int> marks;
   for (size_t k = 0; k < documents.size(); ++k) {
-    const std::vector<int> read = kv::test::MarksOfPdf(documents[k], 1, Artefact("newspaper-paper-" + std::to_string(k)));
+    const std::vector<int> read =
+        kv::test::MarksOfPdf(documents[k], 1, Artefact("newspaper-paper-" + std::to_string(k)));
     EXPECT_EQ(read.size(), 1u) << documents[k];
     marks.insert(marks.end(), read.begin(), read.end());
   }

@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -345,8 +345,8 @@ TEST_F(AppPrintProcess, DruckenOfABookSendsEveryPageInItsOrderAsPdfDateiGivesThe
   const fs::path artefacts = kv::uitest::ArtefactFolder();
   fs::create_directories(artefacts);
   const auto picture = [&](const std::string& name) { return artefacts / ("book-" + name + ".png"); };
-  pid_ = Spawn({(dir_ / "bin" / "kolvane").string(), "-log", project.string()}, Environment(env_),
-               dir_ / "kolvane.txt");
+  pid_ =
+      Spawn({(dir_ / "bin" / "kolvane").string(), "-log", project.string()}, Environment(env_), dir_ / "kolvane.txt");
   auto alive = [this] { return ::kill(pid_, 0) == 0; };
   ASSERT_TRUE(WaitForText(log_, "Start-up: main window shown", kPrintStartTimeoutMs, alive))
       << kv::test::ReadFile(dir_ / "kolvane.txt");
