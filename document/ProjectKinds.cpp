@@ -10,6 +10,10 @@ IMPLEMENT_DYNCREATE(CRvqProject, CXmlProject)
 
 namespace kv {
 
+bool IsBookOrNewspaper(const CBaseProject* project) {
+  return dynamic_cast<const CBookProject*>(project) || dynamic_cast<const CNewspaperProject*>(project);
+}
+
 PageRepeat MultipagePageRepeat(const CXmlProject& project, int pageCount) {
   if (dynamic_cast<const CNewspaperProject*>(&project)) return PageRepeat{1, pageCount / 2 - 1};
   if (!dynamic_cast<const CBookProject*>(&project)) return {};

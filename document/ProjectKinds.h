@@ -31,6 +31,9 @@ class CRvqProject : public CXmlProject {
 
 namespace kv {
 
+// A book or a newspaper: a project of pages that are read, and printed, one after the other.
+bool IsBookOrNewspaper(const CBaseProject* project);
+
 // The units of a book's numbered pages, one-sided (1) and two-sided (2); a book's other
 // units (its title page, its back cover) go by their own names.
 constexpr bool IsBookPageUnit(int unitId) { return unitId == 1 || unitId == 2; }

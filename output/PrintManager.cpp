@@ -60,19 +60,19 @@ class PrintWaitCursor {
 // A side that prints something: objects, a background, design paper, a frame or a colour.
 bool IsPrintableSide(const CXmlSheet* side) { return side && !side->IsEmpty(); }
 
-// Physical sheets for `count` cards from position `first` on, `positions` to a sheet.
+}  // namespace
+
 int PhysicalSheets(int count, int first, int positions) {
+  if (positions <= 0) return 0;
   int sheets = 0;
   if (first > 1) {
-    const int onFirst = std::min(positions - first + 1, count);
+    const int onFirst = std::max(0, std::min(positions - first + 1, count));
     sheets = 1;
     count -= onFirst;
   }
   if (count > 0) sheets += count / positions + (count % positions ? 1 : 0);
   return sheets;
 }
-
-}  // namespace
 
 int SideProgressRange(const CXmlSheet* side) {
   if (!side) return 0;
@@ -328,7 +328,9 @@ bool CPrintManager::PreparedSide::SameAs(const PreparedSide& other) const {
 
 std::vector<CPrintManager::PreparedSide> CPrintManager::SidesToRender(const _tPRINT_INFO& job) const {
   std::vector<PreparedSide> sides;
-  if (m_nPrintMode != 1 || !job.pSheet || !job.pPageType || (job.dwFlags & kPrintJobSerial) ||
+  // The pages of a book render as they print, one after the other: held ahead they would
+  // take the memory of every page at once.
+  if (m_nPrintMode != 1 || !job.pSheet || !job.pPageType || (job.dwFlags & kPrintJobSerial) || !job.vPages.empty() ||
       job.pPageType->m_nRows * job.pPageType->m_nColumns <= 0)
     return sides;
   CXmlPage* page = job.pSheet;
@@ -423,6 +425,8 @@ bool CPrintManager::Print(_tPRINT_INFO* job) {
     WriteLog("Print Manager: the paper format has no card positions\n");
   else if (job->dwFlags & kPrintJobSerial)
     result = PrintParticipants(job, positions, verso);
+  else if (m_nPrintMode == 1 && !job->vPages.empty())
+    result = PrintListSheets(job, PhysicalSheets(int(job->vPages.size()), job->nFirst, positions), verso);
   else if (m_nPrintMode == 1)
     result = PrintOwnSheet(job, PhysicalSheets(job->nLast - job->nFirst + 1, job->nFirst, positions), verso,
                            sizeDiffers);
@@ -539,7 +543,10 @@ bool CPrintManager::PrintListSheets(_tPRINT_INFO* job, int sheets, bool verso) {
     return WithSidePass(side, [&] { return PrintCards(job, side, s); });
   };
   const bool printBack = verso && IsPrintBack();
-  if (job->dwFlags & kPrintJobCollate) return PrintCollated(*job, sheets, printBack, printOne);
+  // A file has no paper to turn over: each sheet's back follows its front, as the pages of
+  // a newspaper are read.
+  if ((job->dwFlags & kPrintJobCollate) || (m_bFileTargetJob && printBack))
+    return PrintCollated(*job, sheets, printBack, printOne);
   // All fronts, then after one prompt all backs.
   for (int side = 0; side < 2; ++side) {
     if (side == 0 ? !IsPrintFront() : !(printBack && ConfirmBackSides())) continue;
@@ -547,6 +554,7 @@ bool CPrintManager::PrintListSheets(_tPRINT_INFO* job, int sheets, bool verso) {
       if (!PrintCopies(*job, side, s, printOne)) return false;
   }
   job->pSheet->ResetCounters();
+  for (CXmlPage* page : job->vPages) page->ResetCounters();
   return true;
 }
 
@@ -598,6 +606,12 @@ bool CPrintManager::PrintCopies(const _tPRINT_INFO& job, int side, int s, PrintO
     if (job.dwDevFields & kPrintResultDeviceCopies) break;
   }
   return true;
+}
+
+const std::vector<CXmlPage*>* CPrintManager::CardPages(const _tPRINT_INFO& job) const {
+  if (job.dwFlags & kPrintJobSerial) return nullptr;
+  if (m_nPrintMode == 2) return GetMotifPages() ? &m_printList : nullptr;
+  return job.vPages.empty() ? nullptr : &job.vPages;
 }
 
 // ---- the print list ---------------------------------------------------------------------

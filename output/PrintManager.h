@@ -49,7 +49,13 @@ struct _tPRINT_INFO {
   float fScaleY = 1;
   uint8_t bPlaceholders = 0;
   std::string strDocName;  // the job's name in the print queue; empty: the project's
+  // The pages of a book or newspaper the job prints, in their order: each takes the next
+  // card position from nFirst on, once. Empty: the sheet fills its positions.
+  std::vector<CXmlPage*> vPages;
 };
+
+// Physical sheets for `count` cards from position `first` on, `positions` to a sheet.
+int PhysicalSheets(int count, int first, int positions);
 
 // Makes the device context of `target` for the job's paper format unless the target has
 // one already: the paper through the page mapping, orientation and resolution limits from
@@ -74,7 +80,7 @@ int SideProgressRange(const CXmlSheet* side);
 using ParticipantList = std::vector<CParticipant*>;
 
 // The parts of a print job that card printing supplies: how one physical sheet is put on
-// the target (from the job's own sheet, from the print list, or one card per participant),
+// the target (from the job's own sheet, from its card pages, or one card per participant),
 // how a side is rendered for printing, the prompt before the back sides and the
 // participants of the selected occasion. The print manager's job loop calls them.
 class CPrintJobParts {
@@ -82,6 +88,7 @@ class CPrintJobParts {
   virtual ~CPrintJobParts() = default;
   // `cardCount` grows by one for every card printed while the side has counters.
   virtual bool PrintSheet(_tPRINT_INFO* job, int side, int sheetIndex, int* cardCount) = 0;
+  // The cards of the manager's card pages (CPrintManager::CardPages).
   virtual bool PrintCards(_tPRINT_INFO* job, int side, int sheetIndex) = 0;
   virtual bool PrintParticipantSheet(_tPRINT_INFO* job, int side, const ParticipantList* participants,
                                      int sheetIndex) = 0;
@@ -134,6 +141,11 @@ class CPrintManager {
   // The project the user works on now; null without one.
   CBaseProject* GetCurrentProject() const { return CurrentProject(); }
 
+  // The pages whose cards fill the positions one after the other, each once: the motifs of
+  // the print list while motifs are mixed, else the pages the job prints of a book or
+  // newspaper; null when the job's sheet fills them (or the participants do).
+  const std::vector<CXmlPage*>* CardPages(const _tPRINT_INFO& job) const;
+
   // The first position last chosen in the print dialog, and whether the current sheet is
   // already among the motifs.
   int m_nLastFirst = 1;
@@ -165,7 +177,8 @@ class CPrintManager {
   // While the print dialog waits for the user, the sides `job` prints of its own sheet are
   // rendered, one a call: true while another is still to come. A print of such a side
   // with the same settings takes its rendering instead of making it again; a side with
-  // counters or a print of the motif list or of participants renders as it prints.
+  // counters or a print of the motif list, of a book's pages or of participants renders
+  // as it prints.
   bool PrepareNextSide(_tPRINT_INFO* job);
   // Forgets the sides rendered ahead.
   void DropPreparedSides();

@@ -390,8 +390,9 @@ bool CCardPrinting::PrintSheet(_tPRINT_INFO* job, int sideIndex, int s, int* car
 }
 
 bool CCardPrinting::PrintCards(_tPRINT_INFO* job, int sideIndex, int s) {
-  const std::vector<CXmlPage*>& list = m_manager.GetPrintList();
-  if (!job || !job->pPageType || list.empty() || !m_manager.GetMotifPages()) return false;
+  const std::vector<CXmlPage*>* pages = job ? m_manager.CardPages(*job) : nullptr;
+  if (!job || !job->pPageType || !pages || pages->empty()) return false;
+  const std::vector<CXmlPage*>& list = *pages;
   SheetDevice device;
   if (!BeginSheet(job, device, false)) return false;
   CPrintDlg* progress = &CPrintManager::GetProgressDialog();

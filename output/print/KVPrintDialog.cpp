@@ -9,6 +9,7 @@
 #include "document/KVCategory.h"
 #include "document/PrjType.h"
 #include "document/ProductServices.h"
+#include "document/ProjectKinds.h"
 #include "document/XmlPage.h"
 #include "document/XmlProject.h"
 #include "foundation/Log.h"
@@ -65,6 +66,8 @@ constexpr DWORD kCheckStyle = BS_AUTOCHECKBOX | WS_TABSTOP | kChild;
 constexpr DWORD kButtonStyle = BS_PUSHBUTTON | WS_TABSTOP | kChild;
 constexpr DWORD kHiddenButton = BS_PUSHBUTTON | WS_TABSTOP | WS_CHILD;
 constexpr DWORD kHiddenText = SS_LEFT | WS_CHILD;
+constexpr DWORD kPageRadioStyle = BS_AUTORADIOBUTTON | WS_CHILD;
+constexpr DWORD kPageSpinStyle = UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS | WS_CHILD;
 
 // The dialog lays its pages out around fixed pixel rectangles: the preview on the left,
 // the page controls from x = 495 on. Mixing and ink-saving controls are put in place when
@@ -115,6 +118,15 @@ const DialogTemplate kPrintDialogTemplate{
      {IDC_PRINT_GRAYSCALE, "BUTTON", "Graustufen", 442, 267, 76, 10, kCheckStyle},
      {IDC_PRINT_SIDES_LABEL, "STATIC", "Vorder-/Rückseite:", 328, 287, 74, 8, SS_LEFT | WS_CHILD},
      {IDC_PRINT_SIDES, "COMBOBOX", "", 404, 285, 112, 60, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_CHILD},
+     {IDC_PRINT_PAGES_ALL, "BUTTON", "Alle Seiten", 328, 301, 58, 10, kPageRadioStyle | WS_GROUP | WS_TABSTOP},
+     {IDC_PRINT_PAGES_CURRENT, "BUTTON", "Aktuelle Seite", 392, 301, 70, 10, kPageRadioStyle},
+     {IDC_PRINT_PAGES_RANGE, "BUTTON", "Seiten von", 328, 316, 58, 10, kPageRadioStyle},
+     {IDC_PRINT_PAGES_FROM, "EDIT", "", 388, 315, 26, 12,
+      ES_AUTOHSCROLL | ES_NUMBER | WS_BORDER | WS_TABSTOP | WS_GROUP | WS_CHILD},
+     {IDC_PRINT_PAGES_FROM_SPIN, "msctls_updown32", "", 414, 315, 10, 12, kPageSpinStyle},
+     {IDC_PRINT_PAGES_TO_LABEL, "STATIC", "bis", 430, 317, 14, 8, kHiddenText},
+     {IDC_PRINT_PAGES_TO, "EDIT", "", 446, 315, 26, 12, ES_AUTOHSCROLL | ES_NUMBER | WS_BORDER | WS_TABSTOP | WS_CHILD},
+     {IDC_PRINT_PAGES_TO_SPIN, "msctls_updown32", "", 472, 315, 10, 12, kPageSpinStyle},
      {IDC_PRINT_ORIENTATION, "STATIC", "", 328, 300, 40, 8, kHiddenText},
      {IDC_PRINT_MIX_TEXT1, "STATIC",
       "Mit \"Motive mischen\" drucken Sie verschiedene Entwürfe desselben Papierformats auf einen Bogen.", 330, 30,
@@ -167,6 +179,11 @@ constexpr UINT kOptionIds[] = {IDC_PRINT_OPTIONS_GROUP, IDC_PRINT_OVERFILL_LABEL
                                IDC_PRINT_FIRST_SPIN,    IDC_PRINT_MIRROR,         IDC_PRINT_CONTOUR,
                                IDC_PRINT_ROTATE,        IDC_PRINT_COLLATE,        IDC_PRINT_GRAYSCALE};
 constexpr UINT kSidesIds[] = {IDC_PRINT_SIDES_LABEL, IDC_PRINT_SIDES};
+constexpr UINT kPageIds[] = {IDC_PRINT_PAGES_ALL,  IDC_PRINT_PAGES_CURRENT,   IDC_PRINT_PAGES_RANGE,
+                             IDC_PRINT_PAGES_FROM, IDC_PRINT_PAGES_FROM_SPIN, IDC_PRINT_PAGES_TO_LABEL,
+                             IDC_PRINT_PAGES_TO,   IDC_PRINT_PAGES_TO_SPIN};
+// The group of the print options, with the rows of the page choice below it (dialog units).
+constexpr RECT kOptionsGroupWithPages = {322, 196, 322 + 200, 196 + 136};
 constexpr UINT kMixingIds[] = {IDC_PRINT_MIX_TEXT1,    IDC_PRINT_MIX_TEXT2, IDC_PRINT_MIX,
                                IDC_PRINT_ADD_MOTIF,    IDC_PRINT_REMOVE_MOTIF, IDC_PRINT_NEW_MOTIF,
                                IDC_PRINT_REMOVE_ALL_MOTIFS};
@@ -240,6 +257,11 @@ void CKVPrintDialog::SetSheet(CXmlPage* sheet) {
   m_lpPrintInfo->pSheet = sheet;
   m_bVersoVisible = sheet && sheet->GetSheetCount() > 1;
   if (GetSafeHwnd()) ShowControls({IDC_PRINT_SIDES, IDC_PRINT_SIDES_LABEL}, m_bVersoVisible);
+  const CBaseProject* project = sheet ? sheet->GetProject() : nullptr;
+  m_bPagesVisible = kv::IsBookOrNewspaper(project);
+  m_nPageChoice = kAllPages;
+  m_nFromPage = 1;
+  m_nToPage = m_bPagesVisible ? std::max(1, project->GetPageCount()) : 1;
 }
 
 CRect CKVPrintDialog::PreviewRectOfTab(int tab) {
@@ -262,6 +284,8 @@ void CKVPrintDialog::DoDataExchange(CDataExchange* dx) {
   DDX_Control(dx, IDC_PRINT_COPIES_SPIN, m_CopiesSpin);
   DDX_Control(dx, IDC_PRINT_COUNT_SPIN, m_CountSpin);
   DDX_Control(dx, IDC_PRINT_FIRST_SPIN, m_FirstSpin);
+  DDX_Control(dx, IDC_PRINT_PAGES_FROM_SPIN, m_FromPageSpin);
+  DDX_Control(dx, IDC_PRINT_PAGES_TO_SPIN, m_ToPageSpin);
   DDX_Control(dx, IDC_PRINT_INK_SLIDER, m_InkSlider);
   DDX_Text(dx, IDC_PRINT_COPIES, m_nCopies);
   DDV_MinMaxInt(dx, m_nCopies, 1, 255);
@@ -278,6 +302,9 @@ void CKVPrintDialog::DoDataExchange(CDataExchange* dx) {
   DDX_Check(dx, IDC_PRINT_GRAYSCALE, m_bGrayscale);
   DDX_Check(dx, IDC_PRINT_INK_SAVING, m_bInkSaving);
   DDX_Text(dx, IDC_PRINT_ORIENTATION, m_strOrientation);
+  DDX_Radio(dx, IDC_PRINT_PAGES_ALL, m_nPageChoice);
+  DDX_Text(dx, IDC_PRINT_PAGES_FROM, m_nFromPage);
+  DDX_Text(dx, IDC_PRINT_PAGES_TO, m_nToPage);
 }
 
 void CKVPrintDialog::RefreshControls() {
@@ -325,6 +352,40 @@ bool CKVPrintDialog::SheetHasCounter() const {
 bool CKVPrintDialog::SheetAllowsMixing() const {
   CPrintManager* manager = CPrintManager::GetInstance();
   return manager && manager->HasSheet() && Positions() > 1;
+}
+
+bool CKVPrintDialog::PrintsPages() const { return m_bPagesVisible && !m_bMix && !m_bSerial; }
+
+std::vector<CXmlPage*> CKVPrintDialog::ChosenPages() const {
+  std::vector<CXmlPage*> pages;
+  CXmlPage* sheet = m_lpPrintInfo->pSheet;
+  CBaseProject* project = sheet ? sheet->GetProject() : nullptr;
+  if (!PrintsPages() || !project) return pages;
+  if (m_nPageChoice == kCurrentPage) return {sheet};
+  const bool range = m_nPageChoice == kPageRange;
+  const int first = range ? m_nFromPage - 1 : 0;
+  const int last = range ? m_nToPage - 1 : project->GetPageCount() - 1;
+  for (int i = std::max(0, first); i <= last && i < project->GetPageCount(); ++i)
+    if (CXmlPage* page = project->GetPage(i)) pages.push_back(page);
+  return pages;
+}
+
+void CKVPrintDialog::ApplyPageChoice() {
+  if (!m_bPagesVisible || !GetSafeHwnd()) return;
+  const bool pages = PrintsPages();
+  for (UINT id : {IDC_PRINT_PAGES_ALL, IDC_PRINT_PAGES_CURRENT, IDC_PRINT_PAGES_RANGE})
+    if (CWnd* choice = GetDlgItem(int(id))) choice->EnableWindow(pages);
+  const bool range = pages && m_nPageChoice == kPageRange;
+  for (UINT id : {IDC_PRINT_PAGES_FROM, IDC_PRINT_PAGES_FROM_SPIN, IDC_PRINT_PAGES_TO_LABEL, IDC_PRINT_PAGES_TO,
+                  IDC_PRINT_PAGES_TO_SPIN})
+    if (CWnd* control = GetDlgItem(int(id))) control->EnableWindow(range);
+  if (!pages) return;
+  // Every page takes a position of its own: the count is the pages'.
+  m_nCount = std::max(1, int(ChosenPages().size()));
+  SetCountRange(1, m_nCount);
+  EnableCount(false);
+  RefreshControls();
+  if (m_CountSpin.GetSafeHwnd()) m_CountSpin.SetPos32(m_nCount);
 }
 
 CPrinterPageType* CKVPrintDialog::SelectedPaperFormat() const {
@@ -443,6 +504,21 @@ BOOL CKVPrintDialog::OnInitDialog() {
     m_bMix = 0;
     RefreshControls();
     mixingOff();
+  }
+
+  if (m_bPagesVisible) {
+    const int pageCount = std::max(1, m_lpPrintInfo->pSheet->GetProject()->GetPageCount());
+    m_FromPageSpin.SetBuddy(GetDlgItem(IDC_PRINT_PAGES_FROM));
+    m_FromPageSpin.SetRange32(1, pageCount);
+    m_FromPageSpin.SetPos32(m_nFromPage);
+    m_ToPageSpin.SetBuddy(GetDlgItem(IDC_PRINT_PAGES_TO));
+    m_ToPageSpin.SetRange32(1, pageCount);
+    m_ToPageSpin.SetPos32(m_nToPage);
+    // The rows of the page choice stand in the group of the print options.
+    CRect group(kOptionsGroupWithPages);
+    MapDialogRect(&group);
+    if (CWnd* options = GetDlgItem(IDC_PRINT_OPTIONS_GROUP)) options->MoveWindow(&group, TRUE);
+    ApplyPageChoice();
   }
 
   m_FirstSpin.SetBuddy(GetDlgItem(IDC_PRINT_FIRST));
@@ -656,6 +732,7 @@ void CKVPrintDialog::OnSelchangeListPaperFormats() {
     SetCountRange(1, SheetHasCounter() ? INT_MAX : positions);
     EnableCount(!m_bSerial);
   }
+  ApplyPageChoice();
   RefreshControls();
   if (m_FirstSpin.GetSafeHwnd()) m_FirstSpin.SetPos32(m_nFirst);
   if (m_CountSpin.GetSafeHwnd()) m_CountSpin.SetPos32(m_nCount);
@@ -692,7 +769,8 @@ void CKVPrintDialog::UpdatePrintInfo(bool store, bool preview) {
   if (store) {
     job.nCopies = m_nCopies;
     job.nFirst = m_nFirst;
-    job.nLast = m_nFirst + m_nCount - 1;
+    job.vPages = ChosenPages();
+    job.nLast = m_nFirst + (job.vPages.empty() ? m_nCount : int(job.vPages.size())) - 1;
     if (job.pPageType) job.pPageType->m_strOrientation = m_strOrientation;
     uint32_t flags = 0;
     if (m_bMirror) flags |= kPrintJobMirror;
@@ -759,6 +837,8 @@ void CKVPrintDialog::OnValueChanged(UINT editId, int value) {
       m_nFirst = clampTo(m_FirstSpin, value);
       if (m_bMix) {
         SetCountRange(0, INT_MAX);
+      } else if (PrintsPages()) {
+        // The pages keep their count: a sheet that is full goes on to the next.
       } else if (!SheetHasCounter() && manager && manager->GetPrintMode() == 1) {
         const int rest = positions - m_nFirst + 1;
         m_nCount = std::min(m_nCount, rest);
@@ -769,9 +849,34 @@ void CKVPrintDialog::OnValueChanged(UINT editId, int value) {
       m_CountSpin.SetPos32(m_nCount);
       break;
     case IDC_PRINT_COUNT: m_nCount = clampTo(m_CountSpin, value); break;
+    case IDC_PRINT_PAGES_FROM:
+      if (!m_bPagesVisible) return;
+      m_nFromPage = clampTo(m_FromPageSpin, value);
+      m_nToPage = std::max(m_nToPage, m_nFromPage);
+      m_ToPageSpin.SetPos32(m_nToPage);
+      break;
+    case IDC_PRINT_PAGES_TO:
+      if (!m_bPagesVisible) return;
+      m_nToPage = clampTo(m_ToPageSpin, value);
+      m_nFromPage = std::min(m_nFromPage, m_nToPage);
+      m_FromPageSpin.SetPos32(m_nFromPage);
+      break;
     default: return;
   }
   RefreshControls();
+  if (editId == IDC_PRINT_PAGES_FROM || editId == IDC_PRINT_PAGES_TO) {
+    ApplyPageChoice();
+    PreviewFirstPage();
+  }
+  UpdatePrintInfo(true);
+}
+
+void CKVPrintDialog::OnPageChoice(int choice) {
+  if (!m_bPagesVisible || choice < kAllPages || choice > kPageRange) return;
+  m_nPageChoice = choice;
+  RefreshControls();
+  ApplyPageChoice();
+  PreviewFirstPage();
   UpdatePrintInfo(true);
 }
 
@@ -782,6 +887,8 @@ void CKVPrintDialog::OnSpin(CWnd* spin, int position) {
     case IDC_PRINT_COPIES_SPIN: OnValueChanged(IDC_PRINT_COPIES, position); break;
     case IDC_PRINT_FIRST_SPIN: OnValueChanged(IDC_PRINT_FIRST, position); break;
     case IDC_PRINT_COUNT_SPIN: OnValueChanged(IDC_PRINT_COUNT, position); break;
+    case IDC_PRINT_PAGES_FROM_SPIN: OnValueChanged(IDC_PRINT_PAGES_FROM, position); break;
+    case IDC_PRINT_PAGES_TO_SPIN: OnValueChanged(IDC_PRINT_PAGES_TO, position); break;
     default: break;
   }
 }
@@ -791,6 +898,7 @@ void CKVPrintDialog::OnOptionClicked(UINT checkId) {
   if (checkId == IDC_PRINT_COLLATE) CloseJobTarget();
   if (checkId == IDC_PRINT_SERIAL) {
     EnableCount(!m_bSerial);
+    ApplyPageChoice();
     PreviewFirstPage();
   }
   UpdatePrintInfo(true);
@@ -962,7 +1070,7 @@ void CKVPrintDialog::OnOK() {
   UpdatePrintInfo(true, false);
   // A printer that cannot print to the edge cuts what lies in its margin; the page stays
   // as the user made it, and the user decides.
-  if (!ConfirmPrintIntoMargin(*m_lpPrintInfo)) return;
+  if (!ConfirmPrintIntoMargin(*m_lpPrintInfo, m_lpPrintInfo->vPages)) return;
   EndDialog(IDOK);
 }
 
@@ -987,6 +1095,7 @@ void CKVPrintDialog::OnMixMotifs() {
     RefreshControls();
     EnableCount(false);
     EnableRemoveButtons();
+    ApplyPageChoice();
   } else {
     m_bMix = 0;
     manager->SetPrintMode(1);
@@ -998,6 +1107,7 @@ void CKVPrintDialog::OnMixMotifs() {
     m_nCount = std::max(1, Positions());
     SetCountRange(1, SheetHasCounter() ? INT_MAX : m_nCount);
     RefreshControls();
+    ApplyPageChoice();
   }
   UpdatePrintInfo(true);
 }
@@ -1072,6 +1182,7 @@ void CKVPrintDialog::ShowTabPage() {
   for (UINT id : kPaperPageIds) ShowControls({id}, general);
   for (UINT id : kOptionIds) ShowControls({id}, general);
   for (UINT id : kSidesIds) ShowControls({id}, general && m_bVersoVisible);
+  for (UINT id : kPageIds) ShowControls({id}, general && m_bPagesVisible);
   for (UINT id : kMixingIds) ShowControls({id}, !general);
   for (UINT id : kInkIds) ShowControls({id}, false);
 }
@@ -1098,10 +1209,11 @@ void CKVPrintDialog::ToggleFullPreview() {
       const UINT id = UINT(child->GetDlgCtrlID());
       bool keep = id == IDC_PRINT_PREVIEW_PLACE || id == IDC_PRINT_ORIENTATION || Contains(kInkIds, id);
       if (tab == kTabGeneral)
-        keep = keep || Contains(kMixingIds, id) || (!m_bVersoVisible && Contains(kSidesIds, id));
+        keep = keep || Contains(kMixingIds, id) || (!m_bVersoVisible && Contains(kSidesIds, id)) ||
+               (!m_bPagesVisible && Contains(kPageIds, id));
       else
         keep = keep || Contains(kPrinterPageIds, id) || Contains(kPaperPageIds, id) || Contains(kOptionIds, id) ||
-               Contains(kSidesIds, id);
+               Contains(kSidesIds, id) || Contains(kPageIds, id);
       if (!keep) child->ShowWindow(SW_SHOW);
     }
     if (frame) {
@@ -1192,7 +1304,8 @@ BOOL CKVPrintDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
   const UINT code = HIWORD(wParam);
   if (code == EN_CHANGE) {
     if (m_bRefreshing) return TRUE;
-    if (id == IDC_PRINT_OVERFILL || id == IDC_PRINT_COPIES || id == IDC_PRINT_FIRST || id == IDC_PRINT_COUNT) {
+    if (id == IDC_PRINT_OVERFILL || id == IDC_PRINT_COPIES || id == IDC_PRINT_FIRST || id == IDC_PRINT_COUNT ||
+        id == IDC_PRINT_PAGES_FROM || id == IDC_PRINT_PAGES_TO) {
       BOOL ok = FALSE;
       const int value = int(GetDlgItemInt(int(id), &ok, TRUE));
       if (ok) OnValueChanged(id, value);
@@ -1227,6 +1340,9 @@ BOOL CKVPrintDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
       case IDC_PRINT_INK_SHOP: OnFindCheapInk(); return TRUE;
       case IDC_PRINT_INK_SAVING: OnInkSaving(); return TRUE;
       case IDC_PRINT_INK_TEST: PrintInkTestPage(m_pPrinter); return TRUE;
+      case IDC_PRINT_PAGES_ALL:
+      case IDC_PRINT_PAGES_CURRENT:
+      case IDC_PRINT_PAGES_RANGE: OnPageChoice(int(id - IDC_PRINT_PAGES_ALL)); return TRUE;
       case IDC_PRINT_MIRROR:
       case IDC_PRINT_CONTOUR:
       case IDC_PRINT_ROTATE:

@@ -1,11 +1,13 @@
 #pragma once
 // The print dialog: the user prepares one print job for one sheet of paper of the current
-// project or of a template. Printer, paper format of a producer, sides, copies, positions
-// on a sheet of several cards, print options and calibration, and the mixing of several
-// motifs on one sheet. The dialog fills the job record; its caller prints it after OK.
+// project or of a template, or for the pages of a book or newspaper. Printer, paper format
+// of a producer, sides, copies, positions on a sheet of several cards, the pages, print
+// options and calibration, and the mixing of several motifs on one sheet. The dialog
+// fills the job record; its caller prints it after OK.
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "output/PrintManager.h"
 #include "output/PrinterPageType.h"
@@ -63,6 +65,15 @@ constexpr UINT IDC_PRINT_GRAYSCALE = 1428;
 constexpr UINT IDC_PRINT_SIDES_LABEL = 1422;
 constexpr UINT IDC_PRINT_SIDES = 1129;
 constexpr UINT IDC_PRINT_ORIENTATION = 1143;
+// The pages of a book or newspaper.
+constexpr UINT IDC_PRINT_PAGES_ALL = 1700;
+constexpr UINT IDC_PRINT_PAGES_CURRENT = 1701;
+constexpr UINT IDC_PRINT_PAGES_RANGE = 1702;
+constexpr UINT IDC_PRINT_PAGES_FROM = 1703;
+constexpr UINT IDC_PRINT_PAGES_FROM_SPIN = 1704;
+constexpr UINT IDC_PRINT_PAGES_TO_LABEL = 1705;
+constexpr UINT IDC_PRINT_PAGES_TO = 1706;
+constexpr UINT IDC_PRINT_PAGES_TO_SPIN = 1707;
 // Motif mixing.
 constexpr UINT IDC_PRINT_MIX_TEXT1 = 1653;
 constexpr UINT IDC_PRINT_MIX_TEXT2 = 1665;
@@ -96,7 +107,9 @@ class CKVPrintDialog : public CDialog {
   CKVPrintDialog(const CKVPrintDialog&) = delete;
   CKVPrintDialog& operator=(const CKVPrintDialog&) = delete;
 
-  // The sheet of paper to print; shows the sides choice when it has two sides.
+  // The sheet of paper to print; shows the sides choice when it has two sides. The sheet
+  // of a book or newspaper is its current page, and the choice of its pages shows, all of
+  // them chosen.
   void SetSheet(CXmlPage* sheet);
   // The job record; valid until the dialog object goes.
   _tPRINT_INFO* GetPrintSettings() const { return m_lpPrintInfo; }
@@ -134,6 +147,8 @@ class CKVPrintDialog : public CDialog {
   // A new value in the edit of copies, count, first position or overfill, or its spin.
   void OnValueChanged(UINT editId, int value);
   void OnOptionClicked(UINT checkId);
+  // "Alle Seiten", "Aktuelle Seite" or "Seiten von ... bis ..." of a book or newspaper.
+  void OnPageChoice(int choice);
   void ShowTabPage();
   void ToggleFullPreview();
   // Stores the dialog's values into the job record (and prepares the target; with
@@ -156,6 +171,13 @@ class CKVPrintDialog : public CDialog {
   int m_nInkSavingLevel = 0;
   std::string m_strOrientation;  // 1143
   bool m_bVersoVisible = false;
+  // Which pages of a book or newspaper print (1700 to 1702), the range's first and last
+  // page (1703, 1706; counted from 1 as the page window counts them).
+  enum PageChoice { kAllPages = 0, kCurrentPage = 1, kPageRange = 2 };
+  int m_nPageChoice = kAllPages;
+  int m_nFromPage = 1;
+  int m_nToPage = 1;
+  bool m_bPagesVisible = false;
 
  protected:
   void DoDataExchange(CDataExchange* dx) override;
@@ -188,6 +210,13 @@ class CKVPrintDialog : public CDialog {
   void EnableRemoveButtons();
   bool SheetHasCounter() const;
   bool SheetAllowsMixing() const;
+  // Whether the job prints the chosen pages of a book or newspaper: not while motifs mix or
+  // the cards are for participants.
+  bool PrintsPages() const;
+  // The pages chosen, in their order; empty when the job prints no pages.
+  std::vector<CXmlPage*> ChosenPages() const;
+  // The page controls enabled as the other choices allow; with pages, the count is theirs.
+  void ApplyPageChoice();
   void ShowControls(std::initializer_list<UINT> ids, bool show);
   CPrinterPageType* SelectedPaperFormat() const;
   // Asks the preview for the best view again when that is its choice.
@@ -211,6 +240,8 @@ class CKVPrintDialog : public CDialog {
   CSpinButtonCtrl m_CopiesSpin;
   CSpinButtonCtrl m_CountSpin;
   CSpinButtonCtrl m_FirstSpin;
+  CSpinButtonCtrl m_FromPageSpin;
+  CSpinButtonCtrl m_ToPageSpin;
   CSliderCtrl m_InkSlider;
 
   std::unique_ptr<CPrinterPageTypeList> m_pPageTypes;
@@ -224,9 +255,10 @@ class CKVPrintDialog : public CDialog {
   bool m_bPreviewStale = false;
 };
 
-// The print command for one sheet of paper: the print manager takes the project type and
-// the sheet for the command's length, the dialog opens (owned by the main window) and
-// after "Drucken" the manager prints the job.
+// The print command for one sheet of paper (of a book or newspaper: its current page, the
+// dialog offering its other pages too): the print manager takes the project type and the
+// sheet for the command's length, the dialog opens (owned by the main window) and after
+// "Drucken" the manager prints the job.
 // `placeholders`: the user chose to print the placeholder objects too. IDOK when the job
 // was printed; IDCANCEL when the user ended the dialog, it could not open, or the job
 // failed (the print manager has told the user then).

@@ -237,18 +237,13 @@ int CPrintPreviewDocument::GetPageCount() const {
   }
   switch (manager ? manager->GetPrintMode() : 1) {
     case 1: {
+      // A book's pages take a position each.
+      if (!job->vPages.empty()) return PhysicalSheets(int(job->vPages.size()), job->nFirst, perPage);
       if (!job->pSheet->HasCounter()) return 1;
       const int cards = job->nLast - job->nFirst + 1;
       return std::max(1, CeilDiv(job->nFirst - 1 + cards, perPage));
     }
-    case 2: {
-      const int n = manager->GetPrintListCount();
-      if (job->nFirst >= 2) {
-        const int first = std::max(0, std::min(perPage - job->nFirst + 1, n));
-        return 1 + CeilDiv(n - first, perPage);
-      }
-      return CeilDiv(n, perPage);
-    }
+    case 2: return PhysicalSheets(manager->GetPrintListCount(), job->nFirst, perPage);
     default: return 0;
   }
 }

@@ -113,21 +113,23 @@ bool CPrintManager::RenderSheetPreview(CDC* dc, _tPRINT_INFO* job, int sideIndex
     return true;
   }
 
-  if (m_nPrintMode == 2) {
-    if (!GetMotifPages() || m_printList.empty()) return true;
+  if (m_nPrintMode == 2 || !job->vPages.empty()) {
+    const std::vector<CXmlPage*>* listed = CardPages(*job);
+    if (!listed || listed->empty()) return true;
+    const std::vector<CXmlPage*>& list = *listed;
     size_t next = 0;
     CXmlPage* previous = nullptr;
     const int skip = std::max(0, s * positions - job->nFirst + 1);
-    for (; next < m_printList.size() && int(next) < skip; ++next) {
-      if (m_printList[next] != previous) m_printList[next]->ResetCounters();
-      previous = m_printList[next];
+    for (; next < list.size() && int(next) < skip; ++next) {
+      if (list[next] != previous) list[next]->ResetCounters();
+      previous = list[next];
       if (CXmlSheet* side = previous->GetSheet(sideIndex)) side->AdvanceCounters(1);
     }
     std::unique_ptr<PreviewCard> card;
-    for (int r = 0; r < grid.rows && next < m_printList.size(); ++r)
-      for (int c = 0; c < grid.columns && next < m_printList.size(); ++c) {
+    for (int r = 0; r < grid.rows && next < list.size(); ++r)
+      for (int c = 0; c < grid.columns && next < list.size(); ++c) {
         if (c + grid.columns * (r + s * grid.rows) < job->nFirst - 1) continue;
-        CXmlPage* cardPage = m_printList[next++];
+        CXmlPage* cardPage = list[next++];
         CXmlSheet* side = cardPage->GetSheet(sideIndex);
         if (!side) continue;
         if (cardPage != previous) {
@@ -142,7 +144,7 @@ bool CPrintManager::RenderSheetPreview(CDC* dc, _tPRINT_INFO* job, int sideIndex
         card->Draw(dc, cardAt(r, c), clipBox, CategoryOfPage(cardPage), back);
         drawContour(cardPage, cardAt(r, c));
       }
-    for (CXmlPage* motif : m_printList) motif->ResetCounters();
+    for (CXmlPage* listedPage : list) listedPage->ResetCounters();
     return true;
   }
 

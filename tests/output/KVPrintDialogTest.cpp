@@ -12,6 +12,7 @@
 #include "document/KVCategory.h"
 #include "document/SheetPreviewer.h"
 #include "document/PrjType.h"
+#include "document/ProjectKinds.h"
 #include "document/XmlPage.h"
 #include "document/XmlProject.h"
 #include "document/XmlSheet.h"
@@ -414,6 +415,101 @@ TEST_F(PrintDialogTest, EveryTextIsWholeAndTheLabelsSitOnTheTabPage) {
     EXPECT_EQ(picture.At(at.right - 1, at.top + at.Height() / 2), face) << id;
   }
   dialog_->DestroyWindow();
+}
+
+// The paper formats of a book: an A5 page to a sheet, two of them to an A4 sheet.
+constexpr char kBookPrintFile[] =
+    "Buchseite;Standard;;A5;Hoch;1;1;0;0;0;0;14.8;21;0;0;Rechteck;Nein;File;A5;Buchseite A5;\r\n"
+    "Buchseite;Standard;;A4;Quer;2;1;0;0.05;0;0;14.8;21;0;0;Rechteck;Nein;File;A4;Buchseiten A5, 2 pro A4 quer;\r\n";
+
+// A book of ten pages, opened on its fourth: the dialog offers "Alle Seiten", "Aktuelle
+// Seite" and a range, all pages chosen. The job takes the chosen pages in their order, one
+// position each; the count is theirs, and the preview counts the sheets they fill.
+TEST_F(PrintDialogTest, ABookOffersItsPagesAllChosenAndThePreviewCountsTheirSheets) {
+  CPrjType books;
+  CKVCategory category("Buch A5 hoch");
+  MakeDialogProduct(books, 13, category, 1, CSize(1480, 2100), folders_.Installed(), "Buch.prn", kBookPrintFile);
+  CBookProject book(&category);
+  book.DuplicatePage(0, 10, nullptr);
+  ASSERT_EQ(book.GetPageCount(), 10);
+  book.SetCurrentPage(3);
+  manager_.SetPrjType(&books);
+  manager_.SetSheet(book.GetCurrentPage());
+  dialog_ = std::make_unique<CKVPrintDialog>();
+  dialog_->SetSheet(book.GetCurrentPage());
+  ASSERT_TRUE(dialog_->Create(IDD_KV_PRINT, nullptr));
+  dialog_->ShowWindow(SW_SHOW);
+  kv::uitest::Pump();
+  CPrintPreviewWndFrame* frame = dialog_->GetPreviewFrame();
+  ASSERT_NE(frame, nullptr);
+  const _tPRINT_INFO& job = *dialog_->GetPrintSettings();
+  for (UINT id : {IDC_PRINT_PAGES_ALL, IDC_PRINT_PAGES_CURRENT, IDC_PRINT_PAGES_RANGE, IDC_PRINT_PAGES_FROM,
+                  IDC_PRINT_PAGES_TO_LABEL, IDC_PRINT_PAGES_TO}) {
+    EXPECT_TRUE(Visible(id)) << id;
+    EXPECT_FALSE(TextIsCut(Item(id))) << id;
+  }
+  const auto pages = [&book](std::initializer_list<int> indexes) {
+    std::vector<CXmlPage*> out;
+    for (int i : indexes) out.push_back(book.GetPage(i));
+    return out;
+  };
+  EXPECT_EQ(static_cast<CButton*>(Item(IDC_PRINT_PAGES_ALL))->GetCheck(), 1);
+  EXPECT_EQ(job.vPages, pages({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+  EXPECT_EQ(frame->GetStatusBar().GetPaneText(1), "Seite 1 / 10");
+  struct Case {
+    const char* name;
+    const char* format;
+    UINT choice;  // the radio button clicked
+    int from, to, first;
+    std::vector<CXmlPage*> pages;
+    int sheets;
+  } cases[] = {
+      {"all, one to a sheet", "Buchseite A5", IDC_PRINT_PAGES_ALL, 0, 0, 1, pages({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}), 10},
+      {"all, two to a sheet", "Buchseiten A5, 2 pro A4 quer", IDC_PRINT_PAGES_ALL, 0, 0, 1,
+       pages({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}), 5},
+      {"all from the second position", "Buchseiten A5, 2 pro A4 quer", IDC_PRINT_PAGES_ALL, 0, 0, 2,
+       pages({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}), 6},
+      {"the current page", "Buchseite A5", IDC_PRINT_PAGES_CURRENT, 0, 0, 1, pages({3}), 1},
+      {"pages 3 to 6, two to a sheet", "Buchseiten A5, 2 pro A4 quer", IDC_PRINT_PAGES_RANGE, 3, 6, 1,
+       pages({2, 3, 4, 5}), 2},
+      {"a range typed backwards ends at its start", "Buchseite A5", IDC_PRINT_PAGES_RANGE, 8, 5, 1, pages({4}), 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ChooseFormat("Buchseite", c.format);
+    Item(c.choice)->SendMessage(BM_CLICK);
+    EXPECT_EQ(Enabled(IDC_PRINT_PAGES_FROM), c.choice == IDC_PRINT_PAGES_RANGE);
+    if (c.from > 0) {
+      TypeValue(IDC_PRINT_PAGES_FROM, c.from);
+      TypeValue(IDC_PRINT_PAGES_TO, c.to);
+    }
+    TypeValue(IDC_PRINT_FIRST, c.first);
+    EXPECT_EQ(job.vPages, c.pages);
+    EXPECT_EQ(job.nFirst, c.first);
+    EXPECT_EQ(job.nLast - job.nFirst + 1, int(c.pages.size()));
+    EXPECT_EQ(dialog_->GetDlgItemText(IDC_PRINT_COUNT), std::to_string(c.pages.size()));
+    EXPECT_FALSE(Enabled(IDC_PRINT_COUNT));
+    EXPECT_EQ(frame->GetPreviewDocument()->GetPageCount(), c.sheets);
+    EXPECT_EQ(frame->GetStatusBar().GetPaneText(1), "Seite 1 / " + std::to_string(c.sheets));
+  }
+
+  // Mixing motifs prints the print list: the pages wait until it is off again.
+  manager_.SetCurrentProjectSource([&book] { return &book; });
+  ChooseFormat("Buchseite", "Buchseiten A5, 2 pro A4 quer");
+  Item(IDC_PRINT_PAGES_ALL)->SendMessage(BM_CLICK);
+  static_cast<CButton*>(Item(IDC_PRINT_MIX))->SetCheck(1);
+  dialog_->OnMixMotifs();
+  EXPECT_FALSE(Enabled(IDC_PRINT_PAGES_ALL));
+  EXPECT_TRUE(job.vPages.empty());
+  static_cast<CButton*>(Item(IDC_PRINT_MIX))->SetCheck(0);
+  dialog_->OnMixMotifs();
+  EXPECT_TRUE(Enabled(IDC_PRINT_PAGES_ALL));
+  EXPECT_EQ(job.vPages.size(), 10u);
+  EXPECT_EQ(dialog_->m_nCount, 10);
+  dialog_->DestroyWindow();
+  manager_.ResetPrintList();
+  manager_.SetCurrentProjectSource({});
+  EXPECT_TRUE(messages_.Messages().empty()) << messages_.Texts()[0];
 }
 
 TEST_F(PrintDialogTest, TheRememberedChoiceIsSelectedAndAVanishedOneFallsBackToTheFirst) {

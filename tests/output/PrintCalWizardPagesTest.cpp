@@ -928,10 +928,7 @@ TEST_F(PrintWizardTest, ThePreviewsPrintButtonSendsEverySheetToTheQueueAsAJobOfI
   EXPECT_EQ(kv::test::CompletedJobNames(dir_.Path()), std::vector<std::string>(13, design)) << done;
   // The scheduler keeps each job's document, in the order sent: one A4 page each, the
   // cover without a photo, then month k with photo k.
-  std::vector<fs::path> documents;
-  for (const auto& entry : fs::directory_iterator(queue.root.path / "spool"))
-    if (entry.path().filename().string().rfind("d", 0) == 0) documents.push_back(entry.path());
-  std::sort(documents.begin(), documents.end());
+  const std::vector<fs::path> documents = kv::test::SpooledDocuments(queue.root.path);
   ASSERT_EQ(documents.size(), 13u);
   fs::create_directories(kv::uitest::ArtefactFolder());
   for (size_t k = 0; k < documents.size(); ++k) {

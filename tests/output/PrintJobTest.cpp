@@ -352,6 +352,47 @@ TEST_F(PrintJobTest, PrintListAndParticipants) {
   EXPECT_EQ(recorder_->calls, (std::vector<SheetCall>{{'P', 0, 0, 0}, {'P', 0, 0, 0}, {'P', 0, 1, 0}, {'P', 0, 1, 0}}));
 }
 
+// The pages of a book fill the positions one after the other, each once, as the cards of
+// the print list do: thirteen pages on sheets of ten positions are two sheets. A file
+// target takes each sheet's back right after its front, in the order the pages are read.
+TEST_F(PrintJobTest, TheJobsPagesFillThePositionsOneAfterTheOther) {
+  std::vector<std::unique_ptr<CXmlProject>> owners;
+  for (int i = 0; i < 13; ++i) {
+    owners.push_back(std::make_unique<CXmlProject>(&category_));
+    job_.vPages.push_back(owners.back()->GetPage(0));
+  }
+  EXPECT_EQ(manager_.CardPages(job_), &job_.vPages);
+  CPrinterPDF file;
+  ASSERT_TRUE(file.Initialize(""));
+  using Sheets = std::vector<std::pair<int, int>>;  // side and sheet of each call
+  struct Case {
+    const char* name;
+    CPrinterObject* target;
+    int sides, copies;
+    uint32_t flags;
+    Sheets expected;
+  } cases[] = {
+      {"fronts, two copies", &target_, 1, 2, 0, {{0, 0}, {0, 0}, {0, 1}, {0, 1}}},
+      {"fronts, two copies collated", &target_, 1, 2, kPrintJobCollate, {{0, 0}, {0, 1}, {0, 0}, {0, 1}}},
+      {"both sides: every front, then every back", &target_, 3, 1, 0, {{0, 0}, {0, 1}, {1, 0}, {1, 1}}},
+      {"both sides into a file: each back after its front", &file, 3, 1, 0, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}},
+  };
+  job_.nFirst = 1;
+  job_.nLast = 13;
+  for (const Case& c : cases) {
+    recorder_->calls.clear();
+    job_.pPrinter = c.target;
+    job_.nSides = c.sides;
+    job_.nCopies = c.copies;
+    job_.dwFlags = c.flags;
+    EXPECT_TRUE(manager_.Print(&job_)) << c.name;
+    EXPECT_EQ(recorder_->SidesAndSheets(), c.expected) << c.name;
+    for (const SheetCall& call : recorder_->calls) EXPECT_EQ(call.kind, 'C') << c.name;
+  }
+  job_.pPrinter = &target_;
+  EXPECT_TRUE(messages_.Messages().empty());
+}
+
 TEST_F(PrintJobTest, ProgressWindowEnterKeepsItEscEndsTheJobQuietly) {
   CPrintDlg& progress = CPrintManager::GetProgressDialog();
   const auto press = [&progress](UINT key) {

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -179,6 +180,26 @@ inline bool WaitForFile(const fs::path& file) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   return false;
+}
+
+// The documents of the jobs the scheduler below `root` took, as the program sent them, in
+// the order sent (the scheduler keeps them after the jobs are done). With `count`, waits
+// until that many are there and no job of any queue waits any more: three minutes at most
+// (a busy machine renders a book's pages slowly).
+inline std::vector<fs::path> SpooledDocuments(const fs::path& root, size_t count = 0) {
+  const auto list = [&root] {
+    std::vector<fs::path> documents;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(root / "spool", ec))
+      if (entry.path().filename().string().rfind("d", 0) == 0) documents.push_back(entry.path());
+    std::sort(documents.begin(), documents.end());
+    return documents;
+  };
+  const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+  while (count > 0 && std::chrono::steady_clock::now() < until &&
+         (list().size() < count || !kv::test::RunCommand("lpstat -o 2>&1").empty()))
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  return list();
 }
 
 // The scheduler's folder below /tmp, where the scheduler's own user reaches it; removed

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -38,6 +39,7 @@
 #include "tests/calendar/MonthPrintCheck.h"
 #include "tests/document/ProjectFileTestSupport.h"
 #include "tests/editor/EditorTestSupport.h"
+#include "tests/output/PageMarks.h"
 #include "tests/output/PrintTestSupport.h"
 #include "tests/output/PrivateScheduler.h"
 #include "tests/shell/support/AppProcessSupport.h"
@@ -340,6 +342,97 @@ TEST_F(AppPrintProcess, DruckenOpensOnTheUsersOwnDefaultQueueWhichPrintsAsFineAs
   const fs::path exported = ExportThePdf(*main, picture("pdf-export"));
   ASSERT_FALSE(exported.empty());
   ExpectPagesAsFineAsTheExport(paper, exported);
+}
+
+// A book of ten pages, each with a square of its own grey, opened from the command line
+// as a file manager opens it: "Drucken..." with the dialog as it comes (every page chosen)
+// sends the driverless printer's queue all ten pages in their order, a sheet each; on the
+// paper type of two pages to an A4 sheet, five sheets of consecutive pages side by side;
+// "PDF Datei..." gives the same ten pages in the same order.
+TEST_F(AppPrintProcess, DruckenOfABookSendsEveryPageInItsOrderAsPdfDateiGivesThem) {
+  if (!kv::test::HaveScheduler()) GTEST_SKIP() << kv::test::kNoSchedulerReason;
+  for (const char* tool : {"pdftoppm", "pdfinfo"})
+    if (!kv::test::HaveCommand(tool)) GTEST_SKIP() << tool << " is needed";
+  kv::test::TestQueue queue;
+  ASSERT_TRUE(queue.failure.empty()) << queue.failure;
+  ASSERT_TRUE(queue.scheduler.AddDriverlessQueue(kv::test::kDriverlessQueue, true));
+  fs::path project;
+  {
+    kv::test::ShippedTypes shipped;
+    CKVCategory* category = nullptr;
+    for (CKVCategory* c : shipped.Categories())
+      if (c->GetName() == "Buch A5 hoch") category = c;
+    ASSERT_NE(category, nullptr) << "the data are staged by the build target kv_data";
+    std::unique_ptr<CXmlProject> book = category->CreateProject();
+    ASSERT_NE(book, nullptr);
+    while (book->GetPageCount() > 1) book->RemovePage(book->GetPage(book->GetPageCount() - 1));
+    book->DuplicatePage(0, 10, nullptr);
+    ASSERT_EQ(book->GetPageCount(), 10);
+    ASSERT_TRUE(kv::test::MarkSides(*book));
+    project = dir_ / ("Buch." + category->GetPrjType()->GetProjectExtension());
+    ASSERT_TRUE(book->SaveAs(project.string(), false, false));
+  }
+  const fs::path artefacts = kv::uitest::ArtefactFolder();
+  fs::create_directories(artefacts);
+  const auto picture = [&](const std::string& name) { return artefacts / ("book-" + name + ".png"); };
+  pid_ =
+      Spawn({(dir_ / "bin" / "kolvane").string(), "-log", project.string()}, Environment(env_), dir_ / "kolvane.txt");
+  auto alive = [this] { return ::kill(pid_, 0) == 0; };
+  ASSERT_TRUE(WaitForText(log_, "Start-up: main window shown", kPrintStartTimeoutMs, alive))
+      << kv::test::ReadFile(dir_ / "kolvane.txt");
+  const auto main = WindowOf("^Buch - Kolvane Lunavel 2008$");
+  ASSERT_TRUE(main);
+  // "Drucken..." up to its dialog, active and drawn; its place.
+  const auto openTheDialog = [&](const std::string& name) -> std::optional<QRect> {
+    const size_t mark = TextMark(log_);
+    ChooseFromFileMenu(*main, kDruckenY);
+    if (!WaitForText(log_, "Print dialog: launched.", kPrintStartTimeoutMs, alive, mark) ||
+        WaitForWindowReport(log_, mark, "activated", "^Drucken\\.\\.\\.$", 20000, alive).empty()) {
+      ADD_FAILURE() << kv::test::ReadFile(log_);
+      return std::nullopt;
+    }
+    const auto dialog = WindowOf("^Drucken\\.\\.\\.$");
+    GrabScreen(x_->Display(), picture(name));
+    return dialog;
+  };
+  // The marks of the documents the queue received from the `first`th on, `columns` pages
+  // to a sheet.
+  const auto marksOnPaper = [&](size_t first, size_t sheets, int columns, const std::string& name) {
+    const std::vector<fs::path> documents = kv::test::SpooledDocuments(queue.root.path, first + sheets);
+    EXPECT_EQ(documents.size(), first + sheets);
+    std::vector<int> marks;
+    for (size_t k = first; k < documents.size(); ++k) {
+      const std::string info = kv::test::Tool("pdfinfo " + kv::test::Quote(documents[k]));
+      EXPECT_EQ(kv::test::PdfInfoField(info, "Pages"), "1") << documents[k];
+      EXPECT_NE(kv::test::PdfInfoField(info, "Page size").find(columns == 1 ? "(A5)" : "(A4)"), std::string::npos)
+          << info;
+      const std::vector<int> read =
+          kv::test::MarksOfPdf(documents[k], columns, artefacts / ("book-" + name + "-" + std::to_string(k - first)));
+      marks.insert(marks.end(), read.begin(), read.end());
+    }
+    return marks;
+  };
+
+  // The dialog as it comes: every page, the book's own paper type of one page to a sheet.
+  ASSERT_TRUE(openTheDialog("dialog"));
+  PressKeys(x_->Display(), "Return");
+  EXPECT_EQ(marksOnPaper(0, 10, 1, "paper"), kv::test::MarksInOrder(10)) << kv::test::ReadFile(log_);
+
+  // The paper type of two pages to an A4 sheet, the second in the list of paper types.
+  const auto dialog = openTheDialog("dialog-two-to-a-sheet");
+  ASSERT_TRUE(dialog);
+  const size_t chosen = TextMark(log_);
+  ClickAt(dialog->x() + 595, dialog->y() + 197);
+  ASSERT_TRUE(WaitForText(log_, "OnSelchangeListPaperFormats ended with success.", 20000, alive, chosen))
+      << kv::test::ReadFile(log_);
+  GrabScreen(x_->Display(), picture("dialog-two-to-a-sheet-chosen"));
+  // "Drucken": the program is busy printing until the queue has every sheet.
+  kv::apptest::ClickAt(x_->Display(), dialog->x() + 652, dialog->y() + 540);
+  EXPECT_EQ(marksOnPaper(10, 5, 2, "paper-two-to-a-sheet"), kv::test::MarksInOrder(10)) << kv::test::ReadFile(log_);
+
+  const fs::path exported = ExportThePdf(*main, picture("pdf-export"));
+  ASSERT_FALSE(exported.empty());
+  EXPECT_EQ(kv::test::MarksOfPdf(exported, 1, artefacts / "book-pdf-datei"), kv::test::MarksInOrder(10));
 }
 
 // Rows of a picture region that hold ink (a colour far from the region's first pixel),
