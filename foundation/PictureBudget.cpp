@@ -12,8 +12,10 @@ namespace kv {
 PictureBudgetRule ProgramPictureRule() {
   PictureBudgetRule rule;
   rule.copies = 1;
-  // The decoded raster at 24 bits and the one copy beside it.
-  rule.ordinaryBytes = kOrdinaryPictureWidth * kOrdinaryPictureHeight * 3 * uint64_t(1 + rule.copies);
+  // The decoded raster at 24 bits and the one copy beside it, and what a read holds while
+  // it decodes (the file's bytes, the codec's buffers).
+  rule.ordinaryBytes =
+      kOrdinaryPictureWidth * kOrdinaryPictureHeight * 3 * uint64_t(1 + rule.copies) + kPictureReadWorkingBytes;
   return rule;
 }
 

@@ -32,6 +32,9 @@ namespace kv {
 // (a camera's largest, a 600 dpi scan of a page, a poster exported at print size).
 inline constexpr uint64_t kOrdinaryPictureWidth = 12'000;
 inline constexpr uint64_t kOrdinaryPictureHeight = 9'000;
+// What a read holds beside the picture while it decodes an ordinary one: the file's bytes
+// and the codec's buffers.
+inline constexpr uint64_t kPictureReadWorkingBytes = 48'000'000;
 // No picture makes a program hold more than this, whatever its file.
 inline constexpr uint64_t kPictureCeilingBytes = 1'200'000'000;
 
@@ -46,7 +49,8 @@ struct PictureBudgetRule {
   int copies = 1;
 };
 
-// The program's rule: an ordinary picture at 24 bits and its one copy.
+// The program's rule: an ordinary picture at 24 bits and its one copy, and the working
+// memory of its read.
 PictureBudgetRule ProgramPictureRule();
 
 // A refused allocation inside a read, thrown where a failure cannot be returned (an
