@@ -165,16 +165,12 @@ ScanRanges ScanRangesOf(Bytes data) {
   return ranges;
 }
 
-// The scan data the file's header check counts: every scan's bytes up to the point where
-// only zeros follow (a writer's padding, never the end of coded data, which the coder
-// fills with one bits).
-uint64_t ScanDataBytes(Bytes data, const ScanRanges& ranges) {
+// The scan data the file's header check counts: every scan's bytes. (Bytes a writer left
+// behind a scan's last block count here; the library reports them as discarded when it
+// skips them, so they buy nothing once the decode has started.)
+uint64_t ScanDataBytes(const ScanRanges& ranges) {
   uint64_t bytes = 0;
-  for (const auto& [start, end] : ranges) {
-    size_t last = end;
-    while (last > start && data[last - 1] == 0) --last;
-    bytes += last - start;
-  }
+  for (const auto& [start, end] : ranges) bytes += end - start;
   return bytes;
 }
 
@@ -369,7 +365,7 @@ bool DecodeAfterJump(j_decompress_ptr cinfo, Bytes data, const DecodeHints& hint
   st.real.base = data.data();
   st.real.ranges = ScanRangesOf(data);
   err.real = &st.real;
-  const uint64_t scanBytes = ScanDataBytes(data, st.real.ranges);
+  const uint64_t scanBytes = ScanDataBytes(st.real.ranges);
   const uint64_t coefficients = CoefficientBytes(cinfo);
   if (!Affordable(cinfo->image_width, cinfo->image_height, grey ? 8 : 24, coefficients, hints.resultBits, scanBytes) ||
       !PlausibleScanData(cinfo, size_t(scanBytes)))

@@ -1,8 +1,9 @@
 // Files whose fields claim far more than their real pixel data holds, of every kind
-// (tests/support/HostilePictures.h), through every way the plug-in host reads a picture,
-// each in a child process: each is refused, told as too large, or read, and whatever
-// happens the child's memory stays within what an ordinary picture may cost and its
-// processor time within a few seconds. The ordinary large pictures are all read.
+// (tests/support/HostilePictures.h), through the plug-in host's reads that Kolvane's
+// paths do not already make (tests/albums/PictureBudgetPathsTest.cpp reads them at their
+// own depth and at 24 bits): a photo's read told as too large, the read from memory and the
+// thumbnail of "Bild einfügen", each in a child process. Whatever happens, the child's memory
+// stays within what an ordinary picture may cost, a metafile's time within two seconds.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -25,11 +26,6 @@ struct HostWay {
 
 const std::vector<HostWay>& HostWays() {
   static const std::vector<HostWay> ways = {
-      {"LoadFile",
-       [](const std::string& path) {
-         std::unique_ptr<CPictureInfo> mask;
-         return BuildHost().LoadFile(path, mask);
-       }},
       {"LoadFile at 24 bits",
        [](const std::string& path) {
          std::unique_ptr<CPictureInfo> mask;
