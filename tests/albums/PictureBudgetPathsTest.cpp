@@ -26,13 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-template <class Item>
-std::unique_ptr<Item> UnloadedItem(const std::string& url) {
-  auto item = std::make_unique<Item>();
-  item->SetPersistent(false);
-  item->SetUrl(url);
-  return item;
-}
+using kv::test::ItemAt;
 
 class PictureBudgetPathsTest : public kv::test::AlbumObjectFixture {
  protected:
@@ -67,27 +61,26 @@ class PictureBudgetPathsTest : public kv::test::AlbumObjectFixture {
 
   // The ways in (public: the test names them by member pointer).
  public:
-  // The photo on a card's side, prepared as the editor shows it.
+  // The photo on a card's side, prepared as the editor shows it; a clipart likewise.
   bool CardPhoto(const std::string& path) {
-    auto project = Project(1);
-    auto picture = std::make_unique<CDrawPicture>(CRect(0, 0, 400, 300), UnloadedItem<CPictureKVObj>(path));
-    CDrawPicture* object = picture.get();
-    project->GetSheet(0)->AddObject(std::move(picture), true);
-    project->SetCurrentPage(0);
-    return object->HasDisplayedImage();
+    return OnCard(std::make_unique<CDrawPicture>(CRect(0, 0, 400, 300), ItemAt<CPictureKVObj>(path)),
+                  [](const CDrawPicture& photo) { return photo.HasDisplayedImage(); });
   }
-
   bool CardClipart(const std::string& path) {
+    return OnCard(std::make_unique<CDrawClipart>(CRect(0, 0, 400, 300), ItemAt<CClipartKVObj>(path)),
+                  [](const CDrawClipart& clipart) { return clipart.IsReady(); });
+  }
+  template <class Object, class Shown>
+  bool OnCard(std::unique_ptr<Object> object, Shown shown) {
     auto project = Project(1);
-    auto clipart = std::make_unique<CDrawClipart>(CRect(0, 0, 400, 300), UnloadedItem<CClipartKVObj>(path));
-    CDrawClipart* object = clipart.get();
-    project->GetSheet(0)->AddObject(std::move(clipart), true);
+    const Object* placed = object.get();
+    project->GetSheet(0)->AddObject(std::move(object), true);
     project->SetCurrentPage(0);
-    return object->IsReady();
+    return shown(*placed);
   }
 
   bool AlbumItem(const std::string& path) {
-    auto item = UnloadedItem<CPictureKVObj>(path);
+    auto item = ItemAt<CPictureKVObj>(path);
     return item->LoadData();
   }
 };
