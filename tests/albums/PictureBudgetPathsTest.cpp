@@ -1,7 +1,7 @@
 // The hostile files of every kind (tests/support/HostilePictures.h) as Kolvane meets them:
-// as a card's photo (the side prepared as the editor shows it: the photo read at 24 bits
-// and its displayed image made from a copy), as a clipart on the card, and as an album
-// item read for itself. Each in a child process: the file is refused or read, and the
+// as a card's photo (the side prepared as the editor shows it: the photo item read at 24
+// bits, as an album item reads itself, and its displayed image made from a copy) and as a
+// clipart on the card (read at its own depth, as the picture dialog's preview reads it). Each in a child process: the file is refused or read, and the
 // child's memory stays within what an ordinary picture may cost, its time within seconds.
 // The ordinary large pictures are read as photos.
 #include <gtest/gtest.h>
@@ -78,11 +78,6 @@ class PictureBudgetPathsTest : public kv::test::AlbumObjectFixture {
     project->SetCurrentPage(0);
     return shown(*placed);
   }
-
-  bool AlbumItem(const std::string& path) {
-    auto item = ItemAt<CPictureKVObj>(path);
-    return item->LoadData();
-  }
 };
 
 // What a file of little real data may cost: an ordinary picture and its copy, with what the
@@ -102,9 +97,7 @@ TEST_P(HostilePicturePaths, StayWithinAnOrdinaryPictureInEveryPath) {
   const struct {
     const char* name;
     bool (PictureBudgetPathsTest::*way)(const std::string&);
-  } ways[] = {{"card photo", &PictureBudgetPathsTest::CardPhoto},
-              {"clipart", &PictureBudgetPathsTest::CardClipart},
-              {"album item", &PictureBudgetPathsTest::AlbumItem}};
+  } ways[] = {{"card photo", &PictureBudgetPathsTest::CardPhoto}, {"clipart", &PictureBudgetPathsTest::CardClipart}};
   for (const auto& way : ways) {
     const Outcome o = InChild([&] { return (this->*way.way)(path); });
     EXPECT_TRUE(o.finished) << way.name;

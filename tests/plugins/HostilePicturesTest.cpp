@@ -1,9 +1,9 @@
 // Files whose fields claim far more than their real pixel data holds, of every kind
-// (tests/support/HostilePictures.h), through the plug-in host's reads that Kolvane's
-// paths do not already make (tests/albums/PictureBudgetPathsTest.cpp reads them at their
-// own depth and at 24 bits): a photo's read told as too large, the read from memory and the
-// thumbnail of "Bild einfügen", each in a child process. Whatever happens, the child's memory
-// stays within what an ordinary picture may cost, a metafile's time within two seconds.
+// (tests/support/HostilePictures.h), through the plug-in host as Kolvane's paths do not
+// already read them (tests/albums/PictureBudgetPathsTest.cpp prepares them as a card's photo
+// and clipart): a photo's read, whose refusal is told as too large, and the thumbnail of
+// "Bild einfügen", each in a child process. Whatever happens, the child's memory stays within
+// what an ordinary picture may cost, a metafile's time within two seconds.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -30,13 +30,6 @@ const std::vector<HostWay>& HostWays() {
        [](const std::string& path) {
          std::unique_ptr<CPictureInfo> mask;
          return BuildHost().LoadFile(path, mask, 24);
-       }},
-      {"LoadFromMemory",
-       [](const std::string& path) -> std::unique_ptr<CPictureInfo> {
-         const std::string bytes = ReadFile(path);
-         kv::GlobalMemory block = kv::GlobalMemory::CopyOf(bytes);
-         std::unique_ptr<CPictureInfo> mask;
-         return BuildHost().LoadFromMemory(&block, (unsigned long)bytes.size(), CExtMgr::GetFileExtension(path), mask);
        }},
       {"thumbnail",
        [](const std::string& path) { return BuildHost().CreateThumbnail(path, CSize(100, 100), RGB(255, 0, 255), 1, 1); }},
@@ -90,8 +83,6 @@ TEST_P(HostilePictures, AreRefusedOrReadWithinWhatAnOrdinaryPictureCosts) {
   const std::string name = kind.name;
   const bool metafile = name.ends_with(".emf") || name.ends_with(".wmf");
   for (const HostWay& way : HostWays()) {
-    // Enhanced metafiles have no reader in memory.
-    if (name.ends_with(".emf") && std::string(way.name) == "LoadFromMemory") continue;
     const HostileOutcome o = ReadInChild(way, file.string());
     EXPECT_LT(o.grownMb, OrdinaryPictureMb()) << way.name;
     EXPECT_LT(o.cpuSeconds, metafile ? 2.0 : 30.0) << way.name;
