@@ -48,8 +48,8 @@ namespace fs = std::filesystem;
 constexpr int kZooms[] = {10,  20,  30,  40,  50,  60,  70,  80,  90,  100, 110,
                           120, 130, 140, 150, 175, 200, 225, 250, 300, 400};
 constexpr int kPaperDpi = 600;
-// The templates are loaded in parts, one test each, which the test command runs side by side.
-constexpr int kParts = 6;
+// The frames are taken in parts, one test each, which the test command runs side by side.
+constexpr int kParts = 3;
 
 using Canvas = kv::test::DeviceCanvas;
 
@@ -210,10 +210,9 @@ class ShippedTextFrames : public ShippedTemplateTexts, public ::testing::WithPar
 TEST_P(ShippedTextFrames, ScreenAtEveryZoomAndPaperShowTheLinesWhoseGlyphsFit) {
   // Frames alike in size and format show alike; each is taken once, where it first stands.
   std::set<std::string> seen;
-  int frames = 0, index = 0;
+  int frames = 0;
   std::vector<std::string> faults;
   for (const fs::path& file : kv::test::ShippedTemplateFiles()) {
-    if (index++ % kParts != GetParam()) continue;
     std::unique_ptr<CXmlProject> project = kv::test::LoadTemplate(file);
     ASSERT_NE(project, nullptr) << file;
     const std::string name = fs::relative(file, kv::test::BinDir()).string();
@@ -228,7 +227,7 @@ TEST_P(ShippedTextFrames, ScreenAtEveryZoomAndPaperShowTheLinesWhoseGlyphsFit) {
               << ',' << shipped->GetTextEffect() << ',' << shipped->GetAngle() << ',' << shipped->IsJustified() << ','
               << shipped->HasFrameItem() << ',';
           key.write(reinterpret_cast<const char*>(shipped->GetLogFont()), sizeof(LOGFONT));
-          if (!seen.insert(key.str()).second) continue;
+          if (!seen.insert(key.str()).second || int(seen.size()) % kParts != GetParam()) continue;
           ++frames;
           const std::string where = name + " Seite " + std::to_string(p + 1) + "/" + std::to_string(s + 1) + " " +
                                     std::to_string(frame.Width()) + "x" + std::to_string(frame.Height());
