@@ -17,13 +17,10 @@
 #include <QImage>
 #include <QString>
 
-#include "albums/KVObjMgr.h"
 #include "document/XmlPage.h"
 #include "document/XmlProject.h"
 #include "document/XmlSheet.h"
-#include "foundation/ExtMgr.h"
 #include "foundation/TextHelpers.h"
-#include "output/PDFExportDlg.h"
 #include "pageobjects/DrawRoundText.h"
 #include "pageobjects/DrawText.h"
 #include "pageobjects/DrawTextInfo.h"
@@ -33,8 +30,6 @@
 #include "platform/Settings.h"
 #include "platform/ui/Wnd.h"
 #include "shell/sheets/NotShownWarning.h"
-#include "templates/catalogue/TplAlbum.h"
-#include "tests/document/ProductTestSupport.h"
 #include "tests/output/ShippedTemplateSupport.h"
 #include "tests/pageobjects/PageObjectTestSupport.h"
 #include "tests/support/TestPaths.h"
@@ -52,21 +47,6 @@ constexpr int kPaperDpi = 600;
 constexpr int kParts = 3;
 
 using Canvas = kv::test::DeviceCanvas;
-
-// The pixels of a canvas, row by row.
-std::vector<uint32_t> PixelsOf(Canvas& canvas) {
-  canvas.dc.Flush();
-  BITMAPINFOHEADER format{};
-  format.biSize = sizeof format;
-  format.biWidth = canvas.bitmap.Width();
-  format.biHeight = -canvas.bitmap.Height();
-  format.biPlanes = 1;
-  format.biBitCount = 32;
-  format.biCompression = BI_RGB;
-  std::vector<uint32_t> pixels(size_t(canvas.bitmap.Width()) * size_t(canvas.bitmap.Height()));
-  canvas.bitmap.GetDIBits(0, canvas.bitmap.Height(), pixels.data(), format);
-  return pixels;
-}
 
 int RoundedMulDiv(int v, int num, int den) { return int((int64_t(v) * num * 2 + den) / (2 * int64_t(den))); }
 
@@ -105,7 +85,7 @@ LineRows NumberedLineRows(const CDrawText& text, int width) {
   kv::TextLinePaint paint = kv::MakeTextLinePaint(*text.GetTextInfo(), "Zeile 0123456789", font);
   const CRect box(0, above, width, above + rows.height);
   kv::PaintTextLines(&canvas.dc, probe, paint, box, CRect(0, 0, width, 3 * rows.height), false, 0);
-  const std::vector<uint32_t> pixels = PixelsOf(canvas);
+  const std::vector<uint32_t> pixels = kv::test::PixelRows(canvas.dc, canvas.bitmap);
   int first = -1, last = -1;
   for (int y = 0; y < canvas.bitmap.Height(); ++y)
     for (int x = 0; x < canvas.bitmap.Width(); ++x)
@@ -159,7 +139,7 @@ bool ScreenShowsFirstLines(CDrawText& text, const CRect& frame, int n, int zoom,
       text.DrawContent(&canvas.dc, false, text.GetRect(), frame, false);
     else
       kv::PaintTextLines(&canvas.dc, text, first, frame, text.GetRect(), false, text.GetAngle());
-    return PixelsOf(canvas);
+    return kv::test::PixelRows(canvas.dc, canvas.bitmap);
   };
   return draw(true) == draw(false);
 }
@@ -178,7 +158,7 @@ bool PaperShowsFirstLines(CDrawText& text, const CRect& frame, int n, const CRec
       text.PrintText(&canvas.dc, &device, 0, -bandPx.top, 1.0, 1.0, CRect(), 0);
     else
       kv::PrintTextLines(&canvas.dc, first, frame, device, -bandPx.top, 1.0, CRect(), 0, text.GetAngle());
-    return PixelsOf(canvas);
+    return kv::test::PixelRows(canvas.dc, canvas.bitmap);
   };
   return print(true) == print(false);
 }
@@ -188,21 +168,14 @@ class ShippedTemplateTexts : public ::testing::Test {
   void SetUp() override {
     if (!fs::exists(kv::test::BinDir() / "DefaultSettings.ini")) GTEST_SKIP() << "data not staged";
     kv::EnsureUiApplication();
-    folders_ = std::make_unique<kv::test::DataFolders>(kv::test::BinDir());
-    kv::templates::InstallTemplateCatalogue();
-    manager_ = std::make_unique<CKVObjMgr>(&settings_, kv::test::BinDir() / "DefaultSettings.ini");
-    ASSERT_TRUE(manager_->LoadPrjTypes());
+    data_ = std::make_unique<kv::test::ShippedData>(settings_);
+    ASSERT_TRUE(data_->Manager()->LoadPrjTypes());
   }
-  void TearDown() override {
-    manager_.reset();
-    kv::templates::UninstallTemplateCatalogue();
-    folders_.reset();
-  }
+  void TearDown() override { data_.reset(); }
 
-  std::unique_ptr<kv::test::DataFolders> folders_;
   kv::test::TempDir settingsDir_;
   kv::SettingsStore settings_{settingsDir_ / "settings"};
-  std::unique_ptr<CKVObjMgr> manager_;
+  std::unique_ptr<kv::test::ShippedData> data_;
 };
 
 class ShippedTextFrames : public ShippedTemplateTexts, public ::testing::WithParamInterface<int> {};
@@ -304,12 +277,7 @@ TEST_F(ShippedTemplateTexts, TheCdCoversTrackListTakesAUsersSevenTracksIntoThePd
   EXPECT_EQ(tracks->CountLines().shown, 7);
 
   if (!kv::test::HaveCommand("pdftoppm")) GTEST_SKIP() << "poppler-utils missing";
-  CExtMgr host;
-  host.LoadPlugins(kv::test::BinDir());
-  kv::SetPdfImageWriter(&WritePdfImagePages);
-  struct WriterReset {
-    ~WriterReset() { kv::SetPdfImageWriter({}); }
-  } writerReset;
+  const kv::test::PdfExportReady pdfExport;
   kv::test::TempDir dir;
   const fs::path pdf = dir / "cd.pdf";
   ASSERT_TRUE(project->ExportPdf(pdf.string(), 100, false));
