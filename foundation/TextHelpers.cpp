@@ -220,6 +220,16 @@ bool BreakTextForFrame(std::string_view text, const LOGFONT& font, int width, St
       font, [&](CDC& screen) { return BreakTextIntoLines(text, lines, &screen, CRect(0, 0, width, 1), 100); });
 }
 
+bool MeasureTextInk(std::string_view text, const LOGFONT& font, TextInkRows& ink) {
+  ink = TextInkRows{};
+  return MeasureOnFrameContext(font, [&](CDC& screen) {
+    TEXTMETRIC metrics{};
+    screen.GetTextMetrics(&metrics);
+    ink.cellHeight = metrics.tmHeight;
+    return screen.GetTextInkRows(text, &ink.top, &ink.bottom);
+  });
+}
+
 bool SetTextInBox(std::string_view text, const LOGFONT& font, int width, int height, int minHeight,
                   BoxTextSetting& setting) {
   setting = BoxTextSetting{};

@@ -34,6 +34,16 @@ bool BreakTextIntoLines(std::string_view text, StringList& lines, CDC* dc, const
 // its lines from here, so that all of them break a text at the same places.
 bool BreakTextForFrame(std::string_view text, const LOGFONT& font, int width, StringList& lines);
 
+// Where a text's glyphs lie in its cell, measured as BreakTextForFrame measures: the cell's
+// height and the rows the glyphs ink from the cell's top, `bottom` exclusive (page units).
+struct TextInkRows {
+  int cellHeight = 0;
+  int top = 0;
+  int bottom = 0;
+};
+// False when the font cannot be made or the text inks nothing (blanks only).
+bool MeasureTextInk(std::string_view text, const LOGFONT& font, TextInkRows& ink);
+
 // How a text is set in a box: its lines, the font height they are set in (page units, the
 // sign of the font kept), the height of one line, and whether they fit the box.
 struct BoxTextSetting {

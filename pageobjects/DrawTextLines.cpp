@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -150,15 +151,8 @@ int TextShadowSize(int height, int ppi) {
   return int(p * 0.0555 + 1);
 }
 
-}  // namespace
-
-namespace kv {
-
-int WholeLinesShown(int count, int lineHeight, int height) {
-  if (count <= 1 || lineHeight <= 0) return count;
-  return std::clamp(height / lineHeight, 1, count);
-}
-
+// The height of one line of a text in `font` (page units) on the measuring context of
+// BreakTextForFrame; 0 when the font cannot be made.
 int FrameLineHeight(const LOGFONT& font, bool emptyText) {
   CDC desktop;
   if (!desktop.CreateCompatibleDC(nullptr)) return 0;
@@ -173,18 +167,142 @@ int FrameLineHeight(const LOGFONT& font, bool emptyText) {
   return int(measured.bottom - measured.top);
 }
 
-FrameLineCount CountFrameLines(const TextLinePaint& paint, int width, int height) {
-  FrameLineCount lines;
-  if (!paint.breakLines) {
-    lines.total = lines.shown = 1;
-    return lines;
+// The whole points a printer sets a font in: its em height, measured on a context of the
+// screen, rounded through points.
+int PrintedPoints(const TEXTMETRIC& metrics) {
+  const int64_t em = metrics.tmHeight - metrics.tmInternalLeading;
+  return int((em * 72 + 127) / 254);
+}
+
+// `font` as a printer sets it, in page units (its height rounded through whole points);
+// the font itself when it cannot be made.
+LOGFONT PrintedFont(const LOGFONT& font) {
+  LOGFONT printed = font;
+  CDC desktop;
+  CFont made;
+  if (!desktop.CreateCompatibleDC(nullptr) || !made.CreateFontIndirect(&font)) return printed;
+  CFont* old = desktop.SelectObject(&made);
+  TEXTMETRIC metrics{};
+  desktop.GetTextMetrics(&metrics);
+  desktop.SelectObject(old);
+  printed.lfHeight = -int((int64_t(PrintedPoints(metrics)) * 254 * 2 + 72) / 144);
+  return printed;
+}
+
+// From a box's top to the first line of `count` lines `h` high centred in it.
+int CentreOffset(int height, int count, int h) { return TruncHalfUp((height - count * h) * 0.5); }
+
+int FloorDiv(int a, int b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); }
+
+// The rows of a line box `h` high where the glyphs of a line lie, with the layers of the
+// effect, from the box's top and within it; nothing when the line inks nothing.
+struct LineGlyphRows {
+  bool any = false;
+  int top = 0, bottom = 0;
+};
+
+// How many of `lines`, `h` high, a box `height` high shows when a line shows as long as its
+// glyphs fit. The glyphs are taken in the font of the screen and in the printer's whole
+// points, set in their part of the line box by the vertical alignment as the painters set
+// them, so that no device cuts a line that shows. Lines whose boxes fit always show.
+int LinesWhoseGlyphsFit(const kv::TextLinePaint& paint, const StringList& lines, int h, int height) {
+  const int total = int(lines.size());
+  if (total <= 1 || h <= 0) return total;
+  const int whole = std::min(total, std::max(0, height / h));
+  if (whole == total) return total;
+
+  const int position = paint.effect & kTextPositionMask;
+  const int kind = paint.effect & kTextEffectMask;
+  LOGFONT screenFont = paint.font;
+  screenFont.lfWidth = 0;
+  screenFont.lfEscapement = screenFont.lfOrientation = 0;
+  LOGFONT paperFont = PrintedFont(screenFont);
+  if (position != 0) {
+    screenFont.lfHeight /= 2;
+    paperFont.lfHeight /= 2;
   }
-  StringList broken;
-  BreakTextForFrame(paint.text, paint.font, width, broken);
-  lines.total = lines.shown = int(broken.size());
-  if (paint.wholeLines)
-    lines.shown = WholeLinesShown(lines.total, FrameLineHeight(paint.font, paint.text.empty()), height);
-  return lines;
+  // Super- and subscript are set in their half of the box.
+  int partTop = 0, partBottom = h;
+  if (position == kTextSuperscript) partBottom -= TruncHalfUp(h * 0.5);
+  if (position == kTextSubscript) partTop += TruncHalfUp(h * 0.5);
+  const int layer = paint.font.lfEscapement != 0 ? 2 : 1;
+  const int above = kind == kTextEffectContour || kind == kTextEffectRelief || kind == kTextEffectEngraved ? layer : 0;
+  const int below = kind == kTextEffectShadow ? TextShadowSize(paint.formatHeight, 96) : above;
+
+  std::vector<std::optional<LineGlyphRows>> rows(lines.size());
+  const auto glyphRows = [&](int i) -> const LineGlyphRows& {
+    std::optional<LineGlyphRows>& known = rows[size_t(i)];
+    if (known) return *known;
+    LineGlyphRows found;
+    for (const LOGFONT* font : {&screenFont, &paperFont}) {
+      TextInkRows ink;
+      if (!MeasureTextInk(lines[size_t(i)], *font, ink)) continue;
+      int cellTop = partTop;
+      if (paint.vAlign == 4) cellTop += (partBottom - partTop - ink.cellHeight) / 2;
+      if (paint.vAlign == 8) cellTop = partBottom - ink.cellHeight;
+      found.top = found.any ? std::min(found.top, cellTop + ink.top) : cellTop + ink.top;
+      found.bottom = found.any ? std::max(found.bottom, cellTop + ink.bottom) : cellTop + ink.bottom;
+      found.any = true;
+    }
+    // Taken within the line's own box: a line whose box fits shows, whatever its glyphs.
+    found.top = std::clamp(found.top - above, 0, h);
+    found.bottom = std::clamp(found.bottom + below, 0, h);
+    known = found;
+    return *known;
+  };
+  std::vector<int> inkingBefore(size_t(total) + 1, 0);
+  for (int i = 0; i < total; ++i)
+    inkingBefore[size_t(i) + 1] =
+        inkingBefore[size_t(i)] + (lines[size_t(i)].find_first_not_of(" \t\r\n\v\f") != std::string::npos);
+  const auto anyInking = [&](int from, int to) {
+    from = std::clamp(from, 0, total);
+    to = std::clamp(to, 0, total);
+    return from < to && inkingBefore[size_t(to)] > inkingBefore[size_t(from)];
+  };
+
+  const auto fits = [&](int n) {
+    const int first = paint.vAlign == 8 ? height - n * h : paint.vAlign == 4 ? CentreOffset(height, n, h) : 0;
+    // Lines wholly above or below the box must ink nothing; of the lines across its top
+    // and bottom edges, the glyphs must lie inside.
+    const int aboveEnd = std::max(0, FloorDiv(-first, h));
+    const int belowStart = -FloorDiv(-(height - first), h);
+    if (anyInking(0, std::min(aboveEnd, n)) || anyInking(belowStart, n)) return false;
+    if (aboveEnd < n && first + aboveEnd * h < 0 && anyInking(aboveEnd, aboveEnd + 1)) {
+      const LineGlyphRows& across = glyphRows(aboveEnd);
+      if (across.any && first + aboveEnd * h + across.top < 0) return false;
+    }
+    const int last = belowStart - 1;
+    if (last >= 0 && last < n && first + (last + 1) * h > height && anyInking(last, last + 1)) {
+      const LineGlyphRows& across = glyphRows(last);
+      if (across.any && first + last * h + across.bottom > height) return false;
+    }
+    return true;
+  };
+  for (int n = total; n > whole; --n)
+    if (fits(n)) return n;
+  return std::max(whole, 1);
+}
+
+}  // namespace
+
+namespace kv {
+
+FrameLines LayOutFrameLines(const TextLinePaint& paint, int width, int height) {
+  FrameLines layout;
+  if (paint.breakLines)
+    BreakTextForFrame(paint.text, paint.font, width, layout.lines);
+  else
+    layout.lines.push_back(paint.text);
+  const int h = layout.lineHeight = FrameLineHeight(paint.font, paint.text.empty());
+  const int total = int(layout.lines.size());
+  layout.shown = paint.wholeLines && paint.breakLines ? LinesWhoseGlyphsFit(paint, layout.lines, h, height) : total;
+  layout.centreOffset = CentreOffset(height, layout.shown, h);
+  return layout;
+}
+
+FrameLineCount CountFrameLines(const TextLinePaint& paint, int width, int height) {
+  const FrameLines layout = LayOutFrameLines(paint, width, height);
+  return FrameLineCount{int(layout.lines.size()), layout.shown};
 }
 
 TextLinePaint MakeTextLinePaint(const CTextInfo& format, std::string text, const LOGFONT& font) {
@@ -203,7 +321,6 @@ TextLinePaint MakeTextLinePaint(const CTextInfo& format, std::string text, const
 void PaintTextLines(CDC* dc, const CDrawObj& object, const TextLinePaint& paint, const CRect& content,
                     const CRect& frame, bool ellipse, int angle) {
   if (!dc) return;
-  const std::string& text = paint.text;
   const LOGFONT& font = paint.font;
   const int effect = paint.effect;
   const int position = effect & kTextPositionMask;
@@ -228,23 +345,10 @@ void PaintTextLines(CDC* dc, const CDrawObj& object, const TextLinePaint& paint,
   CFont* oldFont = dc->SelectObject(&fontB);
   const unsigned align = unsigned(paint.hAlign) | unsigned(paint.vAlign);
 
-  RECT measured{0, 0, 0, 0};
-  dc->DrawText(text.empty() ? "" : "a", &measured, align | DT_CALCRECT | DT_NOPREFIX);
-  const int h = measured.bottom - measured.top;
-
-  StringList lines;
-  if (paint.breakLines)
-    BreakTextForFrame(text, font, content.Width(), lines);
-  else
-    lines.push_back(text);
-  // Lines the frame cannot show whole are left out, as on paper: the taller of this
-  // context's line and the measuring one's decides, so the screen never shows more.
-  const int count = paint.wholeLines && paint.breakLines
-                        ? WholeLinesShown(int(lines.size()), std::max(h, FrameLineHeight(font, text.empty())),
-                                          content.Height())
-                        : int(lines.size());
-  const int free = content.Height() - count * h;
-  const int half = TruncHalfUp(free * 0.5);
+  // The lines stand where the page puts them at every zoom, as on paper.
+  const FrameLines layout = LayOutFrameLines(paint, content.Width(), content.Height());
+  const StringList& lines = layout.lines;
+  const int h = layout.lineHeight, count = layout.shown, half = layout.centreOffset;
 
   // Clipping to the turned frame or the turned ellipse of a mat's window.
   std::unique_ptr<CRgn> shape;
@@ -315,7 +419,6 @@ void PrintTextLines(CDC* dc, const TextLinePaint& paint, const CRect& frame, con
                     double sy, const CRect& page, int enlarge, int angle) {
   if (!dc || device.IsRectEmpty() || frame.IsRectEmpty()) return;
   const CRect r = device;
-  const std::string& text = paint.text;
   const int ppiY = dc->GetDeviceCaps(LOGPIXELSY);
   LOGFONT font = paint.font;
   font.lfWidth = 0;
@@ -334,8 +437,7 @@ void PrintTextLines(CDC* dc, const TextLinePaint& paint, const CRect& frame, con
   CFont* oldDesktopFont = desktop.SelectObject(&measureFont);
   TEXTMETRIC tm{};
   desktop.GetTextMetrics(&tm);
-  const int64_t c = tm.tmHeight - tm.tmInternalLeading;
-  const int64_t points = (c * 72 + 127) / 254;
+  const int64_t points = PrintedPoints(tm);
   const int deviceHeight = -int((points * ppiY + 36) / 72);
   LOGFONT printed = font;
   printed.lfHeight = deviceHeight;
@@ -355,11 +457,9 @@ void PrintTextLines(CDC* dc, const TextLinePaint& paint, const CRect& frame, con
   int dx = std::max(1, int(kx + 0.5)), dy = std::max(1, int(ky + 0.5));
   const unsigned align = unsigned(paint.hAlign) | unsigned(paint.vAlign);
 
-  RECT measured{0, 0, 0, 0};
-  desktop.DrawText(text.empty() ? "" : ".", &measured, align | DT_CALCRECT | DT_NOPREFIX);
-  const int h = measured.bottom - measured.top;
-  StringList lines;
-  BreakTextForFrame(text, font, frame.Width(), lines);
+  const FrameLines layout = LayOutFrameLines(paint, frame.Width(), frame.Height());
+  const StringList& lines = layout.lines;
+  const int h = layout.lineHeight, count = layout.shown, half = layout.centreOffset;
   const int escapement = printed.lfEscapement;
   if (escapement != 0) {
     ++dx;
@@ -399,9 +499,6 @@ void PrintTextLines(CDC* dc, const TextLinePaint& paint, const CRect& frame, con
   if (hadClip) shape.CombineRgn(&shape, &previous, RGN_AND);
   dc->SelectClipRgn(&shape);
 
-  const int count = paint.wholeLines && paint.breakLines ? WholeLinesShown(int(lines.size()), h, frame.Height())
-                                                         : int(lines.size());
-  const int half = (frame.Height() - count * h) / 2;
   int shadow = int(TextShadowSize(paint.formatHeight, desktop.GetDeviceCaps(LOGPIXELSY)) * k + 0.5);
   shadow = std::max(shadow, 1);
   TextLayer layers[3];

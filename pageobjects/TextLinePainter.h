@@ -6,6 +6,7 @@
 // breaking the lines where the screen does.
 #include <string>
 
+#include "foundation/StringHelpers.h"
 #include "platform/GdiTypes.h"
 #include "platform/gfx/GdiDefs.h"
 
@@ -31,17 +32,27 @@ struct TextLinePaint {
   bool wholeLines = false;
 };
 
-// How many of `count` lines `lineHeight` high a box `height` high shows whole; the first
-// line always shows, cut in a box lower than it, so that no text vanishes altogether.
-int WholeLinesShown(int count, int lineHeight, int height);
+// The lines of a text in a box `width` × `height` page units as every device shows them,
+// laid out once in page units on the measuring context of BreakTextForFrame: the screen at
+// any zoom, masks, PDF files and printers take the same lines, line height and place of a
+// centred block, so none of them shows a line another leaves out.
+struct FrameLines {
+  StringList lines;
+  int lineHeight = 0;
+  // The first `shown` lines are drawn: all of them, unless the paint breaks its lines and
+  // keeps them whole.
+  int shown = 0;
+  // From the box's top to the first line of a vertically centred block.
+  int centreOffset = 0;
+};
+// Keeping lines whole, a line shows when its glyphs fit the box where the alignment puts
+// it (in the font of the screen and in the whole points of a printer, with the effect's
+// layers), even where its line box reaches past the box's edge; blank lines need no room.
+// The first line always shows, cut in a box lower than it, so that no text vanishes
+// altogether.
+FrameLines LayOutFrameLines(const TextLinePaint& paint, int width, int height);
 
-// The height of one line of a text in `font` (page units) on the measuring context of
-// BreakTextForFrame; 0 when the font cannot be made.
-int FrameLineHeight(const LOGFONT& font, bool emptyText);
-
-// The broken lines of `paint` in a box `width` × `height` page units, and how many of them
-// PaintTextLines and PrintTextLines show: all unless the paint breaks its lines and keeps
-// them whole.
+// How many lines LayOutFrameLines breaks and how many it shows.
 struct FrameLineCount {
   int total = 0;
   int shown = 0;

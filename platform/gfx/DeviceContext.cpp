@@ -2,6 +2,8 @@
 
 #include <QFontMetricsF>
 #include <QGlyphRun>
+#include <QImage>
+#include <QPainter>
 #include <QPaintEngine>
 #include <QPainterPath>
 
@@ -1681,6 +1683,63 @@ bool CDC::GetOutlineTextMetrics(OUTLINETEXTMETRIC* metrics) const {
   metrics->otmsStrikeoutPosition = d_->LenToLogicalY(-rf.strikeTop);
   metrics->otmsUnderscoreSize = d_->LenToLogicalY(rf.underlineSize);
   metrics->otmsUnderscorePosition = d_->LenToLogicalY(rf.underlineTop);
+  return true;
+}
+
+bool CDC::GetTextInkRows(std::string_view text, int* top, int* bottom) const {
+  if (top) *top = 0;
+  if (bottom) *bottom = 0;
+  const RealizedFont& rf = d_->Font();
+  const std::vector<Glyph> glyphs = d_->Layout(rf, text);
+  // The outlines' box (pixels from the cell's top-left corner) sizes the picture the
+  // glyphs are drawn into; the drawn pixels say which rows they take.
+  const double baseline = rf.tm.tmAscent;
+  QRectF outlines;
+  int x = 0;
+  for (const Glyph& g : glyphs) {
+    QRectF box;
+    if (g.glyphIndex >= 0)
+      box = rf.raw.boundingRect(quint32(g.glyphIndex));
+    else if (g.cp >= 0x20)
+      box = QFontMetricsF(rf.font).tightBoundingRect(QString::fromUcs4(&g.cp, 1));
+    if (!box.isEmpty())
+      outlines |= QRectF(x + box.left() * rf.stretch, baseline + box.top(), box.width() * rf.stretch, box.height());
+    x += g.advance;
+  }
+  if (outlines.isEmpty()) return false;
+  if (d_->s.fontData.lfUnderline) outlines |= QRectF(0, baseline + rf.underlineTop, x, rf.underlineSize);
+  if (d_->s.fontData.lfStrikeOut) outlines |= QRectF(0, baseline + rf.strikeTop, x, rf.strikeSize);
+  // Glyphs may reach past their advances (italics); rows are known from the outlines.
+  const int side = 2 + int(rf.emPx / 4);
+  const QRect area(int(std::floor(outlines.left())) - side, int(std::floor(outlines.top())) - 2,
+                   int(std::ceil(outlines.width())) + 2 * side, int(std::ceil(outlines.height())) + 4);
+  // A line too long to draw here takes the rows its outlines reach.
+  if (int64_t(area.width()) * area.height() > (int64_t(1) << 26)) {
+    if (top) *top = d_->LenToLogicalY(int(std::floor(outlines.top())));
+    if (bottom) *bottom = d_->LenToLogicalY(int(std::ceil(outlines.bottom())));
+    return true;
+  }
+  QImage picture(area.size(), QImage::Format_ARGB32_Premultiplied);
+  picture.fill(0);
+  {
+    QPainter painter(&picture);
+    painter.translate(-area.topLeft());
+    const int escapement = d_->s.fontData.lfEscapement;
+    d_->s.fontData.lfEscapement = 0;
+    d_->DrawGlyphs(&painter, rf, glyphs, QPointF(0, 0), QPointF(0, 0), nullptr, false);
+    d_->s.fontData.lfEscapement = escapement;
+  }
+  int first = -1, last = -1;
+  for (int y = 0; y < picture.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+    if (std::any_of(row, row + picture.width(), [](QRgb p) { return qAlpha(p) != 0; })) {
+      if (first < 0) first = y;
+      last = y;
+    }
+  }
+  if (first < 0) return false;
+  if (top) *top = d_->LenToLogicalY(first + area.top());
+  if (bottom) *bottom = d_->LenToLogicalY(last + 1 + area.top());
   return true;
 }
 

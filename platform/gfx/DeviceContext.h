@@ -179,6 +179,11 @@ class CDC {
                             std::vector<int>* extents) const;
   bool GetTextMetrics(TEXTMETRIC* metrics) const;
   bool GetOutlineTextMetrics(OUTLINETEXTMETRIC* metrics) const;
+  // The rows that `text` drawn in the selected font, upright, inks (its glyphs with its
+  // underline or strike line), from the top of the text's cell in logical units: `top`
+  // inclusive and `bottom` exclusive. False, with both 0, when the text inks nothing
+  // (blanks only, or empty).
+  bool GetTextInkRows(std::string_view text, int* top, int* bottom) const;
   // The family the selected font's face name resolved to (for example
   // "Liberation Sans" for "Arial").
   std::string GetTextFace() const;

@@ -557,8 +557,5 @@ void CDrawFolderListPropertySheet::Commit() {
     m_pView->UpdateWindow();
   }
   // What does not fit the page is told now, not found missing on the paper.
-  kv::shell::TellNotShown({"Eintrag", "Einträge", "Einträgen"}, target.GetEntryCount(), target.GetEntriesNotShown(),
-                          "der Ordner-Liste", "auf die Seite",
-                          "Wählen Sie unter \"Ebenen\" weniger Ebenen oder \"nur Ordner\", oder beginnen Sie die "
-                          "Liste weiter oben auf der Seite.");
+  kv::shell::TellFolderEntriesNotShown(target.GetEntryCount(), target.GetEntriesNotShown());
 }

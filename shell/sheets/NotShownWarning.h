@@ -7,24 +7,16 @@ class CDrawText;
 
 namespace kv::shell {
 
-// The parts of an object, named for the warning: one part, several, and several after
-// "Von den" ("Eintrag", "Einträge", "Einträgen").
-struct NotShownParts {
-  const char* one;
-  const char* many;
-  const char* ofMany;
-};
-
-// "Von den <total> <parts> <whose> passen <hidden> <parts> nicht mehr <where>; sie werden
-// nicht gezeigt und nicht gedruckt. <advice>"
-std::string NotShownMessage(const NotShownParts& parts, int total, int hidden, const std::string& whose,
-                            const std::string& where, const std::string& advice);
-// Shows that message as a warning; nothing when `hidden` is not positive.
-void TellNotShown(const NotShownParts& parts, int total, int hidden, const std::string& whose,
-                  const std::string& where, const std::string& advice);
-
-// The warning of a text whose frame is too low for all its lines.
+// "Von den <total> Zeilen des Textes passen <hidden> Zeilen nicht mehr in den Rahmen; sie
+// werden nicht gezeigt ...", or "passt 1 Zeile ...; sie wird nicht gezeigt ...".
 std::string TextLinesNotShownMessage(int total, int hidden);
+// Warns when lines of the text are left out; nothing when all show.
 void TellTextLinesNotShown(CDrawText& text);
+
+// "Von den <total> Einträgen der Ordner-Liste passen <hidden> Einträge nicht mehr auf die
+// Seite; sie werden ...", or "passt 1 Eintrag ...; er wird ...".
+std::string FolderEntriesNotShownMessage(int total, int hidden);
+// Warns when `hidden` is positive.
+void TellFolderEntriesNotShown(int total, int hidden);
 
 }  // namespace kv::shell

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -237,9 +238,57 @@ TEST(DrawTextLayout, LinesStackByTheVerticalAlignment) {
   EXPECT_LE(last.box.bottom, 20 + 5 * h);
   EXPECT_GT(last.box.bottom, 20 + 4 * h);
   // Centred and taller than the frame: the frame shows the first line, the others are left
-  // out.
+  // out; lines that ink nothing take no room, so an X between two blank lines shows.
   EXPECT_GT(ink("X\n \n ", 4, 1).pixels, 0);
-  EXPECT_EQ(ink(" \nX\n ", 4, 1).pixels, 0);
+  CDrawText three(CRect(20, 20, 380, 20 + h), "X\nY\nZ");
+  EXPECT_EQ(three.CountLines().shown, 1);
+  EXPECT_GT(ink(" \nX\n ", 4, 1).pixels, 0);
+}
+
+// A line shows when its glyphs fit the frame, though its line box reaches below it: seven
+// tracks in a frame a unit lower than seven line boxes show all seven on screen and on
+// paper, unless the last one's descender would be cut; with the lines set from the bottom
+// the room above the first line's capitals takes the unit.
+TEST(DrawTextLayout, ALineShowsWhenItsGlyphsFitThoughItsLineBoxDoesNot) {
+  LOGFONT font = *CDrawText(CRect(0, 0, 10, 10)).GetLogFont();
+  std::strcpy(font.lfFaceName, "Liberation Sans");
+  font.lfHeight = -30;
+  const int h = kv::MeasureTextLine("a", font).cy;
+  ASSERT_GT(h, 20);
+  const std::string six = "1  Sonnenaufgang am Strand\n2  Wellen und Wind\n3  Fischerhafen\n4  Abendrot\n"
+                          "5  Heimweg\n6  Möwenflug\n";
+  const CRect frame(80, 30, 1120, 30 + 7 * h - 1);
+  const struct {
+    int vAlign;
+    const char* seventh;
+    int shown;
+  } cases[] = {
+      {0, "7  Leuchtturm bei Nacht", 7}, {0, "7  Sommerregen", 6}, {4, "7  Leuchtturm bei Nacht", 7},
+      {4, "7  Sommerregen", 6},          {8, "7  Sommerregen", 7},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "vertical alignment " << c.vAlign << ", " << c.seventh);
+    CDrawText text(frame, six + c.seventh);
+    text.SetLogFont(&font);
+    text.SetVAlign(c.vAlign);
+    text.SetHAlign(0);
+    text.SetTextColor(kTextInk);
+    EXPECT_EQ(text.CountLines().total, 7);
+    EXPECT_EQ(text.CountLines().shown, c.shown);
+
+    const TextInk screen = DrawnTextInk(text, 1200);
+    EXPECT_EQ(screen.bands.size(), size_t(c.shown));
+    EXPECT_GE(screen.box.top, frame.top);
+    EXPECT_LE(screen.box.bottom, frame.bottom);
+
+    const CRect device(0, 0, frame.right * 600 / 254, frame.bottom * 600 / 254 + 1);
+    kv::test::DeviceCanvas printer(600, device.right + 10, device.bottom + 40);
+    text.PrintText(&printer.dc, &device, 0, 0, 1.0, 1.0, CRect(), 0);
+    const TextInk paper = TextInkOf(printer.dc, printer.bitmap);
+    EXPECT_EQ(paper.bands.size(), size_t(c.shown));
+    EXPECT_GE(paper.box.top, frame.top * 600 / 254);
+    EXPECT_LE(paper.box.bottom, device.bottom);
+  }
 }
 
 // A text longer than its frame ends at the last line the frame shows whole, whatever its

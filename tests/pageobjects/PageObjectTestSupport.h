@@ -2,6 +2,7 @@
 // Helpers of the page-object tests: a side that counts what objects tell it, an editing
 // view over a memory bitmap, and pixel access to memory bitmaps.
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
@@ -42,6 +43,22 @@ struct DeviceCanvas {
   CDC dc;
   CBitmap bitmap;
 };
+
+// The pixels of a canvas's bitmap, rows from the top, 32 bits each; empty when they cannot
+// be read.
+inline std::vector<uint32_t> PixelRows(CDC& dc, CBitmap& bitmap) {
+  dc.Flush();
+  BITMAPINFOHEADER format{};
+  format.biSize = sizeof format;
+  format.biWidth = bitmap.Width();
+  format.biHeight = -bitmap.Height();
+  format.biPlanes = 1;
+  format.biBitCount = 32;
+  format.biCompression = BI_RGB;
+  std::vector<uint32_t> pixels(size_t(bitmap.Width()) * size_t(bitmap.Height()));
+  if (bitmap.GetDIBits(0, bitmap.Height(), pixels.data(), format) != bitmap.Height()) pixels.clear();
+  return pixels;
+}
 
 // A memory bitmap filled white, drawn on one to one in document units.
 class MemoryCanvas {

@@ -83,16 +83,8 @@ void DrawScaled(CDrawObj& shape, CDC& dc) { shape.Scale(&dc, 1.0f, 1.0f); }
 
 // The canvas's pixels, rows from the top, 32 bits each.
 std::vector<uint32_t> CanvasPixels(MemoryCanvas& canvas) {
-  canvas.dc.Flush();
-  BITMAPINFOHEADER format{};
-  format.biSize = sizeof format;
-  format.biWidth = canvas.bitmap.Width();
-  format.biHeight = -canvas.bitmap.Height();
-  format.biPlanes = 1;
-  format.biBitCount = 32;
-  format.biCompression = BI_RGB;
-  std::vector<uint32_t> pixels(size_t(canvas.bitmap.Width()) * size_t(canvas.bitmap.Height()));
-  EXPECT_EQ(canvas.bitmap.GetDIBits(0, canvas.bitmap.Height(), pixels.data(), format), canvas.bitmap.Height());
+  std::vector<uint32_t> pixels = kv::test::PixelRows(canvas.dc, canvas.bitmap);
+  EXPECT_FALSE(pixels.empty());
   return pixels;
 }
 

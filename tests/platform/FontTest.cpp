@@ -116,6 +116,50 @@ TEST(FontDrawing, TextInksInsideItsCellWithoutGreys) {
   EXPECT_TRUE(grey);
 }
 
+// The rows a text inks, asked without drawing, are the rows drawing it inks: upright, at
+// any mapping, smoothed or not, with an underline; blanks ink nothing.
+TEST(FontDrawing, InkRowsAreTheRowsTheTextInks) {
+  const struct {
+    const char* face;
+    int height;
+    const char* text;
+    bool underline, smooth;
+    int zoom;
+  } cases[] = {
+      {"Liberation Sans", -30, "Zeile 7", false, false, 100},  {"Liberation Sans", -30, "Sommerregen", false, false, 100},
+      {"Liberation Serif", -110, "Zeile 12", false, false, 100}, {"Liberation Serif", -46, "ÄÖÜ gjq", false, false, 37},
+      {"DejaVu Sans", -40, "Abend", true, false, 100},          {"Liberation Sans", -52, "Heimweg", false, true, 70},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.face << " " << c.height << " " << c.text << " zoom " << c.zoom);
+    Canvas canvas(900, 300);
+    canvas.dc.SetMapMode(MM_ANISOTROPIC);
+    canvas.dc.SetWindowExt(100, 100);
+    canvas.dc.SetViewportExt(c.zoom, c.zoom);
+    LOGFONT lf = MakeLogFont(c.face, c.height);
+    lf.lfUnderline = c.underline;
+    lf.lfQuality = c.smooth ? ANTIALIASED_QUALITY : DEFAULT_QUALITY;
+    CFont font;
+    font.CreateFontIndirect(&lf);
+    canvas.dc.SelectObject(&font);
+    canvas.dc.SetBkMode(TRANSPARENT);
+    int top = -1, bottom = -1;
+    ASSERT_TRUE(canvas.dc.GetTextInkRows(c.text, &top, &bottom));
+    canvas.dc.TextOut(20, 0, c.text);
+    const CRect ink(canvas.Ink());
+    ASSERT_FALSE(ink.IsRectEmpty());
+    // The device rows in logical units, each edge rounded on its own.
+    POINT edges[2] = {{0, ink.top}, {0, ink.bottom}};
+    canvas.dc.DPtoLP(edges, 2);
+    const int slack = c.zoom == 100 ? 0 : 1;
+    EXPECT_NEAR(top, edges[0].y, slack);
+    EXPECT_NEAR(bottom, edges[1].y, slack);
+  }
+  Canvas canvas(100, 40);
+  EXPECT_FALSE(canvas.dc.GetTextInkRows("   ", nullptr, nullptr));
+  EXPECT_FALSE(canvas.dc.GetTextInkRows("", nullptr, nullptr));
+}
+
 TEST(FontDrawing, OpaqueBackgroundFillsTheCell) {
   Canvas canvas(100, 40);
   CFont font;

@@ -22,6 +22,7 @@
 #include "templates/selection/SelectWizardView.h"
 #include "templates/selection/TemplateWizardView.h"
 #include "tests/document/ProductTestSupport.h"
+#include "tests/output/ShippedTemplateSupport.h"
 #include "tests/support/TestPaths.h"
 
 namespace {
@@ -42,9 +43,8 @@ class ShippedSelectionViews : public ::testing::Test {
   void SetUp() override {
     if (!fs::exists(kv::test::BinDir() / "DefaultSettings.ini")) GTEST_SKIP() << "data not staged";
     kv::EnsureUiApplication();
-    folders_ = std::make_unique<kv::test::DataFolders>(kv::test::BinDir());
-    kv::templates::InstallTemplateCatalogue();
-    manager_ = std::make_unique<CKVObjMgr>(&settings_, kv::test::BinDir() / "DefaultSettings.ini");
+    data_ = std::make_unique<kv::test::ShippedData>(settings_);
+    manager_ = data_->Manager();
     settings_.WriteProfileString("Settings", "ST", "");
     manager_->LoadResTypes();
     ASSERT_TRUE(manager_->LoadPrjTypes());
@@ -55,9 +55,8 @@ class ShippedSelectionViews : public ::testing::Test {
   void TearDown() override {
     if (main_.GetSafeHwnd()) main_.DestroyWindow();
     kv::uitest::Pump();
-    manager_.reset();
-    kv::templates::UninstallTemplateCatalogue();
-    folders_.reset();
+    manager_ = nullptr;
+    data_.reset();
   }
   CTplAlbum* FindAlbum(int typeId, const std::string& name, CKVCategory** category) {
     CPrjType* type = manager_->FindPrjType(typeId);
@@ -80,10 +79,10 @@ class ShippedSelectionViews : public ::testing::Test {
     kv::uitest::SavePng(kv::uitest::Grab(view), kv::uitest::ArtefactFolder() / (name + ".png"));
   }
 
-  std::unique_ptr<kv::test::DataFolders> folders_;
   kv::test::TempDir settingsDir_;
   kv::SettingsStore settings_{settingsDir_ / "settings"};
-  std::unique_ptr<CKVObjMgr> manager_;
+  std::unique_ptr<kv::test::ShippedData> data_;
+  CKVObjMgr* manager_ = nullptr;
   kv::test::RecordingSelectionHost host_;
   CWnd main_;
 };

@@ -47,6 +47,7 @@
 #include "templates/catalogue/XmlTplFamily.h"
 #include "templates/selection/PreviewObj.h"
 #include "tests/document/ProductTestSupport.h"
+#include "tests/output/ShippedTemplateSupport.h"
 #include "tests/support/TestPaths.h"
 
 using kv::test::DataFolders;
@@ -61,16 +62,14 @@ class ShippedTemplates : public ::testing::Test {
     if (!fs::exists(kv::test::BinDir() / "DefaultSettings.ini")) GTEST_SKIP() << "data not staged";
     // Texts are measured and drawn; the window tests after these need the widget application.
     kv::EnsureUiApplication();
-    folders_ = std::make_unique<DataFolders>(kv::test::BinDir());
-    kv::templates::InstallTemplateCatalogue();
-    manager_ = std::make_unique<CKVObjMgr>(&settings_, kv::test::BinDir() / "DefaultSettings.ini");
+    data_ = std::make_unique<kv::test::ShippedData>(settings_);
+    manager_ = data_->Manager();
     ASSERT_TRUE(manager_->LoadPrjTypes());
     ASSERT_TRUE(manager_->LoadOccasions());
   }
   void TearDown() override {
-    manager_.reset();
-    kv::templates::UninstallTemplateCatalogue();
-    folders_.reset();
+    manager_ = nullptr;
+    data_.reset();
   }
   CKVCategory* Category(int typeId, const std::string& name) const {
     CPrjType* type = manager_->FindPrjType(typeId);
@@ -103,10 +102,10 @@ class ShippedTemplates : public ::testing::Test {
     return nullptr;
   }
 
-  std::unique_ptr<DataFolders> folders_;
   kv::test::TempDir settingsDir_;
   kv::SettingsStore settings_{settingsDir_ / "settings"};
-  std::unique_ptr<CKVObjMgr> manager_;
+  std::unique_ptr<kv::test::ShippedData> data_;
+  CKVObjMgr* manager_ = nullptr;
 };
 
 TEST_F(ShippedTemplates, EveryFamilyReadsAndNamesItsTemplatesAndTheOccasionsAreIntact) {
@@ -198,12 +197,7 @@ TEST_F(ShippedTemplates, ABookOfEightPagesOpensWithItsTitlePageAndClosesWithItsB
   ASSERT_TRUE(books->Read(false));
   // "PDF Datei..." writes the sides rendered as JPEG pictures, through the plug-ins.
   const bool renderPdf = kv::test::HaveCommand("pdftoppm");
-  CExtMgr host;
-  host.LoadPlugins(kv::test::BinDir());
-  kv::SetPdfImageWriter(&WritePdfImagePages);
-  struct WriterReset {
-    ~WriterReset() { kv::SetPdfImageWriter({}); }
-  } writerReset;
+  const kv::test::PdfExportReady pdfExport;
   for (const std::string& path : books->GetTemplateList()) {
     SCOPED_TRACE(path);
     std::unique_ptr<CXmlProject> book = category->CreateEmptyProject();
@@ -703,12 +697,12 @@ TEST_F(ShippedTemplates, OccasionDataFilesAreTheCataloguesOwnRebuild) {
     for (const bool selected : {false, true})
       for (const bool hover : {false, true}) EXPECT_NE(Occasion(name)->GetPreview(selected, hover), nullptr);
   }
-  occasions.RebuildCatalogue(manager_.get());
-  ASSERT_TRUE(occasions.SaveAll(manager_.get()));
+  occasions.RebuildCatalogue(manager_);
+  ASSERT_TRUE(occasions.SaveAll(manager_));
   // Regenerate the shipped files with KV_OCCASION_DATA_OUT=<source>/data/Occasions.
   const char* out = std::getenv("KV_OCCASION_DATA_OUT");
   for (COccasion* occasion : occasions) {
-    const fs::path written = folders_->User() / "Occasions" / occasion->GetDatFile();
+    const fs::path written = data_->Folders().User() / "Occasions" / occasion->GetDatFile();
     kv::test::ExpectWellFormedXml(written);
     if (out) fs::copy_file(written, fs::path(out) / occasion->GetDatFile(), fs::copy_options::overwrite_existing);
     EXPECT_EQ(ReadFile(written), ReadFile(kv::test::BinDir() / "Occasions" / occasion->GetDatFile()))
@@ -732,7 +726,7 @@ TEST_F(ShippedTemplates, OccasionDataFilesAreTheCataloguesOwnRebuild) {
 
   // Rebuilt on its own, the occasion lists that family as a whole.
   COccasion* single = Occasion("Hochzeit");
-  single->RebuildPrjTypes(manager_.get());
+  single->RebuildPrjTypes(manager_);
   const COccTplFamily* whole = nullptr;
   for (const COccPrjType* type : single->GetPrjTypes())
     for (const COccCategory* category : type->GetCategories())

@@ -258,7 +258,7 @@ TEST_F(ObjectPropertiesTest, ATextLongerThanItsFrameIsToldWhenTheDialogCloses) {
   paste("Eins");
   EXPECT_TRUE(messages.Texts().empty());
   EXPECT_EQ(kv::shell::TextLinesNotShownMessage(2, 1),
-            "Von den 2 Zeilen des Textes passt 1 Zeile nicht mehr in den Rahmen; sie werden nicht gezeigt und nicht "
+            "Von den 2 Zeilen des Textes passt 1 Zeile nicht mehr in den Rahmen; sie wird nicht gezeigt und nicht "
             "gedruckt. Ziehen Sie den Rahmen größer, wählen Sie eine kleinere Schrift oder kürzen Sie den Text.");
 }
 
