@@ -959,6 +959,44 @@ TEST_F(MainWndCommandsTest, SavingAsTheTemplateTypeAddsATemplateToTheFamily) {
   fs::remove_all(typed);
 }
 
+// Authoring: right after a template was saved (a new family's first one, a template
+// saved as a new one of its family) quitting asks nothing, for nothing would be lost; a
+// change made afterwards is asked for.
+TEST_F(MainWndCommandsTest, InAuthoringQuittingRightAfterATemplateWasSavedAsksNothing) {
+  ASSERT_NO_FATAL_FAILURE(UseAuthoring());
+  kv::MessageRecorder messages;
+  const auto askedOnQuitting = [&] {
+    kv::MessageRecorder question;
+    question.QueueAnswer(kv::IDNO);
+    EXPECT_TRUE(main_->AskToSaveCurrentProject());
+    return !question.Texts().empty();
+  };
+  CXmlTplFamily* family = AddFamilyThroughDialog("Winter");
+  ASSERT_NE(family, nullptr);
+  EXPECT_FALSE(askedOnQuitting()) << "after the new family's template was written";
+  CSelectFamilyView* view = FamilyView();
+  ASSERT_NE(view, nullptr);
+  view->SelectItem(view->GetItems().front().get());
+  Command(CMainWnd::kNavProject);
+  ASSERT_EQ(Mode(), APPMODE_EDIT_PROJECT);
+  CXmlProject* edited = Current();
+  ASSERT_NE(edited, nullptr);
+  auto* editing = dynamic_cast<CTemplatesView*>(main_->GetModeView(APPMODE_EDIT_PROJECT));
+  ASSERT_NE(editing, nullptr);
+  edited->GetCurrentSheet()->AddObject(std::make_unique<CDrawRect>(CRect(10, 10, 100, 100)), true);
+  EXPECT_TRUE(askedOnQuitting()) << "an edited template";
+  kv::test::TempDir typed;
+  kv::uitest::WhenModal([&] {
+    EXPECT_TRUE(kv::uitest::ChooseFileDialogType(2));
+    kv::uitest::AnswerFileDialog(true, (typed / "vorlage").string());
+  });
+  editing->OnFileSaveAs();
+  ASSERT_EQ(family->GetTemplateList().size(), 2u);
+  EXPECT_FALSE(askedOnQuitting()) << "after it was saved as a new template";
+  edited->GetCurrentSheet()->AddObject(std::make_unique<CDrawRect>(CRect(10, 110, 100, 200)), true);
+  EXPECT_TRUE(askedOnQuitting()) << "changed again";
+}
+
 // Outside authoring, a project made from a template and saved with "Zu Eigene- Projekte
 // hinzufügen" is listed among the own templates by the name typed, not by the template's
 // title; so is a second one saved from it. A title the user gave the project stays.
@@ -1624,3 +1662,4 @@ TEST_F(MainWndCommandsTest, ADisabledToolbarButtonRunsNothingWhenClicked) {
 }
 
 }  // namespace
+
