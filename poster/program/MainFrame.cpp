@@ -107,7 +107,11 @@ CMainFrame::CMainFrame(const std::string& startPicture)
   resize(800, 600);
   OnUpdateFrameTitle();
   UpdateCommands();
-  if (!startPicture.empty()) m_view->LoadPicture(startPicture, true);
+  if (startPicture.empty()) return;
+  // From here on the title names the picture shown: none when this one was refused.
+  const bool shown = m_view->LoadPicture(startPicture, true);
+  m_startPicture.clear();
+  if (!shown) OnUpdateFrameTitle();
 }
 
 CMainFrame::~CMainFrame() = default;
