@@ -322,6 +322,9 @@ BOOL CDrawSudokuObjectPage::OnInitDialog() {
   CPropertyPage::OnInitDialog();
   m_grid.SubclassDlgItem(IDC_SUDOKU_PREVIEW, this);
   m_grid.SetEditable(false);
+  // Every row and column is one of the puzzle's: none is a header.
+  m_grid.SetFixedRowCount(0);
+  m_grid.SetFixedColumnCount(0);
   return FillControls() ? TRUE : FALSE;
 }
 

@@ -67,6 +67,25 @@ pid_t StartRorevuve(const fs::path& dir, const std::string& display, const std::
   return Spawn({(kv::test::BinDir() / "rorevuve").string()}, Environment(env), dir / "output.txt");
 }
 
+// The main form, its X id and its top-left corner on the screen, once the star field shows
+// (the readings take clicks from then on); an empty id when it did not come.
+struct ShownForm {
+  std::string window;
+  int left = 0, top = 0;
+};
+ShownForm WaitForForm(const std::string& display, pid_t pid, const fs::path& picture) {
+  ShownForm form;
+  const std::string window = WaitForWindow(display, "^Quenmark - Ihr Rorevuve$", pid, kProcessTimeoutMs);
+  const std::string geometry = window.empty() ? std::string()
+                                              : kv::test::RunCommand("DISPLAY=" + display +
+                                                                     " xdotool getwindowgeometry --shell " + window);
+  std::smatch m;
+  if (!std::regex_search(geometry, m, std::regex("X=(\\d+)\\s+Y=(\\d+)"))) return form;
+  const int left = std::stoi(m[1]), top = std::stoi(m[2]);
+  if (!WaitForStarField(display, picture, left + 600, top + 410)) return form;
+  return {window, left, top};
+}
+
 TEST(RorevuveProcess, ShowsAReadingOnAnXServerAndClosesWithCodeZero) {
   const fs::path program = kv::test::BinDir() / "rorevuve";
   if (!fs::exists(program)) GTEST_SKIP() << "the program is not built";
@@ -147,13 +166,10 @@ TEST(RorevuveProcess, UntickedWordProcessorOpensNoSaveDialog) {
   const fs::path reading = dir / "home" / "data" / "Feldmoor" / "Quivra" / "deutung.rtf";
   const auto alive = [&] { return ::kill(pid, 0) == 0; };
 
-  const std::string window = WaitForWindow(x.Display(), "^Quenmark - Ihr Rorevuve$", pid, kProcessTimeoutMs);
-  ASSERT_FALSE(window.empty()) << kv::test::ReadFile(dir / "output.txt");
-  const std::string geometry = kv::test::RunCommand(xdotool + "getwindowgeometry --shell " + window);
-  std::smatch m;
-  ASSERT_TRUE(std::regex_search(geometry, m, std::regex("X=(\\d+)\\s+Y=(\\d+)"))) << geometry;
-  const int left = std::stoi(m[1]), top = std::stoi(m[2]);
-  ASSERT_TRUE(WaitForStarField(x.Display(), dir / "stars.png", left + 600, top + 410));
+  const ShownForm form = WaitForForm(x.Display(), pid, dir / "stars.png");
+  ASSERT_FALSE(form.window.empty()) << kv::test::ReadFile(dir / "output.txt");
+  const std::string& window = form.window;
+  const int left = form.left, top = form.top;
 
   // "Charakterdeutung" with the switch on: the word processor's file is asked for.
   click(left + 60, top + 193);
@@ -200,13 +216,10 @@ TEST(RorevuveProcess, TheLabelOfAOpensNothingAndABodysLabelOpensItsText) {
   const pid_t pid = StartRorevuve(dir.Path(), x.Display(), birth);
   ProcessReaper reaper{pid};
   const std::string xdotool = "DISPLAY=" + x.Display() + " xdotool ";
-  const std::string window = WaitForWindow(x.Display(), "^Quenmark - Ihr Rorevuve$", pid, kProcessTimeoutMs);
-  ASSERT_FALSE(window.empty()) << kv::test::ReadFile(dir / "output.txt");
-  const std::string geometry = kv::test::RunCommand(xdotool + "getwindowgeometry --shell " + window);
-  std::smatch m;
-  ASSERT_TRUE(std::regex_search(geometry, m, std::regex("X=(\\d+)\\s+Y=(\\d+)"))) << geometry;
-  const int left = std::stoi(m[1]), top = std::stoi(m[2]);
-  ASSERT_TRUE(WaitForStarField(x.Display(), dir / "stars.png", left + 600, top + 410));
+  const ShownForm form = WaitForForm(x.Display(), pid, dir / "stars.png");
+  ASSERT_FALSE(form.window.empty()) << kv::test::ReadFile(dir / "output.txt");
+  const std::string& window = form.window;
+  const int left = form.left, top = form.top;
   ClickAt(x.Display(), left + 60, top + 193);  // "Charakterdeutung"
   const fs::path reading = dir / "home" / "data" / "Feldmoor" / "Quivra" / "deutung.rtf";
   ASSERT_TRUE(WaitForText(reading, "\\rtf1", kProcessTimeoutMs, [&] { return ::kill(pid, 0) == 0; }));

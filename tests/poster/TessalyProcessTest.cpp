@@ -70,15 +70,10 @@ void CloseAndExpectCleanEnd(const std::string& display, const std::string& main,
   reaper.pid = -1;
 }
 
-TEST(TessalyProcess, BatchIntoAMissingDocumentsFolderAndTheLogClosesLikeAnyWindow) {
-  const fs::path program = kv::test::BinDir() / "tessaly";
-  if (!fs::exists(program)) GTEST_SKIP() << "the program is not built";
-  if (!kv::test::HaveCommand("import") || !kv::test::HaveCommand("xdotool"))
-    GTEST_SKIP() << "ImageMagick's import and xdotool are needed";
-  kv::test::TempDir dir;
-  VirtualDisplay x(1280, 1024, dir / "xvfb.txt");
-  if (x.Display().empty()) GTEST_SKIP() << "no X server: " << kv::test::ReadFile(dir / "xvfb.txt");
-
+// Tessaly for a fresh user below `dir` on `display`, its window at 0,0 with 1200 x 800
+// pixels, started in the folder "Bilder" of two pictures (a.png 300 x 200, b.png 200 x 300),
+// where the folder dialog opens; its process id.
+pid_t StartInAFolderOfTwoPictures(const fs::path& dir, const std::string& display) {
   const fs::path pictures = dir / "Bilder";
   fs::create_directories(pictures);
   SavePicture(pictures / "a.png", 300, 200);
@@ -89,30 +84,45 @@ TEST(TessalyProcess, BatchIntoAMissingDocumentsFolderAndTheLogClosesLikeAnyWindo
     kv::SettingsStore store(home / "config" / kv::poster::kMaker / "registry.conf");
     kv::poster::WriteWindowPosition(store, {0, 0, 1200, 800});
   }
-  const fs::path documents = home / "Documents";
-  ASSERT_FALSE(fs::exists(documents));
   env["ASAN_OPTIONS"] = "detect_leaks=0";
-  ShowOnDisplay(env, x.Display());
-  // Started in the pictures folder, where the folder dialog opens.
-  const pid_t pid = Spawn({program.string()}, Environment(env), dir / "output.txt", -1, pictures);
+  ShowOnDisplay(env, display);
+  return Spawn({(kv::test::BinDir() / "tessaly").string()}, Environment(env), dir / "output.txt", -1, pictures);
+}
+
+// "Stapel", then "Ordner hinzufügen" answered with the folder the program was started in.
+void OpenBatchOfTheStartFolder(const std::string& display, pid_t pid, const fs::path& screen) {
+  ClickAt(display, kBatchButtonX, kBatchButtonY);
+  // The pane's tool bar replaces the white poster view under its buttons.
+  std::string pixel = "255,255,255";
+  for (const auto start = std::chrono::steady_clock::now(); pixel == "255,255,255" && ElapsedMs(start) < kTimeoutMs;)
+    pixel = [&] {
+      kv::test::RunCommand("DISPLAY=" + display + " import -window root '" + screen.string() + "'");
+      return PixelOf(screen, kAddFolderX, kAddFolderY);
+    }();
+  ASSERT_NE(pixel, "255,255,255");
+  ClickAt(display, kAddFolderX, kAddFolderY);
+  AnswerFolderDialog(display, pid);
+}
+
+TEST(TessalyProcess, BatchIntoAMissingDocumentsFolderAndTheLogClosesLikeAnyWindow) {
+  const fs::path program = kv::test::BinDir() / "tessaly";
+  if (!fs::exists(program)) GTEST_SKIP() << "the program is not built";
+  if (!kv::test::HaveCommand("import") || !kv::test::HaveCommand("xdotool"))
+    GTEST_SKIP() << "ImageMagick's import and xdotool are needed";
+  kv::test::TempDir dir;
+  VirtualDisplay x(1280, 1024, dir / "xvfb.txt");
+  if (x.Display().empty()) GTEST_SKIP() << "no X server: " << kv::test::ReadFile(dir / "xvfb.txt");
+
+  const pid_t pid = StartInAFolderOfTwoPictures(dir.Path(), x.Display());
   ProcessReaper reaper{pid};
+  const fs::path documents = dir / "home" / "Documents";
+  ASSERT_FALSE(fs::exists(documents));
   const auto click = [&](int px, int py) { ClickAt(x.Display(), px, py); };
   const auto press = [&](const std::string& window, const std::string& key) { PressIn(x.Display(), window, key); };
 
   const std::string main = WaitForWindow(x.Display(), "^Kolvane Tessalin", pid, kTimeoutMs);
   ASSERT_FALSE(main.empty()) << kv::test::ReadFile(dir / "output.txt");
-  click(kBatchButtonX, kBatchButtonY);
-  // The pane's tool bar replaces the white poster view under its buttons.
-  std::string pixel = "255,255,255";
-  for (const auto start = std::chrono::steady_clock::now(); pixel == "255,255,255" && ElapsedMs(start) < kTimeoutMs;)
-    pixel = [&] {
-      kv::test::RunCommand("DISPLAY=" + x.Display() + " import -window root '" + (dir / "screen.png").string() + "'");
-      return PixelOf(dir / "screen.png", kAddFolderX, kAddFolderY);
-    }();
-  ASSERT_NE(pixel, "255,255,255");
-
-  click(kAddFolderX, kAddFolderY);
-  AnswerFolderDialog(x.Display(), pid);
+  ASSERT_NO_FATAL_FAILURE(OpenBatchOfTheStartFolder(x.Display(), pid, dir / "screen.png"));
 
   // Two runs, each into the documents folder that the dialog offers; the first makes it.
   for (const bool byEscape : {true, false}) {
@@ -150,35 +160,14 @@ TEST(TessalyProcess, ClosingTheBatchPaneAfterDeselectingAllAsksAndLeavesNoPictur
   kv::test::TempDir dir;
   VirtualDisplay x(1280, 1024, dir / "xvfb.txt");
   if (x.Display().empty()) GTEST_SKIP() << "no X server: " << kv::test::ReadFile(dir / "xvfb.txt");
-  const fs::path pictures = dir / "Bilder";
-  fs::create_directories(pictures);
-  SavePicture(pictures / "a.png", 300, 200);
-  SavePicture(pictures / "b.png", 200, 300);
-  const fs::path home = dir / "home";
-  auto env = FreshUser(home);
-  {
-    kv::SettingsStore store(home / "config" / kv::poster::kMaker / "registry.conf");
-    kv::poster::WriteWindowPosition(store, {0, 0, 1200, 800});
-  }
-  env["ASAN_OPTIONS"] = "detect_leaks=0";
-  ShowOnDisplay(env, x.Display());
-  const pid_t pid = Spawn({program.string()}, Environment(env), dir / "output.txt", -1, pictures);
+  const pid_t pid = StartInAFolderOfTwoPictures(dir.Path(), x.Display());
   ProcessReaper reaper{pid};
   const auto click = [&](int px, int py) { ClickAt(x.Display(), px, py); };
   const std::string main = WaitForWindow(x.Display(), "^Kolvane Tessalin", pid, kTimeoutMs);
   ASSERT_FALSE(main.empty()) << kv::test::ReadFile(dir / "output.txt");
   const fs::path artefacts = kv::test::BinDir().parent_path() / "artefacts";
   fs::create_directories(artefacts);
-  click(kBatchButtonX, kBatchButtonY);
-  std::string pixel = "255,255,255";
-  for (const auto start = std::chrono::steady_clock::now(); pixel == "255,255,255" && ElapsedMs(start) < kTimeoutMs;)
-    pixel = [&] {
-      kv::test::RunCommand("DISPLAY=" + x.Display() + " import -window root '" + (dir / "screen.png").string() + "'");
-      return PixelOf(dir / "screen.png", kAddFolderX, kAddFolderY);
-    }();
-  ASSERT_NE(pixel, "255,255,255");
-  click(kAddFolderX, kAddFolderY);
-  AnswerFolderDialog(x.Display(), pid);
+  ASSERT_NO_FATAL_FAILURE(OpenBatchOfTheStartFolder(x.Display(), pid, dir / "screen.png"));
 
   // The first row chosen: its picture shows in the poster view, its name in the title.
   const QRect view(300, 62, 900, 480);

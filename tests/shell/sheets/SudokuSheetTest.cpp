@@ -275,8 +275,12 @@ TEST_F(SudokuSheetTest, TheGeneratorPageShowsThePuzzlesDigitsAndNewShowsTheWaitC
     EXPECT_TRUE(grid.IsWindowVisible());
     const Picture shot = Grab(&grid);
     const tSUDOKU* puzzle = copy->GetSudoku()->GetCurrent();
-    for (int cell = 0; cell < 81; ++cell)
-      EXPECT_EQ(HasInk(shot, grid.GetCellRect(cell / 9, cell % 9)), puzzle->GetGivenValue(cell) != 0) << cell;
+    for (int cell = 0; cell < 81; ++cell) {
+      const CRect rect = grid.GetCellRect(cell / 9, cell % 9);
+      EXPECT_EQ(HasInk(shot, rect), puzzle->GetGivenValue(cell) != 0) << cell;
+      // Every cell is one of the puzzle's, on white: none is a grey header.
+      EXPECT_EQ(shot.At(rect.left + 2, rect.top + 2), RGB(255, 255, 255)) << cell;
+    }
     CWnd* button = page.GetDlgItem(IDC_SUDOKU_NEW);
     CRect rect;
     button->GetClientRect(&rect);
