@@ -322,6 +322,8 @@ bool AddTemplateFamily(CMainWnd& main) {
   if (auto* pane = CommandsPane<CSelFamilyGroupWnd>(main, CMainWnd::kGroupSelFamily)) pane->SetCurrentItem(added);
   project->Initialize(-1, -1, nullptr);
   GiveCurrentUser(*project);
+  // Written as the family's first template, the new project holds nothing to save yet.
+  if (!master.empty()) project->SetModified(false);
   MakeCurrentProject(std::move(project));
   return true;
 }

@@ -131,13 +131,13 @@ void CEditPictureGroupWnd::ShowHistoryDlg() {
   historyDlg_->ShowWindow(SW_SHOWNOACTIVATE);
 }
 
-void CEditPictureGroupWnd::KeepToolWindowsOffThePicture() {
+void CEditPictureGroupWnd::KeepToolWindowsOffThePicture(bool mayZoom) {
   CPictureView* view = GetPictureView();
   if (!view || !IsWindow(view->GetSafeHwnd()) || !view->IsWindowVisible()) return;
   const CRect placed = view->PictureRectToView(WholePicture(kv::photo::CurrentPictureProject()));
   const CPoint from = view->ViewToClient(placed.TopLeft()), to = view->ViewToClient(placed.BottomRight());
   const std::vector<CWnd*> tools = {drawToolWnd_, historyDlg_.get()};
-  if (kv::shell::MoveToolWindowsBeside(tools, view, CRect(from.x, from.y, to.x, to.y), true)) return;
+  if (kv::shell::MoveToolWindowsBeside(tools, view, CRect(from.x, from.y, to.x, to.y), true) || !mayZoom) return;
   // No margin beside the photo has room for them: the photo is shown whole a little
   // smaller, with room for the widest of them on either side, and they go there.
   const int margin = kv::shell::ToolWindowMarginWidth(tools);
@@ -164,13 +164,13 @@ void CEditPictureGroupWnd::KeepHistoryBesideTools() {
   if (!historyDlg_ || !historyDlg_->GetSafeHwnd() || !drawToolWnd_ || !IsWindow(drawToolWnd_->GetSafeHwnd()) ||
       !drawToolWnd_->IsWindowVisible())
     return;
-  CRect history, tools, overlap;
-  historyDlg_->GetWindowRect(&history);
-  drawToolWnd_->GetWindowRect(&tools);
+  const CRect history = kv::shell::ToolWindowOuterRect(historyDlg_.get());
+  const CRect tools = kv::shell::ToolWindowOuterRect(drawToolWnd_);
+  CRect overlap;
   if (!overlap.IntersectRect(history, tools)) return;
   // The history opens right of the tool window, at its own height, instead of under it.
   constexpr int kGap = 8;
-  historyDlg_->SetWindowPos(nullptr, tools.right + kGap, history.top, 0, 0, SWP_NOZORDER | SWP_NOSIZE | SWP_NOACTIVATE);
+  kv::shell::MoveToolWindowTo(historyDlg_.get(), CPoint(tools.right + kGap, history.top));
 }
 
 void CEditPictureGroupWnd::ToggleDrawToolWnd() {

@@ -99,8 +99,9 @@ class CEditPictureGroupWnd : public CXMLGroupWnd {
 
   // The tool window and "Historie" move into a free margin of the picture view beside the
   // photo when they cover the photo or stand outside the view (on the effect list); called
-  // once the photo has its zoom.
-  void KeepToolWindowsOffThePicture();
+  // once the photo has its zoom. Without a margin wide enough, the photo is shown a little
+  // smaller to make one, unless `mayZoom` is false (the window is only being moved).
+  void KeepToolWindowsOffThePicture(bool mayZoom = true);
 
  private:
   void ShowHistoryDlg();

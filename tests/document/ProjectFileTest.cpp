@@ -1,6 +1,8 @@
 // The project file: saving and loading back, older files, damaged files, read-only
 // files, and what reading and thumbnails must never change.
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 #include <sys/stat.h>
 #include <zip.h>
 
@@ -503,6 +505,24 @@ TEST(ProjectFile, AFileChangedSinceTheProjectReadOrWroteItIsToldApart) {
     EXPECT_FALSE(opened.IsFileChangedSince(file));
   }
   EXPECT_TRUE(messages.Messages().empty()) << messages.Texts().front();
+}
+
+// A project saved under a name as long as the folder takes (246 bytes and ".kdp", 250 on
+// most systems) saves without a word and opens again.
+TEST(ProjectFile, ANameAsLongAsTheFolderTakesSavesAndOpens) {
+  TestCategory category(1, false);
+  kv::MessageRecorder messages;
+  TempDir dir;
+  const long longest = ::pathconf(dir.Path().c_str(), _PC_NAME_MAX);
+  ASSERT_GT(longest, 10);
+  const fs::path path = dir / (std::string(size_t(longest) - 9, 'K') + ".kdp");
+  CXmlProject project(&category);
+  project.SetTitle("Lang");
+  EXPECT_TRUE(project.SaveAs(path.string(), true, false));
+  EXPECT_TRUE(messages.Messages().empty()) << messages.Texts().front();
+  CXmlProject opened(&category);
+  ASSERT_TRUE(opened.Load(path.string(), false, true));
+  EXPECT_EQ(opened.GetTitle(), "Lang");
 }
 
 // A project with as many objects as one can hold saves and opens again; a file with one
