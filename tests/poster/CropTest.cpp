@@ -143,15 +143,15 @@ TEST_F(TessalyCrop, UndoAfterARotationShowsTheTurnedPicture) {
   auto frame = FrameWith(original, "30,00", "20,00");
   CMaravinView& view = frame->View();
   view.Rotate90();
-  const QImage turned = view.Picture().Image();
+  const QImage turned = view.Picture().Copy();
   StartCrop(*frame);
   EXPECT_EQ(view.CropHistory(), (std::vector<CropStep>{{0, 0, 200, 300}}));
   CropFraction(*frame, 0, 0, 0.5, 1);
   view.UndoCrop();
-  EXPECT_TRUE(SamePixels(view.Picture().Image(), turned));
+  EXPECT_TRUE(SamePixels(view.Picture().Copy(), turned));
   EXPECT_EQ(LinkText(*frame), "Bild beschneiden");
   view.RedoCrop();
-  EXPECT_TRUE(SamePixels(view.Picture().Image(), turned.copy(0, 0, view.Picture().Width(), 300)));
+  EXPECT_TRUE(SamePixels(view.Picture().Copy(), turned.copy(0, 0, view.Picture().Width(), 300)));
 }
 
 QImage Turned(const QImage& image, int degrees) { return image.transformed(QTransform().rotate(degrees)); }
@@ -165,42 +165,42 @@ TEST_F(TessalyCrop, TurningACroppedPictureKeepsTheCropAndItsHistory) {
   CMaravinView& view = frame->View();
   StartCrop(*frame);
   CropFraction(*frame, 0, 0, 0.5, 1);  // the left half
-  const QImage leftHalf = view.Picture().Image();
+  const QImage leftHalf = view.Picture().Copy();
   view.SetCropMode(true, false);
   CropFraction(*frame, 0, 0, 1, 0.5);  // its top half: the red quadrant
-  const QImage red = view.Picture().Image();
+  const QImage red = view.Picture().Copy();
   ASSERT_EQ(view.CropHistory().size(), 3u);
 
   frame->Action(ID_ROTATE_90)->trigger();
-  EXPECT_TRUE(SamePixels(view.Picture().Image(), Turned(red, 90)));
+  EXPECT_TRUE(SamePixels(view.Picture().Copy(), Turned(red, 90)));
   EXPECT_EQ(view.CropHistory().size(), 3u);
   EXPECT_EQ(view.CropStepIndex(), 2);
   EXPECT_TRUE(view.CropBar()->isVisible());
   EXPECT_TRUE(view.CropAction(6065)->isEnabled());
   EXPECT_EQ(LinkText(*frame), "Beschneiden zurücksetzen");
   view.UndoCrop();
-  EXPECT_TRUE(SamePixels(view.Picture().Image(), Turned(leftHalf, 90)));
+  EXPECT_TRUE(SamePixels(view.Picture().Copy(), Turned(leftHalf, 90)));
   view.UndoCrop();
-  EXPECT_TRUE(SamePixels(view.Picture().Image(), Turned(original, 90)));
+  EXPECT_TRUE(SamePixels(view.Picture().Copy(), Turned(original, 90)));
   EXPECT_EQ(LinkText(*frame), "Bild beschneiden");
   view.RedoCrop();
   view.RedoCrop();
-  EXPECT_TRUE(SamePixels(view.Picture().Image(), Turned(red, 90)));
+  EXPECT_TRUE(SamePixels(view.Picture().Copy(), Turned(red, 90)));
 
   // Turned once more by half a turn, while crop mode runs: the rectangle lies on the turned
   // cut-out, and the history goes on.
   view.SetCropMode(true, false);
   frame->Action(ID_ROTATE_180)->trigger();
   EXPECT_TRUE(view.CropMode());
-  EXPECT_TRUE(SamePixels(view.Picture().Image(), Turned(red, 270)));
+  EXPECT_TRUE(SamePixels(view.Picture().Copy(), Turned(red, 270)));
   view.repaint();
   const ScreenRect p = view.Layout().Picture();
   const ScreenRect& c = view.Tracker().m_rect;
   EXPECT_EQ(std::tie(c.left, c.top, c.right, c.bottom), std::tie(p.left, p.top, p.right, p.bottom));
   view.UndoCrop();
-  EXPECT_TRUE(SamePixels(view.Picture().Image(), Turned(leftHalf, 270)));
+  EXPECT_TRUE(SamePixels(view.Picture().Copy(), Turned(leftHalf, 270)));
   frame->OnTaskPanelNotify(IDS_CROP_LINK);  // "Beschneiden zurücksetzen"
-  EXPECT_TRUE(SamePixels(view.Picture().Image(), Turned(original, 270)));
+  EXPECT_TRUE(SamePixels(view.Picture().Copy(), Turned(original, 270)));
   EXPECT_TRUE(view.CropHistory().empty());
 }
 
@@ -218,7 +218,7 @@ TEST_F(TessalyCrop, UndoAfterAScanShowsTheScannedPicture) {
   StartCrop(*frame);
   CropFraction(*frame, 0, 0, 0.5, 1);
   view.UndoCrop();
-  EXPECT_TRUE(SamePixels(view.Picture().Image(), scan));
+  EXPECT_TRUE(SamePixels(view.Picture().Copy(), scan));
 }
 
 TEST_F(TessalyCrop, CropAfterAnUndoDropsTheUndoneSteps) {
@@ -233,11 +233,11 @@ TEST_F(TessalyCrop, CropAfterAnUndoDropsTheUndoneSteps) {
   ASSERT_EQ(view.CropHistory().size(), 2u);
   EXPECT_EQ(view.CropStepIndex(), 1);
   EXPECT_FALSE(view.CropAction(6066)->isEnabled());
-  const QImage topHalf = view.Picture().Image();
+  const QImage topHalf = view.Picture().Copy();
   view.UndoCrop();
-  EXPECT_TRUE(SamePixels(view.Picture().Image(), original));
+  EXPECT_TRUE(SamePixels(view.Picture().Copy(), original));
   view.RedoCrop();
-  EXPECT_TRUE(SamePixels(view.Picture().Image(), topHalf));
+  EXPECT_TRUE(SamePixels(view.Picture().Copy(), topHalf));
 }
 
 TEST_F(TessalyCrop, LowerHalfOfAStretchedPictureCutsTheLowerRows) {
@@ -246,7 +246,7 @@ TEST_F(TessalyCrop, LowerHalfOfAStretchedPictureCutsTheLowerRows) {
   CMaravinView& view = frame->View();
   StartCrop(*frame);
   CropFraction(*frame, 0, 0.5, 1, 1);
-  const QImage cut = view.Picture().Image();
+  const QImage cut = view.Picture().Copy();
   EXPECT_NEAR(cut.height(), 1000, 10);
   EXPECT_EQ(cut.width(), 3000);
   EXPECT_NEAR(view.CropHistory().back().y, 1000, 10);

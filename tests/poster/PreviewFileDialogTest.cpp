@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QToolButton>
 
@@ -14,6 +15,15 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace kv::poster;
+
+// The pane's file is read beside the dialog: its picture comes through the event loop.
+void ShowAndWait(CPreviewFileDialog& dialog, const QString& path) {
+  dialog.ShowFile(path);
+  QElapsedTimer waited;
+  waited.start();
+  while (dialog.Pane()->Loading() && waited.elapsed() < 30000) QApplication::processEvents(QEventLoop::AllEvents, 10);
+  EXPECT_FALSE(dialog.Pane()->Loading()) << "the preview's read did not end";
+}
 
 class PreviewDialog : public ::testing::Test {
  protected:
@@ -44,21 +54,21 @@ TEST_F(PreviewDialog, PaneFitsThePictureAndNamesItsDepth) {
                {"durchsichtig.png", alpha, "30", "60", ""}};
   CPreviewFileDialog dialog(nullptr, QString::fromStdString(folder_.string()), "Alle (*)", false);
   dialog.show();
-  dialog.Pane()->resize(200, 200);
+  dialog.Pane()->setFixedSize(200, 200);  // the dialog's layout keeps it so while the reads come in
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    dialog.ShowFile(Save(c.name, c.image));
+    ShowAndWait(dialog, Save(c.name, c.image));
     EXPECT_EQ(dialog.WidthLabel()->text(), c.width);
     EXPECT_EQ(dialog.HeightLabel()->text(), c.height);
     EXPECT_EQ(dialog.ColourLabel()->text(), c.colours);
   }
-  dialog.ShowFile(QString::fromStdString((folder_ / "rot.png").string()));
+  ShowAndWait(dialog, QString::fromStdString((folder_ / "rot.png").string()));
   EXPECT_EQ(dialog.Pane()->PictureRect(), QRect(0, 50, 200, 100));
 
   // Not a picture: an empty pane and empty labels.
   const QString text = QString::fromStdString((folder_ / "notiz.png").string());
   kv::test::WriteFile(folder_ / "notiz.png", "kein Bild");
-  dialog.ShowFile(text);
+  ShowAndWait(dialog, text);
   EXPECT_FALSE(dialog.Pane()->HasPicture());
   EXPECT_TRUE(dialog.WidthLabel()->text().isEmpty());
 }
@@ -71,13 +81,14 @@ TEST_F(PreviewDialog, FileChosenWhileHiddenIsShownWhenThePaneComesBack) {
   dialog.show();
   ASSERT_NE(dialog.PreviewButton(), nullptr);
   EXPECT_TRUE(dialog.PreviewButton()->isChecked());
-  dialog.ShowFile(Save("a.png", small));
+  ShowAndWait(dialog, Save("a.png", small));
   dialog.PreviewButton()->click();
   EXPECT_FALSE(dialog.PaneBox()->isVisible());
   EXPECT_FALSE(dialog.PreviewButton()->isChecked());
   dialog.ShowFile(Save("b.png", other));
   dialog.PreviewButton()->click();
   EXPECT_TRUE(dialog.PaneBox()->isVisible());
+  ShowAndWait(dialog, QString::fromStdString((folder_ / "b.png").string()));
   EXPECT_EQ(dialog.Pane()->Picture().size(), QSize(20, 40));
   EXPECT_EQ(dialog.WidthLabel()->text(), "20");
 }
