@@ -352,6 +352,9 @@ TEST_F(BrowseFileDlgTest, TheFocusedFileIsDescribed) {
                   "\nKompression: \tkeine");
     auto* preview = dynamic_cast<CDIBStatic1*>(dialog.GetDlgItem(IDC_BROWSE_PREVIEW));
     ASSERT_NE(preview, nullptr);
+    // The picture is read beside the dialog and comes through the event loop.
+    EXPECT_TRUE(WaitFor([&] { return !dialog.IsPreviewReading(); }));
+    Pump();
     EXPECT_NE(preview->GetPicture(), nullptr);
     dialog.EndDialog(IDCANCEL);
   });
