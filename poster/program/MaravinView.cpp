@@ -236,9 +236,12 @@ CMaravinView::ShownPart CMaravinView::Shown() const {
 
 const QImage& CMaravinView::ScreenBase() {
   // The view is drawn on one screen; a view larger than it (a test's, say) is its own bound.
+  // Square, so that a turn leaves the copy large enough.
   const QScreen* on = screen();
   const QSize screenSize = on ? on->size() : QSize(1920, 1200);
-  const QSize box = screenSize.expandedTo(size());
+  const QSize bound = screenSize.expandedTo(size());
+  const int side = std::max(bound.width(), bound.height());
+  const QSize box(side, side);
   const bool fits = m_screenBase.width() >= std::min(m_picture.Width(), box.width()) &&
                     m_screenBase.height() >= std::min(m_picture.Height(), box.height());
   if (m_screenBase.isNull() || m_screenBaseOf != Shown() || !fits) {
