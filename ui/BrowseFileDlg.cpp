@@ -570,6 +570,8 @@ void CBrowseFileDlg::StartPreviewRead(const std::string& path) {
   });
 }
 
+bool CBrowseFileDlg::PreviewReadsIdle() { return BrowsePreviewReader().Idle(); }
+
 void CBrowseFileDlg::StopPreviewRead() {
   if (!m_bPreviewReading) return;
   BrowsePreviewReader().Cancel();

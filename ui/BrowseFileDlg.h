@@ -101,6 +101,8 @@ class CBrowseFileDlg : public CDialog {
   // ---- state for callers and tests
   bool IsThumbnailRunActive() const { return m_bRunActive; }
   bool IsPreviewReading() const { return m_bPreviewReading; }
+  // No read for the preview of any browser runs or waits.
+  static bool PreviewReadsIdle();
   bool IsFolderWatchActive() const;
   const std::vector<std::string>& GetListedPaths() const { return m_Paths; }
   CImageList* GetThumbnailImageList() const { return m_pThumbnails.get(); }

@@ -145,7 +145,7 @@ void CMaravinView::ForgetPicture() {
   m_picture.Clear();
   TakeNewPicture();
   m_screenCopy = QImage();
-  m_screenBase = QImage();
+  m_screenBases.clear();
   m_strPicturePath.clear();
   m_skippedSheets.clear();
   m_dPictureRatio = 0;
@@ -176,7 +176,7 @@ void CMaravinView::ShowMultiSelection() {
 
 void CMaravinView::Rotate90() {
   if (m_picture.IsNull()) return;
-  const bool screenBaseCurrent = !m_screenBase.isNull() && m_screenBaseOf == Shown();
+  const bool screenBaseCurrent = !m_screenBases.empty() && m_screenBases.back().first == Shown();
   m_picture.Rotate90();
   if (m_dPictureRatio != 0) m_dPictureRatio = 1 / m_dPictureRatio;
   if (frame_->BatchMode()) frame_->BatchView().RotateSelected90();
@@ -188,7 +188,7 @@ void CMaravinView::Rotate90() {
 
 void CMaravinView::Rotate180() {
   if (m_picture.IsNull()) return;
-  const bool screenBaseCurrent = !m_screenBase.isNull() && m_screenBaseOf == Shown();
+  const bool screenBaseCurrent = !m_screenBases.empty() && m_screenBases.back().first == Shown();
   m_picture.Rotate180();
   if (frame_->BatchMode()) frame_->BatchView().RotateSelected180();
   TurnWithPicture(2, screenBaseCurrent);
@@ -197,9 +197,14 @@ void CMaravinView::Rotate180() {
 
 void CMaravinView::TurnWithPicture(int quarterTurns, bool screenBaseCurrent) {
   // The screen's copy of the picture turns as it does, rather than being made again.
+  // The others showed parts as they were before the turn.
   if (screenBaseCurrent) {
-    m_screenBase = m_screenBase.transformed(QTransform().rotate(90.0 * quarterTurns));
-    m_screenBaseOf = Shown();
+    auto& [of, base] = m_screenBases.back();
+    base = base.transformed(QTransform().rotate(90.0 * quarterTurns));
+    of = Shown();
+    m_screenBases.erase(m_screenBases.begin(), m_screenBases.end() - 1);
+  } else {
+    m_screenBases.clear();
   }
   // Each step is a rectangle of the whole picture before the turn: it goes where the turn
   // takes its pixels.
@@ -242,15 +247,20 @@ const QImage& CMaravinView::ScreenBase() {
   const QSize bound = screenSize.expandedTo(size());
   const int side = std::max(bound.width(), bound.height());
   const QSize box(side, side);
-  const bool fits = m_screenBase.width() >= std::min(m_picture.Width(), box.width()) &&
-                    m_screenBase.height() >= std::min(m_picture.Height(), box.height());
-  if (m_screenBase.isNull() || m_screenBaseOf != Shown() || !fits) {
-    m_screenBase = QImage();
-    m_screenBase = m_picture.ReducedTo(box);
-    m_screenBaseOf = Shown();
-    m_screenPixelsRead += int64_t(m_picture.Width()) * m_picture.Height();
+  const ShownPart shown = Shown();
+  const auto kept = std::find_if(m_screenBases.begin(), m_screenBases.end(), [&](const auto& entry) {
+    return entry.first == shown && entry.second.width() >= std::min(m_picture.Width(), box.width()) &&
+           entry.second.height() >= std::min(m_picture.Height(), box.height());
+  });
+  if (kept != m_screenBases.end()) {
+    std::rotate(kept, kept + 1, m_screenBases.end());
+    return m_screenBases.back().second;
   }
-  return m_screenBase;
+  std::erase_if(m_screenBases, [&](const auto& entry) { return entry.first == shown; });
+  if (m_screenBases.size() >= kScreenBasesKept) m_screenBases.erase(m_screenBases.begin());
+  m_screenBases.emplace_back(shown, m_picture.ReducedTo(box));
+  m_screenPixelsRead += int64_t(m_picture.Width()) * m_picture.Height();
+  return m_screenBases.back().second;
 }
 
 const QImage& CMaravinView::ScreenCopy(const QSize& size) {

@@ -206,9 +206,11 @@ class CMaravinView : public QWidget {
     bool operator==(const ShownPart&) const = default;
   };
   ShownPart Shown() const;
-  // The picture as shown at most as large as the screen, and at the size it is drawn.
-  QImage m_screenBase;
-  ShownPart m_screenBaseOf;
+  // The picture as shown at most as large as the screen, for the parts last shown (the
+  // current one last; an undone crop comes back without reading the picture again), and
+  // at the size it is drawn.
+  static constexpr size_t kScreenBasesKept = 3;
+  std::vector<std::pair<ShownPart, QImage>> m_screenBases;
   QImage m_screenCopy;
   ShownPart m_screenCopyOf;
   int m_screenCopies = 0;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "foundation/PictureFileInfo.h"
+#include "foundation/PictureAccess.h"
 #include "foundation/PictureInfo.h"
 #include "foundation/Resampling.h"
 #include "platform/AtomicFile.h"
@@ -493,12 +494,54 @@ QImage PosterPicture::Scaled(const QRect& part, int width, int height, int metho
                 turns_);
 }
 
+QImage PosterPicture::Averaged(int width, int height) const {
+  if (IsNull() || width <= 0 || height <= 0 || width > Width() || height > Height()) return {};
+  const bool across = turns_ & 1;
+  const QRect part = SourceRect(cut_);
+  const int tw = across ? height : width, th = across ? width : height;
+  QImage out(tw, th, QImage::Format_BGR888);
+  if (out.isNull()) return {};
+  // Target pixel i covers source columns [x0[i], x0[i + 1]) of the part, and rows likewise;
+  // each source column adds to the sums of the target column it lies in.
+  std::vector<int> x0(size_t(tw) + 1), y0(size_t(th) + 1), targetOf(size_t(part.width()));
+  for (int i = 0; i <= tw; ++i) x0[size_t(i)] = int(int64_t(i) * part.width() / tw);
+  for (int i = 0; i <= th; ++i) y0[size_t(i)] = int(int64_t(i) * part.height() / th);
+  for (int i = 0; i < tw; ++i) std::fill(targetOf.begin() + x0[size_t(i)], targetOf.begin() + x0[size_t(i) + 1], 3 * i);
+  const ResampleRowSource rows = RowsAsBgr(source_, part);
+  try {
+    pic::ParallelRows(th, size_t(part.width()) * 3 * size_t(part.height() / th + 1), [&](int from, int to) {
+      std::vector<uint8_t> scratch(size_t(part.width()) * 3);
+      std::vector<uint64_t> sums(size_t(tw) * 3);
+      for (int ty = from; ty < to; ++ty) {
+        std::fill(sums.begin(), sums.end(), 0);
+        const int ya = y0[size_t(ty)], yb = y0[size_t(ty) + 1];
+        for (int sy = ya; sy < yb; ++sy) {
+          const uint8_t* row = rows(sy, scratch.data());
+          for (int sx = 0; sx < part.width(); ++sx, row += 3) {
+            uint64_t* sum = sums.data() + targetOf[size_t(sx)];
+            sum[0] += row[0], sum[1] += row[1], sum[2] += row[2];
+          }
+        }
+        uint8_t* dst = out.scanLine(ty);
+        for (int tx = 0; tx < tw; ++tx) {
+          const uint64_t n = uint64_t(yb - ya) * uint64_t(x0[size_t(tx) + 1] - x0[size_t(tx)]);
+          for (int c = 0; c < 3; ++c) dst[3 * tx + c] = uint8_t((sums[3 * size_t(tx) + size_t(c)] + n / 2) / n);
+        }
+      }
+    });
+  } catch (const std::bad_alloc&) {
+    return {};
+  }
+  out.setDotsPerMeterX(source_.dotsPerMeterX());
+  out.setDotsPerMeterY(source_.dotsPerMeterY());
+  return Turned(out, turns_);
+}
+
 QImage PosterPicture::ReducedTo(const QSize& box) const {
   if (IsNull() || box.isEmpty()) return {};
   const int width = std::min(Width(), box.width()), height = std::min(Height(), box.height());
   if (width == Width() && height == Height()) return Copy();
-  // Averaging: every pixel of the picture counts.
-  return Scaled(QRect(), width, height, 6);
+  return Averaged(width, height);
 }
 
 PosterPicture::SaveResult PosterPicture::Save(const std::string& path, const std::string& extension,

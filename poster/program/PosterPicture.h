@@ -106,8 +106,11 @@ class PosterPicture {
   QImage Copy(const QRect& part = QRect()) const;
   // That part scaled to width x height as ScalePicture does, turned as shown.
   QImage Scaled(const QRect& part, int width, int height, int methodCode) const;
-  // The whole picture shown, each side made as small as `box`'s where it is larger
-  // (smoothly), never larger: what the screen needs of it, whatever its size there.
+  // The whole picture shown reduced to width x height (each no larger than its own side),
+  // every pixel the mean of the pixels it covers: one pass over the part shown.
+  QImage Averaged(int width, int height) const;
+  // The whole picture shown, each side made as small as `box`'s where it is larger, never
+  // larger: what the screen needs of it, whatever its size there.
   QImage ReducedTo(const QSize& box) const;
 
   enum class SaveResult { Saved, TooLarge, Failed };

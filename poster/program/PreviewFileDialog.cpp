@@ -52,7 +52,7 @@ void ReadForPane(const QString& path, const QSize& box, CPreviewPane::Read read,
     if (loaded && !stop) {
       const QSize fit = FitWithin(QSize(picture.Width(), picture.Height()), box);
       read.shown = fit == QSize(picture.Width(), picture.Height()) ? picture.Copy()
-                                                                   : picture.Scaled(QRect(), fit.width(), fit.height(), 6);
+                                                                   : picture.Averaged(fit.width(), fit.height());
       read.size = QSize(picture.Width(), picture.Height());
       read.formatCode = picture.PixelFormatCode();
     }

@@ -10,9 +10,11 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
 #include <QToolBar>
 #include <QToolButton>
 
+#include <functional>
 #include <memory>
 
 #include "platform/MessageBox.h"
@@ -26,6 +28,7 @@
 #include "poster/program/PosterSizeDlg.h"
 #include "poster/program/TaskPanel.h"
 #include "tests/poster/TessalyTestSupport.h"
+#include "tests/support/ChildMemory.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -325,6 +328,60 @@ TEST_F(TessalyCrop, TheViewsDrawingLeavesACropBoxAsTyped) {
   view.repaint();
   EXPECT_NEAR(width->value(), 25.0, 0.2);
   EXPECT_NE(width->text().toStdString(), "25");
+}
+
+// Every step a user takes on a large picture works on the screen's copy of it: a 1 cm step
+// of the poster size, a size typed key by key, a turn, a crop, its undo and its redo. None
+// takes memory for a copy of the whole picture, and only the crop reads the picture again,
+// no more of it than the part it keeps.
+TEST_F(TessalyCrop, StepsOnALargePictureCopyNoneOfItWhole) {
+  QImage large(6000, 4000, QImage::Format_RGB32);
+  {
+    QPainter painter(&large);
+    painter.fillRect(0, 0, 3000, 2000, QColor(255, 0, 0));
+    painter.fillRect(3000, 0, 3000, 2000, QColor(0, 255, 0));
+    painter.fillRect(0, 2000, 3000, 2000, QColor(0, 0, 255));
+    painter.fillRect(3000, 2000, 3000, 2000, QColor(255, 255, 0));
+  }
+  auto frame = FrameWith(large, "60,00", "40,00");
+  CMaravinView& view = frame->View();
+  view.repaint();
+  const double wholeMb = 6000.0 * 4000 * 3 / (1 << 20);
+  const auto type = [&](const std::string& digits) {
+    QLineEdit* box = frame->PosterSize().WidthBox();
+    box->selectAll();
+    for (const char digit : digits)
+      for (const QEvent::Type kind : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent event(kind, Qt::Key_0 + (digit - '0'), Qt::NoModifier, QString(QChar(digit)));
+        QCoreApplication::sendEvent(box, &event);
+        view.repaint();
+      }
+  };
+  const struct {
+    const char* name;
+    std::function<void()> take;
+    bool reads;  // reads the part kept
+  } steps[] = {
+      {"1 cm step", [&] { frame->PosterSize().OnWidthPlus(); }, false},
+      {"150 typed", [&] { type("150"); }, false},
+      {"turned", [&] { view.Rotate90(); }, false},
+      {"cropped", [&] { StartCrop(*frame), CropFraction(*frame, 0, 0, 0.5, 0.5); }, true},
+      {"undone", [&] { view.UndoCrop(); }, false},
+      {"redone", [&] { view.RedoCrop(); }, false},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    const int64_t readBefore = view.PicturePixelsReadForScreen();
+    const kv::test::Cost cost = kv::test::Measure([&] {
+      step.take();
+      view.repaint();
+    });
+    if (cost.peakGrowthMb >= 0) EXPECT_LT(cost.peakGrowthMb, wholeMb / 4);
+    const int64_t read = view.PicturePixelsReadForScreen() - readBefore;
+    EXPECT_EQ(read, step.reads ? int64_t(view.Picture().Width()) * view.Picture().Height() : 0);
+  }
+  EXPECT_EQ(view.Picture().Width(), 2000);  // half of the turned picture's width
+  EXPECT_EQ(view.Picture().Height(), 3000);
 }
 
 TEST_F(TessalyCrop, QualityRatingCountsOnlyTheCutOut) {

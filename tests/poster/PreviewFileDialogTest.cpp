@@ -5,10 +5,15 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QScreen>
 #include <QToolButton>
 
+#include "platform/ui/WindowCore.h"
+#include "poster/program/PosterPicture.h"
 #include "poster/program/PreviewFileDialog.h"
 #include "tests/poster/TessalyTestSupport.h"
+#include "tests/support/ChildMemory.h"
+#include "tests/support/LargePictures.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -21,7 +26,7 @@ void ShowAndWait(CPreviewFileDialog& dialog, const QString& path) {
   dialog.ShowFile(path);
   QElapsedTimer waited;
   waited.start();
-  while (dialog.Pane()->Loading() && waited.elapsed() < 30000) QApplication::processEvents(QEventLoop::AllEvents, 10);
+  while (dialog.Pane()->Loading() && waited.elapsed() < 30000) kv::ui::WaitForUiEvents(100);
   EXPECT_FALSE(dialog.Pane()->Loading()) << "the preview's read did not end";
 }
 
@@ -91,6 +96,60 @@ TEST_F(PreviewDialog, FileChosenWhileHiddenIsShownWhenThePaneComesBack) {
   ShowAndWait(dialog, QString::fromStdString((folder_ / "b.png").string()));
   EXPECT_EQ(dialog.Pane()->Picture().size(), QSize(20, 40));
   EXPECT_EQ(dialog.WidthLabel()->text(), "20");
+}
+
+// A large picture is read beside the dialog: the dialog answers at once, the pane keeps a
+// copy of it no larger than the screen, with the labels of the picture's own size, and
+// closing the dialog while the picture is read stops the read.
+TEST_F(PreviewDialog, ALargePictureIsReadBesideTheDialogAndKeptNoLargerThanTheScreen) {
+  const fs::path page = folder_ / "seite.png";
+  ASSERT_TRUE(kv::test::WriteScannedPagePng(page, 6000, 4000));
+  const double whole = kv::test::Measure([&] {
+                         QImage read;
+                         EXPECT_EQ(ReadPictureFile(page.string(), read), PictureRead::Read);
+                       }).cpuSeconds;
+  const auto waitForPicture = [](CPreviewFileDialog& dialog) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!dialog.Pane()->HasPicture() && waited.elapsed() < 60000) kv::ui::WaitForUiEvents(100);
+  };
+  {
+    CPreviewFileDialog dialog(nullptr, QString::fromStdString(folder_.string()), "Alle (*)", false);
+    dialog.show();
+    const double start = kv::test::ProcessCpuSeconds();
+    dialog.ShowFile(QString::fromStdString(page.string()));
+    EXPECT_LT(kv::test::ProcessCpuSeconds() - start, whole / 4) << "the dialog waited for the picture";
+    EXPECT_FALSE(dialog.Pane()->HasPicture());
+    waitForPicture(dialog);
+    ASSERT_TRUE(dialog.Pane()->HasPicture());
+    EXPECT_EQ(dialog.WidthLabel()->text(), "6000");
+    EXPECT_EQ(dialog.HeightLabel()->text(), "4000");
+    const QSize screen = dialog.screen()->size();
+    EXPECT_LE(dialog.Pane()->Picture().width(), screen.width());
+    EXPECT_LE(dialog.Pane()->Picture().height(), screen.height());
+  }
+  double closedAt = 0;
+  bool reading = false;
+  {
+    CPreviewFileDialog dialog(nullptr, QString::fromStdString(folder_.string()), "Alle (*)", false);
+    dialog.show();
+    const double start = kv::test::ProcessCpuSeconds();
+    dialog.ShowFile(QString::fromStdString(page.string()));
+    // Under way: a quarter of a whole read's processor time spent since it began.
+    QElapsedTimer waited;
+    waited.start();
+    while (kv::test::ProcessCpuSeconds() - start < whole / 4 && waited.elapsed() < 60000)
+      kv::ui::WaitForUiEvents(20);
+    reading = !dialog.Pane()->HasPicture();
+    closedAt = kv::test::ProcessCpuSeconds();
+    dialog.reject();
+  }
+  QElapsedTimer waited;
+  waited.start();
+  while (!CPreviewFileDialog::PreviewReadsIdle() && waited.elapsed() < 60000) kv::ui::WaitForUiEvents(20);
+  const double afterClose = kv::test::ProcessCpuSeconds() - closedAt;
+  ASSERT_TRUE(reading) << "the picture was read before the dialog could be closed";
+  EXPECT_LT(afterClose, whole / 3) << "a whole read takes " << whole << " s";
 }
 
 TEST(PreviewDialogNames, FirstOfSeveralNames) {

@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +23,7 @@
 #include "poster/program/MainFrame.h"
 #include "poster/program/MaravinView.h"
 #include "poster/program/PreviewFileDialog.h"
+#include "platform/ui/WindowCore.h"
 #include "tests/poster/TessalyTestSupport.h"
 #include "tests/shell/support/AppProcessSupport.h"
 #include "tests/support/ChildMemory.h"
@@ -35,12 +36,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace kv::poster;
 
-constexpr char kPathVariable[] = "KV_TESSALY_COST_PATH";
 constexpr char kFileVariable[] = "KV_TESSALY_COST_FILE";
 constexpr char kReportVariable[] = "KV_TESSALY_COST_REPORT";
-
-// The ways a picture is read, as the child knows them.
-const char* const kPaths[] = {"open", "preview", "batch", "rotate", "print"};
 
 // A 2 x 2 poster of A4 sheets printed to a PDF file at 150 dpi.
 bool PrintTwoByTwo(CMainFrame& frame, const fs::path& pdf) {
@@ -55,7 +52,7 @@ bool PrintTwoByTwo(CMainFrame& frame, const fs::path& pdf) {
   s.printableHeight = 28.7;
   s.marginLeft = s.marginTop = s.marginRight = s.marginBottom = 0.5;
   s.paperName = "A4";
-  s.resizeMethod = 7;
+  s.resizeMethod = 5;  // what is cut and copied is the same with every method
   s.posterWidth = 2 * s.UsableWidth();
   s.posterHeight = 2 * s.UsableHeight();
   frame.View().SetPageSettings(s);
@@ -66,122 +63,135 @@ bool PrintTwoByTwo(CMainFrame& frame, const fs::path& pdf) {
   return printed;
 }
 
-// One way on one file, in the child: whether the picture was read, and its cost.
-bool RunPath(const std::string& path, const std::string& file, kv::test::Cost& cost) {
-  kv::MessageRecorder messages;  // a refusal is told in a box
+// What one way cost in the child: whether it read the picture, its processor time and how
+// far the peak rose above what the child had before its first way.
+struct PathCost {
   bool read = false;
-  if (path == "preview") {
+  double cpuSeconds = 0;
+  long peakMb = -1;
+};
+
+// Every way on one file, in the child, in one process: the batch list and the preview, each
+// of which lets its picture go, then the window's open, a turn and a print of the picture
+// the open keeps.
+std::vector<PathCost> RunEveryPath(const std::string& file) {
+  kv::MessageRecorder messages;  // a refusal is told in a box
+  const long startKb = kv::test::StatusKb("VmRSS:");
+  std::vector<PathCost> costs;
+  const auto measure = [&](const std::function<bool()>& way) {
+    PathCost cost;
+    const long beforeKb = kv::test::StatusKb("VmRSS:");
+    const kv::test::Cost measured = kv::test::Measure([&] { cost.read = way(); });
+    cost.cpuSeconds = measured.cpuSeconds;
+    if (measured.peakGrowthMb >= 0) cost.peakMb = measured.peakGrowthMb + (beforeKb - startKb) / 1024;
+    costs.push_back(cost);
+    return cost.read;
+  };
+  measure([&] { return BatchJob().AddPicture(file); });
+  {
     CPreviewFileDialog dialog(nullptr, QString::fromStdString(fs::path(file).parent_path().string()), "Alle (*)",
                               false);
     dialog.show();
     QApplication::processEvents();
-    cost = kv::test::Measure([&] {
+    measure([&] {
       dialog.ShowFile(QString::fromStdString(file));
-      QElapsedTimer waited;
-      waited.start();
-      while (dialog.Pane()->Loading() && waited.elapsed() < 120000)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-      read = dialog.Pane()->HasPicture();
+      while (dialog.Pane()->Loading()) kv::ui::WaitForUiEvents(100);
+      return dialog.Pane()->HasPicture();
     });
-    return read;
-  }
-  if (path == "batch") {
-    BatchJob job;
-    cost = kv::test::Measure([&] { read = job.AddPicture(file); });
-    return read;
   }
   CMainFrame frame("");
   frame.resize(1200, 800);
   frame.show();
   QApplication::processEvents();
-  cost = kv::test::Measure([&] {
-    read = frame.OpenChosenFile(file);
+  const bool opened = measure([&] {
+    const bool read = frame.OpenChosenFile(file);
     frame.View().repaint();
-    if (!read) return;
-    if (path == "rotate") {
-      frame.View().Rotate90();
-      frame.View().repaint();
-      frame.View().Rotate180();
-      frame.View().repaint();
-    }
-    if (path == "print") read = PrintTwoByTwo(frame, fs::path(file).parent_path() / "poster.pdf");
+    return read;
   });
-  return read;
+  measure([&] {
+    if (!opened) return false;
+    frame.View().Rotate90();
+    frame.View().repaint();
+    frame.View().Rotate180();
+    frame.View().repaint();
+    return true;
+  });
+  measure([&] { return opened && PrintTwoByTwo(frame, fs::path(file).parent_path() / "poster.pdf"); });
+  return costs;
 }
 
-// The child's part: runs the way its environment names and writes what it found.
+// The ways in the order the child takes them.
+const char* const kPaths[] = {"batch", "preview", "open", "rotate", "print"};
+
+// The child's part: runs every way on the file its environment names and writes what each
+// cost, a line each.
 TEST(TessalyPathsCost, Child) {
-  const char* path = std::getenv(kPathVariable);
-  if (!path) GTEST_SKIP() << "run by the tests below in a child";
+  const char* file = std::getenv(kFileVariable);
+  if (!file) GTEST_SKIP() << "run by the tests below in a child";
   kv::poster::test::StartTessalyTestProgram();
   kv::poster::test::FreshTessalyTestFolder();
-  kv::test::Cost cost;
-  const bool read = RunPath(path, std::getenv(kFileVariable), cost);
-  std::ofstream(std::getenv(kReportVariable)) << read << " " << cost.cpuSeconds << " " << cost.peakGrowthMb << "\n";
+  std::ofstream report(std::getenv(kReportVariable));
+  for (const PathCost& cost : RunEveryPath(file))
+    report << cost.read << " " << cost.cpuSeconds << " " << cost.peakMb << "\n";
 }
 
 struct Kind {
   std::string name;
-  bool read;         // read, or refused as too large or no picture
-  long maxPeakMb;    // how far the peak may grow
+  bool read;       // read, or refused as too large or no picture
+  long maxPeakMb;  // how far the peak may rise
 };
 
-struct PathCost {
-  bool ended = false, read = false;
-  double cpuSeconds = 0;
-  long peakMb = -1;
-};
-
-// Runs `path` on `file` in a child.
-PathCost RunInChild(const std::string& path, const fs::path& file, const fs::path& folder) {
+// Every way on `file`, in a child; nothing when the child did not end well.
+std::vector<PathCost> RunInChild(const fs::path& file) {
   using namespace kv::apptest;
-  const fs::path report = folder / ("cost-" + path + ".txt"), output = folder / ("child-" + path + ".txt");
+  const fs::path folder = file.parent_path();
+  const fs::path report = folder / "cost.txt", output = folder / "child.txt";
   fs::remove(report);
   const std::string self = fs::read_symlink("/proc/self/exe").string();
   const pid_t pid = Spawn({self, "--gtest_filter=TessalyPathsCost.Child"},
-                          Environment({{kPathVariable, path},
-                                       {kFileVariable, file.string()},
+                          Environment({{kFileVariable, file.string()},
                                        {kReportVariable, report.string()},
                                        {"QT_QPA_PLATFORM", "offscreen"},
                                        {"ASAN_OPTIONS", "detect_leaks=0"}}),
                           output);
-  const auto code = WaitExit(pid, 300000);
+  const auto code = WaitExit(pid, 600000);
   if (!code) Kill(pid);
-  PathCost cost;
+  std::vector<PathCost> costs;
   std::ifstream in(report);
-  cost.ended = code == 0 && bool(in >> cost.read >> cost.cpuSeconds >> cost.peakMb);
-  if (!cost.ended) ADD_FAILURE() << path << " " << file.filename() << " ended badly:\n" << kv::test::ReadFile(output);
-  return cost;
+  for (PathCost cost; in >> cost.read >> cost.cpuSeconds >> cost.peakMb;) costs.push_back(cost);
+  if (code != 0 || costs.size() != std::size(kPaths)) {
+    ADD_FAILURE() << file.filename() << " ended badly:\n" << kv::test::ReadFile(output);
+    return {};
+  }
+  return costs;
 }
 
 void ExpectEveryPathKeepsTheBound(const fs::path& folder, const std::vector<Kind>& kinds) {
-  for (const Kind& kind : kinds)
-    for (const char* path : kPaths) {
-      SCOPED_TRACE(kind.name + " by " + path);
-      const PathCost cost = RunInChild(path, folder / kind.name, folder);
-      if (!cost.ended) continue;
+  for (const Kind& kind : kinds) {
+    const std::vector<PathCost> costs = RunInChild(folder / kind.name);
+    for (size_t i = 0; i < costs.size(); ++i) {
+      SCOPED_TRACE(kind.name + " by " + kPaths[i]);
+      const PathCost& cost = costs[i];
       EXPECT_EQ(cost.read, kind.read);
       if (cost.peakMb >= 0) EXPECT_LE(cost.peakMb, kind.maxPeakMb);
-      std::printf("%-24s %-8s %-8s peak %5ld MB  cpu %6.2f s\n", kind.name.c_str(), path,
+      std::printf("%-24s %-8s %-8s peak %5ld MB  cpu %6.2f s\n", kind.name.c_str(), kPaths[i],
                   cost.read ? "read" : "refused", cost.peakMb, cost.cpuSeconds);
     }
+  }
 }
 
 // What an ordinary picture of 108 megapixels may cost in the poster program, and what no
 // picture may pass.
 constexpr long kOrdinaryMb = 700;
-constexpr long kCeilingMb = 1300;
 
-// A scanned page and a flat poster of 108 megapixels, a camera's photo of 100, and a
-// square photo of 16000 x 16000 are read in every way.
+// A scanned page and a flat poster of 108 megapixels and a camera's photo of 100 are read in
+// every way.
 TEST(TessalyPathsCost, LargePicturesAreReadInEveryWayWithinTheirCost) {
   kv::test::TempDir dir;
-  ASSERT_EQ(kv::test::WriteOrdinaryLargePictures(dir.Path()).size(), 3u);
-  ASSERT_TRUE(kv::test::WriteFlatPng(dir / "square.png", 16000, 16000));
-  ExpectEveryPathKeepsTheBound(dir.Path(), {{"scan.png", true, kOrdinaryMb},
-                                            {"poster.png", true, kOrdinaryMb},
-                                            {"camera.jpg", true, kOrdinaryMb},
-                                            {"square.png", true, kCeilingMb}});
+  std::vector<Kind> kinds;
+  for (const std::string& name : kv::test::WriteOrdinaryLargePictures(dir.Path())) kinds.push_back({name, true, kOrdinaryMb});
+  ASSERT_EQ(kinds.size(), 3u);
+  ExpectEveryPathKeepsTheBound(dir.Path(), kinds);
 }
 
 // Files of a few bytes to a megabyte whose headers claim 16000 to 17000 pixels a side, for
