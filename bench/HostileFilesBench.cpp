@@ -27,6 +27,7 @@
 #include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "platform/ui/Wnd.h"
+#include "plugins/metlane/Metlane.h"
 #include "plugins/pixlane/Pixlane.h"
 #include "poster/program/PosterPicture.h"
 #include "shell/app/InterfaceMgr.h"
@@ -34,6 +35,7 @@
 #include "tests/media/Id3Fixtures.h"
 #include "tests/support/ChildMemory.h"
 #include "tests/support/HostileXml.h"
+#include "tests/support/HostilePictures.h"
 #include "tests/support/LargePictures.h"
 #include "tests/support/ZeroEntryArchive.h"
 #include "ui/Skin.h"
@@ -275,16 +277,34 @@ BENCHMARK(BM_SaveCardWithHugeZeroEntries)->Unit(benchmark::kMillisecond)->Iterat
 
 // The small files of huge pictures (16,000 to 17,000 pixels a side, kilobytes of pixel
 // data), then a clean scanned page of 12,000 x 9,000, a flat poster of 9,000 x 12,000 and
-// a camera's photo of 100 megapixels.
-const char* const kPictureNames[] = {"fax.tif",    "grey.tif", "page.png",   "padded.jpg",
-                                     "padded.png", "scan.png", "poster.png", "camera.jpg"};
+// a camera's photo of 100 megapixels, then the files of every hostile kind
+// (tests/support/HostilePictures.h, metafiles apart).
+const char* const kPictureNames[] = {"fax.tif",
+                                     "grey.tif",
+                                     "page.png",
+                                     "padded.jpg",
+                                     "padded.png",
+                                     "scan.png",
+                                     "poster.png",
+                                     "camera.jpg",
+                                     "shared-strips.tif",
+                                     "shared-tiles.tif",
+                                     "zeros-after-stream.png",
+                                     "empty-stored-blocks.png",
+                                     "zeros-in-last-scan.jpg",
+                                     "comments.gif",
+                                     "trailing.bmp",
+                                     "trailing.pcx",
+                                     "junk-entry.ico",
+                                     "progressive-in.tif",
+                                     "palette.png"};
 
 fs::path Pictures() {
   static const fs::path folder = [] {
     const fs::path p = Folder() / "pictures";
     fs::create_directories(p);
-    const bool made =
-        kv::test::WriteHugePictureFiles(p).size() == 5 && kv::test::WriteOrdinaryLargePictures(p).size() == 3;
+    const bool made = kv::test::WriteHugePictureFiles(p).size() == 5 &&
+                      kv::test::WriteOrdinaryLargePictures(p).size() == 3 && !kv::test::WriteHostilePictures(p).empty();
     if (!made) std::fprintf(stderr, "the pictures could not be made\n");
     return p;
   }();
@@ -326,9 +346,37 @@ void BM_LargePicture(benchmark::State& state) {
                  ": " + (read ? "read" : "refused"));
 }
 BENCHMARK(BM_LargePicture)
-    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7}, {kReader, kPhoto, kThumbnail, kTessaly}})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, int(std::size(kPictureNames)) - 1, 1),
+                   {kReader, kPhoto, kThumbnail, kTessaly}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// A metafile of 100,000 rectangles (2.4 MB as an enhanced metafile, 1.4 MB as a Windows
+// one), loaded as the plug-in loads a clipart (picture and mask at 800 x 800) and as a
+// thumbnail of 100 x 100, once in a child each: time, processor time and peak.
+void BM_MetafileRecords(benchmark::State& state) {
+  const char* name = state.range(0) ? "records.wmf" : "records.emf";
+  const bool thumbnail = state.range(1) != 0;
+  const fs::path file = Pictures() / name;
+  double peak = 0, cpu = 0;
+  bool read = false;
+  for (auto _ : state)
+    read = kv::test::RunInChild(
+        [&] {
+          const auto size = kv::metlane::MetafileSizeOfFile(file.string());
+          if (!size) return false;
+          if (thumbnail)
+            return kv::metlane::MakeThumbnail(file.string(), *size, CSize(100, 100), RGB(255, 255, 255)) != nullptr;
+          return kv::metlane::RenderFile(file.string(), *size, kv::metlane::MaskKind::Shape).picture != nullptr;
+        },
+        peak, &cpu);
+  state.counters["peak_MB"] = peak;
+  state.counters["cpu_s"] = cpu;
+  std::error_code ec;
+  state.SetLabel(std::string(name) + " (" + std::to_string(fs::file_size(file, ec) >> 10) + " KB), " +
+                 (thumbnail ? "thumbnail" : "clipart") + ": " + (read ? "read" : "refused"));
+}
+BENCHMARK(BM_MetafileRecords)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // ---- further cases --------------------------------------------------------------------
 // Cases of other hostile files go here, each a function of its own run in a child as above.

@@ -118,10 +118,18 @@ bool PlausibleRunLengths(const BmpFileHeaders& h, size_t fileLength) {
 }
 
 bool ExpandBmpRunLengths(const BmpFileHeaders& headers, const uint8_t* p, size_t size, uint8_t* rows,
-                         size_t stride) {
+                         size_t stride, uint64_t* realBytes) {
   const int w = headers.width, h = headers.height, bits = headers.bitCount;
   int x = 0, y = 0;  // y counts from the bottom
   size_t i = 0;
+  uint64_t real = 0;
+  struct Report {
+    uint64_t* to;
+    const uint64_t& real;
+    ~Report() {
+      if (to) *to = real;
+    }
+  } report{realBytes, real};
   // One pixel of a 4-bit picture.
   auto put = [&](uint8_t index) {
     if (x < w && y < h) {
@@ -143,6 +151,7 @@ bool ExpandBmpRunLengths(const BmpFileHeaders& headers, const uint8_t* p, size_t
     const uint8_t count = p[i], value = p[i + 1];
     i += 2;
     if (count) {
+      if (x < w && y < h) real += 2;
       if (bits == 8) {
         if (const size_t span = inside(count)) std::memset(rows + size_t(y) * stride + size_t(x), value, span);
         x += count;
@@ -152,18 +161,22 @@ bool ExpandBmpRunLengths(const BmpFileHeaders& headers, const uint8_t* p, size_t
       continue;
     }
     if (value == 0) {  // end of line
+      if (y < h) real += 2;
       x = 0;
       ++y;
     } else if (value == 1) {  // end of picture
+      real += 2;
       return true;
     } else if (value == 2) {  // move right and up
       if (i + 1 >= size) return false;
+      if ((p[i] || p[i + 1]) && y < h) real += 4;
       x += p[i];
       y += p[i + 1];
       i += 2;
     } else {  // literal run, padded to a 16-bit boundary
       const size_t bytes = bits == 8 ? value : (value + 1) / 2;
       if (i + bytes > size) return false;
+      if (x < w && y < h) real += 2 + bytes;
       if (bits == 8) {
         if (const size_t span = inside(value)) std::memcpy(rows + size_t(y) * stride + size_t(x), p + i, span);
         x += value;

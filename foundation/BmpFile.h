@@ -59,9 +59,12 @@ bool PlausibleRunLengths(const BmpFileHeaders& headers, size_t fileLength);
 // Expands run-length coded rows (BI_RLE8, BI_RLE4: counts and values, escapes for the
 // end of a line, the end of the picture, moves and literal runs) into uncompressed rows
 // of `stride` bytes stored bottom-up from `rows`, which start zeroed (skipped pixels keep
-// index 0). False when the data breaks off before the picture is complete.
+// index 0). False when the data breaks off before the picture is complete. `realBytes`,
+// when given, receives the bytes that made the picture: runs that put pixels inside it,
+// ends of lines and moves within it (never codes that change nothing, nor what follows the
+// end of the picture).
 bool ExpandBmpRunLengths(const BmpFileHeaders& headers, const uint8_t* data, size_t size, uint8_t* rows,
-                         size_t stride);
+                         size_t stride, uint64_t* realBytes = nullptr);
 
 // The packed bitmap of a complete .bmp file in the program's own form (40-byte header,
 // the masks of BI_BITFIELDS, a colour table of four-byte entries, uncompressed rows),

@@ -4,6 +4,7 @@
 // Not for code outside the picture and graphics helpers.
 #include <memory>
 
+#include "foundation/PictureBudget.h"
 #include "platform/GdiTypes.h"
 #include "platform/gfx/DeviceContext.h"
 
@@ -13,7 +14,12 @@ namespace kv::pic {
 
 class DrawSurface {
  public:
-  // False when the size is not positive or too large for a bitmap.
+  DrawSurface() = default;
+  ~DrawSurface();
+  DrawSurface(const DrawSurface&) = delete;
+  DrawSurface& operator=(const DrawSurface&) = delete;
+  // False when the size is not positive or too large for a bitmap, or when the current
+  // picture budget cannot take its pixels (4 bytes a pixel).
   bool Create(int width, int height);
   bool Create(const CSize& size) { return Create(size.cx, size.cy); }
   CDC& Dc() { return dc_; }
@@ -28,6 +34,8 @@ class DrawSurface {
  private:
   CDC dc_;
   CBitmap bitmap_;
+  std::shared_ptr<PictureBudget> budget_;
+  uint64_t charged_ = 0;
 };
 
 }  // namespace kv::pic

@@ -92,6 +92,21 @@ std::unique_ptr<MetafileImage> MetafileImage::FromBytes(std::string_view bytes) 
   return FromWmf(bytes);
 }
 
+uint64_t MetafilePlaybackWork(const MetafileImage& image, const CSize& targetPx) {
+  const std::string& bytes = image.GetBytes();
+  const bool wmf = image.GetKind() == MetafileImage::Kind::Wmf;
+  uint64_t records = 0;
+  size_t at = wmf ? kWmfHeaderBytes : 0;
+  while (at + 8 <= bytes.size()) {
+    const uint64_t size = wmf ? uint64_t(Le32(bytes.data() + at)) * 2 : Le32(bytes.data() + at + 4);
+    if (size < (wmf ? 6u : 8u) || size > bytes.size() - at) break;
+    records += 1 + size / 64;
+    at += size_t(size);
+  }
+  const uint64_t area = uint64_t(std::max(targetPx.cx, 0)) * uint64_t(std::max(targetPx.cy, 0)) + kMetafileRecordWork;
+  return records > UINT64_MAX / area ? UINT64_MAX : records * area;
+}
+
 bool PlayMetafile(CDC& dc, const MetafileImage& image, const CRect& rect) {
   if (!dc.IsValid()) return false;
   POINT corners[2] = {{rect.left, rect.top}, {rect.right, rect.bottom}};

@@ -66,6 +66,21 @@ class MetafileImage {
   int m_handles = 0;
 };
 
+// The work of playing the picture onto `targetPx` pixels: every record may cover the whole
+// target, and costs at least as much as filling 65,536 pixels however small the target (the
+// drawing machinery's own work per record); a long record (a polygon of many points, a
+// picture) counts as one record per 64 bytes. A program plays a metafile only while this
+// stays within kMetafilePlaybackWork, so that no file of a few megabytes keeps it busy for
+// long.
+uint64_t MetafilePlaybackWork(const MetafileImage& image, const CSize& targetPx);
+inline constexpr uint64_t kMetafileRecordWork = 65'536;
+// About 4,500 records that each fill a picture of 800 x 800 pixels; about 48,000 on a
+// thumbnail.
+inline constexpr uint64_t kMetafilePlaybackWork = 3'200'000'000;
+inline bool MetafilePlaybackAffordable(const MetafileImage& image, const CSize& targetPx) {
+  return MetafilePlaybackWork(image, targetPx) <= kMetafilePlaybackWork;
+}
+
 // Plays the picture into `rect` (logical units of `dc`). The context's own state (mapping,
 // objects, colours, clip region) is the same afterwards; drawing stays inside the
 // context's clip region. False when nothing could be played (no target, empty rectangle).

@@ -81,19 +81,44 @@ SpareBlocks& Spares() {
 
 void PictureBlockRelease::operator()(uint8_t* block) const {
   if (!block) return;
+  if (budget) budget->Release(charged);
   if (fromMalloc)
     std::free(block);
-  else if (spareSize >= kSpareBlockMinBytes)
+  else if (spareSize >= kSpareBlockMinBytes && !budget)
     Spares().Keep(block, spareSize);
   else
     delete[] block;
 }
 
-PictureBlock NewPictureBlock(size_t size) {
+PictureBlock NewUnchargedPictureBlock(size_t size) {
   uint8_t* block = size >= kSpareBlockMinBytes ? Spares().Take(size) : nullptr;
   if (!block) block = new (std::nothrow) uint8_t[size];
   PictureBlock owned(block, PictureBlockRelease{});
-  if (block) owned.get_deleter().spareSize = size;
+  if (block) {
+    owned.get_deleter().spareSize = size;
+    owned.get_deleter().budget = CurrentPictureBudget();
+  }
+  return owned;
+}
+
+bool ChargeBlock(PictureBlock& block, uint64_t bytes) {
+  PictureBlockRelease& release = block.get_deleter();
+  if (!release.budget || bytes == 0) return true;
+  if (!release.budget->TryCharge(bytes)) return false;
+  release.charged += bytes;
+  return true;
+}
+
+PictureBlock NewPictureBlock(size_t size) {
+  // The budget is asked before any memory is taken.
+  std::shared_ptr<PictureBudget> budget = CurrentPictureBudget();
+  if (budget && !budget->TryCharge(size)) return PictureBlock(nullptr, PictureBlockRelease{});
+  PictureBlock owned = NewUnchargedPictureBlock(size);
+  if (!owned) {
+    if (budget) budget->Release(size);
+    return owned;
+  }
+  owned.get_deleter().charged = budget ? size : 0;
   return owned;
 }
 

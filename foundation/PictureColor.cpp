@@ -82,6 +82,7 @@ bool CPictureInfo::IsGrayscale(bool identity) const {
 }
 
 void CPictureInfo::MakeGrayscale() {
+  const kv::PictureBudgetScope charge(*this);
   const auto l = LayoutOf(*this);
   if (!l) return;
   if (l->bitCount == 8) {
@@ -276,6 +277,7 @@ void CPictureInfo::ColorBrush(const CPictureInfo& reference, const CPoint& point
 }
 
 std::unique_ptr<CPictureInfo> CPictureInfo::ExtractChannel(int channel) const {
+  const kv::PictureBudgetScope charge(*this);
   auto out = CreateFilled(CSize(GetWidth(), std::abs(GetHeight())), 0, 8);
   if (!out) return nullptr;
   out->MakeGrayscale();

@@ -124,6 +124,7 @@ uint32_t PixelEncoder::Encode(const Bgra& c) {
 }
 
 std::unique_ptr<CPictureInfo> ConvertDepth(const CPictureInfo& picture, int bitCount) {
+  const kv::PictureBudgetScope charge(picture);
   const auto l = LayoutOf(picture);
   if (!l) return nullptr;
   const int target = bitCount == 0 ? l->bitCount : bitCount;

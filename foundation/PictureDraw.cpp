@@ -270,6 +270,7 @@ void CPictureInfo::DrawInRotatedBounds(CDC* dc, const CRect& rect, uint32_t rop,
 // ---- scaling ------------------------------------------------------------------------------
 
 std::unique_ptr<CPictureInfo> CPictureInfo::Resize(const CSize& size, bool highQuality) const {
+  const kv::PictureBudgetScope charge(*this);
   if (!HasPixels(*this)) return nullptr;
   if (highQuality) {
     if (!kv::ResampleFunction() || size.cx <= 0 || size.cy <= 0) return nullptr;
@@ -282,6 +283,7 @@ std::unique_ptr<CPictureInfo> CPictureInfo::Resize(const CSize& size, bool highQ
 }
 
 std::unique_ptr<CPictureInfo> CPictureInfo::ResizePart(const CSize& full, const CRect& part, bool highQuality) const {
+  const kv::PictureBudgetScope charge(*this);
   if (!HasPixels(*this) || full.cx == 0 || full.cy == 0) return nullptr;
   const CRect s = PartSource(full, part, GetWidth(), GetHeight());
   if (highQuality) {
@@ -299,6 +301,7 @@ std::unique_ptr<CPictureInfo> CPictureInfo::ResizePart(const CSize& full, const 
 
 std::unique_ptr<CPictureInfo> CPictureInfo::ResizePartMasked(const CSize& full, const CRect& part,
                                                              COLORREF background, const CPictureInfo* mask) const {
+  const kv::PictureBudgetScope charge(*this);
   if (!HasPixels(*this) || full.cx == 0 || full.cy == 0) return nullptr;
   DrawSurface to;
   if (!to.Create(part.Size())) return nullptr;
@@ -314,6 +317,7 @@ std::unique_ptr<CPictureInfo> CPictureInfo::ResizePartMasked(const CSize& full, 
 }
 
 std::unique_ptr<CPictureInfo> CPictureInfo::ConvertTo24Bit() const {
+  const kv::PictureBudgetScope charge(*this);
   if (m_nSize < 1 || !m_pBlock) return nullptr;
   const int w = GetWidth(), h = std::abs(GetHeight());
   DrawSurface to;
@@ -327,6 +331,7 @@ std::unique_ptr<CPictureInfo> CPictureInfo::ConvertTo24Bit() const {
 }
 
 std::unique_ptr<CPictureInfo> CPictureInfo::CopyRectStretched(const CRect& size, const CRect& source) const {
+  const kv::PictureBudgetScope charge(*this);
   if (!HasPixels(*this)) return nullptr;
   DrawSurface to;
   if (!to.Create(source.Size())) return nullptr;

@@ -11,6 +11,7 @@ using kv::DibLayout;
 using namespace kv::pic;
 
 std::unique_ptr<CPictureInfo> CPictureInfo::Crop(const CRect& rect) const {
+  const kv::PictureBudgetScope charge(*this);
   const auto l = LayoutOf(*this);
   if (!l) return nullptr;
   // A rectangle that misses the picture leaves nothing to cut out.
@@ -220,10 +221,12 @@ Turned TurnPicture(const CPictureInfo& picture, int angle, COLORREF fill, bool w
 }  // namespace
 
 std::unique_ptr<CPictureInfo> CPictureInfo::Rotate(int angle, COLORREF fill) const {
+  const kv::PictureBudgetScope charge(*this);
   return TurnPicture(*this, angle, fill, false, false).image;
 }
 
 void CPictureInfo::RotateWithMask(int angle, CTransPicture* target) const {
+  const kv::PictureBudgetScope charge(*this);
   if (!target) return;
   target->Free();
   Turned t = TurnPicture(*this, angle, 0xFFFFFF, true, true);
@@ -233,6 +236,7 @@ void CPictureInfo::RotateWithMask(int angle, CTransPicture* target) const {
 }
 
 std::unique_ptr<CPictureInfo> CPictureInfo::RotateMasked(int angle, std::unique_ptr<CPictureInfo>* mask) const {
+  const kv::PictureBudgetScope charge(*this);
   Turned t = TurnPicture(*this, angle, 0xFFFFFF, true, mask != nullptr);
   if (mask && t.image) *mask = std::move(t.mask);
   return std::move(t.image);
@@ -242,6 +246,7 @@ namespace {
 
 // The picture at 24 bits, mirrored as asked, as drawing it into a 24-bit section does.
 std::unique_ptr<CPictureInfo> Mirrored24(const CPictureInfo& picture, bool leftRight, bool topBottom) {
+  const kv::PictureBudgetScope charge(picture);
   const auto l = LayoutOf(picture);
   if (!l) return nullptr;
   auto dib = AllocateDib24(l->width, l->height);
@@ -270,6 +275,7 @@ std::unique_ptr<CPictureInfo> CPictureInfo::Flip(int mode) const {
 std::unique_ptr<CPictureInfo> CPictureInfo::FlipVertical() const { return Mirrored24(*this, false, true); }
 
 std::unique_ptr<CPictureInfo> CPictureInfo::FlipIndexed(int mode) const {
+  const kv::PictureBudgetScope charge(*this);
   const auto l = LayoutOf(*this);
   if (!l) return nullptr;
   auto copy = Clone();

@@ -83,6 +83,7 @@ int CPictureInfo::GetBytesPerLine() const {
 }
 
 std::unique_ptr<CPictureInfo> CPictureInfo::Clone() const {
+  const kv::PictureBudgetScope charge(*this);
   auto copy = std::make_unique<CPictureInfo>();
   if (m_pBlock && m_nSize > 0) {
     copy->m_pBlock = kv::NewPictureBlock(size_t(m_nSize));

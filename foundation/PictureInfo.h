@@ -62,6 +62,9 @@ class CPictureInfo {
   // Releases the pixels but keeps the size, for a picture whose bytes were parked in a
   // .bmp file; GetDib reads them back.
   void DropBlock() { m_pBlock.reset(); }
+  // The budget of the read the block was charged to; null for a block outside any read.
+  // What is made from the picture draws from it (kv::PictureBudgetScope).
+  std::shared_ptr<kv::PictureBudget> GetBudget() const { return m_pBlock.get_deleter().budget; }
   void Empty();
 
   // --- Storage -------------------------------------------------------------------------

@@ -89,6 +89,7 @@ void CPictureInfo::PrintPrepared(CDC* dc, const CRect& visible, const CPictureIn
 }
 
 std::unique_ptr<CPictureInfo> CPictureInfo::StretchCopy(int width, int height) const {
+  const kv::PictureBudgetScope charge(*this);
   if (!IsValid() || width <= 0 || height <= 0) return nullptr;
   auto result = CreateFilled(CSize(width, height), 0xFFFFFF, 24);
   if (!result) return nullptr;

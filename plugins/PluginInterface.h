@@ -182,7 +182,8 @@ inline constexpr char kGetLastLoadError[] = "GetLastLoadError";
 using GetLastLoadErrorFn = int (*)();
 enum LoadError : int {
   kLoadFailed = 0,    // unreadable, damaged, not a picture, or nothing to say
-  kLoadTooLarge = 1,  // refused for its size, before its pixels were read
+  kLoadTooLarge = 1,  // refused for its size: from its header, or where its memory passed
+                      // the picture budget, or a metafile too long to play
 };
 // A flag that stops the loads and thumbnails the calling thread makes from then on (null
 // for none): they fail soon after it is raised, between rows or scans.

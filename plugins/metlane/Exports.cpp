@@ -26,6 +26,7 @@ void GetSaveExtensionsAvailable(plugin::StringList& extensions, plugin::StringLi
 
 CPictureInfo* LoadFile(const std::string& path, int, CPictureInfo*& mask) {
   return plugin::Guarded<CPictureInfo*>(nullptr, [&]() -> CPictureInfo* {
+    ClearLoadRefusal();
     if (!plugin::FindFormat(ReadingFormats(), plugin::GetPathExtension(path))) return nullptr;
     const auto size = MetafileSizeOfFile(path);
     if (!size) return nullptr;
@@ -35,6 +36,7 @@ CPictureInfo* LoadFile(const std::string& path, int, CPictureInfo*& mask) {
 
 CPictureInfo* LoadFileAs(const std::string& path, const std::string& format, int, CPictureInfo*& mask) {
   return plugin::Guarded<CPictureInfo*>(nullptr, [&]() -> CPictureInfo* {
+    ClearLoadRefusal();
     if (!plugin::FindFormat(ReadingFormats(), format)) return nullptr;
     const auto size = MetafileSizeOfFile(path);
     if (!size) return nullptr;
@@ -45,6 +47,7 @@ CPictureInfo* LoadFileAs(const std::string& path, const std::string& format, int
 CPictureInfo* LoadFromMemory(const kv::GlobalMemory* data, unsigned long size, const std::string& format,
                              CPictureInfo*& mask) {
   return plugin::Guarded<CPictureInfo*>(nullptr, [&]() -> CPictureInfo* {
+    ClearLoadRefusal();
     if (!data || data->IsNull() || !plugin::FindFormat(ReadingFormats(), format)) return nullptr;
     const std::string_view bytes(reinterpret_cast<const char*>(data->Data()), std::min<size_t>(size, data->Size()));
     const auto metafileSize = MetafileSizeOfMemory(bytes);
@@ -81,6 +84,7 @@ int SaveFileInMemoryAsInt(const CPictureInfo* picture, const std::string& format
 
 CPictureInfo* CreateThumbnailForFile(const std::string& path, const CSize& box, unsigned long background, int, int) {
   return plugin::Guarded<CPictureInfo*>(nullptr, [&]() -> CPictureInfo* {
+    ClearLoadRefusal();
     if (!plugin::FindFormat(ReadingFormats(), plugin::GetPathExtension(path))) return nullptr;
     const auto size = MetafileSizeOfFile(path);
     if (!size || size->cx <= 0 || size->cy <= 0) return nullptr;
@@ -95,3 +99,5 @@ void GetColorDepthsForExtension(plugin::ColorDepthList& list, const std::string&
 bool ExtensionHasQuality(const std::string& extension) {
   return plugin::Guarded(false, [&] { return plugin::HasQuality(WritingFormats(), extension); });
 }
+
+int GetLastLoadError() { return LastLoadTooLarge() ? plugin::kLoadTooLarge : plugin::kLoadFailed; }

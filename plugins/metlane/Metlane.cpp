@@ -37,10 +37,19 @@ std::optional<CSize> SizeFrom(const PictureFileInfo& info, bool ok, std::string_
   return CSize(info.width, info.height);
 }
 
+thread_local bool t_tooLarge = false;
+
+// A metafile whose records would take too long to play at that size is not played.
+bool Playable(const CMetafile& metafile, const CSize& size) {
+  if (!metafile.GetImage() || MetafilePlaybackAffordable(*metafile.GetImage(), size)) return true;
+  t_tooLarge = true;
+  return false;
+}
+
 Loaded Render(const CMetafile& metafile, const CSize& metafileSize, MaskKind maskKind) {
   Loaded out;
   const CSize size = RenderSize(metafileSize);
-  if (size.cx <= 0 || size.cy <= 0) return out;
+  if (size.cx <= 0 || size.cy <= 0 || !Playable(metafile, size)) return out;
   const CRect rect(0, 0, size.cx, size.cy);
   out.mask = maskKind == MaskKind::Shape ? metafile.CreateMaskDib(rect) : metafile.CreateDib(rect, RGB(0, 0, 0));
   out.picture = metafile.CreateDib(rect, RGB(255, 255, 255));
@@ -94,7 +103,11 @@ std::unique_ptr<CPictureInfo> MakeThumbnail(const std::string& path, const CSize
   const CRect rect(int((box.cx - w * scale) / 2), int((box.cy - h * scale) / 2), int((box.cx + w * scale) / 2),
                    int((box.cy + h * scale) / 2));
   const CMetafile metafile(path, CMetafile::LoadRule::ByExtension);
+  if (!Playable(metafile, CSize(box.cx, box.cy))) return nullptr;
   return metafile.CreateDibInRect(CRect(0, 0, box.cx, box.cy), rect, background);
 }
+
+bool LastLoadTooLarge() { return t_tooLarge; }
+void ClearLoadRefusal() { t_tooLarge = false; }
 
 }  // namespace kv::metlane

@@ -36,6 +36,12 @@ using Loaded = kv::plugin::LoadedPicture;
 Loaded RenderFile(const std::string& path, const CSize& metafileSize, MaskKind mask);
 Loaded RenderMemory(std::string_view bytes, const CSize& metafileSize);
 
+// Whether the last load or thumbnail on this thread was refused because its metafile would
+// take too long to play at its size (kv::MetafilePlaybackAffordable); each starts by
+// clearing it.
+bool LastLoadTooLarge();
+void ClearLoadRefusal();
+
 // A picture of exactly the box's size in the background colour with the metafile fitted
 // into it, proportions kept and centred.
 std::unique_ptr<CPictureInfo> MakeThumbnail(const std::string& path, const CSize& metafileSize, const CSize& box,

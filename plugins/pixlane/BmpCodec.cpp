@@ -51,7 +51,10 @@ bool DecodeBmp(Bytes data, Raster& out) {
   const bool plain32 = bits == 32 && (!bitfields || (masks.red == 0xFF0000 && masks.green == 0xFF00 && masks.blue == 0xFF));
   const bool alpha = bits == 32 && bitfields && masks.alpha != 0;
   const bool keepMasks = bitfields && !alpha && !(bits == 16 ? plain16 : plain32);
-  if (!out.Allocate(w, hgt, bits, colors, keepMasks)) return false;
+  // Uncompressed rows are each written whole, so they cost the budget as they come.
+  const bool everyRow = !headers.IsRle() && !keepMasks;
+  if (!(everyRow ? out.AllocateForEveryRow(w, hgt, bits, colors) : out.Allocate(w, hgt, bits, colors, keepMasks)))
+    return false;
   if (keepMasks) {
     uint32_t* m = out.Masks();
     m[0] = masks.red, m[1] = masks.green, m[2] = masks.blue;
@@ -65,7 +68,11 @@ bool DecodeBmp(Bytes data, Raster& out) {
 
   if (headers.IsRle()) {
     // The rows of the raster lie bottom-up from the last one as seen.
-    if (!kv::ExpandBmpRunLengths(headers, d + pixelsAt, size - pixelsAt, out.Row(hgt - 1), out.Stride())) {
+    uint64_t real = 0;
+    const bool complete =
+        kv::ExpandBmpRunLengths(headers, d + pixelsAt, size - pixelsAt, out.Row(hgt - 1), out.Stride(), &real);
+    NoteRealPixelData(real);
+    if (!complete) {
       out = Raster();
       return false;
     }
@@ -76,6 +83,7 @@ bool DecodeBmp(Bytes data, Raster& out) {
   bool anyAlpha = false;
   for (int y = 0; y < hgt; ++y) {
     const uint8_t* src = d + pixelsAt + stride * size_t(topDown ? y : hgt - 1 - y);
+    AddRealPixelData(stride);
     uint8_t* dst = out.Row(y);
     if (!alpha) {
       std::memcpy(dst, src, stride);

@@ -38,6 +38,9 @@ struct DecodeHints {
 
 bool DecodeBmp(Bytes data, Raster& out);
 bool DecodeJpeg(Bytes data, const DecodeHints& hints, Raster& out);
+// The coefficients libjpeg keeps for the whole picture of a JPEG stream of several scans
+// (progressive, or components in scans of their own); 0 for one interleaved scan.
+uint64_t JpegCoefficientBytes(Bytes data);
 bool DecodePng(Bytes data, const DecodeHints& hints, Raster& out);
 inline bool DecodePng(Bytes data, Raster& out) { return DecodePng(data, {}, out); }
 bool DecodeGif(Bytes data, const DecodeHints& hints, Raster& out);

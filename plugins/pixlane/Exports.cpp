@@ -14,10 +14,22 @@ namespace plugin = kv::plugin;
 
 namespace {
 
+// Every read draws from one picture budget: the caller's when it opened one, else one of
+// the program's rule opened here. A read its budget refused is told as too large.
+template <typename Body>
+auto WithinBudget(Body&& body) {
+  const kv::PictureReadScope read;
+  auto result = body();
+  if (!result && read.Budget().Refused()) NoteDecodeTooLarge();
+  return result;
+}
+
 CPictureInfo* LoadPath(const std::string& path, LoadMode mode, int bitsPerPixel, CPictureInfo*& mask) {
-  FileBytes bytes;
-  if (!ReadPictureFile(path, bytes)) return nullptr;
-  return plugin::HandOver(LoadPicture(bytes.View(), mode, bitsPerPixel), mask);
+  return WithinBudget([&]() -> CPictureInfo* {
+    FileBytes bytes;
+    if (!ReadPictureFile(path, bytes)) return nullptr;
+    return plugin::HandOver(LoadPicture(bytes.View(), mode, bitsPerPixel), mask);
+  });
 }
 
 int SaveToPath(const CPictureInfo* picture, const CPictureInfo* mask, const std::string& path, int bitsPerPixel,
@@ -74,7 +86,7 @@ CPictureInfo* LoadFromMemory(const kv::GlobalMemory* data, unsigned long size, c
     ClearDecodeRefusal();
     if (!data || data->IsNull() || !plugin::FindFormat(ReadingFormats(), format)) return nullptr;
     const Bytes bytes(data->Data(), std::min<size_t>(size, data->Size()));
-    return plugin::HandOver(LoadPicture(bytes, LoadMode::Memory, 24), mask);
+    return WithinBudget([&] { return plugin::HandOver(LoadPicture(bytes, LoadMode::Memory, 24), mask); });
   });
 }
 
@@ -113,9 +125,11 @@ CPictureInfo* CreateThumbnailForFile(const std::string& path, const CSize& box, 
                                      int fillBox, int smooth) {
   return plugin::Guarded<CPictureInfo*>(nullptr, [&]() -> CPictureInfo* {
     ClearDecodeRefusal();
-    FileBytes bytes;
-    if (!ReadPictureFile(path, bytes)) return nullptr;
-    return MakeThumbnail(bytes.View(), box, COLORREF(background), fillBox != 0, smooth != 0).release();
+    return WithinBudget([&]() -> CPictureInfo* {
+      FileBytes bytes;
+      if (!ReadPictureFile(path, bytes)) return nullptr;
+      return MakeThumbnail(bytes.View(), box, COLORREF(background), fillBox != 0, smooth != 0).release();
+    });
   });
 }
 
@@ -137,6 +151,7 @@ int CountColorsUsed(const kv::GlobalMemory* data, unsigned long size, const std:
 int CountColorsUsedInFile(const std::string& path) {
   return plugin::Guarded(-1, [&] {
     if (!plugin::FindFormat(ReadingFormats(), plugin::GetPathExtension(path))) return -1;
+    const kv::PictureReadScope read;
     FileBytes bytes;
     if (!ReadPictureFile(path, bytes)) return -1;
     return CountColors(bytes.View());

@@ -29,6 +29,11 @@ int ReadData(GifFileType* gif, GifByteType* out, int count) {
   return int(n);
 }
 
+// The image data a line of `width` pixels can hold: codes of at most 12 bits a pixel, with
+// the sub-blocks' length bytes. What the library reads beyond that while making the line
+// (the rest of the data skipped after the last line) holds no pixels of it.
+uint64_t MostDataOfLine(int width) { return uint64_t(width) * 3 / 2 + uint64_t(width) / 255 + 8; }
+
 int WriteData(GifFileType* gif, const GifByteType* data, int count) {
   static_cast<std::string*>(gif->UserData)->append(reinterpret_cast<const char*>(data), size_t(count));
   return count;
@@ -105,7 +110,7 @@ bool DecodeGif(Bytes data, const DecodeHints& hints, Raster& out) {
     width = frame.Width, height = frame.Height, left = 0, top = 0;
   }
   if (!Affordable(uint64_t(width), uint64_t(height), depth, 0, hints.resultBits, data.size())) return false;
-  if (!out.Allocate(width, height, depth, 1 << depth)) return false;
+  if (!out.AllocateForEveryRow(width, height, depth, 1 << depth)) return false;
   RGBQUAD* table = out.Colors();
   for (int i = 0; i < count && i < (1 << depth); ++i) {
     if (map) {
@@ -126,8 +131,12 @@ bool DecodeGif(Bytes data, const DecodeHints& hints, Raster& out) {
   std::vector<uint8_t> line = background;
   for (int y = 0; y < height; ++y)
     if (y < top || y >= top + frame.Height) PackIndices(background.data(), width, depth, out.Row(y));
+  // Real pixel data is the image data the lines are read from, never extensions,
+  // comments or what lies behind the image's data.
   auto readRow = [&](int y) {
+    const size_t before = reader.pos;
     if (DGifGetLine(gif.get(), line.data() + left, frame.Width) == GIF_ERROR) return false;
+    AddRealPixelData(std::min<uint64_t>(reader.pos - before, MostDataOfLine(frame.Width)));
     PackIndices(line.data(), width, depth, out.Row(top + y));
     return true;
   };
@@ -143,6 +152,7 @@ bool DecodeGif(Bytes data, const DecodeHints& hints, Raster& out) {
     out = Raster();
     return false;
   }
+  for (int y = 0; y < height; ++y) out.ClearPadding(y);
   out.transparentIndex = transparent;
   out.format = kv::kFileFormatGif;
   return true;

@@ -64,6 +64,8 @@ bool DecodeEntry(const uint8_t* p, size_t size, Raster& out) {
   const size_t xorStride = DibLineBytes(w, bits), andStride = DibLineBytes(w, 1);
   if (xorAt + xorStride * size_t(h) > size) return false;
   if (!out.Allocate(w, h, bits, colors)) return false;
+  // The entry's colour table and rows, and its mask below, are what the picture is made of.
+  AddRealPixelData(xorAt + xorStride * size_t(h));
   std::memcpy(out.Colors(), p + tableAt, size_t(colors) * 4);
   for (int i = 0; i < colors; ++i) out.Colors()[i].rgbReserved = 0;
   for (int y = 0; y < h; ++y) std::memcpy(out.Row(y), p + xorAt + xorStride * size_t(h - 1 - y), xorStride);
@@ -83,6 +85,7 @@ bool DecodeEntry(const uint8_t* p, size_t size, Raster& out) {
   // A missing mask (some writers cut it off) means an opaque picture.
   const size_t andAt = xorAt + xorStride * size_t(h);
   if (andAt + andStride * size_t(h) > size) return true;
+  AddRealPixelData(andStride * size_t(h));
   std::vector<uint8_t> mask(size_t(w) * size_t(h), 0);
   bool any = false;
   for (int y = 0; y < h; ++y) {

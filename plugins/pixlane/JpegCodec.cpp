@@ -6,6 +6,8 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <utility>
 #include <vector>
 
 // clang-format off
@@ -30,11 +32,46 @@ constexpr int kMaxScans = 500;
 constexpr int kMinScans = 40;
 constexpr uint64_t kScanPixelBudget = 500'000'000;
 
+// Where the file's entropy-coded data lies: one range per scan, from its first byte to the
+// next marker other than a restart (so bytes a writer left behind a scan's last block lie
+// inside it, and the library reports them as discarded when it skips them).
+using ScanRanges = std::vector<std::pair<size_t, size_t>>;
+
+// The real pixel data of a decode as the library consumes it: the scan bytes it has read,
+// less the bytes it discarded inside scans, never headers, tables, application segments,
+// comments or what follows the picture. Reported to the picture budget as it grows.
+struct RealScanData {
+  const uint8_t* base = nullptr;
+  ScanRanges ranges;
+  uint64_t discarded = 0;
+
+  uint64_t ConsumedBefore(size_t pos) const {
+    uint64_t bytes = 0;
+    for (const auto& [start, end] : ranges) {
+      if (start >= pos) break;
+      bytes += std::min(end, pos) - start;
+    }
+    return bytes;
+  }
+  bool InsideScan(size_t pos) const {
+    for (const auto& [start, end] : ranges)
+      if (pos >= start && pos < end) return true;
+    return false;
+  }
+  void Observe(j_decompress_ptr cinfo) {
+    if (!base || !cinfo->src || !cinfo->src->next_input_byte) return;
+    const size_t pos = size_t(cinfo->src->next_input_byte - base);
+    const uint64_t consumed = ConsumedBefore(pos);
+    NoteRealPixelData(consumed > discarded ? consumed - discarded : 0);
+  }
+};
+
 struct ErrorManager {
   jpeg_error_mgr pub;
   std::jmp_buf jump;
   bool truncated = false;
   int maxScans = kMaxScans;
+  RealScanData* real = nullptr;
 };
 
 [[noreturn]] void ErrorExit(j_common_ptr cinfo) {
@@ -49,6 +86,15 @@ void EmitMessage(j_common_ptr cinfo, int level) {
   // made up, so the decoder stops at once.
   if (level >= 0) return;
   const int code = cinfo->err->msg_code;
+  // Bytes skipped before a marker (behind a scan's last block, before a restart) are no
+  // pixel data: they lie just before the marker the library has now read.
+  auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+  if (code == JWRN_EXTRANEOUS_DATA && err->real && cinfo->is_decompressor) {
+    const auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+    const size_t pos = d->src && d->src->next_input_byte ? size_t(d->src->next_input_byte - err->real->base) : 0;
+    const uint64_t skipped = uint64_t(std::max(cinfo->err->msg_parm.i[0], 0));
+    if (pos >= 2 + skipped && err->real->InsideScan(pos - 2 - skipped)) err->real->discarded += skipped;
+  }
   if (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER || code == JWRN_BOGUS_PROGRESSION) {
     reinterpret_cast<ErrorManager*>(cinfo->err)->truncated = true;
     ErrorExit(cinfo);
@@ -67,6 +113,8 @@ void InstallErrorManager(ErrorManager& err, j_common_ptr cinfo) {
 void CountScans(j_common_ptr cinfo) {
   if (!cinfo->is_decompressor) return;
   if (DecodeCancelled()) ErrorExit(cinfo);
+  auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+  if (err->real) err->real->Observe(reinterpret_cast<j_decompress_ptr>(cinfo));
   if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > reinterpret_cast<ErrorManager*>(cinfo->err)->maxScans)
     ErrorExit(cinfo);
 }
@@ -85,10 +133,10 @@ bool PlausibleScanData(j_decompress_ptr cinfo, size_t bytes) {
 
 // The entropy-coded bytes of all scans: what holds the pixels. Application segments,
 // comments and tables are left out, so padding a file with them buys no memory.
-uint64_t ScanDataBytes(Bytes data) {
+ScanRanges ScanRangesOf(Bytes data) {
   const uint8_t* d = data.data();
   const size_t n = data.size();
-  uint64_t bytes = 0;
+  ScanRanges ranges;
   size_t at = 2;
   while (at + 1 < n) {
     if (d[at] != 0xFF) {  // stray bytes between segments, which the library passes over too
@@ -112,9 +160,107 @@ uint64_t ScanDataBytes(Bytes data) {
     const size_t start = std::min(at, n);
     while (at + 1 < n && !(d[at] == 0xFF && d[at + 1] != 0 && (d[at + 1] < 0xD0 || d[at + 1] > 0xD7))) ++at;
     if (at + 1 >= n) at = n;
-    bytes += at - start;
+    if (at > start) ranges.emplace_back(start, at);
   }
+  return ranges;
+}
+
+// The scan data the file's header check counts: every scan's bytes. (Bytes a writer left
+// behind a scan's last block count here; the library reports them as discarded when it
+// skips them, so they buy nothing once the decode has started.)
+uint64_t ScanDataBytes(const ScanRanges& ranges) {
+  uint64_t bytes = 0;
+  for (const auto& [start, end] : ranges) bytes += end - start;
   return bytes;
+}
+
+// libjpeg's memory drawn from the picture budget: each of the library's allocations is
+// charged as it is made (its virtual arrays when it makes them real), and given back with
+// its pool. A refusal ends the decode as the library's own lack of memory does.
+struct JpegMemory {
+  jpeg_memory_mgr library{};
+  std::shared_ptr<kv::PictureBudget> budget;
+  uint64_t pools[JPOOL_NUMPOOLS] = {};
+  uint64_t requestedVirtual = 0;
+  uint64_t chargedVirtual = 0;
+};
+
+JpegMemory& MemoryOf(j_common_ptr cinfo) { return *static_cast<JpegMemory*>(cinfo->client_data); }
+
+void ChargeJpeg(j_common_ptr cinfo, int pool, uint64_t bytes) {
+  JpegMemory& m = MemoryOf(cinfo);
+  if (!m.budget->TryCharge(bytes)) ERREXIT(cinfo, JERR_OUT_OF_MEMORY);
+  m.pools[pool >= 0 && pool < JPOOL_NUMPOOLS ? pool : JPOOL_IMAGE] += bytes;
+}
+
+void* JpegAllocSmall(j_common_ptr cinfo, int pool, size_t size) {
+  ChargeJpeg(cinfo, pool, size);
+  return MemoryOf(cinfo).library.alloc_small(cinfo, pool, size);
+}
+void* JpegAllocLarge(j_common_ptr cinfo, int pool, size_t size) {
+  ChargeJpeg(cinfo, pool, size);
+  return MemoryOf(cinfo).library.alloc_large(cinfo, pool, size);
+}
+JSAMPARRAY JpegAllocSarray(j_common_ptr cinfo, int pool, JDIMENSION samples, JDIMENSION rows) {
+  ChargeJpeg(cinfo, pool, uint64_t(samples) * rows * sizeof(JSAMPLE) + uint64_t(rows) * sizeof(JSAMPROW));
+  return MemoryOf(cinfo).library.alloc_sarray(cinfo, pool, samples, rows);
+}
+JBLOCKARRAY JpegAllocBarray(j_common_ptr cinfo, int pool, JDIMENSION blocks, JDIMENSION rows) {
+  ChargeJpeg(cinfo, pool, uint64_t(blocks) * rows * sizeof(JBLOCK) + uint64_t(rows) * sizeof(JBLOCKROW));
+  return MemoryOf(cinfo).library.alloc_barray(cinfo, pool, blocks, rows);
+}
+jvirt_sarray_ptr JpegRequestSarray(j_common_ptr cinfo, int pool, boolean preZero, JDIMENSION samples,
+                                   JDIMENSION rows, JDIMENSION access) {
+  MemoryOf(cinfo).requestedVirtual += uint64_t(samples) * rows * sizeof(JSAMPLE) + uint64_t(rows) * sizeof(JSAMPROW);
+  return MemoryOf(cinfo).library.request_virt_sarray(cinfo, pool, preZero, samples, rows, access);
+}
+jvirt_barray_ptr JpegRequestBarray(j_common_ptr cinfo, int pool, boolean preZero, JDIMENSION blocks,
+                                   JDIMENSION rows, JDIMENSION access) {
+  MemoryOf(cinfo).requestedVirtual += uint64_t(blocks) * rows * sizeof(JBLOCK) + uint64_t(rows) * sizeof(JBLOCKROW);
+  return MemoryOf(cinfo).library.request_virt_barray(cinfo, pool, preZero, blocks, rows, access);
+}
+void JpegRealize(j_common_ptr cinfo) {
+  JpegMemory& m = MemoryOf(cinfo);
+  if (m.requestedVirtual > m.chargedVirtual) {
+    const uint64_t more = m.requestedVirtual - m.chargedVirtual;
+    if (!m.budget->TryCharge(more)) ERREXIT(cinfo, JERR_OUT_OF_MEMORY);
+    m.chargedVirtual += more;
+  }
+  m.library.realize_virt_arrays(cinfo);
+}
+void JpegFreePool(j_common_ptr cinfo, int pool) {
+  JpegMemory& m = MemoryOf(cinfo);
+  m.library.free_pool(cinfo, pool);
+  if (pool < 0 || pool >= JPOOL_NUMPOOLS) return;
+  m.budget->Release(std::exchange(m.pools[pool], 0));
+  if (pool == JPOOL_IMAGE) {  // virtual arrays live in the image's pool
+    m.budget->Release(std::exchange(m.chargedVirtual, 0));
+    m.requestedVirtual = 0;
+  }
+}
+void JpegSelfDestruct(j_common_ptr cinfo) {
+  JpegMemory& m = MemoryOf(cinfo);
+  m.library.self_destruct(cinfo);
+  for (uint64_t& pool : m.pools) m.budget->Release(std::exchange(pool, 0));
+  m.budget->Release(std::exchange(m.chargedVirtual, 0));
+  cinfo->client_data = nullptr;
+}
+
+// Puts the library's memory under the budget (none: it stays the library's own).
+void InstallBudget(j_common_ptr cinfo, JpegMemory& memory) {
+  memory.budget = kv::CurrentPictureBudget();
+  if (!memory.budget || !cinfo->mem) return;
+  cinfo->client_data = &memory;
+  memory.library = *cinfo->mem;
+  cinfo->mem->alloc_small = JpegAllocSmall;
+  cinfo->mem->alloc_large = JpegAllocLarge;
+  cinfo->mem->alloc_sarray = JpegAllocSarray;
+  cinfo->mem->alloc_barray = JpegAllocBarray;
+  cinfo->mem->request_virt_sarray = JpegRequestSarray;
+  cinfo->mem->request_virt_barray = JpegRequestBarray;
+  cinfo->mem->realize_virt_arrays = JpegRealize;
+  cinfo->mem->free_pool = JpegFreePool;
+  cinfo->mem->self_destruct = JpegSelfDestruct;
 }
 
 // The full-image coefficient buffer the library keeps for a file of several scans
@@ -204,6 +350,8 @@ void FinishRaster(j_decompress_ptr cinfo, Raster& out) {
 struct DecodeState {
   Raster* out = nullptr;
   std::vector<uint8_t> cmyk;
+  RealScanData real;
+  JpegMemory memory;
 };
 
 bool DecodeAfterJump(j_decompress_ptr cinfo, Bytes data, const DecodeHints& hints, DecodeState& st,
@@ -214,7 +362,10 @@ bool DecodeAfterJump(j_decompress_ptr cinfo, Bytes data, const DecodeHints& hint
   const bool grey = cinfo->jpeg_color_space == JCS_GRAYSCALE;
   // The file is judged by the picture at full size, whatever scale it is decoded at: the
   // coefficients of a file of several scans are held at full size even for a thumbnail.
-  const uint64_t scanBytes = ScanDataBytes(data);
+  st.real.base = data.data();
+  st.real.ranges = ScanRangesOf(data);
+  err.real = &st.real;
+  const uint64_t scanBytes = ScanDataBytes(st.real.ranges);
   const uint64_t coefficients = CoefficientBytes(cinfo);
   if (!Affordable(cinfo->image_width, cinfo->image_height, grey ? 8 : 24, coefficients, hints.resultBits, scanBytes) ||
       !PlausibleScanData(cinfo, size_t(scanBytes)))
@@ -265,12 +416,14 @@ bool DecodeAfterJump(j_decompress_ptr cinfo, Bytes data, const DecodeHints& hint
       const int count = std::min<int>(4, int(cinfo->output_height) - y);
       for (int i = 0; i < count; ++i) rows[i] = out.Row(y + i);
       const JDIMENSION read = jpeg_read_scanlines(cinfo, rows, JDIMENSION(count));
+      st.real.Observe(cinfo);
       if (read == 0) return false;
       for (JDIMENSION i = 0; i < read; ++i) out.ClearPadding(y + int(i));
       continue;
     }
     JSAMPROW row = st.cmyk.data();
     if (jpeg_read_scanlines(cinfo, &row, 1) != 1) return false;
+    st.real.Observe(cinfo);
     uint8_t* dst = out.Row(y);
     out.ClearPadding(y);
     for (int x = 0; x < width; ++x) {
@@ -340,12 +493,70 @@ bool DecodeJpeg(Bytes data, const DecodeHints& hints, Raster& out) {
     return false;
   }
   jpeg_create_decompress(&cinfo);
+  InstallBudget(reinterpret_cast<j_common_ptr>(&cinfo), st.memory);
   progress.progress_monitor = CountScans;
   cinfo.progress = &progress;
-  const bool ok = DecodeAfterJump(&cinfo, data, hints, st, err);
+  bool ok = false;
+  try {
+    ok = DecodeAfterJump(&cinfo, data, hints, st, err);
+  } catch (...) {  // a row the picture budget refused
+    jpeg_destroy_decompress(&cinfo);
+    out = Raster();
+    throw;
+  }
   jpeg_destroy_decompress(&cinfo);
   if (!ok) out = Raster();
   return ok;
+}
+
+uint64_t JpegCoefficientBytes(Bytes data) {
+  const uint8_t* d = data.data();
+  const size_t n = data.size();
+  bool progressive = false;
+  int frameComponents = 0, fewestInScan = 4;
+  uint32_t width = 0, height = 0;
+  struct Sampling {
+    int h = 1, v = 1;
+  } sampling[4];
+  int hMax = 1, vMax = 1;
+  for (size_t at = 2; at + 3 < n;) {
+    if (d[at] != 0xFF || d[at + 1] == 0xFF) {
+      ++at;
+      continue;
+    }
+    const uint8_t marker = d[at + 1];
+    if (marker == 0xD9) break;
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {
+      at += 2;
+      continue;
+    }
+    const size_t length = (size_t(d[at + 2]) << 8) | d[at + 3];
+    const uint8_t* body = d + at + 4;
+    const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+    if (frame && length >= 8 && at + 2 + length <= n) {
+      progressive = (marker & 3) == 2;
+      height = (uint32_t(body[1]) << 8) | body[2];
+      width = (uint32_t(body[3]) << 8) | body[4];
+      frameComponents = std::min<int>(body[5], 4);
+      for (int c = 0; c < frameComponents && size_t(8 + 3 * c) < length; ++c) {
+        sampling[c].h = std::max(1, body[7 + 3 * c] >> 4);
+        sampling[c].v = std::max(1, body[7 + 3 * c] & 15);
+        hMax = std::max(hMax, sampling[c].h);
+        vMax = std::max(vMax, sampling[c].v);
+      }
+    }
+    if (marker == 0xDA && length >= 3 && at + 4 < n) fewestInScan = std::min<int>(fewestInScan, body[0]);
+    at += 2 + length;
+    if (marker == 0xDA) break;  // the first scan tells whether the components come apart
+  }
+  if (!frameComponents || (!progressive && fewestInScan >= frameComponents)) return 0;
+  uint64_t bytes = 0;
+  for (int c = 0; c < frameComponents; ++c) {
+    const uint64_t wBlocks = (uint64_t(width) * sampling[c].h + uint64_t(hMax) * 8 - 1) / (uint64_t(hMax) * 8);
+    const uint64_t hBlocks = (uint64_t(height) * sampling[c].v + uint64_t(vMax) * 8 - 1) / (uint64_t(vMax) * 8);
+    bytes += (wBlocks + sampling[c].h) * (hBlocks + sampling[c].v) * DCTSIZE2 * sizeof(JCOEF);
+  }
+  return bytes;
 }
 
 bool JpegLibraryWorks() {

@@ -835,6 +835,7 @@ bool DecodeEighthScan(Bytes data, const JpegScanLayout& layout, size_t partBytes
     for (int i = 0; i < 256; ++i) table[i] = RGBQUAD{uint8_t(i), uint8_t(i), uint8_t(i), 0};
   }
   if (!Chain(segments, s)) return false;
+  r.ChargeAllRows();
   kv::pic::ParallelRows(int(segments.size()), size_t(1) << 20, [&](int first, int last) {
     for (int i = first; i < last; ++i)
       if (!Render(segments[size_t(i)], s, r)) ok = false;
@@ -850,6 +851,8 @@ bool DecodeEighthScan(Bytes data, const JpegScanLayout& layout, size_t partBytes
 bool DecodeJpegEighthScan(Bytes data, const JpegScanLayout& layout, size_t partBytes, Raster& out) {
   try {
     return DecodeEighthScan(data, layout, partBytes, out);
+  } catch (const kv::PictureTooLarge&) {
+    throw;  // the picture's budget is spent: the library's way would be refused too
   } catch (...) {
     return false;  // memory ran short; the library may still manage
   }

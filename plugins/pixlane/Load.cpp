@@ -12,6 +12,9 @@ namespace kv::pixlane {
 
 namespace {
 
+bool DecodeByFormat(Bytes data, const DecodeHints& hints, Raster& out);
+Loaded LoadWithinBudget(Bytes data, LoadMode mode, int bitsPerPixel);
+
 bool ValidDepth(int bits) {
   return bits == 0 || bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
 }
@@ -161,7 +164,11 @@ bool ReadPictureFile(const std::string& path, FileBytes& bytes) {
   const size_t head = std::min<size_t>(kProbe, size_t(size));
   if (!in.read(probe, std::streamsize(head))) return false;
   if (kv::DetectPictureFormat(probe, head) == kFileFormatUnknown) return false;
-  bytes.data.reset(new uint8_t[size_t(size)]);
+  bytes.data.reset(static_cast<uint8_t*>(kv::BudgetMalloc(size_t(size))));
+  if (!bytes.data) {
+    NoteDecodeTooLarge();
+    return false;
+  }
   bytes.size = size_t(size);
   std::memcpy(bytes.data.get(), probe, head);
   auto* rest = reinterpret_cast<char*>(bytes.data.get() + head);
@@ -174,6 +181,20 @@ bool ReadPictureFile(const std::string& path, FileBytes& bytes) {
 
 bool DecodeAny(Bytes data, const DecodeHints& hints, Raster& out) {
   ClearDecodeRefusal();
+  const kv::PictureReadScope read;
+  read.Budget().SetFileBytes(data.size());
+  try {
+    return DecodeByFormat(data, hints, out);
+  } catch (const kv::PictureTooLarge&) {
+    out = Raster();
+    NoteDecodeTooLarge();
+    return false;
+  }
+}
+
+namespace {
+
+bool DecodeByFormat(Bytes data, const DecodeHints& hints, Raster& out) {
   const int format = kv::DetectPictureFormat(data.data(), data.size());
   // Formats whose pixel data is the file less its headers are read at their own depth and
   // held to the cost their file may buy here. The others' readers know where their pixel
@@ -198,9 +219,31 @@ bool DecodeAny(Bytes data, const DecodeHints& hints, Raster& out) {
   }
 }
 
+}  // namespace
+
 Loaded LoadPicture(Bytes data, LoadMode mode, int bitsPerPixel) {
   ClearDecodeRefusal();
   if (!ValidDepth(bitsPerPixel)) return {};
+  const kv::PictureReadScope read;
+  try {
+    Loaded result = LoadWithinBudget(data, mode, bitsPerPixel);
+    // The program makes its copies of what it read: they must still fit.
+    const uint64_t copies = uint64_t(std::max(read.Budget().Rule().copies, 0));
+    if (result.picture && !read.Budget().HasRoomFor(copies * uint64_t(result.picture->GetSize()))) {
+      read.Budget().NoteRefused();
+      result = {};
+    }
+    if (!result.picture && read.Budget().Refused()) NoteDecodeTooLarge();
+    return result;
+  } catch (const kv::PictureTooLarge&) {
+    NoteDecodeTooLarge();
+    return {};
+  }
+}
+
+namespace {
+
+Loaded LoadWithinBudget(Bytes data, LoadMode mode, int bitsPerPixel) {
   if (mode == LoadMode::Memory) bitsPerPixel = 24;
   Raster r;
   DecodeHints hints;
@@ -225,6 +268,8 @@ Loaded LoadPicture(Bytes data, LoadMode mode, int bitsPerPixel) {
   }
   return result;
 }
+
+}  // namespace
 
 int CountColors(Bytes data) {
   Raster r;

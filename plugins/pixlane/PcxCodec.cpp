@@ -68,7 +68,7 @@ bool DecodePcx(Bytes data, Raster& out) {
   const uint64_t total = uint64_t(lineBytes) * uint64_t(h);
   // Every run codes at most 63 bytes in two, so a file this short cannot hold the picture.
   if (d[2] == 1 ? total > uint64_t(end - kHeader) * 63 / 2 + 63 : total > end - kHeader) return false;
-  std::vector<uint8_t> lines(static_cast<size_t>(total));
+  kv::BudgetVector<uint8_t> lines(static_cast<size_t>(total));
   size_t at = kHeader, filled = 0;
   if (d[2] == 0) {
     std::memcpy(lines.data(), d + at, lines.size());
@@ -88,6 +88,8 @@ bool DecodePcx(Bytes data, Raster& out) {
       filled += run;
     }
   }
+  // The bytes the rows were made of; what follows them (but the palette) is not the picture.
+  NoteRealPixelData(at - kHeader);
 
   // The 256-colour palette follows the pixels, introduced by 0x0C; some writers leave
   // bytes between, so the end of the file is the other place to look. A palette that
@@ -103,7 +105,7 @@ bool DecodePcx(Bytes data, Raster& out) {
   }
 
   const int colors = depth <= 8 ? 1 << depth : 0;
-  if (!out.Allocate(w, h, depth == 32 ? 32 : depth, colors)) return false;
+  if (!out.AllocateForEveryRow(w, h, depth == 32 ? 32 : depth, colors)) return false;
   RGBQUAD* table = depth <= 8 ? out.Colors() : nullptr;
   if (depth == 8) {
     for (int i = 0; i < 256; ++i) {
@@ -142,6 +144,7 @@ bool DecodePcx(Bytes data, Raster& out) {
           anyClear |= row[4 * x + 3] != 255;
         }
       }
+      out.ClearPadding(y);
       continue;
     }
     for (int x = 0; x < w; ++x) {
@@ -159,6 +162,7 @@ bool DecodePcx(Bytes data, Raster& out) {
       indices[size_t(x)] = v;
     }
     PackIndices(indices.data(), w, depth, row);
+    out.ClearPadding(y);
   }
   out.hasAlpha = depth == 32 && anyClear;
   const int dpiX = Le16(d + 12), dpiY = Le16(d + 14);

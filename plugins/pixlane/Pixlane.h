@@ -21,18 +21,23 @@ bool CheckCodecLibraries(std::string* failed);
 bool JpegLibraryWorks();
 bool PngLibraryWorks();
 
-// A whole file's bytes (the buffer is not cleared before it is read into).
+// A whole file's bytes (the buffer is not cleared before it is read into), drawn from the
+// current picture budget.
 struct FileBytes {
-  std::unique_ptr<uint8_t[]> data;
+  struct Free {
+    void operator()(uint8_t* block) const { kv::BudgetFree(block); }
+  };
+  std::unique_ptr<uint8_t[], Free> data;
   size_t size = 0;
   Bytes View() const { return Bytes(data.get(), size); }
 };
 
 // Reads a whole picture file, but only one that starts like a picture of a known format
-// and is not larger than a picture can be.
+// and is not larger than a picture can be, nor than the current picture budget takes.
 bool ReadPictureFile(const std::string& path, FileBytes& bytes);
 
-// Decodes by content, whatever the name says.
+// Decodes by content, whatever the name says. Like every read here it draws from the
+// current picture budget, or from a budget of the program's rule opened for it.
 bool DecodeAny(Bytes data, const DecodeHints& hints, Raster& out);
 
 // How a load treats transparency:

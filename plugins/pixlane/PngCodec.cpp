@@ -1,6 +1,7 @@
 // PNG over libpng. libpng reports errors by jumping back to the frame that set its jump
 // buffer; everything that frame owns lives in a state record outside it.
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -21,25 +22,75 @@ constexpr png_alloc_size_t kMaxChunkBytes = 16u << 20;
 [[noreturn]] void OnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void OnWarning(png_structp, png_const_charp) {}
 
+// Follows the image data as the library reads it and counts the bytes that make pixels:
+// of each deflate block its input, but never more than it puts out, so empty stored
+// blocks, the stream's end and whatever lies behind it count for nothing. The count goes
+// to the picture budget as it grows.
+class DeflateWitness {
+ public:
+  DeflateWitness() { ready_ = inflateInit(&z_) == Z_OK; }
+  ~DeflateWitness() {
+    if (ready_) inflateEnd(&z_);
+  }
+  DeflateWitness(const DeflateWitness&) = delete;
+  DeflateWitness& operator=(const DeflateWitness&) = delete;
+
+  void Feed(const uint8_t* data, size_t size) {
+    if (!ready_ || done_) return;
+    z_.next_in = const_cast<Bytef*>(data);
+    z_.avail_in = uInt(size);
+    // The output is thrown away, all of it: a block's count is only right once it is out.
+    while (!done_) {
+      z_.next_out = scratch_;
+      z_.avail_out = sizeof scratch_;
+      const uInt before = z_.avail_in;
+      const int result = inflate(&z_, Z_BLOCK);
+      blockIn_ += before - z_.avail_in;
+      blockOut_ += sizeof scratch_ - z_.avail_out;
+      if (result == Z_STREAM_END || (result != Z_OK && result != Z_BUF_ERROR)) done_ = true;
+      if (done_ || (z_.data_type & 128)) {  // a block ends here
+        completed_ += std::min(blockIn_, blockOut_);
+        blockIn_ = blockOut_ = 0;
+      }
+      if (result == Z_BUF_ERROR || (z_.avail_in == 0 && z_.avail_out != 0)) break;
+    }
+    NoteRealPixelData(completed_ + std::min(blockIn_, blockOut_));
+  }
+
+ private:
+  z_stream z_{};
+  bool ready_ = false;
+  bool done_ = false;
+  uint64_t completed_ = 0;
+  uint64_t blockIn_ = 0;
+  uint64_t blockOut_ = 0;
+  Bytef scratch_[32768];
+};
+
 struct PngReader {
   Bytes data;
   size_t pos = 0;
+  // Where the image data chunks' bytes lie, and the witness they are shown to as read.
+  std::vector<std::pair<size_t, size_t>> imageData;
+  DeflateWitness* witness = nullptr;
 };
 
 void ReadData(png_structp png, png_bytep out, size_t count) {
   auto* r = static_cast<PngReader*>(png_get_io_ptr(png));
   if (count > r->data.size() - r->pos) png_error(png, "truncated");
   std::memcpy(out, r->data.data() + r->pos, count);
+  if (r->witness)
+    for (const auto& [start, end] : r->imageData) {
+      const size_t from = std::max(start, r->pos), to = std::min(end, r->pos + count);
+      if (from < to) r->witness->Feed(r->data.data() + from, to - from);
+    }
   r->pos += count;
 }
 
-struct PngDecodeState {
-  PngReader reader;
-  Raster* out = nullptr;
-  int resultBits = 0;
-  std::vector<png_bytep> rows;
-  std::vector<uint8_t> unpacked;  // one sample per byte, for depths a picture cannot hold
-};
+// libpng's own memory, drawn from the picture budget.
+png_voidp BudgetPngMalloc(png_structp, png_alloc_size_t size) { return kv::BudgetMalloc(size_t(size)); }
+void BudgetPngFree(png_structp, png_voidp block) { kv::BudgetFree(block); }
+
 
 enum class Route { Indexed, Rgb, Rgba };
 
@@ -50,6 +101,17 @@ enum class Route { Indexed, Rgb, Rgba };
 struct ChunkList {
   uint64_t imageBytes = 0;
   bool overlong = false;
+  std::vector<std::pair<size_t, size_t>> imageData;
+};
+
+struct PngDecodeState {
+  PngReader reader;
+  DeflateWitness witness;
+  Raster* out = nullptr;
+  int resultBits = 0;
+  std::vector<uint8_t> scratch;      // a row the library reads that the picture does not keep
+  kv::BudgetVector<uint8_t> unpacked;  // one sample per byte, for depths a picture cannot hold
+  ChunkList chunks;
 };
 
 ChunkList ReadChunkList(Bytes data) {
@@ -57,7 +119,11 @@ ChunkList ReadChunkList(Bytes data) {
   for (size_t at = 8; at + 8 <= data.size();) {
     const uint8_t* c = data.data() + at;
     const uint64_t length = (uint64_t(c[0]) << 24) | (uint64_t(c[1]) << 16) | (uint64_t(c[2]) << 8) | c[3];
-    if (std::memcmp(c + 4, "IDAT", 4) == 0) list.imageBytes += std::min<uint64_t>(length, data.size() - at - 8);
+    if (std::memcmp(c + 4, "IDAT", 4) == 0) {
+      const size_t bytes = size_t(std::min<uint64_t>(length, data.size() - at - 8));
+      list.imageBytes += bytes;
+      list.imageData.emplace_back(at + 8, at + 8 + bytes);
+    }
     if (length + 12 > data.size() - at) {
       list.overlong = true;
       break;
@@ -83,8 +149,20 @@ bool DecodeAfterJump(png_structp png, png_infop info, PngDecodeState& st) {
   png_set_read_fn(png, &st.reader, ReadData);
   png_set_user_limits(png, kv::kMaxPictureSide, kv::kMaxPictureSide);
   png_set_chunk_malloc_max(png, kMaxChunkBytes);
-  const ChunkList chunks = ReadChunkList(st.reader.data);
+  // Kept in the state: an error jumps out of this frame without running destructors.
+  ChunkList& chunks = st.chunks;
+  chunks = ReadChunkList(st.reader.data);
   if (chunks.overlong) return false;
+  // The header check counts the image data without the zeros a writer left behind the
+  // compressed stream (a stream never ends in them: its checksum closes it).
+  for (auto it = chunks.imageData.rbegin(); it != chunks.imageData.rend(); ++it) {
+    size_t end = it->second;
+    while (end > it->first && st.reader.data[end - 1] == 0) --end;
+    chunks.imageBytes -= it->second - end;
+    if (end > it->first) break;
+  }
+  st.reader.imageData = chunks.imageData;
+  st.reader.witness = &st.witness;
   png_read_info(png, info);
   png_uint_32 width = 0, height = 0;
   int bitDepth = 0, colorType = 0, interlace = 0;
@@ -138,7 +216,7 @@ bool DecodeAfterJump(png_structp png, png_infop info, PngDecodeState& st) {
                     : bitDepth <= 4         ? 4
                                             : 8;
   const bool unpack = route == Route::Indexed && bitDepth == 2;
-  const uint64_t decoderBytes = uint64_t(height) * sizeof(png_bytep) + (unpack ? uint64_t(width) * height : 0);
+  const uint64_t decoderBytes = unpack && interlace != PNG_INTERLACE_NONE ? uint64_t(width) * height : 0;
   if (!Affordable(width, height, depth, decoderBytes, st.resultBits, chunks.imageBytes) || DecodeCancelled())
     return false;
 
@@ -167,21 +245,27 @@ bool DecodeAfterJump(png_structp png, png_infop info, PngDecodeState& st) {
     if (!out.AllocateForEveryRow(int(width), int(height), depth)) return false;
     out.hasAlpha = route == Route::Rgba;
   }
-  png_set_interlace_handling(png);
+  const int passes = png_set_interlace_handling(png);
   png_set_read_status_fn(png, StopWhenCancelled);
   png_read_update_info(png, info);
 
-  st.rows.resize(height);
-  if (unpack) {
-    st.unpacked.resize(size_t(width) * height);
-    for (png_uint_32 y = 0; y < height; ++y) st.rows[y] = st.unpacked.data() + size_t(y) * width;
-  } else {
-    for (png_uint_32 y = 0; y < height; ++y) st.rows[y] = out.Row(int(y));
+  // Row by row, so that each row costs the budget as it is read: a file whose image data
+  // makes more rows than it may buy stops at the row that passes it.
+  st.scratch.resize(png_get_rowbytes(png, info) + 16);
+  if (unpack && passes > 1) st.unpacked.resize(size_t(width) * height);
+  for (int pass = 0; pass < passes; ++pass) {
+    for (png_uint_32 y = 0; y < height; ++y) {
+      png_bytep row = st.scratch.data();
+      if (passes == 1 || PNG_ROW_IN_INTERLACE_PASS(y, pass))
+        row = !unpack ? out.Row(int(y)) : passes > 1 ? st.unpacked.data() + size_t(y) * width : st.scratch.data();
+      png_read_row(png, row, nullptr);
+      if (unpack && passes == 1) PackIndices(row, int(width), out.BitCount(), out.Row(int(y)));
+    }
   }
-  png_read_image(png, st.rows.data());
   png_read_end(png, nullptr);
-  if (unpack)
-    for (png_uint_32 y = 0; y < height; ++y) PackIndices(st.rows[y], int(width), out.BitCount(), out.Row(int(y)));
+  if (unpack && passes > 1)
+    for (png_uint_32 y = 0; y < height; ++y)
+      PackIndices(st.unpacked.data() + size_t(y) * width, int(width), out.BitCount(), out.Row(int(y)));
   for (png_uint_32 y = 0; y < height; ++y) out.ClearPadding(int(y));
 
   png_uint_32 resX = 0, resY = 0;
@@ -300,7 +384,8 @@ bool DecodePng(Bytes data, const DecodeHints& hints, Raster& out) {
   st.reader.data = data;
   st.out = &out;
   st.resultBits = hints.resultBits;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
+  png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning, nullptr,
+                                             BudgetPngMalloc, BudgetPngFree);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
   if (!info) {
@@ -312,7 +397,14 @@ bool DecodePng(Bytes data, const DecodeHints& hints, Raster& out) {
     out = Raster();
     return false;
   }
-  const bool ok = DecodeAfterJump(png, info, st);
+  bool ok = false;
+  try {
+    ok = DecodeAfterJump(png, info, st);
+  } catch (...) {  // a row the picture budget refused
+    png_destroy_read_struct(&png, &info, nullptr);
+    out = Raster();
+    throw;
+  }
   png_destroy_read_struct(&png, &info, nullptr);
   if (!ok) out = Raster();
   return ok;

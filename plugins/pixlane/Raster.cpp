@@ -72,7 +72,18 @@ thread_local bool t_tooLarge = false;
 thread_local const std::atomic<bool>* t_cancel = nullptr;
 }  // namespace
 
-bool LastDecodeTooLarge() { return t_tooLarge; }
+bool LastDecodeTooLarge() {
+  const auto budget = kv::CurrentPictureBudget();
+  return t_tooLarge || (budget && budget->Refused());
+}
+
+void NoteRealPixelData(uint64_t total) {
+  if (const auto budget = kv::CurrentPictureBudget()) budget->NoteRealBytes(total);
+}
+
+void AddRealPixelData(uint64_t bytes) {
+  if (const auto budget = kv::CurrentPictureBudget()) budget->AddRealBytes(bytes);
+}
 void NoteDecodeTooLarge() { t_tooLarge = true; }
 void ClearDecodeRefusal() { t_tooLarge = false; }
 
@@ -115,11 +126,17 @@ bool Raster::Reserve(int width, int height, int bitCount, int colors, bool bitfi
   const uint64_t total = sizeof(BITMAPINFOHEADER) + colorBytes + stride * uint64_t(height);
   if (total > kMaxBlock) return false;
   const size_t rowsAt = sizeof(BITMAPINFOHEADER) + size_t(colorBytes);
+  rowCharged_.clear();
   if (clearRows) {
-    block_.reset(new (std::nothrow) uint8_t[total]());
+    block_ = kv::NewPictureBlock(size_t(total));
+    if (block_) std::memset(block_.get(), 0, size_t(total));
   } else {
-    block_.reset(new (std::nothrow) uint8_t[total]);
-    if (block_) std::memset(block_.get(), 0, rowsAt);
+    block_ = kv::NewUnchargedPictureBlock(size_t(total));
+    if (block_ && !kv::ChargeBlock(block_, rowsAt)) block_.reset();
+    if (block_) {
+      std::memset(block_.get(), 0, rowsAt);
+      if (block_.get_deleter().budget) rowCharged_.assign(size_t(height), false);
+    }
   }
   if (!block_) return false;
   size_ = size_t(total);
@@ -142,6 +159,16 @@ bool Raster::Reserve(int width, int height, int bitCount, int colors, bool bitfi
   return true;
 }
 
+void Raster::ChargeRow(int y) {
+  if (!kv::ChargeBlock(block_, stride_)) throw kv::PictureTooLarge();
+  rowCharged_[size_t(y)] = true;
+}
+
+void Raster::ChargeAllRows() {
+  for (int y = 0; y < int(rowCharged_.size()); ++y)
+    if (!rowCharged_[size_t(y)]) ChargeRow(y);
+}
+
 void Raster::ClearPadding(int y) {
   const size_t used = (size_t(width_) * size_t(bitCount_) + 7) / 8;
   std::memset(Row(y) + used, 0, stride_ - used);
@@ -161,6 +188,17 @@ void Raster::SetResolution(int32_t xPerMetre, int32_t yPerMetre) {
 
 std::unique_ptr<CPictureInfo> Raster::ToPicture() {
   if (!block_) return nullptr;
+  // Rows never handed out become part of the picture all the same.
+  uint64_t unwritten = 0;
+  for (bool charged : rowCharged_) unwritten += charged ? 0 : stride_;
+  rowCharged_.clear();
+  if (!kv::ChargeBlock(block_, unwritten)) {
+    block_.reset();
+    bits_ = nullptr;
+    size_ = 0;
+    NoteDecodeTooLarge();
+    return nullptr;
+  }
   auto picture = std::make_unique<CPictureInfo>();
   const bool ok = picture->SetBlock(std::move(block_), int(size_));
   bits_ = nullptr;

@@ -27,9 +27,14 @@ class Raster {
   // The same for a decoder that writes every row itself or fails: the rows are left as
   // the system hands them out, so a large block costs memory only as far as rows are
   // written (a file that breaks off early never touches the rest). The decoder clears
-  // each row's padding with ClearPadding once the row is written.
+  // each row's padding with ClearPadding once the row is written. Each row is charged to
+  // the picture budget when it is first handed out for writing (Row), so a decoder that
+  // makes more rows than its real data may buy is stopped at the row that passes it.
   bool AllocateForEveryRow(int width, int height, int bitCount, int colors = 0);
   void ClearPadding(int y);
+  // Charges every row not yet charged, before rows are written from several threads
+  // (which Row must not be asked to charge); a refusal throws kv::PictureTooLarge.
+  void ChargeAllRows();
   bool IsAllocated() const { return block_ != nullptr; }
 
   int Width() const { return width_; }
@@ -39,8 +44,12 @@ class Raster {
   int NumColors() const { return colors_; }
   bool HasBitfields() const { return bitfields_; }
 
-  // A row counted from the top as seen.
-  uint8_t* Row(int y) { return bits_ + size_t(height_ - 1 - y) * stride_; }
+  // A row counted from the top as seen. Handing a row out for writing charges it to the
+  // picture budget the first time; a refusal throws kv::PictureTooLarge.
+  uint8_t* Row(int y) {
+    if (!rowCharged_.empty() && !rowCharged_[size_t(y)]) ChargeRow(y);
+    return bits_ + size_t(height_ - 1 - y) * stride_;
+  }
   const uint8_t* Row(int y) const { return bits_ + size_t(height_ - 1 - y) * stride_; }
   RGBQUAD* Colors();
   const RGBQUAD* Colors() const;
@@ -50,7 +59,7 @@ class Raster {
   void SetResolution(int32_t xPerMetre, int32_t yPerMetre);
 
   // Hands the block over as a checked picture; null (and the raster emptied) when the
-  // block fails the picture's own check.
+  // block fails the picture's own check or the budget cannot take the rows not yet written.
   std::unique_ptr<CPictureInfo> ToPicture();
 
   // --- What the file said ----------------------------------------------------------------
@@ -65,8 +74,10 @@ class Raster {
  private:
   BITMAPINFOHEADER* Header() { return reinterpret_cast<BITMAPINFOHEADER*>(block_.get()); }
   bool Reserve(int width, int height, int bitCount, int colors, bool bitfields, bool clearRows);
+  void ChargeRow(int y);
 
-  std::unique_ptr<uint8_t[]> block_;
+  kv::PictureBlock block_;
+  std::vector<bool> rowCharged_;  // rows written lazily: which are charged
   size_t size_ = 0;
   uint8_t* bits_ = nullptr;
   int width_ = 0;
@@ -117,9 +128,15 @@ uint64_t CostCeiling(uint64_t pixelDataBytes);
 bool Affordable(uint64_t width, uint64_t height, int bitCount, uint64_t decoderBytes, int resultBits,
                 uint64_t pixelDataBytes);
 
+// The real pixel data of the read: the bytes of the file the decoder has turned into pixels
+// so far (a running total, or a number more), reported to the current picture budget,
+// whose limit grows with it.
+void NoteRealPixelData(uint64_t total);
+void AddRealPixelData(uint64_t bytes);
+
 // Why the last decode on this thread failed: true when the picture was refused for its
-// size (beyond the pixel limit or the cost its file may buy), false when it was damaged,
-// unknown or cancelled. Each decode starts by clearing it.
+// size (beyond the pixel limit or the cost its file may buy, or its budget refused memory),
+// false when it was damaged, unknown or cancelled. Each decode starts by clearing it.
 bool LastDecodeTooLarge();
 void NoteDecodeTooLarge();
 void ClearDecodeRefusal();

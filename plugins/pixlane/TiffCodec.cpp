@@ -7,6 +7,8 @@
 #include <tiffio.h>
 
 #include <algorithm>
+#include <iterator>
+#include <map>
 #include <cstring>
 #include <vector>
 
@@ -94,23 +96,80 @@ int32_t TiffPerMetre(TIFF* tif, ttag_t tag, uint16_t unit) {
   return 0;
 }
 
+// Byte ranges of the file counted once, however often strips or tiles name them.
+class CountedBytes {
+ public:
+  // The bytes of [start, end) not counted before; they count from now on.
+  uint64_t Add(uint64_t start, uint64_t end) {
+    uint64_t fresh = 0;
+    auto it = ranges_.upper_bound(start);
+    if (it != ranges_.begin() && std::prev(it)->second >= start) {
+      --it;
+      start = std::min(start, it->first);
+      if (it->second >= end) return 0;
+    }
+    uint64_t covered = 0;
+    uint64_t merged = end;
+    while (it != ranges_.end() && it->first <= end) {
+      covered += std::min(it->second, end) - std::max(it->first, start);
+      merged = std::max(merged, it->second);
+      it = ranges_.erase(it);
+    }
+    fresh = (end - start) - covered;
+    ranges_[start] = merged;
+    return fresh;
+  }
+
+ private:
+  std::map<uint64_t, uint64_t> ranges_;  // start -> end, apart from each other
+};
+
 // Whether every strip or tile the directory names lies inside the file image, with a byte
-// count of its own: the library's readers trust these numbers. `total` gets their sum,
-// the file's pixel data.
+// count of its own: the library's readers trust these numbers. `total` gets the file's
+// pixel data: the bytes they cover, each byte once (strips that share their bytes, or a
+// file whose tiles all name one tile, hold no more than those bytes).
 bool StrilesInside(TIFF* tif, size_t size, uint64_t& total) {
   total = 0;
   const uint32_t count = TIFFIsTiled(tif) ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
   if (count == 0) return false;
+  CountedBytes counted;
   for (uint32_t i = 0; i < count; ++i) {
     int error = 0;
     const uint64_t offset = TIFFGetStrileOffsetWithErr(tif, i, &error);
     if (error) return false;
     const uint64_t bytes = TIFFGetStrileByteCountWithErr(tif, i, &error);
     if (error || bytes == 0 || offset > size || bytes > size - offset) return false;
-    total += bytes;
+    total += counted.Add(offset, offset + bytes);
   }
   return true;
 }
+
+// The real pixel data of a strip or tile once the decoder reads it: its bytes not counted
+// before, and no more than the rows it decodes to at the file's depth (bytes a writer left
+// behind the compressed data of a strip make no pixels).
+class StrileData {
+ public:
+  StrileData(TIFF* tif) : tif_(tif) {
+    const uint64_t piece = TIFFIsTiled(tif) ? uint64_t(TIFFTileSize64(tif)) : uint64_t(TIFFStripSize64(tif));
+    decoded_ = piece + 64;
+  }
+  void Read(uint32_t strile) {
+    if (strile >= seen_.size()) seen_.resize(size_t(strile) + 1, false);
+    if (seen_[strile]) return;
+    seen_[strile] = true;
+    int error = 0;
+    const uint64_t offset = TIFFGetStrileOffsetWithErr(tif_, strile, &error);
+    const uint64_t bytes = error ? 0 : TIFFGetStrileByteCountWithErr(tif_, strile, &error);
+    if (error || bytes == 0) return;
+    AddRealPixelData(std::min(counted_.Add(offset, offset + bytes), decoded_));
+  }
+
+ private:
+  TIFF* tif_;
+  uint64_t decoded_ = 0;
+  CountedBytes counted_;
+  std::vector<bool> seen_;
+};
 
 // What a decoder may hold beside the picture itself: a band of rows as 32-bit pixels, or
 // one decompressed strip or tile.
@@ -258,6 +317,7 @@ void PutRow(const RowForm& f, const uint8_t* from, uint32_t width, bool mirror, 
 // is `step` times smaller), so a thumbnail never needs the picture at full size.
 bool ReadRows(TIFF* tif, const RowForm& form, const Flips& flips, uint32_t width, uint32_t height, uint32_t step,
               Raster& out) {
+  StrileData real(tif);
   const uint64_t rowBytes = uint64_t(TIFFScanlineSize64(tif));
   if (rowBytes == 0 || rowBytes > kMaxWorkingBytes || rowBytes < (uint64_t(width) * form.samples * form.bits + 7) / 8)
     return false;
@@ -269,6 +329,7 @@ bool ReadRows(TIFF* tif, const RowForm& form, const Flips& flips, uint32_t width
   const uint32_t every = std::max<uint32_t>(1, step / 4);
   uint32_t taken = 0;
   for (uint32_t y = 0; y < height; ++y) {
+    real.Read(TIFFComputeStrip(tif, y, 0));
     if (DecodeCancelled() || TIFFReadScanline(tif, row.data(), y, 0) != 1) return false;
     const uint32_t outY = flips.vertical ? outHeight - 1 - y / step : y / step;
     if (step == 1) {
@@ -316,16 +377,36 @@ bool ReadBands(TIFF* tif, const Flips& flips, uint32_t width, uint32_t height, R
   TIFFRGBAImage image;
   if (TIFFRGBAImageBegin(&image, tif, 0, message) != 1) return false;
   image.req_orientation = ORIENTATION_TOPLEFT;
-  std::vector<uint32_t> pixels(size_t(width) * band);
+  StrileData real(tif);
+  kv::BudgetVector<uint32_t> pixels;
+  try {
+    pixels.resize(size_t(width) * band);
+  } catch (...) {
+    TIFFRGBAImageEnd(&image);
+    throw;
+  }
   bool ok = true;
   for (uint32_t top = 0; ok && top < height; top += band) {
     const uint32_t rows = std::min(band, height - top);
     image.row_offset = int(top);
     image.col_offset = 0;
+    if (TIFFIsTiled(tif)) {
+      uint32_t tileWidth = 0;
+      TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tileWidth);
+      for (uint32_t x = 0; tileWidth && x < width; x += tileWidth) real.Read(TIFFComputeTile(tif, x, top, 0, 0));
+    } else {
+      real.Read(TIFFComputeStrip(tif, top, 0));
+    }
     ok = !DecodeCancelled() && TIFFRGBAImageGet(&image, pixels.data(), width, rows) == 1;
     // The library turns the rows over within the band; the bands go bottom up.
     for (uint32_t j = 0; ok && j < rows; ++j) {
-      uint8_t* to = out.Row(int(flips.vertical ? height - top - rows + j : top + j));
+      uint8_t* to = nullptr;
+      try {
+        to = out.Row(int(flips.vertical ? height - top - rows + j : top + j));
+      } catch (...) {
+        TIFFRGBAImageEnd(&image);
+        throw;
+      }
       const uint32_t* from = pixels.data() + size_t(j) * width;
       for (uint32_t x = 0; x < width; ++x) {
         to[3 * size_t(x)] = uint8_t(TIFFGetB(from[x]));
@@ -338,14 +419,69 @@ bool ReadBands(TIFF* tif, const Flips& flips, uint32_t width, uint32_t height, R
   return ok;
 }
 
+// The memory the library takes for itself while it decodes: a strip or tile decompressed,
+// and for JPEG data of several scans the coefficients libjpeg keeps for a whole strip. It
+// is charged to the picture budget before the library is let at the pixels, and no single
+// allocation of the library may pass what the budget has left.
+struct LibraryMemory {
+  std::shared_ptr<kv::PictureBudget> budget;
+  uint64_t charged = 0;
+  ~LibraryMemory() {
+    if (budget) budget->Release(charged);
+  }
+  void Charge(uint64_t bytes) {
+    if (!budget) return;
+    budget->Charge(bytes);
+    charged += bytes;
+  }
+};
+
+uint64_t LibraryBytes(TIFF* tif, Bytes data) {
+  const uint64_t piece = TIFFIsTiled(tif) ? uint64_t(TIFFTileSize64(tif)) : uint64_t(TIFFStripSize64(tif));
+  uint16_t compression = COMPRESSION_NONE;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+  uint64_t coefficients = 0;
+  if (compression == COMPRESSION_JPEG) {
+    int error = 0;
+    const uint64_t offset = TIFFGetStrileOffsetWithErr(tif, 0, &error);
+    const uint64_t bytes = error ? 0 : TIFFGetStrileByteCountWithErr(tif, 0, &error);
+    if (!error && offset <= data.size() && bytes <= data.size() - offset)
+      coefficients = JpegCoefficientBytes(data.subspan(size_t(offset), size_t(bytes)));
+  }
+  return piece + coefficients;
+}
+
+bool DecodeOpened(TIFF* tif, Bytes data, const DecodeHints& hints, LibraryMemory& library, Raster& out);
+
 }  // namespace
 
 bool DecodeTiff(Bytes data, const DecodeHints& hints, Raster& out) {
   out = Raster();
   TiffSource source{data, 0};
-  TIFF* tif = TIFFClientOpen("picture.tif", "r", &source, ReadFrom, NoWrite, SeekInSource, CloseNothing,
-                             SizeOfSource, MapSource, UnmapSource);
+  LibraryMemory library{kv::CurrentPictureBudget()};
+  TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+  if (!options) return false;
+  if (library.budget) {
+    const uint64_t limit = library.budget->Limit(), used = library.budget->Used();
+    TIFFOpenOptionsSetMaxSingleMemAlloc(options, tmsize_t(std::min<uint64_t>(limit > used ? limit - used : 1,
+                                                                             uint64_t(INT64_MAX))));
+  }
+  TIFF* tif = TIFFClientOpenExt("picture.tif", "r", &source, ReadFrom, NoWrite, SeekInSource, CloseNothing,
+                                SizeOfSource, MapSource, UnmapSource, options);
+  TIFFOpenOptionsFree(options);
   if (!tif) return false;
+  try {
+    return DecodeOpened(tif, data, hints, library, out);
+  } catch (...) {  // memory the picture budget refused
+    TIFFClose(tif);
+    out = Raster();
+    throw;
+  }
+}
+
+namespace {
+
+bool DecodeOpened(TIFF* tif, Bytes data, const DecodeHints& hints, LibraryMemory& library, Raster& out) {
   uint32_t width = 0, height = 0;
   uint64_t pixelData = 0;
   // The size is held to the limits before anything else of the file is looked at. Every
@@ -356,6 +492,7 @@ bool DecodeTiff(Bytes data, const DecodeHints& hints, Raster& out) {
             StrilesInside(tif, data.size(), pixelData) &&
             Affordable(width, height, 24, uint64_t(TIFFScanlineSize64(tif)), hints.resultBits, pixelData);
   if (ok) {
+    library.Charge(LibraryBytes(tif, data));
     const Flips flips = FlipsOf(tif);
     RowForm form;
     // A thumbnail takes squares of pixels as one, as long as it keeps the size the
@@ -377,6 +514,8 @@ bool DecodeTiff(Bytes data, const DecodeHints& hints, Raster& out) {
   if (!ok) out = Raster();
   return ok;
 }
+
+}  // namespace
 
 int EncodeTiff(const PictureView& p, std::string& out) {
   if (p.width <= 0 || p.height <= 0) return kv::plugin::kSaveBadPicture;

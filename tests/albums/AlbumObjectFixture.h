@@ -25,6 +25,15 @@ constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kGreen = RGB(0, 255, 0);
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 
+// An album item of that url whose data is not loaded, not kept by the object manager.
+template <class Item>
+std::unique_ptr<Item> ItemAt(const std::string& url) {
+  auto item = std::make_unique<Item>();
+  item->SetPersistent(false);
+  item->SetUrl(url);
+  return item;
+}
+
 class AlbumObjectFixture : public ::testing::Test {
  protected:
   // The item types ("Picture", "Frame", ...) whose files the manager finds.

@@ -39,13 +39,7 @@ namespace {
 using kv::test::FilledPicture;
 using kv::test::kWhite;
 
-template <class Item>
-std::unique_ptr<Item> ItemAt(const std::string& url) {
-  auto item = std::make_unique<Item>();
-  item->SetPersistent(false);
-  item->SetUrl(url);
-  return item;
-}
+using kv::test::ItemAt;
 
 // A clipart item whose picture is in memory already.
 std::unique_ptr<CClipartKVObj> LoadedClipart(const std::string& url) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "foundation/PictureBudget.h"
 #include "plugins/pixlane/Codecs.h"
 
 namespace {
@@ -18,11 +19,26 @@ DecodeHints EighthOnly(DecodeHints::EighthScale way, size_t partBytes) {
   return hints;
 }
 
+int Compare(const uint8_t* data, size_t size, kv::pixlane::Bytes file);
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   const kv::pixlane::Bytes file(data + 1, size - 1);
+  // As a read runs them: within a picture budget.
+  const kv::PictureReadScope read;
+  read.Budget().SetFileBytes(file.size());
+  try {
+    return Compare(data, size, file);
+  } catch (const kv::PictureTooLarge&) {
+    return 0;
+  }
+}
+
+namespace {
+
+int Compare(const uint8_t* data, size_t size, kv::pixlane::Bytes file) {
   kv::pixlane::Raster threaded, library;
   if (!kv::pixlane::DecodeJpeg(file, EighthOnly(DecodeHints::EighthScale::ThreadedOnly, 16 + size_t(data[0]) * 8),
                                threaded))
@@ -37,3 +53,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (std::abs(int(threaded.Row(y)[i]) - int(library.Row(y)[i])) > 1) std::abort();
   return 0;
 }
+
+}  // namespace

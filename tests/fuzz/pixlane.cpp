@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "foundation/PictureBudget.h"
 #include "foundation/PictureFileInfo.h"
 #include "plugins/pixlane/Pixlane.h"
 
@@ -14,17 +15,29 @@ namespace {
 
 using namespace kv::pixlane;
 
-void Decoders(Bytes data) {
+// Each decoder as a read runs it: within a picture budget of the program's rule, whose
+// refusal may end the decode with kv::PictureTooLarge.
+template <typename Decode>
+void WithinBudget(Bytes data, Decode decode) {
+  const kv::PictureReadScope read;
+  read.Budget().SetFileBytes(data.size());
   Raster r;
-  DecodeBmp(data, r);
-  DecodeJpeg(data, {}, r);
-  DecodeJpeg(data, DecodeHints{40, 30}, r);
-  DecodePng(data, r);
-  DecodeGif(data, r);
-  DecodePcx(data, r);
-  DecodeTiff(data, {}, r);
-  DecodeTiff(data, DecodeHints{40, 30}, r);
-  DecodeIcon(data, r);
+  try {
+    decode(r);
+  } catch (const kv::PictureTooLarge&) {
+  }
+}
+
+void Decoders(Bytes data) {
+  WithinBudget(data, [&](Raster& r) { DecodeBmp(data, r); });
+  WithinBudget(data, [&](Raster& r) { DecodeJpeg(data, {}, r); });
+  WithinBudget(data, [&](Raster& r) { DecodeJpeg(data, DecodeHints{40, 30}, r); });
+  WithinBudget(data, [&](Raster& r) { DecodePng(data, r); });
+  WithinBudget(data, [&](Raster& r) { DecodeGif(data, r); });
+  WithinBudget(data, [&](Raster& r) { DecodePcx(data, r); });
+  WithinBudget(data, [&](Raster& r) { DecodeTiff(data, {}, r); });
+  WithinBudget(data, [&](Raster& r) { DecodeTiff(data, DecodeHints{40, 30}, r); });
+  WithinBudget(data, [&](Raster& r) { DecodeIcon(data, r); });
 }
 
 // Formats written only are not read back here.

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <regex>
@@ -29,6 +30,7 @@
 #include "tests/document/ProjectFileTestSupport.h"
 #include "tests/shell/support/AppProcessSupport.h"
 #include "tests/shell/support/ProgramWalkFixture.h"
+#include "tests/support/HostilePictures.h"
 #include "tests/support/LargePictures.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
@@ -194,19 +196,27 @@ TEST_F(AppCardReopenProcess, ARenamedPhotoIsNamedItsFrameStaysAndItComesBack) {
 // side, under a megabyte), and one whose photo path leads out of its folder: each opens
 // after the question a missing photo gets, naming the photo, the first with the reason.
 TEST_F(AppCardReopenProcess, PhotosTooLargeOrOutsideAreNamedWhenTheCardOpens) {
+  // The flat poster at 16000 x 16000, and a TIFF of 17000 x 17000 whose strips all name the
+  // same row (its real pixel data one row: 51 KB).
   const struct {
     const char* card;
     std::string photo;
     std::vector<std::string> named;
-  } cases[] = {{"Plakatkarte", (dir_ / "Plakat.png").string(), {"Plakat.png", "zu gro"}},
-               {"Fremdkarte", "../../../../etc/passwd", {"etc/passwd"}}};
+    std::function<bool(const std::string&)> write;
+  } cases[] = {{"Plakatkarte", (dir_ / "Plakat.png").string(), {"Plakat.png", "zu gro"},
+                [](const std::string& path) { return kv::test::WriteFlatPng(path, 16000, 16000); }},
+               {"Streifenkarte", (dir_ / "Streifen.tif").string(), {"Streifen.tif", "zu gro"},
+                [](const std::string& path) {
+                  return kv::test::WriteBytes(path, kv::test::SharedStripsTiff(17000, 17000));
+                }},
+               {"Fremdkarte", "../../../../etc/passwd", {"etc/passwd"}, nullptr}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.card);
     ASSERT_TRUE(SaveCard(c.card, [&](const CSize& side) {
       return std::make_unique<CDrawPicture>(CRect(side.cx / 5, side.cy / 5, side.cx / 2, side.cy / 2),
                                             std::make_unique<CPictureKVObj>(c.photo));
     }));
-    if (c.photo.front() == '/') ASSERT_TRUE(kv::test::WriteFlatPng(c.photo, 16000, 16000));
+    if (c.write) ASSERT_TRUE(c.write(c.photo));
     Start();
     const std::string box = MessageBox();
     ASSERT_FALSE(box.empty()) << "no question on opening\n" << kv::test::ReadFile(dir_ / "out.txt");
