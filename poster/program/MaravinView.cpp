@@ -267,7 +267,8 @@ const QImage& CMaravinView::ScreenCopy(const QSize& size) {
   if (m_screenCopy.size() != size || m_screenCopyOf != Shown()) {
     m_screenCopy = QImage();
     const QImage& base = ScreenBase();
-    m_screenCopy = base.size() == size ? base : base.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const kv::PictureBudgetScope scope(m_picture.Budget());
+    m_screenCopy = base.size() == size ? base : ScalePictureRegion(base, base.rect(), size.width(), size.height(), 6);
     m_screenCopyOf = Shown();
     ++m_screenCopies;
   }

@@ -13,10 +13,12 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "foundation/PictureFileInfo.h"
 #include "foundation/PictureAccess.h"
+#include "foundation/PictureBudget.h"
 #include "foundation/PictureInfo.h"
 #include "foundation/Resampling.h"
 #include "platform/AtomicFile.h"
@@ -107,12 +109,45 @@ void OntoWhite(QImage& image) {
   }
 }
 
-PictureRead ReadWithToolkit(QImageReader& reader, QImage& out, uint64_t maxBytes) {
+// The picture a reader of the toolkit made, charged to `budget` for as long as its pixels
+// live; null when the budget has no room for it.
+QImage ChargedTo(QImage image, const std::shared_ptr<kv::PictureBudget>& budget) {
+  const uint64_t bytes = uint64_t(image.sizeInBytes());
+  if (!budget->TryCharge(bytes)) return {};
+  struct Held {
+    QImage image;
+    std::shared_ptr<kv::PictureBudget> budget;
+    uint64_t bytes;
+  };
+  auto* held = new Held{std::move(image), budget, bytes};
+  QImage& own = held->image;
+  QImage charged(own.bits(), own.width(), own.height(), own.bytesPerLine(), own.format(),
+                 [](void* h) {
+                   auto* held = static_cast<Held*>(h);
+                   held->budget->Release(held->bytes);
+                   delete held;
+                 },
+                 held);
+  if (charged.isNull()) {
+    budget->Release(bytes);
+    delete held;
+    return {};
+  }
+  charged.setColorTable(own.colorTable());
+  charged.setDotsPerMeterX(own.dotsPerMeterX());
+  charged.setDotsPerMeterY(own.dotsPerMeterY());
+  return charged;
+}
+
+PictureRead ReadWithToolkit(QImageReader& reader, QImage& out, uint64_t maxBytes,
+                            const std::shared_ptr<kv::PictureBudget>& budget) {
   out = QImage();
   reader.setAutoTransform(false);
   reader.setDecideFormatFromContent(true);
   const QByteArray format = reader.format().toLower();
   if (format.isEmpty() || format == "svg" || format == "svgz" || format == "pdf") return PictureRead::NotAPicture;
+  // No reader of the toolkit tells how much of its file is pixel data: the read may take
+  // what an ordinary picture may cost.
   const uint64_t allowance = std::min(maxBytes, ToolkitReadAllowance());
   // The header's size decides before any pixel memory is taken.
   const QSize size = reader.size();
@@ -129,8 +164,8 @@ PictureRead ReadWithToolkit(QImageReader& reader, QImage& out, uint64_t maxBytes
   if (t_allocationRefused || (read && uint64_t(image.sizeInBytes()) > allowance)) return PictureRead::TooLarge;
   if (!read || image.isNull() || image.width() <= 0 || image.height() <= 0) return PictureRead::Damaged;
   if (image.hasAlphaChannel()) OntoWhite(image);
-  out = std::move(image);
-  return PictureRead::Read;
+  out = ChargedTo(std::move(image), budget);
+  return out.isNull() ? PictureRead::TooLarge : PictureRead::Read;
 }
 
 // The decoded picture as a Qt picture, in its own memory wherever the toolkit has a format
@@ -251,29 +286,49 @@ ResampleRowSource RowsAsBgr(const QImage& picture, const QRect& part) {
         return static_cast<const uint8_t*>(out);
       };
     case QImage::Format_Indexed8:
-    case QImage::Format_Grayscale8:
-    case QImage::Format_Mono:
-    case QImage::Format_MonoLSB: {
+    case QImage::Format_Grayscale8: {
       // Each value's three bytes, looked up.
       auto bgr = std::make_shared<std::array<uint8_t, 768>>();
-      bgr->fill(0);
       const QList<QRgb> table = picture.colorTable();
+      const bool grey = picture.format() == QImage::Format_Grayscale8;
       for (int i = 0; i < 256; ++i) {
-        const bool grey = picture.format() == QImage::Format_Grayscale8;
         const QRgb c = grey ? qRgb(i, i, i) : i < table.size() ? table[i] : qRgb(0, 0, 0);
         (*bgr)[3 * size_t(i)] = uint8_t(qBlue(c)), (*bgr)[3 * size_t(i) + 1] = uint8_t(qGreen(c)),
                   (*bgr)[3 * size_t(i) + 2] = uint8_t(qRed(c));
       }
-      const QImage::Format format = picture.format();
-      return [&picture, x0, y0, w, bgr, format](int y, uint8_t* out) {
-        const uint8_t* in = picture.constScanLine(y0 + y);
-        for (int x = 0; x < w; ++x) {
-          const int at = x0 + x;
-          const int value = format == QImage::Format_Mono      ? (in[at >> 3] >> (7 - (at & 7))) & 1
-                            : format == QImage::Format_MonoLSB ? (in[at >> 3] >> (at & 7)) & 1
-                                                               : in[at];
-          std::memcpy(out + 3 * x, bgr->data() + 3 * value, 3);
+      return [&picture, x0, y0, w, bgr](int y, uint8_t* out) {
+        const uint8_t* in = picture.constScanLine(y0 + y) + x0;
+        const uint8_t* colours = bgr->data();
+        for (int x = 0; x < w; ++x, out += 3) {
+          const uint8_t* c = colours + 3 * size_t(in[x]);
+          out[0] = c[0], out[1] = c[1], out[2] = c[2];
         }
+        return static_cast<const uint8_t*>(out - 3 * size_t(w));
+      };
+    }
+    case QImage::Format_Mono:
+    case QImage::Format_MonoLSB: {
+      // The eight pixels of each byte value, looked up a byte at a time.
+      auto eights = std::make_shared<std::array<uint8_t, 256 * 24>>();
+      const QList<QRgb> table = picture.colorTable();
+      const bool lsb = picture.format() == QImage::Format_MonoLSB;
+      for (int value = 0; value < 256; ++value)
+        for (int bit = 0; bit < 8; ++bit) {
+          const int index = (value >> (lsb ? bit : 7 - bit)) & 1;
+          const QRgb c = index < table.size() ? table[index] : qRgb(index * 255, index * 255, index * 255);
+          uint8_t* to = eights->data() + 24 * size_t(value) + 3 * size_t(bit);
+          to[0] = uint8_t(qBlue(c)), to[1] = uint8_t(qGreen(c)), to[2] = uint8_t(qRed(c));
+        }
+      return [&picture, x0, y0, w, eights](int y, uint8_t* out) {
+        // Whole bytes of the row from the one that holds its first pixel, then the part
+        // asked for; the scratch row has room for the pixels before and after it.
+        const uint8_t* in = picture.constScanLine(y0 + y);
+        const int first = x0 / 8, last = (x0 + w - 1) / 8;
+        const int skip = x0 - first * 8;
+        thread_local std::vector<uint8_t> whole;
+        whole.resize(24 * size_t(last - first + 1));
+        for (int b = first; b <= last; ++b) std::memcpy(whole.data() + 24 * size_t(b - first), eights->data() + 24 * size_t(in[b]), 24);
+        std::memcpy(out, whole.data() + 3 * size_t(skip), 3 * size_t(w));
         return static_cast<const uint8_t*>(out);
       };
     }
@@ -287,15 +342,47 @@ ResampleRowSource RowsAsBgr(const QImage& picture, const QRect& part) {
   }
 }
 
+// A 24-bit picture in memory of the current budget (plain memory without one); null when
+// the budget has no room for it.
+QImage CountedImage(int width, int height) {
+  if (width <= 0 || height <= 0) return {};
+  if (!kv::CurrentPictureBudget()) return QImage(width, height, QImage::Format_BGR888);
+  const qsizetype line = (qsizetype(width) * 3 + 3) / 4 * 4;
+  void* data = kv::BudgetMalloc(size_t(line) * size_t(height));
+  if (!data) return {};
+  QImage image(static_cast<uchar*>(data), width, height, line, QImage::Format_BGR888,
+               [](void* block) { kv::BudgetFree(block); }, data);
+  if (image.isNull()) kv::BudgetFree(data);
+  return image;
+}
+
+// A 24-bit picture turned clockwise by quarter turns, into memory of the current budget.
 QImage Turned(const QImage& image, int quarterTurns) {
   if (quarterTurns == 0 || image.isNull()) return image;
-  return image.transformed(QTransform().rotate(90.0 * quarterTurns));
+  if (image.format() != QImage::Format_BGR888) return image.transformed(QTransform().rotate(90.0 * quarterTurns));
+  const int w = image.width(), h = image.height();
+  const bool across = quarterTurns & 1;
+  QImage out = CountedImage(across ? h : w, across ? w : h);
+  if (out.isNull()) return {};
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* from = image.constScanLine(y);
+    for (int x = 0; x < w; ++x) {
+      // Where pixel (x, y) goes once turned.
+      const int tx = quarterTurns == 1 ? h - 1 - y : quarterTurns == 2 ? w - 1 - x : y;
+      const int ty = quarterTurns == 1 ? x : quarterTurns == 2 ? h - 1 - y : w - 1 - x;
+      std::memcpy(out.scanLine(ty) + 3 * size_t(tx), from + 3 * size_t(x), 3);
+    }
+  }
+  out.setDotsPerMeterX(image.dotsPerMeterX());
+  out.setDotsPerMeterY(image.dotsPerMeterY());
+  return out;
 }
 
 }  // namespace
 
 uint64_t ToolkitReadAllowance() {
-  return pixlane::CostCeiling(0);
+  // What the rule allows any picture, less the room kept for its copies.
+  return PosterPictureRule().ordinaryBytes - kPosterCopiesBytes;
 }
 
 unsigned RefusalMessageId(PictureRead read) {
@@ -306,10 +393,35 @@ unsigned RefusalMessageId(PictureRead read) {
   }
 }
 
-PictureRead ReadPictureFile(const std::string& path, QImage& out) {
+namespace {
+
+// A read within a budget of the poster program's rule, the budget the current one of this
+// thread while the read runs. Room for the picture's copies is kept aside until the read
+// has ended.
+class PosterRead {
+ public:
+  PosterRead() : budget_(kv::PictureBudget::Open(PosterPictureRule())), scope_(budget_) {
+    reserved_ = budget_->TryCharge(kPosterCopiesBytes);
+  }
+  ~PosterRead() {
+    if (reserved_) budget_->Release(kPosterCopiesBytes);
+  }
+  const std::shared_ptr<kv::PictureBudget>& Budget() const { return budget_; }
+
+ private:
+  std::shared_ptr<kv::PictureBudget> budget_;
+  kv::PictureBudgetScope scope_;
+  bool reserved_ = false;
+};
+
+PictureRead ReadFileInBudget(const std::string& path, QImage& out, const std::shared_ptr<kv::PictureBudget>& budget) {
   out = QImage();
-  pixlane::FileBytes bytes;
-  if (pixlane::ReadPictureFile(path, bytes)) return ReadWithOwnReaders(bytes.View(), out, kMaxPictureBytes);
+  {
+    pixlane::FileBytes bytes;
+    if (pixlane::ReadPictureFile(path, bytes)) return ReadWithOwnReaders(bytes.View(), out, kMaxPictureBytes);
+  }
+  // A file of a format of the own readers whose bytes the budget has no room for.
+  if (pixlane::LastDecodeTooLarge()) return PictureRead::TooLarge;
   kv::RegularFile regular(path);
   QFile file;
   if (!regular.IsOpen() || !file.open(regular.Release(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
@@ -319,10 +431,30 @@ PictureRead ReadPictureFile(const std::string& path, QImage& out) {
   if (OwnReadersKnow(head, size_t(file.read(head, sizeof head)))) return PictureRead::Damaged;
   file.seek(0);
   QImageReader reader(&file);
-  return ReadWithToolkit(reader, out, kMaxPictureBytes);
+  return ReadWithToolkit(reader, out, kMaxPictureBytes, budget);
 }
 
+PictureRead ReadFile(const std::string& path, QImage& out, std::shared_ptr<kv::PictureBudget>* budget) {
+  const PosterRead read;
+  const PictureRead result = ReadFileInBudget(path, out, read.Budget());
+  if (budget) *budget = result == PictureRead::Read ? read.Budget() : nullptr;
+  return result;
+}
+
+}  // namespace
+
+kv::PictureBudgetRule PosterPictureRule() {
+  kv::PictureBudgetRule rule;
+  rule.copies = 0;
+  rule.ordinaryBytes =
+      kv::kOrdinaryPictureWidth * kv::kOrdinaryPictureHeight * 4 + kv::kPictureReadWorkingBytes + kPosterCopiesBytes;
+  return rule;
+}
+
+PictureRead ReadPictureFile(const std::string& path, QImage& out) { return ReadFile(path, out, nullptr); }
+
 PictureRead ReadPictureData(const QByteArray& data, QImage& out, uint64_t maxBytes) {
+  const PosterRead read;
   if (OwnReadersKnow(data.constData(), size_t(data.size())))
     return ReadWithOwnReaders(pixlane::Bytes(reinterpret_cast<const uint8_t*>(data.constData()), size_t(data.size())),
                               out, maxBytes);
@@ -330,7 +462,7 @@ PictureRead ReadPictureData(const QByteArray& data, QImage& out, uint64_t maxByt
   buffer.setData(data);
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer);
-  return ReadWithToolkit(reader, out, maxBytes);
+  return ReadWithToolkit(reader, out, maxBytes, read.Budget());
 }
 
 bool ReadRasterPicture(const QString& path, QImage& out) {
@@ -364,7 +496,7 @@ QImage ScalePictureRegion(const QImage& picture, const QRect& region, int width,
     default: break;  // 3 and the framework's default: bilinear
   }
   try {
-    QImage out(width, height, QImage::Format_BGR888);
+    QImage out = CountedImage(width, height);
     if (out.isNull()) return {};
     ResampleRowsFrom(RowsAsBgr(picture, part), part.width(), part.height(), 3, out.bits(),
                      ptrdiff_t(out.bytesPerLine()), width, height, kernel, widen);
@@ -433,13 +565,15 @@ QSize PosterPicture::WholeSize() const {
 PictureRead PosterPicture::Read(const std::string& path) {
   Clear();
   QImage image;
-  const PictureRead result = ReadPictureFile(path, image);
-  if (result == PictureRead::Read) SetImage(std::move(image));
+  std::shared_ptr<kv::PictureBudget> budget;
+  const PictureRead result = ReadFile(path, image, &budget);
+  if (result == PictureRead::Read) SetImage(std::move(image), std::move(budget));
   return result;
 }
 
-void PosterPicture::SetImage(QImage image) {
+void PosterPicture::SetImage(QImage image, std::shared_ptr<kv::PictureBudget> budget) {
   source_ = std::move(image);
+  budget_ = std::move(budget);
   turns_ = 0;
   cut_ = source_.rect();
 }
@@ -480,14 +614,17 @@ QImage PosterPicture::Copy(const QRect& part) const {
   if (IsNull()) return {};
   const QRect shown = part.isNull() ? cut_ : part.translated(cut_.topLeft()).intersected(cut_);
   if (shown.isEmpty()) return {};
-  const QRect source = SourceRect(shown);
-  return Turned(source == source_.rect() ? source_ : source_.copy(source), turns_);
+  if (turns_ == 0 && shown == source_.rect()) return source_;
+  // At its own size the nearest pixel is the pixel itself.
+  return Scaled(part, shown.width(), shown.height(), 5);
 }
 
 QImage PosterPicture::Scaled(const QRect& part, int width, int height, int methodCode) const {
   if (IsNull() || width <= 0 || height <= 0) return {};
   const QRect shown = part.isNull() ? cut_ : part.translated(cut_.topLeft()).intersected(cut_);
   if (shown.isEmpty()) return {};
+  // The copy draws from the picture's budget (a scan has none: then from none).
+  const kv::PictureBudgetScope scope(budget_);
   const bool across = turns_ & 1;
   return Turned(ScalePictureRegion(source_, SourceRect(shown), across ? height : width, across ? width : height,
                                    methodCode),
@@ -499,14 +636,14 @@ QImage PosterPicture::Averaged(int width, int height) const {
   const bool across = turns_ & 1;
   const QRect part = SourceRect(cut_);
   const int tw = across ? height : width, th = across ? width : height;
-  QImage out(tw, th, QImage::Format_BGR888);
+  // The copy draws from the picture's budget (a scan has none: then from none).
+  const kv::PictureBudgetScope scope(budget_);
+  QImage out = CountedImage(tw, th);
   if (out.isNull()) return {};
-  // Target pixel i covers source columns [x0[i], x0[i + 1]) of the part, and rows likewise;
-  // each source column adds to the sums of the target column it lies in.
-  std::vector<int> x0(size_t(tw) + 1), y0(size_t(th) + 1), targetOf(size_t(part.width()));
+  // Target pixel i covers source columns [x0[i], x0[i + 1]) of the part, and rows likewise.
+  std::vector<int> x0(size_t(tw) + 1), y0(size_t(th) + 1);
   for (int i = 0; i <= tw; ++i) x0[size_t(i)] = int(int64_t(i) * part.width() / tw);
   for (int i = 0; i <= th; ++i) y0[size_t(i)] = int(int64_t(i) * part.height() / th);
-  for (int i = 0; i < tw; ++i) std::fill(targetOf.begin() + x0[size_t(i)], targetOf.begin() + x0[size_t(i) + 1], 3 * i);
   const ResampleRowSource rows = RowsAsBgr(source_, part);
   try {
     pic::ParallelRows(th, size_t(part.width()) * 3 * size_t(part.height() / th + 1), [&](int from, int to) {
@@ -517,9 +654,13 @@ QImage PosterPicture::Averaged(int width, int height) const {
         const int ya = y0[size_t(ty)], yb = y0[size_t(ty) + 1];
         for (int sy = ya; sy < yb; ++sy) {
           const uint8_t* row = rows(sy, scratch.data());
-          for (int sx = 0; sx < part.width(); ++sx, row += 3) {
-            uint64_t* sum = sums.data() + targetOf[size_t(sx)];
-            sum[0] += row[0], sum[1] += row[1], sum[2] += row[2];
+          for (int tx = 0; tx < tw; ++tx) {
+            uint32_t b = 0, g = 0, r = 0;  // a row's span: at most 65536 pixels
+            for (const uint8_t *p = row + 3 * size_t(x0[size_t(tx)]), *end = row + 3 * size_t(x0[size_t(tx) + 1]);
+                 p < end; p += 3)
+              b += p[0], g += p[1], r += p[2];
+            uint64_t* sum = sums.data() + 3 * size_t(tx);
+            sum[0] += b, sum[1] += g, sum[2] += r;
           }
         }
         uint8_t* dst = out.scanLine(ty);

@@ -7,8 +7,10 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "foundation/PictureBudget.h"
 #include "poster/PosterPageSettings.h"
 
 namespace kv::poster {
@@ -43,6 +45,15 @@ PictureRead ReadPictureData(const QByteArray& data, QImage& out, uint64_t maxByt
 bool ReadRasterPicture(const QString& path, QImage& out);
 bool ReadRasterPicture(const QByteArray& data, QImage& out, uint64_t maxBytes = kMaxPictureBytes);
 
+// What a picture may cost in the poster program: an ordinary picture (12000 x 9000) at 32
+// bits, the bits the deepest picture is held at, with what its read holds meanwhile and
+// room for the copies the program makes for the screen and for printing; beyond that what
+// the file's real pixel data buys, never more than the ceiling. The picture itself is held
+// once, as it was read.
+kv::PictureBudgetRule PosterPictureRule();
+// Room every read leaves in its budget for the picture's copies: the screen's and the
+// printer's, each at most a screen or a sheet of the picture.
+inline constexpr uint64_t kPosterCopiesBytes = 128'000'000;
 // What a picture in a format of the toolkit's own readers may take while it is read: what
 // an ordinary picture may cost, since no reader of them tells how much of its file is
 // pixel data.
@@ -91,11 +102,14 @@ class PosterPicture {
   uint32_t PixelFormatCode() const;
 
   bool Load(const std::string& path) { return Read(path) == PictureRead::Read; }
-  // Loads the file; the picture is empty unless it was read whole.
+  // Loads the file; the picture is empty unless it was read whole. Its read's budget stays
+  // with it: every copy made of it draws from that budget.
   PictureRead Read(const std::string& path);
   void Clear() { SetImage(QImage()); }
-  // A picture of its own (a scan), shown whole and unturned.
-  void SetImage(QImage image);
+  // A picture of its own (a scan), shown whole and unturned, and the budget it was read
+  // in (none: its copies are not counted).
+  void SetImage(QImage image, std::shared_ptr<kv::PictureBudget> budget = nullptr);
+  const std::shared_ptr<kv::PictureBudget>& Budget() const { return budget_; }
   // Shows only `cut` (pixels of the turned picture, kept inside it); an empty one shows it whole.
   void SetCut(const QRect& cut);
   void Rotate90();
@@ -123,6 +137,7 @@ class PosterPicture {
   QRect SourceRect(const QRect& turned) const;
 
   QImage source_;
+  std::shared_ptr<kv::PictureBudget> budget_;
   int turns_ = 0;
   QRect cut_;
 };

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "tests/poster/TessalyTestSupport.h"
 #include "tests/shell/support/AppProcessSupport.h"
 #include "tests/support/ChildMemory.h"
+#include "tests/support/HostilePictures.h"
 #include "tests/support/LargePictures.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ToolkitPictures.h"
@@ -116,7 +118,7 @@ std::vector<PathCost> RunEveryPath(const std::string& file) {
     frame.View().repaint();
     return true;
   });
-  measure([&] { return opened && PrintTwoByTwo(frame, fs::path(file).parent_path() / "poster.pdf"); });
+  measure([&] { return opened && PrintTwoByTwo(frame, fs::path(file + ".pdf")); });
   return costs;
 }
 
@@ -137,45 +139,63 @@ TEST(TessalyPathsCost, Child) {
 
 struct Kind {
   std::string name;
-  bool read;       // read, or refused as too large or no picture
-  long maxPeakMb;  // how far the peak may rise
+  std::optional<bool> read;  // read, or refused as too large or no picture; either
+  long maxPeakMb;            // how far the peak may rise
 };
 
-// Every way on `file`, in a child; nothing when the child did not end well.
-std::vector<PathCost> RunInChild(const fs::path& file) {
+// A child running every way on one file.
+struct Child {
+  fs::path file, report, output;
+  pid_t pid = -1;
+};
+
+Child StartChild(const fs::path& file) {
   using namespace kv::apptest;
-  const fs::path folder = file.parent_path();
-  const fs::path report = folder / "cost.txt", output = folder / "child.txt";
-  fs::remove(report);
+  Child child{file, file.string() + ".cost", file.string() + ".output"};
+  fs::remove(child.report);
   const std::string self = fs::read_symlink("/proc/self/exe").string();
-  const pid_t pid = Spawn({self, "--gtest_filter=TessalyPathsCost.Child"},
-                          Environment({{kFileVariable, file.string()},
-                                       {kReportVariable, report.string()},
-                                       {"QT_QPA_PLATFORM", "offscreen"},
-                                       {"ASAN_OPTIONS", "detect_leaks=0"}}),
-                          output);
-  const auto code = WaitExit(pid, 600000);
-  if (!code) Kill(pid);
+  child.pid = Spawn({self, "--gtest_filter=TessalyPathsCost.Child"},
+                    Environment({{kFileVariable, file.string()},
+                                 {kReportVariable, child.report.string()},
+                                 {"QT_QPA_PLATFORM", "offscreen"},
+                                 {"ASAN_OPTIONS", "detect_leaks=0"}}),
+                    child.output);
+  return child;
+}
+
+// What each way cost in the child; nothing when the child did not end well.
+std::vector<PathCost> CostsOf(const Child& child) {
+  using namespace kv::apptest;
+  const auto code = WaitExit(child.pid, 600000);
+  if (!code) Kill(child.pid);
   std::vector<PathCost> costs;
-  std::ifstream in(report);
+  std::ifstream in(child.report);
   for (PathCost cost; in >> cost.read >> cost.cpuSeconds >> cost.peakMb;) costs.push_back(cost);
   if (code != 0 || costs.size() != std::size(kPaths)) {
-    ADD_FAILURE() << file.filename() << " ended badly:\n" << kv::test::ReadFile(output);
+    ADD_FAILURE() << child.file.filename() << " ended badly:\n" << kv::test::ReadFile(child.output);
     return {};
   }
   return costs;
 }
 
+// Three children at a time: each holds at most what a picture may cost.
 void ExpectEveryPathKeepsTheBound(const fs::path& folder, const std::vector<Kind>& kinds) {
-  for (const Kind& kind : kinds) {
-    const std::vector<PathCost> costs = RunInChild(folder / kind.name);
-    for (size_t i = 0; i < costs.size(); ++i) {
-      SCOPED_TRACE(kind.name + " by " + kPaths[i]);
-      const PathCost& cost = costs[i];
-      EXPECT_EQ(cost.read, kind.read);
-      if (cost.peakMb >= 0) EXPECT_LE(cost.peakMb, kind.maxPeakMb);
-      std::printf("%-24s %-8s %-8s peak %5ld MB  cpu %6.2f s\n", kind.name.c_str(), kPaths[i],
-                  cost.read ? "read" : "refused", cost.peakMb, cost.cpuSeconds);
+  constexpr size_t kAtOnce = 3;
+  for (size_t first = 0; first < kinds.size(); first += kAtOnce) {
+    std::vector<Child> children;
+    for (size_t k = first; k < std::min(kinds.size(), first + kAtOnce); ++k)
+      children.push_back(StartChild(folder / kinds[k].name));
+    for (size_t c = 0; c < children.size(); ++c) {
+      const Kind& kind = kinds[first + c];
+      const std::vector<PathCost> costs = CostsOf(children[c]);
+      for (size_t i = 0; i < costs.size(); ++i) {
+        SCOPED_TRACE(kind.name + " by " + kPaths[i]);
+        const PathCost& cost = costs[i];
+        if (kind.read) EXPECT_EQ(cost.read, *kind.read);
+        if (cost.peakMb >= 0) EXPECT_LE(cost.peakMb, kind.maxPeakMb);
+        std::printf("%-24s %-8s %-8s peak %5ld MB  cpu %6.2f s\n", kind.name.c_str(), kPaths[i],
+                    cost.read ? "read" : "refused", cost.peakMb, cost.cpuSeconds);
+      }
     }
   }
 }
@@ -183,6 +203,7 @@ void ExpectEveryPathKeepsTheBound(const fs::path& folder, const std::vector<Kind
 // What an ordinary picture of 108 megapixels may cost in the poster program, and what no
 // picture may pass.
 constexpr long kOrdinaryMb = 700;
+constexpr long kCeilingMb = 1300;
 
 // A scanned page and a flat poster of 108 megapixels and a camera's photo of 100 are read in
 // every way.
@@ -194,9 +215,30 @@ TEST(TessalyPathsCost, LargePicturesAreReadInEveryWayWithinTheirCost) {
   ExpectEveryPathKeepsTheBound(dir.Path(), kinds);
 }
 
+// A photo of 16000 x 16000, whose file holds pixel data enough for it, is read in every way
+// within the ceiling.
+TEST(TessalyPathsCost, ASquarePhotoOf16000IsReadInEveryWayWithinTheCeiling) {
+  kv::test::TempDir dir;
+  ASSERT_TRUE(kv::test::WriteBytes(dir / "square.jpg", kv::test::SmoothPhotoJpeg(16000, 16000)));
+  ExpectEveryPathKeepsTheBound(dir.Path(), {{"square.jpg", true, kCeilingMb}});
+}
+
+// Small files whose pictures cost more than their data may buy, of every format: strips
+// and tiles that share their bytes, padding inside the pixel data, a JPEG inside a TIFF,
+// pictures of few colours that are held at their own depth, and metafiles of many records.
+// Each is refused, or read, in every way within what an ordinary picture may cost.
+TEST(TessalyPathsCost, HostileFilesOfEveryKindKeepTheOrdinaryCostInEveryWay) {
+  kv::test::TempDir dir;
+  std::vector<Kind> kinds;
+  for (const std::string& name : kv::test::WriteHostilePictures(dir.Path()))
+    kinds.push_back({name, std::nullopt, kOrdinaryMb});
+  ASSERT_FALSE(kinds.empty());
+  ExpectEveryPathKeepsTheBound(dir.Path(), kinds);
+}
+
 // Files of a few bytes to a megabyte whose headers claim 16000 to 17000 pixels a side, for
-// the suite's readers and the toolkit's, are refused in every way within what an ordinary
-// picture may cost.
+// the suite's readers and the toolkit's (a lossless WebP of 34 bytes, an icon file holding
+// a PNG), are refused in every way within what an ordinary picture may cost.
 TEST(TessalyPathsCost, SmallFilesOfHugePicturesAreRefusedInEveryWay) {
   kv::test::TempDir dir;
   std::vector<Kind> kinds;

@@ -180,6 +180,23 @@ inline std::string CameraJpeg(int width, int height) {
       });
 }
 
+// A photo of smooth colour under light noise at the quality of an ordinary camera: about
+// 0.3 bits a pixel (a 16000 x 16000 one is about 10 MB).
+inline std::string SmoothPhotoJpeg(int width, int height) {
+  uint32_t seed = 54321;
+  return CompressJpeg(
+      width, height, 3, [](jpeg_compress_struct& cinfo) { jpeg_set_quality(&cinfo, 75, TRUE); },
+      [&](uint32_t y, std::vector<uint8_t>& row) {
+        for (int x = 0; x < width; ++x) {
+          seed = seed * 1103515245u + 12345u;
+          const int noise = int((seed >> 16) % 8);
+          row[3 * size_t(x)] = uint8_t(x * 200 / width + noise);
+          row[3 * size_t(x) + 1] = uint8_t(int(y) * 200 / height + noise);
+          row[3 * size_t(x) + 2] = uint8_t(100 + noise);
+        }
+      });
+}
+
 namespace detail {
 
 // Huffman-coded bits, most significant first, as a JPEG scan holds them (a 0xFF byte is
