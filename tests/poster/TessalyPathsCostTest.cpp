@@ -251,6 +251,12 @@ TEST(TessalyPathsCost, SmallFilesOfHugePicturesAreRefusedInEveryWay) {
   ASSERT_TRUE(kv::test::WriteBytes(dir / "huge.icns", icon));
   for (const char* name : {"lossless.webp", "lossless-alpha.webp", "huge.icns"}) kinds.push_back({name, false, kOrdinaryMb});
   ExpectEveryPathKeepsTheBound(dir.Path(), kinds);
+  // The user is told that the picture is too large, not that it is damaged.
+  kv::poster::test::StartTessalyTestProgram();
+  for (const Kind& kind : kinds) {
+    QImage image;
+    EXPECT_EQ(ReadPictureFile((dir / kind.name).string(), image), PictureRead::TooLarge) << kind.name;
+  }
 }
 
 // The toolkit's readers read what is within the cost: the same files at ordinary sizes.
