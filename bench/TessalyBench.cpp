@@ -11,8 +11,10 @@
 //    megapixels) in a window of 1200 x 800, from the click to the view drawn again: a 1 cm
 //    step of the poster size, "150" typed into "Breite:" key by key, a crop of a quarter,
 //    a turn by 90 degrees and the undo of a crop. Each should answer within 0.5 s.
-//  - "--kinds": the peak memory and the time of the program opening files of every kind,
-//    each in a process of its own (under "/usr/bin/time -v"), beside the file's size.
+//  - "--kinds": the peak memory and the time of the program opening files of every kind
+//    and of the open dialog's preview showing them, each in a process of its own (under
+//    "/usr/bin/time -v"), beside the file's size: the ordinary large pictures, a photo of
+//    16000 x 16000, small files claiming huge pictures and the hostile kinds of every format.
 //
 // Build optimised and run from the build tree (offscreen, no display needed):
 //   cmake -S . -B build-rel -G Ninja -DCMAKE_BUILD_TYPE=Release -DKV_TESTS=ON
@@ -48,6 +50,7 @@
 #include "poster/program/PosterSizeDlg.h"
 #include "poster/program/PreviewFileDialog.h"
 #include "poster/PosterStrings.h"
+#include "tests/support/HostilePictures.h"
 #include "tests/support/LargePictures.h"
 #include "tests/support/ToolkitPictures.h"
 
@@ -370,7 +373,9 @@ std::vector<Kind> Kinds() {
       {"lossless.webp", bytes([] { return kv::test::OneColourLosslessWebp(16384, 16384, false); })},
       {"lossless-alpha.webp", bytes([] { return kv::test::OneColourLosslessWebp(16384, 16384, true); })},
       {"huge.icns", [](const fs::path& p) { return kv::test::WriteBytes(p, kv::test::IconFileOfFlatPng(p.parent_path(), 16384)); }},
+      {"square.jpg", bytes([] { return kv::test::SmoothPhotoJpeg(16000, 16000); })},
   };
+  for (const kv::test::HostilePicture& kind : kv::test::HostilePictureKinds()) kinds.push_back({kind.name, bytes(kind.make)});
   return kinds;
 }
 
