@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/PictureFileInfo.h"
+#include "platform/GlobalMemory.h"
 #include "platform/RegularFile.h"
 #include "plugins/pixlane/Pixlane.h"
 
@@ -162,6 +163,7 @@ bool ReadPictureFile(const std::string& path, FileBytes& bytes) {
   if (!in.read(probe, std::streamsize(head))) return false;
   if (kv::DetectPictureFormat(probe, head) == kFileFormatUnknown) return false;
   bytes.data.reset(new uint8_t[size_t(size)]);
+  kv::PreferLargePages(bytes.data.get(), size_t(size));
   bytes.size = size_t(size);
   std::memcpy(bytes.data.get(), probe, head);
   auto* rest = reinterpret_cast<char*>(bytes.data.get() + head);

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "foundation/Dib.h"
+#include "platform/GlobalMemory.h"
 #include "platform/Settings.h"
 
 namespace kv::pixlane {
@@ -115,13 +116,10 @@ bool Raster::Reserve(int width, int height, int bitCount, int colors, bool bitfi
   const uint64_t total = sizeof(BITMAPINFOHEADER) + colorBytes + stride * uint64_t(height);
   if (total > kMaxBlock) return false;
   const size_t rowsAt = sizeof(BITMAPINFOHEADER) + size_t(colorBytes);
-  if (clearRows) {
-    block_.reset(new (std::nothrow) uint8_t[total]());
-  } else {
-    block_.reset(new (std::nothrow) uint8_t[total]);
-    if (block_) std::memset(block_.get(), 0, rowsAt);
-  }
+  block_.reset(new (std::nothrow) uint8_t[total]);
   if (!block_) return false;
+  kv::PreferLargePages(block_.get(), size_t(total));
+  std::memset(block_.get(), 0, clearRows ? size_t(total) : rowsAt);
   size_ = size_t(total);
   width_ = width;
   height_ = height;
