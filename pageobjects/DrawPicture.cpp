@@ -508,6 +508,7 @@ bool CDrawPicture::DrawFullResolution(CDC* dc, const CRect& clip, bool highQuali
   parkedRotated.m_pImage = std::move(m_rotated.m_pImage);
   parkedRotated.m_pMask = std::move(m_rotated.m_pMask);
   std::unique_ptr<CPictureInfo> parkedMask = std::move(m_pMask);
+  const bool parkedMaskDeferred = m_bMaskDeferred;
   std::unique_ptr<CPictureInfo> parkedShape = std::move(m_pBlendingShapeMask);
   std::unique_ptr<CPictureInfo> parkedAlpha = std::move(m_pBlendingAlpha);
   // The full picture stays out of the project's store: it lives only for this drawing.
@@ -540,6 +541,7 @@ bool CDrawPicture::DrawFullResolution(CDC* dc, const CRect& clip, bool highQuali
   m_rotated.m_pImage = std::move(parkedRotated.m_pImage);
   m_rotated.m_pMask = std::move(parkedRotated.m_pMask);
   m_pMask = std::move(parkedMask);
+  m_bMaskDeferred = parkedMaskDeferred;
   m_pBlendingShapeMask = std::move(parkedShape);
   m_pBlendingAlpha = std::move(parkedAlpha);
   if (m_nAngle % 3600 != 0) RebuildStencilMask();

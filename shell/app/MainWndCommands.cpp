@@ -789,8 +789,9 @@ void CMainWnd::OnFileOpen() {
   // changes nothing.
   CPrjType* fileType = nullptr;
   CKVCategory* fileCategory = nullptr;
-  if (!CXmlProject::ReadFileHeader(path, fileType, fileCategory) || !fileCategory) {
-    kv::shell::ShowNotAProject(path);
+  int tooMany = 0;
+  if (!CXmlProject::ReadFileHeader(path, fileType, fileCategory, &tooMany) || !fileCategory) {
+    kv::shell::ShowNotAProject(path, tooMany);
     return;
   }
   std::unique_ptr<CXmlProject> project = CPavrinoApp::LoadProjectFile(path);

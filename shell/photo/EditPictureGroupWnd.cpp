@@ -152,12 +152,17 @@ void CEditPictureGroupWnd::KeepToolWindowsOffThePicture(bool mayZoom) {
   kv::shell::MoveToolWindowsBeside(tools, view, CRect(top.x, top.y, bottom.x, bottom.y), true);
 }
 
-void CEditPictureGroupWnd::KeepSparePhotos(size_t count) {
-  // The start picture, the original and a preview are what editing needs. A step leaves
-  // no preview, and the block of the original it replaced waits for the next preview (the
-  // next "Übernehmen" computes it into memory already touched); a photo's block kept beside
-  // all three would be a fourth, so it goes back to the system at once.
-  kv::ReleaseSparePictureBlocks(count);
+void CEditPictureGroupWnd::KeepSparePhotos() {
+  // The start picture, the original and a preview are what editing needs: three photos.
+  // A step leaves no preview, and the block of the original it replaced waits for the next
+  // preview (the next "Übernehmen" computes it into memory already touched). Until the
+  // first step the original is the start picture itself, so a preview replaced then is
+  // kept too: the second "Übernehmen" computes into it, where it would otherwise take
+  // fresh memory. A photo's block beyond the three goes back to the system at once.
+  constexpr size_t kPhotosWhileEditing = 3;
+  const CPictureProject* project = kv::photo::CurrentPictureProject();
+  const size_t held = project ? project->HeldPictureCount() : 0;
+  kv::ReleaseSparePictureBlocks(held < kPhotosWhileEditing ? kPhotosWhileEditing - held : 0);
 }
 
 void CEditPictureGroupWnd::KeepHistoryBesideTools() {
@@ -256,7 +261,7 @@ void CEditPictureGroupWnd::ApplyCurrentTool() {
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
         WriteLog("Edit picture group: preview of \"%s\" computed at full size in %lld ms\n", effect->GetName().c_str(),
                  static_cast<long long>(ms.count()));
-        KeepSparePhotos(0);
+        KeepSparePhotos();
         if (effect->HasProgress())
           if (CXMLProgressCtrl* progress = GetProgressCtrl()) progress->SetPos(0);
       }
@@ -300,7 +305,7 @@ void CEditPictureGroupWnd::CommitOperation() {
   }
   if (!step) return;
   project->AddStep(std::move(step), std::move(result));
-  KeepSparePhotos(1);
+  KeepSparePhotos();
   committed_ = true;
   if (cropped) {
     SetCurrentEffTool(CEffTool::kRegion);

@@ -107,9 +107,9 @@ class CEditPictureGroupWnd : public CXMLGroupWnd {
   void ShowHistoryDlg();
   // A history dialog that the tool window covers moves beside it.
   void KeepHistoryBesideTools();
-  // After a preview or a step: the blocks of the pictures let go are given back, all but
-  // the `count` let go last.
-  void KeepSparePhotos(size_t count);
+  // After a preview or a step: of the blocks of the pictures let go, as many are kept as
+  // the photo's pictures leave room for, the last let go first; the others go back.
+  void KeepSparePhotos();
 
   CDrawToolPictureWnd* drawToolWnd_ = nullptr;
   std::unique_ptr<CPictureOpHistoryDlg> historyDlg_;
