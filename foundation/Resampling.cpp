@@ -64,13 +64,14 @@ std::vector<ResampleTaps> TapsFor(int from, int to, ResampleKernel kind, bool wi
   return out;
 }
 
-void ResampleNearest(const uint8_t* src, ptrdiff_t srcStride, int sw, int sh, int n, uint8_t* dst, ptrdiff_t dstStride,
-                     int dw, int dh) {
+void ResampleNearest(const ResampleRowSource& row, int sw, int sh, int n, uint8_t* dst, ptrdiff_t dstStride, int dw,
+                     int dh) {
   std::vector<int> xs(static_cast<size_t>(dw));
   for (int x = 0; x < dw; ++x) xs[size_t(x)] = std::min(int((x + 0.5) * sw / dw), sw - 1);
+  std::vector<uint8_t> scratch(size_t(sw) * size_t(n));
   for (int y = 0; y < dh; ++y) {
     const int sy = std::min(int((y + 0.5) * sh / dh), sh - 1);
-    const uint8_t* srow = src + ptrdiff_t(sy) * srcStride;
+    const uint8_t* srow = row(sy, scratch.data());
     uint8_t* drow = dst + ptrdiff_t(y) * dstStride;
     for (int x = 0; x < dw; ++x) std::memcpy(drow + size_t(x) * n, srow + size_t(xs[size_t(x)]) * n, size_t(n));
   }
@@ -88,12 +89,13 @@ size_t WidestTaps(const std::vector<ResampleTaps>& taps) {
 uint64_t ResampleWorkingBytes(int sw, int sh, int n, int dw, int dh) {
   // Each band of target rows (one per usable core at most) holds the horizontally scaled
   // rows one target row reads (at most the kernel's reach over both scales), one row of
-  // sums and one source row as floats; all share the weights across, as many per target
-  // sample as the widest reach.
+  // sums, one source row as floats and one as bytes (a row converted for it); all share the
+  // weights across, as many per target sample as the widest reach.
   const double scaleY = dh > 0 ? double(sh) / dh : 1.0;
   const double scaleX = dw > 0 ? double(sw) / dw : 1.0;
   const uint64_t rows = std::min<uint64_t>(uint64_t(sh), uint64_t(std::ceil(4 * std::max(scaleY, 1.0))) + 2);
-  const uint64_t band = ((rows + 1) * uint64_t(std::max(dw, 0)) + uint64_t(std::max(sw, 0))) * uint64_t(n) * sizeof(float);
+  const uint64_t band = ((rows + 1) * uint64_t(std::max(dw, 0)) + uint64_t(std::max(sw, 0))) * uint64_t(n) * sizeof(float) +
+                        uint64_t(std::max(sw, 0)) * uint64_t(n);
   const uint64_t taps = uint64_t(std::max(dw, 0)) * (uint64_t(std::ceil(4 * std::max(scaleX, 1.0))) + 2) * sizeof(float);
   const uint64_t bands = uint64_t(std::min(pic::UsableCores(), 16));
   return bands * band + taps;
@@ -232,8 +234,14 @@ const RowLoops& Loops() {
 
 void ResampleRows(const uint8_t* src, ptrdiff_t srcStride, int sw, int sh, int n, uint8_t* dst, ptrdiff_t dstStride,
                   int dw, int dh, ResampleKernel kernel, bool widen) {
+  ResampleRowsFrom([src, srcStride](int y, uint8_t*) { return src + ptrdiff_t(y) * srcStride; }, sw, sh, n, dst,
+                   dstStride, dw, dh, kernel, widen);
+}
+
+void ResampleRowsFrom(const ResampleRowSource& row, int sw, int sh, int n, uint8_t* dst, ptrdiff_t dstStride, int dw,
+                      int dh, ResampleKernel kernel, bool widen) {
   if (kernel == ResampleKernel::Nearest) {
-    ResampleNearest(src, srcStride, sw, sh, n, dst, dstStride, dw, dh);
+    ResampleNearest(row, sw, sh, n, dst, dstStride, dw, dh);
     return;
   }
   const FlatTaps cx(TapsFor(sw, dw, kernel, widen));
@@ -254,11 +262,12 @@ void ResampleRows(const uint8_t* src, ptrdiff_t srcStride, int sw, int sh, int n
     std::vector<float> ring(slots * ringRow);
     std::vector<int> held(slots, -1);
     std::vector<float> samples(fourLanes ? (size_t(sw) + cx.stride) * 4 : size_t(sw) * n);
+    std::vector<uint8_t> scratch(size_t(sw) * size_t(n));
     const auto scaledRow = [&](int y) -> const float* {
       const size_t slot = size_t(y) % slots;
       float* mrow = ring.data() + slot * ringRow;
       if (held[slot] == y) return mrow;
-      const uint8_t* srow = src + ptrdiff_t(y) * srcStride;
+      const uint8_t* srow = row(y, scratch.data());
       if (fourLanes) {
         for (size_t x = 0; x < size_t(sw); ++x)
           for (size_t k = 0; k < size_t(n); ++k) samples[x * 4 + k] = float(srow[x * size_t(n) + k]);

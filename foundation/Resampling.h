@@ -3,6 +3,7 @@
 // no padding): the one filter every scaled picture of the program goes through.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace kv {
@@ -24,6 +25,14 @@ void ResampleInterleaved(const std::vector<uint8_t>& src, int sw, int sh, int n,
 // holds dh rows already.
 void ResampleRows(const uint8_t* src, ptrdiff_t srcStride, int sw, int sh, int n, uint8_t* dst, ptrdiff_t dstStride,
                   int dw, int dh, ResampleKernel kernel, bool widen);
+
+// The same with the source's rows handed over one at a time: `row(y, scratch)` gives row y
+// (0 to sh - 1) as sw pixels of n samples, either in place or converted into `scratch`,
+// which has room for them. A picture of another layout is so scaled without a converted
+// copy of it; rows may be asked for on several threads at once, each with its own scratch.
+using ResampleRowSource = std::function<const uint8_t*(int y, uint8_t* scratch)>;
+void ResampleRowsFrom(const ResampleRowSource& row, int sw, int sh, int n, uint8_t* dst, ptrdiff_t dstStride, int dw,
+                      int dh, ResampleKernel kernel, bool widen);
 
 // Working memory ResampleInterleaved needs beyond source and result, in bytes.
 uint64_t ResampleWorkingBytes(int sw, int sh, int n, int dw, int dh);

@@ -9,6 +9,7 @@
 #include "foundation/PictureFileInfo.h"
 #include "foundation/PictureInfo.h"
 #include "foundation/ShellHelpers.h"
+#include "platform/LatestJobRunner.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
 #include "platform/StringTable.h"
@@ -87,6 +88,13 @@ CThumbnailWorker& BrowseThumbWorker() {
 
 // Runs are numbered across all dialogs, so a result never meets a later run's items.
 std::atomic<uint64_t> g_lastBrowseRun{0};
+
+// The preview's reads: one at a time, the newest asked for; the dialog never waits for one.
+kv::LatestJobRunner& BrowsePreviewReader() {
+  static kv::LatestJobRunner reader;
+  return reader;
+}
+std::atomic<uint64_t> g_lastPreviewRequest{0};
 
 // Closing the dialog raises `stop`, which also stops the picture being decoded: a large
 // picture's thumbnail may take seconds.
@@ -529,14 +537,14 @@ void CBrowseFileDlg::ShowPreview() {
   m_bPreviewPending = false;
   m_strInfo.clear();
   if (m_nFocusedItem < 0 || m_nFocusedItem >= m_List.GetItemCount()) {
+    StopPreviewRead();
     m_Preview.Redraw();
   } else {
     const std::string name = m_List.GetItemText(m_nFocusedItem, 0);
     const std::string path = JoinBrowsePath(GetFolderPath(), name);
     kv::PictureFileInfo info;
     if (kv::GetPictureFileInfo(path, info)) {
-      m_Preview.LoadPicture(path);
-      m_Preview.Redraw();
+      StartPreviewRead(path);
       std::error_code error;
       const auto size = fs::file_size(path, error);
       m_strInfo = kv::Format(kBrowseFileTexts[0].text, name.c_str(), info.width, info.height, info.bitsPerPixel,
@@ -544,6 +552,37 @@ void CBrowseFileDlg::ShowPreview() {
     }
   }
   SetDlgItemText(IDC_BROWSE_INFO, m_strInfo);
+}
+
+void CBrowseFileDlg::StartPreviewRead(const std::string& path) {
+  // The picture of the file before goes at once; the file's own comes when it is read.
+  m_Preview.ShowPicture(nullptr);
+  m_bPreviewReading = true;
+  m_nPreviewRequest = ++g_lastPreviewRequest;
+  BrowsePreviewReader().Post([dialog = GetSafeHwnd(), request = m_nPreviewRequest, path,
+                              area = m_Preview.Area()](const std::atomic<bool>& stop) {
+    auto picture = std::make_shared<std::unique_ptr<CPictureInfo>>(CDIBStatic1::PictureFor(path, area, &stop));
+    if (stop) return;
+    kv::PostToUiThread([dialog, request, picture] {
+      if (auto* dlg = dynamic_cast<CBrowseFileDlg*>(CWnd::FromHandle(dialog)))
+        dlg->TakePreview(request, std::move(*picture));
+    });
+  });
+}
+
+bool CBrowseFileDlg::PreviewReadsIdle() { return BrowsePreviewReader().Idle(); }
+
+void CBrowseFileDlg::StopPreviewRead() {
+  if (!m_bPreviewReading) return;
+  BrowsePreviewReader().Cancel();
+  m_bPreviewReading = false;
+  m_nPreviewRequest = ++g_lastPreviewRequest;  // what the stopped read still posts is dropped
+}
+
+void CBrowseFileDlg::TakePreview(uint64_t request, std::unique_ptr<CPictureInfo> picture) {
+  if (request != m_nPreviewRequest) return;
+  m_bPreviewReading = false;
+  m_Preview.ShowPicture(std::move(picture));
 }
 
 // ---- the folder watch --------------------------------------------------------------------------
@@ -783,6 +822,7 @@ void CBrowseFileDlg::OnTimer(UINT_PTR id) {
 
 void CBrowseFileDlg::OnDestroy() {
   CDialog::OnDestroy();
+  StopPreviewRead();
   StopThumbnailRun();
   if (m_pWatch) m_pWatch->Stop();
   m_PendingReports.clear();

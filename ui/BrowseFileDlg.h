@@ -100,6 +100,9 @@ class CBrowseFileDlg : public CDialog {
 
   // ---- state for callers and tests
   bool IsThumbnailRunActive() const { return m_bRunActive; }
+  bool IsPreviewReading() const { return m_bPreviewReading; }
+  // No read for the preview of any browser runs or waits.
+  static bool PreviewReadsIdle();
   bool IsFolderWatchActive() const;
   const std::vector<std::string>& GetListedPaths() const { return m_Paths; }
   CImageList* GetThumbnailImageList() const { return m_pThumbnails.get(); }
@@ -149,6 +152,10 @@ class CBrowseFileDlg : public CDialog {
   void StartThumbnailRun();
   void StopThumbnailRun();
   void TakeThumbnail(uint64_t run, const std::string& path, std::shared_ptr<CPictureInfo> thumbnail);
+  // The preview's picture is read beside the dialog; the newest read asked for is shown.
+  void StartPreviewRead(const std::string& path);
+  void StopPreviewRead();
+  void TakePreview(uint64_t request, std::unique_ptr<CPictureInfo> picture);
   void ThumbnailRunEnded(uint64_t run);
   int AddThumbnailImage(CPictureInfo& thumbnail);
   int AddIconImage(const std::string& path);
@@ -200,6 +207,8 @@ class CBrowseFileDlg : public CDialog {
   bool m_bFillOnSelect = true;
   int m_nFocusedItem = -1;
   bool m_bPreviewPending = false;
+  uint64_t m_nPreviewRequest = 0;  // the read whose picture the preview takes
+  bool m_bPreviewReading = false;
 
   CShellIconCache m_IconCache;
   std::unique_ptr<CImageList> m_pThumbnails;

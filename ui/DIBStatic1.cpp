@@ -1,5 +1,7 @@
 #include "ui/DIBStatic1.h"
 
+#include <algorithm>
+
 #include "foundation/ExtMgr.h"
 #include "foundation/PictureInfo.h"
 #include "platform/gfx/DeviceContext.h"
@@ -10,17 +12,32 @@ IMPLEMENT_DYNAMIC(CDIBStatic1, CStatic)
 CDIBStatic1::CDIBStatic1() = default;
 CDIBStatic1::~CDIBStatic1() = default;
 
+std::unique_ptr<CPictureInfo> CDIBStatic1::PictureFor(const std::string& path, const CSize& area,
+                                                      const std::atomic<bool>* stop) {
+  if (!g_pExtMgr || area.cx <= 0 || area.cy <= 0) return nullptr;
+  // A picture's transparent parts are white, as the page shows them.
+  return g_pExtMgr->CreateThumbnail(path, area, RGB(255, 255, 255), 0, 1, stop);
+}
+
+CSize CDIBStatic1::Area() const {
+  CRect area;
+  GetClientRect(&area);
+  area.DeflateRect(1, 1);
+  return CSize(std::max<int>(area.Width(), 1), std::max<int>(area.Height(), 1));
+}
+
 bool CDIBStatic1::LoadPicture(const std::string& path) {
   const HCURSOR oldCursor = SetCursor(IDC_WAIT);
   m_pPicture.reset();
-  if (g_pExtMgr) {
-    std::unique_ptr<CPictureInfo> mask;
-    m_pPicture = g_pExtMgr->LoadFile(path, mask, 0);
-  }
-  Redraw();
-  Invalidate(TRUE);
+  ShowPicture(PictureFor(path, Area()));
   SetCursor(oldCursor);
   return m_pPicture && m_pPicture->IsValid();
+}
+
+void CDIBStatic1::ShowPicture(std::unique_ptr<CPictureInfo> picture) {
+  m_pPicture = std::move(picture);
+  Redraw();
+  Invalidate(TRUE);
 }
 
 CRect CDIBStatic1::PictureRect(const CRect& area, int w, int h) {

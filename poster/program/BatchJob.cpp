@@ -205,7 +205,7 @@ bool BatchJob::ConvertItem(const BatchItem& item, const LogLine& log, const std:
   }
   QImage scaled;
   if (size.width > 0 && size.height > 0 && size.width <= INT32_MAX && size.height <= INT32_MAX)
-    scaled = ScalePicture(picture.Image(), int(size.width), int(size.height), item.interpolation);
+    scaled = picture.Scaled(QRect(), int(size.width), int(size.height), item.interpolation);
   std::string why;
   if (scaled.isNull())
     why = "Für " + target + " reicht der Speicher nicht (" + std::to_string(size.width) + " x " +

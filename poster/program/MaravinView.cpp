@@ -90,7 +90,7 @@ bool CMaravinView::LoadPicture(const std::string& path, const std::vector<std::p
     if (quarterTurns & 1) m_picture.Rotate90();
     if (quarterTurns & 2) m_picture.Rotate180();
   }
-  TakeNewUncroppedPicture();
+  TakeNewPicture();
   m_bNothingToShow = false;
   m_bMultiSelection = false;
   frame_->EnableCropLink(IDS_CROP_LINK, true);
@@ -115,7 +115,7 @@ bool CMaravinView::LoadPicture(const std::string& path, const std::vector<std::p
 bool CMaravinView::LoadPictureFromScan(const QImage& scan) {
   if (scan.isNull() || scan.height() <= 0) return false;
   m_picture.SetImage(scan.convertToFormat(QImage::Format_ARGB32));
-  TakeNewUncroppedPicture();
+  TakeNewPicture();
   m_bMultiSelection = false;
   frame_->EnableCropLink(IDS_CROP_LINK, true);
   m_dPictureRatio = double(unsigned(m_picture.Width())) / double(unsigned(m_picture.Height()));
@@ -143,8 +143,9 @@ bool CMaravinView::SavePicture(const std::string& path, const std::string& exten
 
 void CMaravinView::ForgetPicture() {
   m_picture.Clear();
-  TakeNewUncroppedPicture();
+  TakeNewPicture();
   m_screenCopy = QImage();
+  m_screenBases.clear();
   m_strPicturePath.clear();
   m_skippedSheets.clear();
   m_dPictureRatio = 0;
@@ -175,40 +176,41 @@ void CMaravinView::ShowMultiSelection() {
 
 void CMaravinView::Rotate90() {
   if (m_picture.IsNull()) return;
+  const bool screenBaseCurrent = !m_screenBases.empty() && m_screenBases.back().first == Shown();
   m_picture.Rotate90();
   if (m_dPictureRatio != 0) m_dPictureRatio = 1 / m_dPictureRatio;
   if (frame_->BatchMode()) frame_->BatchView().RotateSelected90();
   frame_->PosterSize().SwapOrientation();
   frame_->PicProperties().SwapPictureSize();
-  TurnCropHistory(1);
+  TurnWithPicture(1, screenBaseCurrent);
   update();
 }
 
 void CMaravinView::Rotate180() {
   if (m_picture.IsNull()) return;
+  const bool screenBaseCurrent = !m_screenBases.empty() && m_screenBases.back().first == Shown();
   m_picture.Rotate180();
   if (frame_->BatchMode()) frame_->BatchView().RotateSelected180();
-  TurnCropHistory(2);
+  TurnWithPicture(2, screenBaseCurrent);
   update();
 }
 
-void CMaravinView::TurnCropHistory(int quarterTurns) {
-  if (m_nCropStep == 0) {
-    // The picture shown is the whole one.
-    m_uncropped = m_picture.Image();
+void CMaravinView::TurnWithPicture(int quarterTurns, bool screenBaseCurrent) {
+  // The screen's copy of the picture turns as it does, rather than being made again.
+  // The others showed parts as they were before the turn.
+  if (screenBaseCurrent) {
+    auto& [of, base] = m_screenBases.back();
+    base = base.transformed(QTransform().rotate(90.0 * quarterTurns));
+    of = Shown();
+    m_screenBases.erase(m_screenBases.begin(), m_screenBases.end() - 1);
   } else {
-    PosterPicture whole;
-    whole.SetImage(m_uncropped);
-    if (quarterTurns == 1)
-      whole.Rotate90();
-    else
-      whole.Rotate180();
-    m_uncropped = whole.Image();
+    m_screenBases.clear();
   }
   // Each step is a rectangle of the whole picture before the turn: it goes where the turn
   // takes its pixels.
-  const int w = quarterTurns == 1 ? m_uncropped.height() : m_uncropped.width();
-  const int h = quarterTurns == 1 ? m_uncropped.width() : m_uncropped.height();
+  const QSize whole = m_picture.WholeSize();
+  const int w = quarterTurns == 1 ? whole.height() : whole.width();
+  const int h = quarterTurns == 1 ? whole.width() : whole.height();
   for (CropStep& step : m_CropHistory)
     step = quarterTurns == 1 ? CropStep{h - step.y - step.height, step.x, step.height, step.width}
                              : CropStep{w - step.x - step.width, h - step.y - step.height, step.width, step.height};
@@ -233,11 +235,41 @@ void CMaravinView::SetPageSettings(PosterPageSettings settings) {
   update();
 }
 
+CMaravinView::ShownPart CMaravinView::Shown() const {
+  return {m_picture.Source().cacheKey(), m_picture.QuarterTurns(), m_picture.Cut()};
+}
+
+const QImage& CMaravinView::ScreenBase() {
+  // The view is drawn on one screen; a view larger than it (a test's, say) is its own bound.
+  // Square, so that a turn leaves the copy large enough.
+  const QScreen* on = screen();
+  const QSize screenSize = on ? on->size() : QSize(1920, 1200);
+  const QSize bound = screenSize.expandedTo(size());
+  const int side = std::max(bound.width(), bound.height());
+  const QSize box(side, side);
+  const ShownPart shown = Shown();
+  const auto kept = std::find_if(m_screenBases.begin(), m_screenBases.end(), [&](const auto& entry) {
+    return entry.first == shown && entry.second.width() >= std::min(m_picture.Width(), box.width()) &&
+           entry.second.height() >= std::min(m_picture.Height(), box.height());
+  });
+  if (kept != m_screenBases.end()) {
+    std::rotate(kept, kept + 1, m_screenBases.end());
+    return m_screenBases.back().second;
+  }
+  std::erase_if(m_screenBases, [&](const auto& entry) { return entry.first == shown; });
+  if (m_screenBases.size() >= kScreenBasesKept) m_screenBases.erase(m_screenBases.begin());
+  m_screenBases.emplace_back(shown, m_picture.ReducedTo(box));
+  m_screenPixelsRead += int64_t(m_picture.Width()) * m_picture.Height();
+  return m_screenBases.back().second;
+}
+
 const QImage& CMaravinView::ScreenCopy(const QSize& size) {
-  const QImage& image = m_picture.Image();
-  if (m_screenCopy.size() != size || m_screenCopySource != image.cacheKey()) {
-    m_screenCopy = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    m_screenCopySource = image.cacheKey();
+  if (m_screenCopy.size() != size || m_screenCopyOf != Shown()) {
+    m_screenCopy = QImage();
+    const QImage& base = ScreenBase();
+    const kv::PictureBudgetScope scope(m_picture.Budget());
+    m_screenCopy = base.size() == size ? base : ScalePictureRegion(base, base.rect(), size.width(), size.height(), 6);
+    m_screenCopyOf = Shown();
     ++m_screenCopies;
   }
   return m_screenCopy;
@@ -373,8 +405,8 @@ bool CMaravinView::BeginPrinting() {
   const SheetGrid grid = ComputeSheetGrid(m_PageSettings);
   if (m_picture.IsNull() || !grid.valid) return false;
   m_PageMap = BuildPageMap(grid.columns, grid.rows, m_skippedSheets);
-  m_pPrintBitmap = MakePrintCopy(m_picture.Image(), m_dPictureRatio, m_PageSettings.resizeMethod);
-  m_printSource = m_picture.Image();
+  m_pPrintBitmap = MakePrintCopy(m_picture, m_dPictureRatio, m_PageSettings.resizeMethod);
+  m_printSource = m_picture;
   m_printSettings = m_PageSettings;
   m_printPath = m_strPicturePath;
   m_nBatchPages = 0;
@@ -396,8 +428,8 @@ bool CMaravinView::BeginBatchEntry(size_t index) {
   const SheetGrid grid = ComputeSheetGrid(settings);
   if (!grid.valid) return false;
   m_PageMap = BuildPageMap(grid.columns, grid.rows, item.skippedSheets);
-  m_pPrintBitmap = MakePrintCopy(picture.Image(), double(picture.Width()) / picture.Height(), settings.resizeMethod);
-  m_printSource = picture.Image();
+  m_pPrintBitmap = MakePrintCopy(picture, double(picture.Width()) / picture.Height(), settings.resizeMethod);
+  m_printSource = picture;
   m_printSettings = std::move(settings);
   m_printPath = item.path;
   return !m_pPrintBitmap.isNull();
@@ -410,7 +442,7 @@ void CMaravinView::EndPrinting() {
   frame_->PageSetup().EnableTaskDialogs(true);
   frame_->ShowMainToolBar(true);
   m_pPrintBitmap = QImage();
-  m_printSource = QImage();
+  m_printSource.Clear();
   frame_->UpdateCommands();
 }
 
@@ -462,12 +494,13 @@ void CMaravinView::PrintSheet(QPainter& painter, const QRect& area, int page) {
     progress->SetPreviewMargins(d.left() - c.left(), d.top() - c.top(), c.right() - d.right(), c.bottom() - d.bottom());
     progress->SetPreviewPart(place.source.x(), place.source.y(), place.source.width(), place.source.height());
   }
-  if (m_bPreview || m_printSource.isNull()) {
+  if (m_bPreview || m_printSource.IsNull()) {
     // The preview shows the print copy.
     DrawSheet(painter, place, m_pPrintBitmap.copy(place.source.intersected(m_pPrintBitmap.rect())), m_printSettings);
   } else {
     // The paper gets the tile from the whole picture, at the printer's pixels it covers.
-    const SheetPlacement full = PlaceSheet(area, page, m_PageMap, grid, m_printSettings, m_printSource.size());
+    const SheetPlacement full =
+        PlaceSheet(area, page, m_PageMap, grid, m_printSettings, QSize(m_printSource.Width(), m_printSource.Height()));
     const QSize device = painter.transform().mapRect(QRectF(full.target)).size().toSize();
     DrawSheet(painter, full, MakePrintTile(m_printSource, full.source, device, m_printSettings.resizeMethod),
               m_printSettings);
@@ -889,8 +922,7 @@ void CMaravinView::WriteCropBox(QDoubleSpinBox* box, double value) {
   box->setValue(int(value * 100 + (value >= 0 ? 0.5 : -0.5)) / 100.0);
 }
 
-void CMaravinView::TakeNewUncroppedPicture() {
-  m_uncropped = m_picture.Image();
+void CMaravinView::TakeNewPicture() {
   SetCropMode(false, false);
   frame_->SetCropLinkCaption(IDS_CROP_LINK, QString::fromStdString(LoadString(IDS_CROP_PICTURE)));
 }
@@ -928,7 +960,10 @@ void CMaravinView::SetCropMode(bool enter, bool startHistory) {
     WriteCropBox(m_editCropWidth, m_PageSettings.posterWidth);
     WriteCropBox(m_editCropHeight, m_PageSettings.posterHeight);
     m_bLockBoxes = false;
-    if (startHistory) m_CropHistory.push_back({0, 0, m_picture.Width(), m_picture.Height()});
+    if (startHistory) {
+      const QRect& cut = m_picture.Cut();
+      m_CropHistory.push_back({cut.x(), cut.y(), cut.width(), cut.height()});
+    }
   }
   UpdateCropCommands();
   update();
@@ -1063,11 +1098,12 @@ void CMaravinView::ApplyCrop() {
                           int(double(c.Width()) / p.Width() * w), int(double(c.Height()) / p.Height() * h))
                         .intersected(QRect(0, 0, w, h));
   if (cut.isEmpty()) return;
-  m_picture.SetImage(m_picture.Image().copy(cut).convertToFormat(QImage::Format_ARGB32));
+  // The cut-out is a part of the whole picture as turned; no pixel is copied.
+  const QRect whole = cut.translated(m_picture.Cut().topLeft());
+  m_picture.SetCut(whole);
   // A crop made after an undo abandons the undone steps.
   m_CropHistory.resize(size_t(m_nCropStep) + 1);
-  const CropStep& current = m_CropHistory[size_t(m_nCropStep)];
-  m_CropHistory.push_back({cut.x() + current.x, cut.y() + current.y, cut.width(), cut.height()});
+  m_CropHistory.push_back({whole.x(), whole.y(), whole.width(), whole.height()});
   m_nCropStep = int(m_CropHistory.size()) - 1;
   m_dPictureRatio = double(cut.width()) / cut.height();
   frame_->PosterSize().SetPictureRatio(m_dPictureRatio, false);
@@ -1084,7 +1120,7 @@ void CMaravinView::ApplyCrop() {
 
 void CMaravinView::ShowCropStep(int index) {
   const CropStep& e = m_CropHistory[size_t(index)];
-  m_picture.SetImage(m_uncropped.copy(e.x, e.y, e.width, e.height));
+  m_picture.SetCut(QRect(e.x, e.y, e.width, e.height));
   m_skippedSheets.clear();
   m_dPictureRatio = double(e.width) / e.height;
   frame_->PosterSize().SetPictureRatio(m_dPictureRatio, false);
@@ -1112,12 +1148,12 @@ void CMaravinView::RedoCrop() {
 }
 
 void CMaravinView::ResetCrop() {
-  if (m_uncropped.isNull()) return;
-  m_picture.SetImage(m_uncropped);
-  m_dPictureRatio = double(m_uncropped.width()) / m_uncropped.height();
+  if (m_picture.IsNull()) return;
+  m_picture.SetCut(QRect());
+  m_dPictureRatio = double(m_picture.Width()) / m_picture.Height();
   frame_->PosterSize().SetPictureRatio(m_dPictureRatio, false);
   m_skippedSheets.clear();
-  TakeNewUncroppedPicture();
+  TakeNewPicture();
   m_PageSettings = frame_->PageSetup().GetPageInfo(true);
   frame_->UpdateCommands();
 }

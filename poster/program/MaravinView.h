@@ -121,6 +121,8 @@ class CMaravinView : public QWidget {
   const QString& SecondStatusLine() const { return m_secondLine; }
   // How often the screen copy of the picture has been made.
   int ScreenCopiesMade() const { return m_screenCopies; }
+  // How many of the picture's own pixels the screen copies have read so far.
+  int64_t PicturePixelsReadForScreen() const { return m_screenPixelsRead; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -136,6 +138,8 @@ class CMaravinView : public QWidget {
  private:
   void DrawStatus(QPainter& painter, int left, int right, int bottom, const SheetGrid& grid);
   const QImage& ScreenCopy(const QSize& size);
+  // What the screen copy is made of: the picture as shown, no larger than the screen.
+  const QImage& ScreenBase();
   void EnsureCropBar();
   // The crop bar over the view's width, in as many rows as it needs.
   void LayOutCropBar();
@@ -148,13 +152,14 @@ class CMaravinView : public QWidget {
   // Shows entry `index` of the history, cut from the uncropped picture.
   void ShowCropStep(int index);
   // A new picture (loaded or scanned): crop mode ends and the history is emptied.
-  void TakeNewUncroppedPicture();
+  void TakeNewPicture();
   // A picture was refused: nothing of the one shown before stays (crop, panel, title), as
   // at the start without a picture.
   void ForgetPicture();
-  // The picture was turned clockwise by one or two quarters: the whole picture and every
-  // crop step turn with it, so that the crop and its history stay.
-  void TurnCropHistory(int quarterTurns);
+  // The picture was turned clockwise by one or two quarters: every crop step and the
+  // screen's copy (when it showed the picture before the turn) turn with it, so that the
+  // crop and its history stay.
+  void TurnWithPicture(int quarterTurns, bool screenBaseCurrent);
   // The printer of the next job or preview: the one the view was told to use, else the
   // default printer set up in `made` (null without one). Its unprintable margins are kept.
   QPrinter* JobPrinter(std::unique_ptr<QPrinter>& made);
@@ -192,14 +197,26 @@ class CMaravinView : public QWidget {
   std::vector<std::pair<int, int>> m_skippedSheets;
   GridLayout m_layout;
   QString m_firstLine, m_secondLine;
-  // The picture at the size it is drawn, made again only when that size or the picture changes.
+  // What of the picture is shown: the picture as read, its turns and its cut-out. The
+  // screen's copies are made again only when it or their size changes.
+  struct ShownPart {
+    qint64 source = 0;
+    int turns = 0;
+    QRect cut;
+    bool operator==(const ShownPart&) const = default;
+  };
+  ShownPart Shown() const;
+  // The picture as shown at most as large as the screen, for the parts last shown (the
+  // current one last; an undone crop comes back without reading the picture again), and
+  // at the size it is drawn.
+  static constexpr size_t kScreenBasesKept = 3;
+  std::vector<std::pair<ShownPart, QImage>> m_screenBases;
   QImage m_screenCopy;
-  qint64 m_screenCopySource = 0;
+  ShownPart m_screenCopyOf;
   int m_screenCopies = 0;
+  int64_t m_screenPixelsRead = 0;
 
-  // The whole picture as loaded or scanned, turned as the picture is; every crop step is cut
-  // from it.
-  QImage m_uncropped;
+  // Every crop step is a cut-out of the whole picture as turned.
   std::vector<CropStep> m_CropHistory;
   int m_nCropStep = 0;
   CCropTracker m_tracker;
@@ -229,8 +246,8 @@ class CMaravinView : public QWidget {
   QMargins m_printMargins;
   std::vector<int> m_PageMap;
   QImage m_pPrintBitmap;
-  // The picture the running job cuts its tiles from (shared with the picture shown).
-  QImage m_printSource;
+  // The picture the running job cuts its tiles from (sharing the pixels of the picture shown).
+  PosterPicture m_printSource;
   bool m_bBatchPrint = false;
   // What the running job prints: the settings and file of the picture or batch entry.
   PosterPageSettings m_printSettings;

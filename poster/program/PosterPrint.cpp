@@ -53,10 +53,10 @@ int PrintedPageCount(int columns, int rows, const std::vector<std::pair<int, int
   return count;
 }
 
-QImage MakePrintCopy(const QImage& picture, double pictureRatio, int resizeMethod) {
-  if (picture.isNull() || !(pictureRatio > 0)) return {};
+QImage MakePrintCopy(const PosterPicture& picture, double pictureRatio, int resizeMethod) {
+  if (picture.IsNull() || !(pictureRatio > 0)) return {};
   const int height = std::max(1, int(kPrintCopyWidth / pictureRatio));
-  return ScalePicture(picture, kPrintCopyWidth, height, resizeMethod);
+  return picture.Scaled(QRect(), kPrintCopyWidth, height, resizeMethod);
 }
 
 SheetPlacement PlaceSheet(const QRect& area, int page, const std::vector<int>& pageMap, const SheetGrid& grid,
@@ -105,13 +105,13 @@ SheetPlacement PlaceSheet(const QRect& area, int page, const std::vector<int>& p
   return out;
 }
 
-QImage MakePrintTile(const QImage& picture, const QRect& source, QSize devicePixels, int resizeMethod) {
-  const QRect part = source.intersected(picture.rect());
+QImage MakePrintTile(const PosterPicture& picture, const QRect& source, QSize devicePixels, int resizeMethod) {
+  const QRect part = source.intersected(QRect(0, 0, picture.Width(), picture.Height()));
   if (part.isEmpty() || devicePixels.isEmpty()) return {};
   const int width = std::min(part.width(), devicePixels.width());
   const int height = std::min(part.height(), devicePixels.height());
-  if (width == part.width() && height == part.height()) return picture.copy(part);
-  return ScalePictureRegion(picture, part, width, height, resizeMethod);
+  if (width == part.width() && height == part.height()) return picture.Copy(part);
+  return picture.Scaled(part, width, height, resizeMethod);
 }
 
 void DrawSheet(QPainter& painter, const SheetPlacement& place, const QImage& tile, const PosterPageSettings& s) {

@@ -16,6 +16,8 @@ class QPainter;
 
 namespace kv::poster {
 
+class PosterPicture;
+
 // The print copy (preview and progress window) is this many pixels wide whatever the poster size.
 inline constexpr int kPrintCopyWidth = 1024;
 
@@ -24,8 +26,8 @@ std::vector<int> BuildPageMap(int columns, int rows, const std::vector<std::pair
 // Pages of a job: all sheets less the skipped ones.
 int PrintedPageCount(int columns, int rows, const std::vector<std::pair<int, int>>& skipped);
 
-// The picture reduced to the print copy's width, 24-bit, with the scaling method.
-QImage MakePrintCopy(const QImage& picture, double pictureRatio, int resizeMethod);
+// The picture as shown reduced to the print copy's width, 24-bit, with the scaling method.
+QImage MakePrintCopy(const PosterPicture& picture, double pictureRatio, int resizeMethod);
 
 struct SheetPlacement {
   bool valid = false;  // false for a page that is in no sheet
@@ -40,10 +42,10 @@ struct SheetPlacement {
 SheetPlacement PlaceSheet(const QRect& area, int page, const std::vector<int>& pageMap, const SheetGrid& grid,
                           const PosterPageSettings& settings, QSize copySize);
 
-// The tile `source` of the picture as it goes to paper where it covers `devicePixels` of
-// the printer: scaled to them with the scaling method, but never beyond the picture's own
-// pixels. Only the tile is copied, whatever the size of the picture.
-QImage MakePrintTile(const QImage& picture, const QRect& source, QSize devicePixels, int resizeMethod);
+// The tile `source` of the picture as shown, as it goes to paper where it covers
+// `devicePixels` of the printer: scaled to them with the scaling method, but never beyond
+// the picture's own pixels. Only the tile is copied, whatever the size of the picture.
+QImage MakePrintTile(const PosterPicture& picture, const QRect& source, QSize devicePixels, int resizeMethod);
 
 // Draws the tile (filling the target) and, as the settings ask, guide lines, cut lines,
 // warnings and labels.

@@ -8,15 +8,62 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
+#include <QScreen>
 #include <QStyle>
 #include <QToolButton>
 
+#include <algorithm>
+#include <cmath>
+
+#include "platform/LatestJobRunner.h"
 #include "platform/ui/FileDialogClicks.h"
+#include "platform/ui/UiThread.h"
 #include "poster/Units.h"
 #include "poster/program/ButtonIcon.h"
 #include "poster/program/PosterPicture.h"
+#include "plugins/pixlane/Raster.h"
 
 namespace kv::poster {
+
+namespace {
+
+// One file is read for the previews at a time, the newest one asked for.
+kv::LatestJobRunner& PreviewReader() {
+  static kv::LatestJobRunner runner;
+  return runner;
+}
+
+// The largest size of `size` within `box`, with its proportions; never larger.
+QSize FitWithin(const QSize& size, const QSize& box) {
+  const double scale = std::min({1.0, double(box.width()) / size.width(), double(box.height()) / size.height()});
+  return QSize(std::max(1, int(std::lround(size.width() * scale))), std::max(1, int(std::lround(size.height() * scale))));
+}
+
+// Reads the file on the reader's thread; the picture read goes before the pane gets its
+// copy. Nothing reaches the pane of a read that was stopped.
+void ReadForPane(const QString& path, const QSize& box, CPreviewPane::Read read, QPointer<CPreviewPane> pane,
+                 const std::atomic<bool>& stop) {
+  {
+    PosterPicture picture;
+    pixlane::SetDecodeCancelFlag(&stop);
+    const bool loaded = !stop && picture.Load(path.toStdString());
+    pixlane::SetDecodeCancelFlag(nullptr);
+    if (loaded && !stop) {
+      const QSize fit = FitWithin(QSize(picture.Width(), picture.Height()), box);
+      read.shown = fit == QSize(picture.Width(), picture.Height()) ? picture.Copy()
+                                                                   : picture.Averaged(fit.width(), fit.height());
+      read.size = QSize(picture.Width(), picture.Height());
+      read.formatCode = picture.PixelFormatCode();
+    }
+  }
+  if (stop) return;
+  kv::PostToUiThread([pane, read] {
+    if (pane) pane->Take(read);
+  });
+}
+
+}  // namespace
 
 QString FirstSelectedName(const QString& fieldText) {
   QString text = fieldText;
@@ -29,6 +76,12 @@ QString FirstSelectedName(const QString& fieldText) {
 
 CPreviewPane::CPreviewPane(QWidget* parent) : QWidget(parent) {}
 
+CPreviewPane::~CPreviewPane() {
+  if (loading_) PreviewReader().Cancel();
+}
+
+bool CPreviewFileDialog::PreviewReadsIdle() { return PreviewReader().Idle(); }
+
 void CPreviewPane::SetFile(const QString& path) {
   if (path.compare(path_, Qt::CaseInsensitive) == 0) return;
   path_ = path;
@@ -40,17 +93,38 @@ void CPreviewPane::SetFile(const QString& path) {
 }
 
 void CPreviewPane::LoadFile() {
-  PosterPicture picture;
-  // Only raster pictures are shown; anything else leaves the pane empty.
-  if (!path_.isEmpty() && picture.Load(path_.toStdString())) {
-    picture_ = picture.Image();
-    formatCode_ = picture.PixelFormatCode();
-  } else {
-    picture_ = QImage();
-    formatCode_ = 0;
-  }
+  // The picture shown before goes at once; the new one comes when it has been read.
+  picture_ = QImage();
+  size_ = QSize();
+  formatCode_ = 0;
   loadPending_ = false;
+  ++request_;
   update();
+  if (path_.isEmpty()) {
+    if (loading_) PreviewReader().Cancel();
+    loading_ = false;
+    if (shown_) shown_();
+    return;
+  }
+  loading_ = true;
+  const QScreen* on = screen();
+  const QSize box = on ? on->size() : QSize(1920, 1200);
+  Read read;
+  read.request = request_;
+  PreviewReader().Post([path = path_, box, read, pane = QPointer<CPreviewPane>(this)](const std::atomic<bool>& stop) {
+    ReadForPane(path, box, read, pane, stop);
+  });
+}
+
+void CPreviewPane::Take(const Read& read) {
+  if (read.request != request_) return;
+  loading_ = false;
+  // Only raster pictures are shown; anything else leaves the pane empty.
+  picture_ = read.shown;
+  size_ = read.size;
+  formatCode_ = read.formatCode;
+  update();
+  if (shown_) shown_();
 }
 
 void CPreviewPane::LoadPending() {
@@ -59,9 +133,18 @@ void CPreviewPane::LoadPending() {
 
 void CPreviewPane::showEvent(QShowEvent*) { LoadPending(); }
 
+void CPreviewPane::hideEvent(QHideEvent*) {
+  // A read for a pane that is no longer seen stops; it is read again when the pane shows.
+  if (!loading_) return;
+  PreviewReader().Cancel();
+  loading_ = false;
+  loadPending_ = true;
+  ++request_;
+}
+
 QRect CPreviewPane::PictureRect() const {
   if (picture_.isNull()) return {};
-  const IntSize fit = FitSizeInRect(width(), height(), {picture_.width(), picture_.height()});
+  const IntSize fit = FitSizeInRect(width(), height(), {size_.width(), size_.height()});
   return QRect((width() - fit.width) / 2, (height() - fit.height) / 2, fit.width, fit.height);
 }
 
@@ -152,6 +235,7 @@ CPreviewFileDialog::CPreviewFileDialog(QWidget* owner, const QString& folder, co
     connect(field, &QLineEdit::textChanged, this, [this](const QString& text) {
       if (text.contains("\" \"")) ShowFile(directory().filePath(FirstSelectedName(text)));
     });
+  pane_->OnShown([this] { UpdateLabels(); });
   resize(width() + 80, height());
 }
 
@@ -167,8 +251,8 @@ void CPreviewFileDialog::UpdateLabels() {
     colours_->clear();
     return;
   }
-  width_->setText(QString::number(pane_->Picture().width()));
-  height_->setText(QString::number(pane_->Picture().height()));
+  width_->setText(QString::number(pane_->PictureSize().width()));
+  height_->setText(QString::number(pane_->PictureSize().height()));
   const uint32_t code = pane_->PixelFormatCode();
   colours_->setText(code == kFormat24bppRGB ? "24" : code == kFormat8bppIndexed ? "8" : "");
 }

@@ -5,6 +5,9 @@
 #include <QFileDialog>
 #include <QImage>
 
+#include <cstdint>
+#include <functional>
+
 class QLabel;
 class QToolButton;
 
@@ -13,30 +16,54 @@ namespace kv::poster {
 // The first name of a file-name field holding one or several quoted names.
 QString FirstSelectedName(const QString& fieldText);
 
+// The picture of a file, read beside the dialog: the dialog answers while it is read, and
+// a file chosen meanwhile, or the dialog's end, stops the read. The pane keeps the picture
+// no larger than the screen, with the size and depth of the file's own.
 class CPreviewPane : public QWidget {
  public:
   explicit CPreviewPane(QWidget* parent);
+  ~CPreviewPane() override;
   // Shows a picture file; nothing happens for the path already shown (any case). While
   // the pane is hidden the file is loaded when it is shown.
   void SetFile(const QString& path);
   void LoadPending();
+  // Told whenever the pane's file has been read, or found to be no picture.
+  void OnShown(std::function<void()> shown) { shown_ = std::move(shown); }
+  // A file is being read for the pane.
+  bool Loading() const { return loading_; }
   bool HasPicture() const { return !picture_.isNull(); }
+  // The picture as the pane keeps it, and the size of the file's own.
   const QImage& Picture() const { return picture_; }
+  QSize PictureSize() const { return size_; }
   uint32_t PixelFormatCode() const { return formatCode_; }
   // Where the picture is drawn: fitted into the pane and centred.
   QRect PictureRect() const;
 
+  // What a read gave the pane; the reader hands it over on the pane's thread.
+  struct Read {
+    uint64_t request = 0;
+    QImage shown;
+    QSize size;
+    uint32_t formatCode = 0;
+  };
+  void Take(const Read& read);
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   void LoadFile();
 
   QImage picture_;
+  QSize size_;
   uint32_t formatCode_ = 0;
   bool loadPending_ = false;
+  bool loading_ = false;
+  uint64_t request_ = 0;
   QString path_;
+  std::function<void()> shown_;
 };
 
 // Where a file dialog opens for `folder`: the folder itself, or its nearest parent that
@@ -58,6 +85,8 @@ class CPreviewFileDialog : public QFileDialog {
   QLabel* HeightLabel() const { return height_; }
   QLabel* ColourLabel() const { return colours_; }
   bool PreviewShown() const { return shown_; }
+  // No read for any preview runs or waits (for tests).
+  static bool PreviewReadsIdle();
 
  private:
   void UpdateLabels();

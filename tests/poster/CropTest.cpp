@@ -10,9 +10,11 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
 #include <QToolBar>
 #include <QToolButton>
 
+#include <functional>
 #include <memory>
 
 #include "platform/MessageBox.h"
@@ -26,6 +28,7 @@
 #include "poster/program/PosterSizeDlg.h"
 #include "poster/program/TaskPanel.h"
 #include "tests/poster/TessalyTestSupport.h"
+#include "tests/support/ChildMemory.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -143,15 +146,15 @@ TEST_F(TessalyCrop, UndoAfterARotationShowsTheTurnedPicture) {
   auto frame = FrameWith(original, "30,00", "20,00");
   CMaravinView& view = frame->View();
   view.Rotate90();
-  const QImage turned = view.Picture().Image();
+  const QImage turned = view.Picture().Copy();
   StartCrop(*frame);
   EXPECT_EQ(view.CropHistory(), (std::vector<CropStep>{{0, 0, 200, 300}}));
   CropFraction(*frame, 0, 0, 0.5, 1);
   view.UndoCrop();
-  EXPECT_TRUE(SamePixels(view.Picture().Image(), turned));
+  EXPECT_TRUE(SamePixels(view.Picture().Copy(), turned));
   EXPECT_EQ(LinkText(*frame), "Bild beschneiden");
   view.RedoCrop();
-  EXPECT_TRUE(SamePixels(view.Picture().Image(), turned.copy(0, 0, view.Picture().Width(), 300)));
+  EXPECT_TRUE(SamePixels(view.Picture().Copy(), turned.copy(0, 0, view.Picture().Width(), 300)));
 }
 
 QImage Turned(const QImage& image, int degrees) { return image.transformed(QTransform().rotate(degrees)); }
@@ -165,42 +168,42 @@ TEST_F(TessalyCrop, TurningACroppedPictureKeepsTheCropAndItsHistory) {
   CMaravinView& view = frame->View();
   StartCrop(*frame);
   CropFraction(*frame, 0, 0, 0.5, 1);  // the left half
-  const QImage leftHalf = view.Picture().Image();
+  const QImage leftHalf = view.Picture().Copy();
   view.SetCropMode(true, false);
   CropFraction(*frame, 0, 0, 1, 0.5);  // its top half: the red quadrant
-  const QImage red = view.Picture().Image();
+  const QImage red = view.Picture().Copy();
   ASSERT_EQ(view.CropHistory().size(), 3u);
 
   frame->Action(ID_ROTATE_90)->trigger();
-  EXPECT_TRUE(SamePixels(view.Picture().Image(), Turned(red, 90)));
+  EXPECT_TRUE(SamePixels(view.Picture().Copy(), Turned(red, 90)));
   EXPECT_EQ(view.CropHistory().size(), 3u);
   EXPECT_EQ(view.CropStepIndex(), 2);
   EXPECT_TRUE(view.CropBar()->isVisible());
   EXPECT_TRUE(view.CropAction(6065)->isEnabled());
   EXPECT_EQ(LinkText(*frame), "Beschneiden zurücksetzen");
   view.UndoCrop();
-  EXPECT_TRUE(SamePixels(view.Picture().Image(), Turned(leftHalf, 90)));
+  EXPECT_TRUE(SamePixels(view.Picture().Copy(), Turned(leftHalf, 90)));
   view.UndoCrop();
-  EXPECT_TRUE(SamePixels(view.Picture().Image(), Turned(original, 90)));
+  EXPECT_TRUE(SamePixels(view.Picture().Copy(), Turned(original, 90)));
   EXPECT_EQ(LinkText(*frame), "Bild beschneiden");
   view.RedoCrop();
   view.RedoCrop();
-  EXPECT_TRUE(SamePixels(view.Picture().Image(), Turned(red, 90)));
+  EXPECT_TRUE(SamePixels(view.Picture().Copy(), Turned(red, 90)));
 
   // Turned once more by half a turn, while crop mode runs: the rectangle lies on the turned
   // cut-out, and the history goes on.
   view.SetCropMode(true, false);
   frame->Action(ID_ROTATE_180)->trigger();
   EXPECT_TRUE(view.CropMode());
-  EXPECT_TRUE(SamePixels(view.Picture().Image(), Turned(red, 270)));
+  EXPECT_TRUE(SamePixels(view.Picture().Copy(), Turned(red, 270)));
   view.repaint();
   const ScreenRect p = view.Layout().Picture();
   const ScreenRect& c = view.Tracker().m_rect;
   EXPECT_EQ(std::tie(c.left, c.top, c.right, c.bottom), std::tie(p.left, p.top, p.right, p.bottom));
   view.UndoCrop();
-  EXPECT_TRUE(SamePixels(view.Picture().Image(), Turned(leftHalf, 270)));
+  EXPECT_TRUE(SamePixels(view.Picture().Copy(), Turned(leftHalf, 270)));
   frame->OnTaskPanelNotify(IDS_CROP_LINK);  // "Beschneiden zurücksetzen"
-  EXPECT_TRUE(SamePixels(view.Picture().Image(), Turned(original, 270)));
+  EXPECT_TRUE(SamePixels(view.Picture().Copy(), Turned(original, 270)));
   EXPECT_TRUE(view.CropHistory().empty());
 }
 
@@ -218,7 +221,7 @@ TEST_F(TessalyCrop, UndoAfterAScanShowsTheScannedPicture) {
   StartCrop(*frame);
   CropFraction(*frame, 0, 0, 0.5, 1);
   view.UndoCrop();
-  EXPECT_TRUE(SamePixels(view.Picture().Image(), scan));
+  EXPECT_TRUE(SamePixels(view.Picture().Copy(), scan));
 }
 
 TEST_F(TessalyCrop, CropAfterAnUndoDropsTheUndoneSteps) {
@@ -233,11 +236,11 @@ TEST_F(TessalyCrop, CropAfterAnUndoDropsTheUndoneSteps) {
   ASSERT_EQ(view.CropHistory().size(), 2u);
   EXPECT_EQ(view.CropStepIndex(), 1);
   EXPECT_FALSE(view.CropAction(6066)->isEnabled());
-  const QImage topHalf = view.Picture().Image();
+  const QImage topHalf = view.Picture().Copy();
   view.UndoCrop();
-  EXPECT_TRUE(SamePixels(view.Picture().Image(), original));
+  EXPECT_TRUE(SamePixels(view.Picture().Copy(), original));
   view.RedoCrop();
-  EXPECT_TRUE(SamePixels(view.Picture().Image(), topHalf));
+  EXPECT_TRUE(SamePixels(view.Picture().Copy(), topHalf));
 }
 
 TEST_F(TessalyCrop, LowerHalfOfAStretchedPictureCutsTheLowerRows) {
@@ -246,7 +249,7 @@ TEST_F(TessalyCrop, LowerHalfOfAStretchedPictureCutsTheLowerRows) {
   CMaravinView& view = frame->View();
   StartCrop(*frame);
   CropFraction(*frame, 0, 0.5, 1, 1);
-  const QImage cut = view.Picture().Image();
+  const QImage cut = view.Picture().Copy();
   EXPECT_NEAR(cut.height(), 1000, 10);
   EXPECT_EQ(cut.width(), 3000);
   EXPECT_NEAR(view.CropHistory().back().y, 1000, 10);
@@ -325,6 +328,60 @@ TEST_F(TessalyCrop, TheViewsDrawingLeavesACropBoxAsTyped) {
   view.repaint();
   EXPECT_NEAR(width->value(), 25.0, 0.2);
   EXPECT_NE(width->text().toStdString(), "25");
+}
+
+// Every step a user takes on a large picture works on the screen's copy of it: a 1 cm step
+// of the poster size, a size typed key by key, a turn, a crop, its undo and its redo. None
+// takes memory for a copy of the whole picture, and only the crop reads the picture again,
+// no more of it than the part it keeps.
+TEST_F(TessalyCrop, StepsOnALargePictureCopyNoneOfItWhole) {
+  QImage large(6000, 4000, QImage::Format_RGB32);
+  {
+    QPainter painter(&large);
+    painter.fillRect(0, 0, 3000, 2000, QColor(255, 0, 0));
+    painter.fillRect(3000, 0, 3000, 2000, QColor(0, 255, 0));
+    painter.fillRect(0, 2000, 3000, 2000, QColor(0, 0, 255));
+    painter.fillRect(3000, 2000, 3000, 2000, QColor(255, 255, 0));
+  }
+  auto frame = FrameWith(large, "60,00", "40,00");
+  CMaravinView& view = frame->View();
+  view.repaint();
+  const double wholeMb = 6000.0 * 4000 * 3 / (1 << 20);
+  const auto type = [&](const std::string& digits) {
+    QLineEdit* box = frame->PosterSize().WidthBox();
+    box->selectAll();
+    for (const char digit : digits)
+      for (const QEvent::Type kind : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent event(kind, Qt::Key_0 + (digit - '0'), Qt::NoModifier, QString(QChar(digit)));
+        QCoreApplication::sendEvent(box, &event);
+        view.repaint();
+      }
+  };
+  const struct {
+    const char* name;
+    std::function<void()> take;
+    bool reads;  // reads the part kept
+  } steps[] = {
+      {"1 cm step", [&] { frame->PosterSize().OnWidthPlus(); }, false},
+      {"150 typed", [&] { type("150"); }, false},
+      {"turned", [&] { view.Rotate90(); }, false},
+      {"cropped", [&] { StartCrop(*frame), CropFraction(*frame, 0, 0, 0.5, 0.5); }, true},
+      {"undone", [&] { view.UndoCrop(); }, false},
+      {"redone", [&] { view.RedoCrop(); }, false},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    const int64_t readBefore = view.PicturePixelsReadForScreen();
+    const kv::test::Cost cost = kv::test::Measure([&] {
+      step.take();
+      view.repaint();
+    });
+    if (cost.peakGrowthMb >= 0) EXPECT_LT(cost.peakGrowthMb, wholeMb / 4);
+    const int64_t read = view.PicturePixelsReadForScreen() - readBefore;
+    EXPECT_EQ(read, step.reads ? int64_t(view.Picture().Width()) * view.Picture().Height() : 0);
+  }
+  EXPECT_EQ(view.Picture().Width(), 2000);  // half of the turned picture's width
+  EXPECT_EQ(view.Picture().Height(), 3000);
 }
 
 TEST_F(TessalyCrop, QualityRatingCountsOnlyTheCutOut) {

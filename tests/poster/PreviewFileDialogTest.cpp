@@ -3,17 +3,32 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QScreen>
 #include <QToolButton>
 
+#include "platform/ui/WindowCore.h"
+#include "poster/program/PosterPicture.h"
 #include "poster/program/PreviewFileDialog.h"
 #include "tests/poster/TessalyTestSupport.h"
+#include "tests/support/ChildMemory.h"
+#include "tests/support/LargePictures.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace kv::poster;
+
+// The pane's file is read beside the dialog: its picture comes through the event loop.
+void ShowAndWait(CPreviewFileDialog& dialog, const QString& path) {
+  dialog.ShowFile(path);
+  QElapsedTimer waited;
+  waited.start();
+  while (dialog.Pane()->Loading() && waited.elapsed() < 30000) kv::ui::WaitForUiEvents(100);
+  EXPECT_FALSE(dialog.Pane()->Loading()) << "the preview's read did not end";
+}
 
 class PreviewDialog : public ::testing::Test {
  protected:
@@ -44,21 +59,21 @@ TEST_F(PreviewDialog, PaneFitsThePictureAndNamesItsDepth) {
                {"durchsichtig.png", alpha, "30", "60", ""}};
   CPreviewFileDialog dialog(nullptr, QString::fromStdString(folder_.string()), "Alle (*)", false);
   dialog.show();
-  dialog.Pane()->resize(200, 200);
+  dialog.Pane()->setFixedSize(200, 200);  // the dialog's layout keeps it so while the reads come in
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    dialog.ShowFile(Save(c.name, c.image));
+    ShowAndWait(dialog, Save(c.name, c.image));
     EXPECT_EQ(dialog.WidthLabel()->text(), c.width);
     EXPECT_EQ(dialog.HeightLabel()->text(), c.height);
     EXPECT_EQ(dialog.ColourLabel()->text(), c.colours);
   }
-  dialog.ShowFile(QString::fromStdString((folder_ / "rot.png").string()));
+  ShowAndWait(dialog, QString::fromStdString((folder_ / "rot.png").string()));
   EXPECT_EQ(dialog.Pane()->PictureRect(), QRect(0, 50, 200, 100));
 
   // Not a picture: an empty pane and empty labels.
   const QString text = QString::fromStdString((folder_ / "notiz.png").string());
   kv::test::WriteFile(folder_ / "notiz.png", "kein Bild");
-  dialog.ShowFile(text);
+  ShowAndWait(dialog, text);
   EXPECT_FALSE(dialog.Pane()->HasPicture());
   EXPECT_TRUE(dialog.WidthLabel()->text().isEmpty());
 }
@@ -71,15 +86,70 @@ TEST_F(PreviewDialog, FileChosenWhileHiddenIsShownWhenThePaneComesBack) {
   dialog.show();
   ASSERT_NE(dialog.PreviewButton(), nullptr);
   EXPECT_TRUE(dialog.PreviewButton()->isChecked());
-  dialog.ShowFile(Save("a.png", small));
+  ShowAndWait(dialog, Save("a.png", small));
   dialog.PreviewButton()->click();
   EXPECT_FALSE(dialog.PaneBox()->isVisible());
   EXPECT_FALSE(dialog.PreviewButton()->isChecked());
   dialog.ShowFile(Save("b.png", other));
   dialog.PreviewButton()->click();
   EXPECT_TRUE(dialog.PaneBox()->isVisible());
+  ShowAndWait(dialog, QString::fromStdString((folder_ / "b.png").string()));
   EXPECT_EQ(dialog.Pane()->Picture().size(), QSize(20, 40));
   EXPECT_EQ(dialog.WidthLabel()->text(), "20");
+}
+
+// A large picture is read beside the dialog: the dialog answers at once, the pane keeps a
+// copy of it no larger than the screen, with the labels of the picture's own size, and
+// closing the dialog while the picture is read stops the read.
+TEST_F(PreviewDialog, ALargePictureIsReadBesideTheDialogAndKeptNoLargerThanTheScreen) {
+  const fs::path page = folder_ / "seite.png";
+  ASSERT_TRUE(kv::test::WriteScannedPagePng(page, 6000, 4000));
+  const double whole = kv::test::Measure([&] {
+                         QImage read;
+                         EXPECT_EQ(ReadPictureFile(page.string(), read), PictureRead::Read);
+                       }).cpuSeconds;
+  const auto waitForPicture = [](CPreviewFileDialog& dialog) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!dialog.Pane()->HasPicture() && waited.elapsed() < 60000) kv::ui::WaitForUiEvents(100);
+  };
+  {
+    CPreviewFileDialog dialog(nullptr, QString::fromStdString(folder_.string()), "Alle (*)", false);
+    dialog.show();
+    const double start = kv::test::ProcessCpuSeconds();
+    dialog.ShowFile(QString::fromStdString(page.string()));
+    EXPECT_LT(kv::test::ProcessCpuSeconds() - start, whole / 4) << "the dialog waited for the picture";
+    EXPECT_FALSE(dialog.Pane()->HasPicture());
+    waitForPicture(dialog);
+    ASSERT_TRUE(dialog.Pane()->HasPicture());
+    EXPECT_EQ(dialog.WidthLabel()->text(), "6000");
+    EXPECT_EQ(dialog.HeightLabel()->text(), "4000");
+    const QSize screen = dialog.screen()->size();
+    EXPECT_LE(dialog.Pane()->Picture().width(), screen.width());
+    EXPECT_LE(dialog.Pane()->Picture().height(), screen.height());
+  }
+  double closedAt = 0;
+  bool reading = false;
+  {
+    CPreviewFileDialog dialog(nullptr, QString::fromStdString(folder_.string()), "Alle (*)", false);
+    dialog.show();
+    const double start = kv::test::ProcessCpuSeconds();
+    dialog.ShowFile(QString::fromStdString(page.string()));
+    // Under way: a quarter of a whole read's processor time spent since it began.
+    QElapsedTimer waited;
+    waited.start();
+    while (kv::test::ProcessCpuSeconds() - start < whole / 4 && waited.elapsed() < 60000)
+      kv::ui::WaitForUiEvents(20);
+    reading = !dialog.Pane()->HasPicture();
+    closedAt = kv::test::ProcessCpuSeconds();
+    dialog.reject();
+  }
+  QElapsedTimer waited;
+  waited.start();
+  while (!CPreviewFileDialog::PreviewReadsIdle() && waited.elapsed() < 60000) kv::ui::WaitForUiEvents(20);
+  const double afterClose = kv::test::ProcessCpuSeconds() - closedAt;
+  ASSERT_TRUE(reading) << "the picture was read before the dialog could be closed";
+  EXPECT_LT(afterClose, whole / 3) << "a whole read takes " << whole << " s";
 }
 
 TEST(PreviewDialogNames, FirstOfSeveralNames) {

@@ -79,7 +79,7 @@ TEST_F(TessalyScan, ScannedPixelsAreThoseOfScanimage) {
     const QImage expected(QString::fromStdString(reference.string()));
     ASSERT_FALSE(expected.isNull());
     ASSERT_TRUE(frame_->ScanWith(PatternRequest(c.mode, c.options)));
-    const QImage& shown = frame_->View().Picture().Image();
+    const QImage& shown = frame_->View().Picture().Copy();
     EXPECT_EQ(shown.size(), expected.size());
     EXPECT_TRUE(shown.convertToFormat(QImage::Format_RGB32) == expected.convertToFormat(QImage::Format_RGB32));
     // The scan keeps the file and the title as they were.
@@ -99,7 +99,7 @@ TEST_F(TessalyScan, FeederPagesArriveOneAfterAnotherAndTheLastStays) {
   EXPECT_EQ(pages.size(), 10u);
 
   ASSERT_TRUE(frame_->ScanWith(request));
-  EXPECT_EQ(frame_->View().Picture().Image().convertToFormat(QImage::Format_RGB32),
+  EXPECT_EQ(frame_->View().Picture().Copy().convertToFormat(QImage::Format_RGB32),
             pages.back().convertToFormat(QImage::Format_RGB32));
   EXPECT_TRUE(messages_.Messages().empty());
 }

@@ -8,12 +8,17 @@
 #include <QImage>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "platform/Settings.h"
 #include "poster/PosterSettings.h"
 #include "tests/output/PrivateScheduler.h"
+#include "poster/program/PosterPicture.h"
 #include "tests/shell/support/AppProcessSupport.h"
+#include "tests/support/ChildMemory.h"
+#include "tests/support/LargePictures.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 
@@ -130,6 +135,88 @@ TEST(TessalyProcess, BatchIntoAMissingDocumentsFolderAndTheLogClosesLikeAnyWindo
       ASSERT_TRUE(SendCloseRequest(x.Display(), std::stoul(log)));
     EXPECT_TRUE(WaitForWindowGone(x.Display(), "^Stapelverarbeitung$", kTimeoutMs));
   }
+
+  CloseAndExpectCleanEnd(x.Display(), main, reaper, dir / "output.txt");
+}
+
+// Processor time a process has spent so far, in seconds.
+double CpuSecondsOf(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(in, line);
+  // The fields after the command's name in parentheses; user and system time are the 14th
+  // and 15th of the whole line.
+  std::istringstream fields(line.substr(line.rfind(')') + 2));
+  std::string field;
+  long ticks = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i)
+    if (i >= 14) ticks += std::atol(field.c_str());
+  return double(ticks) / double(::sysconf(_SC_CLK_TCK));
+}
+
+// Processor time of the process once it has gone quiet (less than a tenth of a second in a
+// second), at most `timeoutMs` later.
+double CpuSecondsOnceQuiet(pid_t pid, int timeoutMs) {
+  double before = CpuSecondsOf(pid);
+  for (const auto start = std::chrono::steady_clock::now(); ElapsedMs(start) < timeoutMs;) {
+    ::usleep(1000000);
+    const double now = CpuSecondsOf(pid);
+    if (now - before < 0.1) return now;
+    before = now;
+  }
+  return before;
+}
+
+// "Abbrechen" while the open dialog's preview reads a scanned page of 108 megapixels: the
+// dialog answers and closes, and the read stops with it; what the program does after the
+// key is a small part of what the rest of the read would have cost.
+TEST(TessalyProcess, AbbrechenWhileThePreviewReadsALargePictureStopsTheRead) {
+  const fs::path program = kv::test::BinDir() / "tessaly";
+  if (!fs::exists(program)) GTEST_SKIP() << "the program is not built";
+  if (!kv::test::HaveCommand("xdotool")) GTEST_SKIP() << "xdotool is needed";
+  kv::test::TempDir dir;
+  VirtualDisplay x(1280, 1024, dir / "xvfb.txt");
+  if (x.Display().empty()) GTEST_SKIP() << "no X server: " << kv::test::ReadFile(dir / "xvfb.txt");
+  const fs::path pictures = dir / "Bilder";
+  fs::create_directories(pictures);
+  const fs::path page = pictures / "seite.png";
+  ASSERT_TRUE(kv::test::WriteScannedPagePng(page, 12000, 9000));
+  // What a whole read of it costs (the tests are built as the program is).
+  const double whole = kv::test::Measure([&] {
+                         QImage read;
+                         EXPECT_EQ(kv::poster::ReadPictureFile(page.string(), read), kv::poster::PictureRead::Read);
+                       }).cpuSeconds;
+
+  const fs::path home = dir / "home";
+  auto env = FreshUser(home);
+  {
+    kv::SettingsStore store(home / "config" / kv::poster::kMaker / "registry.conf");
+    kv::poster::WriteWindowPosition(store, {0, 0, 1200, 800});
+    kv::poster::WriteSetting(store, "OpenFilePath", pictures.string());
+  }
+  env["ASAN_OPTIONS"] = "detect_leaks=0";
+  ShowOnDisplay(env, x.Display());
+  const pid_t pid = Spawn({program.string()}, Environment(env), dir / "output.txt", -1, pictures);
+  ProcessReaper reaper{pid};
+  const std::string main = WaitForWindow(x.Display(), "^Kolvane Tessalin", pid, kTimeoutMs);
+  ASSERT_FALSE(main.empty()) << kv::test::ReadFile(dir / "output.txt");
+
+  ClickAt(x.Display(), 29, 25);  // "Öffnen"
+  const std::string dialog = WaitForWindow(x.Display(), "^Öffnen$", pid, kTimeoutMs);
+  ASSERT_FALSE(dialog.empty()) << kv::test::ReadFile(dir / "output.txt");
+  // From the name field back to the file list, whose first file becomes the current one.
+  const double before = CpuSecondsOf(pid);
+  PressIn(x.Display(), dialog, "shift+Tab");
+  // Under way: a quarter of a whole read's processor time spent since.
+  for (const auto start = std::chrono::steady_clock::now();
+       CpuSecondsOf(pid) - before < whole / 4 && ElapsedMs(start) < kTimeoutMs;)
+    ::usleep(50000);
+  ASSERT_GE(CpuSecondsOf(pid) - before, whole / 4) << "the preview did not read the picture";
+  const double pressed = CpuSecondsOf(pid);
+  PressIn(x.Display(), dialog, "Escape");
+  ASSERT_TRUE(WaitForWindowGone(x.Display(), "^Öffnen$", kTimeoutMs));
+  const double afterwards = CpuSecondsOnceQuiet(pid, kTimeoutMs) - pressed;
+  EXPECT_LT(afterwards, whole / 3) << "a whole read takes " << whole << " s";
 
   CloseAndExpectCleanEnd(x.Display(), main, reaper, dir / "output.txt");
 }

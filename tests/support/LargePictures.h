@@ -163,22 +163,28 @@ inline std::string CompressJpeg(int width, int height, int components,
   return out;
 }
 
-// A camera's picture: noise over a gradient, baseline JPEG at quality 90 with its colour
+// Noise of up to `noise` levels over a gradient, baseline JPEG at `quality` with its colour
 // at half resolution.
-inline std::string CameraJpeg(int width, int height) {
-  uint32_t seed = 12345;
+inline std::string NoisyGradientJpeg(int width, int height, int quality, int noise, uint32_t seed) {
   return CompressJpeg(
-      width, height, 3, [](jpeg_compress_struct& cinfo) { jpeg_set_quality(&cinfo, 90, TRUE); },
+      width, height, 3, [quality](jpeg_compress_struct& cinfo) { jpeg_set_quality(&cinfo, quality, TRUE); },
       [&](uint32_t y, std::vector<uint8_t>& row) {
         for (int x = 0; x < width; ++x) {
           seed = seed * 1103515245u + 12345u;
-          const int noise = int((seed >> 16) % 48);
-          row[3 * size_t(x)] = uint8_t((x * 200 / width + noise) & 0xFF);
-          row[3 * size_t(x) + 1] = uint8_t((int(y) * 200 / height + noise) & 0xFF);
-          row[3 * size_t(x) + 2] = uint8_t(100 + noise);
+          const int level = int((seed >> 16) % uint32_t(noise));
+          row[3 * size_t(x)] = uint8_t((x * 200 / width + level) & 0xFF);
+          row[3 * size_t(x) + 1] = uint8_t((int(y) * 200 / height + level) & 0xFF);
+          row[3 * size_t(x) + 2] = uint8_t(100 + level);
         }
       });
 }
+
+// A camera's picture: strong noise, quality 90.
+inline std::string CameraJpeg(int width, int height) { return NoisyGradientJpeg(width, height, 90, 48, 12345); }
+
+// A photo of smooth colour under light noise at the quality of an ordinary camera: about
+// 0.3 bits a pixel (a 16000 x 16000 one is about 10 MB).
+inline std::string SmoothPhotoJpeg(int width, int height) { return NoisyGradientJpeg(width, height, 75, 8, 54321); }
 
 namespace detail {
 

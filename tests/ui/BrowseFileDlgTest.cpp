@@ -352,6 +352,9 @@ TEST_F(BrowseFileDlgTest, TheFocusedFileIsDescribed) {
                   "\nKompression: \tkeine");
     auto* preview = dynamic_cast<CDIBStatic1*>(dialog.GetDlgItem(IDC_BROWSE_PREVIEW));
     ASSERT_NE(preview, nullptr);
+    // The picture is read beside the dialog and comes through the event loop.
+    EXPECT_TRUE(WaitFor([&] { return !dialog.IsPreviewReading(); }));
+    Pump();
     EXPECT_NE(preview->GetPicture(), nullptr);
     dialog.EndDialog(IDCANCEL);
   });
@@ -407,6 +410,59 @@ TEST_F(BrowseFileDlgTest, AbbrechenStopsTheThumbnailBeingMade) {
   const double afterCancel = kv::test::ProcessCpuSeconds() - cancelledAt;
   ASSERT_TRUE(decoding) << "the thumbnail was made before it could be cancelled";
   EXPECT_LT(afterCancel, whole / 3) << "a whole thumbnail takes " << whole << " s";
+}
+
+// The preview of the focused file is read beside the dialog: the dialog goes on at once, the
+// preview keeps the picture no larger than its area, and "Abbrechen" during the read closes
+// the dialog and stops the read with it.
+TEST_F(BrowseFileDlgTest, ThePreviewIsReadBesideTheDialogNoLargerThanItsArea) {
+  const fs::path folder = root_ / "Seiten";
+  fs::create_directories(folder);
+  const std::string page = (folder / "seite.png").string();
+  ASSERT_TRUE(kv::test::WriteScannedPagePng(page, 6000, 4000));
+  const double whole = kv::test::Measure([&] {
+                         std::unique_ptr<CPictureInfo> mask;
+                         EXPECT_NE(host_.LoadFile(page, mask), nullptr);
+                       }).cpuSeconds;
+  const auto focusAndShow = [](CBrowseFileDlg& dialog) {
+    List(dialog).SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    const double start = kv::test::ProcessCpuSeconds();
+    dialog.SendMessage(WM_TIMER, 1);
+    return kv::test::ProcessCpuSeconds() - start;
+  };
+  {
+    CBrowseFileDlg dialog(TRUE, nullptr, nullptr, 0, kPictureFilter);
+    Browse(dialog, folder, [&] {
+      auto* preview = dynamic_cast<CDIBStatic1*>(dialog.GetDlgItem(IDC_BROWSE_PREVIEW));
+      ASSERT_NE(preview, nullptr);
+      EXPECT_LT(focusAndShow(dialog), whole / 4) << "the dialog waited for the picture";
+      EXPECT_EQ(preview->GetPicture(), nullptr);
+      EXPECT_TRUE(WaitFor([&] { return Pump(), preview->GetPicture() != nullptr; }, 60000));
+      CRect area;
+      preview->GetClientRect(&area);
+      if (const CPictureInfo* shown = preview->GetPicture()) {
+        EXPECT_LE(shown->GetWidth(), area.Width());
+        EXPECT_LE(shown->GetHeight(), area.Height());
+      }
+      dialog.EndDialog(IDCANCEL);
+    });
+  }
+  CBrowseFileDlg dialog(TRUE, nullptr, nullptr, 0, kPictureFilter);
+  double cancelledAt = 0;
+  bool reading = false;
+  Browse(dialog, folder, [&] {
+    const double start = kv::test::ProcessCpuSeconds();
+    focusAndShow(dialog);
+    // Under way: a quarter of a whole read's processor time spent since it began.
+    reading = WaitFor([&] { return kv::test::ProcessCpuSeconds() - start > whole / 4; }, 60000) &&
+              dialog.IsPreviewReading();
+    cancelledAt = kv::test::ProcessCpuSeconds();
+    Press(dialog, IDCANCEL);
+  });
+  EXPECT_TRUE(WaitFor([] { return CBrowseFileDlg::PreviewReadsIdle(); }, 60000));
+  const double afterCancel = kv::test::ProcessCpuSeconds() - cancelledAt;
+  ASSERT_TRUE(reading) << "the picture was read before it could be cancelled";
+  EXPECT_LT(afterCancel, whole / 3) << "a whole read takes " << whole << " s";
 }
 
 // A file takes a click on its whole place, picture and name, from the moment it is
