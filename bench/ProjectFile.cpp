@@ -27,6 +27,8 @@
 #include "foundation/ZipArchive.h"
 #include "platform/GlobalMemory.h"
 #include "platform/MessageBox.h"
+#include "shell/commands/ProjectManagerCommand.h"
+#include "tests/support/ChildMemory.h"
 
 namespace {
 
@@ -215,6 +217,50 @@ void LoadObjects(benchmark::State& state) {
   state.counters["cpu_us_per_object"] = kv::bench::Median(cpu) / objects;
 }
 BENCHMARK(LoadObjects)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(15);
+
+// A project of 100,000 objects as the program writes them (the twenty shapes of SideText,
+// saved, again and again; an index of some 70 MB, twice the read limit), opened in a process
+// of its own as "Öffnen..." opens it (the file's header read, and the refusal told): the
+// time to the refusal, how far the process's resident memory grew, and the message it showed
+// (goal: the object limit's message, and the index not held in memory).
+void OpenBeyondTheObjectLimit(benchmark::State& state) {
+  Fixture& f = Shared();
+  const std::string path = (f.dir / "hunderttausend.kvp").string();
+  std::string index;
+  if (!fs::exists(path)) {
+    kv::ZipReader saved(f.path);
+    std::string one;
+    saved.ReadEntry("index.xml", one, uint64_t{1} << 30);
+    const size_t first = one.find("<object "), end = one.find("</objects>", first);
+    const std::string twenty = one.substr(first, end - first);
+    index = one.substr(0, one.find("<SHEETS>")) + "<SHEETS><SHEET unitId=\"0\"><PAGES><page><objects>";
+    for (int i = 0; i < 100000 / 20; ++i) index += twenty;
+    index += "</objects></page></PAGES></SHEET></SHEETS></XMLProject>";
+    if (!kv::WriteZipArchive(path, {{"index.xml", index}})) state.SkipWithError("not written");
+  }
+  std::vector<double> ms;
+  double grownMb = 0;
+  for (auto _ : state) {
+    const auto start = kv::bench::Clock::now();
+    kv::test::RunInChild(
+        [&] {
+          kv::MessageRecorder messages;
+          CPrjType* type = nullptr;
+          CKVCategory* category = nullptr;
+          int tooMany = 0;
+          if (CXmlProject::ReadFileHeader(path, type, category, &tooMany)) return false;
+          kv::shell::ShowNotAProject(path, tooMany);
+          if (!messages.Texts().empty()) std::fprintf(stderr, "shown: %s\n", messages.Texts().front().c_str());
+          return tooMany == 100000;
+        },
+        grownMb);
+    ms.push_back(kv::bench::MsSince(start));
+  }
+  state.counters["index_MB"] = double(index.empty() ? 0 : index.size()) / 1e6;
+  state.counters["ms"] = kv::bench::Median(ms);
+  state.counters["grown_MB"] = grownMb;
+}
+BENCHMARK(OpenBeyondTheObjectLimit)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void ZipCommandOfTheSameFiles(benchmark::State& state) {
   Fixture& f = Shared();

@@ -125,11 +125,12 @@ void TypeInto(QLineEdit* box, const std::string& text) {
 
 enum Step { kSizeStep, kTypeWidth, kCrop, kTurn, kUndoCrop };
 
-// A crop of the picture's top-left quarter, applied.
-void CropQuarter(kv::poster::CMaravinView& view) {
+// A crop of about the picture's top-left quarter, applied; a part of its own each `round`,
+// so that no copy made for the screen before serves it.
+void CropQuarter(kv::poster::CMaravinView& view, int round) {
   view.repaint();
   const kv::poster::ScreenRect p = view.Layout().Picture();
-  view.SetCropRect({p.left, p.top, p.left + p.Width() / 2, p.top + p.Height() / 2});
+  view.SetCropRect({p.left + round, p.top, p.left + p.Width() / 2 + round, p.top + p.Height() / 2});
   view.ApplyCrop();
 }
 
@@ -147,21 +148,23 @@ void BM_StepOnScanPage(benchmark::State& state) {
   }
   kv::poster::CMaravinView& view = frame.View();
   view.repaint();
+  int round = 0;
   for (auto _ : state) {
+    ++round;
     state.PauseTiming();
     if (step == kCrop || step == kUndoCrop) {
       frame.OnTaskPanelNotify(kv::poster::IDS_CROP_LINK);  // crop mode, a new history
       view.repaint();
     }
     if (step == kUndoCrop) {
-      CropQuarter(view);
+      CropQuarter(view, round);
       view.repaint();
     }
     state.ResumeTiming();
     switch (step) {
       case kSizeStep: frame.PosterSize().OnWidthPlus(); break;
       case kTypeWidth: TypeInto(frame.PosterSize().WidthBox(), "150"); break;
-      case kCrop: CropQuarter(view); break;
+      case kCrop: CropQuarter(view, round); break;
       case kTurn: view.Rotate90(); break;
       case kUndoCrop: view.UndoCrop(); break;
     }

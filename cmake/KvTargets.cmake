@@ -76,8 +76,10 @@ set(KV_TEST_DIRECT_LIBS PkgConfig::LIBZIP PkgConfig::LIBXML2 ZLIB::ZLIB)
 # into the test main. The test command runs a process per core: the outside tools the tests
 # read pictures with (tesseract, ImageMagick) run on one thread each, as their OpenMP teams
 # of a thread per core would spin against each other and the other tests, a page's reading
-# then taking twenty seconds instead of a third of one.
-set(KV_TEST_ENV "QT_QPA_PLATFORM=offscreen;OMP_THREAD_LIMIT=1")
+# then taking twenty seconds instead of a third of one. Their pictures of tens of megabytes
+# take large pages (the C library's allocator asks for them): on a busy virtual machine a
+# fault per 4 KB page of fresh memory made ImageMagick's canvas of a photo take 2 s, not 1.3.
+set(KV_TEST_ENV "QT_QPA_PLATFORM=offscreen;OMP_THREAD_LIMIT=1;GLIBC_TUNABLES=glibc.malloc.hugetlb=1")
 
 # kv_test_suite(<folder>): every .cpp in tests/<folder> and its subfolders (but stubs) makes one test program. It runs as
 # few processes: one, or for a large program one per shard of its tests (GoogleTest's own

@@ -87,11 +87,14 @@ class CXmlProject : public CBaseProject {
   // The properties only (no pages, no user), for lists; no message.
   virtual bool LoadProperties(const std::string& path);
   // Project type and category a file names, without a project; both stay untouched for a
-  // file that names no project type. No message.
-  static bool ReadFileHeader(const std::string& path, CPrjType*& type, CKVCategory*& category);
+  // file that names no project type. No message; a file refused because it holds more
+  // page objects than a project can hold gives their number in `tooManyObjects`.
+  static bool ReadFileHeader(const std::string& path, CPrjType*& type, CKVCategory*& category,
+                             int* tooManyObjects = nullptr);
   // The project a file holds, made by the category the file names and loaded from it as
   // Load does with `initialize` and `quiet`; null when the file names no category of
-  // this installation or does not load.
+  // this installation or does not load (one with more page objects than a project can
+  // hold is told about, as Load tells it, unless `quiet`).
   static std::unique_ptr<CXmlProject> LoadFile(const std::string& path, bool initialize, bool quiet);
   // Writes the whole archive to the path (or the second path) anew: it replaces the old
   // file only once it is complete. The user goes into the second path's file only. A

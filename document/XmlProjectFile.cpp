@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 
 #include "document/KVCategory.h"
@@ -22,6 +23,7 @@
 #include "foundation/Base64.h"
 #include "foundation/ExtMgr.h"
 #include "foundation/PictureInfo.h"
+#include "foundation/XmlTagCount.h"
 #include "foundation/ZipArchive.h"
 #include "platform/MessageBox.h"
 #include "platform/StringTable.h"
@@ -132,18 +134,46 @@ int CountObjectElements(const XmlElement& element) {
 
 }  // namespace
 
+namespace {
+
+// The page objects of an index that is not read into a tree, counted as it is inflated; 0
+// when it is no project's index. Beyond this size an index is taken for damage unread: it
+// would hold millions of objects, and only its reading through would tell.
+constexpr uint64_t kMaxCountedIndexSize = uint64_t{1} << 30;
+
+uint64_t CountObjectsUnread(const ZipReader& archive) {
+  xml::StartTagCounter objects("object");
+  if (!archive.ReadEntryInPieces(kIndexName, kMaxCountedIndexSize, [&objects](std::string_view piece) {
+        objects.Feed(piece);
+        return objects.IsPlain();
+      }))
+    return 0;
+  return objects.RootName() == "XMLProject" ? objects.Count() : 0;
+}
+
+}  // namespace
+
 bool ReadProjectIndex(const std::string& path, std::unique_ptr<ZipReader>& archive, XmlDocument& doc,
-                      XmlElement& root) {
+                      XmlElement& root, int* tooManyObjects) {
+  if (tooManyObjects) *tooManyObjects = 0;
   if (path.empty()) return false;
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) return false;
   archive = std::make_unique<ZipReader>(path);
   if (!archive->IsOpen()) return false;
   std::string bytes;
-  if (!archive->ReadEntry(kIndexName, bytes, kMaxProjectIndexSize)) return false;
-  doc = LoadXmlDocumentToRead(std::move(bytes));
-  root = GetRootElement(doc);
-  return bool(root);
+  if (archive->ReadEntry(kIndexName, bytes, kMaxProjectIndexSize)) {
+    doc = LoadXmlDocumentToRead(std::move(bytes));
+    root = GetRootElement(doc);
+    if (root) return true;
+  }
+  // An index beyond the read limit, or beyond the parser's limits, may be a project with
+  // more objects than one can hold rather than a damaged file: the user is told which.
+  // The objects are counted as the entry streams by, so such an index buys no memory.
+  if (tooManyObjects && archive->HasEntry(kIndexName))
+    if (const uint64_t objects = CountObjectsUnread(*archive); objects > uint64_t(CBaseProject::kMaxPageObjects))
+      *tooManyObjects = int(std::min<uint64_t>(objects, INT_MAX));
+  return false;
 }
 
 std::string ReadProjectTitle(const std::string& path) {
@@ -193,8 +223,13 @@ bool CXmlProject::Load(const std::string& path, bool initialize, bool quiet) {
   std::unique_ptr<kv::ZipReader> archive;
   XmlDocument doc;
   XmlElement root;
-  if (!kv::ReadProjectIndex(path, archive, doc, root)) {
-    if (!quiet) ShowDamaged(path);
+  int tooMany = 0;
+  if (!kv::ReadProjectIndex(path, archive, doc, root, &tooMany)) {
+    if (quiet) return false;
+    if (tooMany > 0)
+      ShowTooManyObjectsIn(path, tooMany);
+    else
+      ShowDamaged(path);
     return false;
   }
   CPrjType* type = nullptr;
@@ -306,11 +341,12 @@ bool CXmlProject::LoadProperties(const std::string& path) {
   return true;
 }
 
-bool CXmlProject::ReadFileHeader(const std::string& path, CPrjType*& type, CKVCategory*& category) {
+bool CXmlProject::ReadFileHeader(const std::string& path, CPrjType*& type, CKVCategory*& category,
+                                 int* tooManyObjects) {
   std::unique_ptr<kv::ZipReader> archive;
   XmlDocument doc;
   XmlElement root;
-  if (!kv::ReadProjectIndex(path, archive, doc, root)) return false;
+  if (!kv::ReadProjectIndex(path, archive, doc, root, tooManyObjects)) return false;
   CPrjType* foundType = nullptr;
   CKVCategory* foundCategory = nullptr;
   bool named = false;
@@ -325,7 +361,11 @@ bool CXmlProject::ReadFileHeader(const std::string& path, CPrjType*& type, CKVCa
 std::unique_ptr<CXmlProject> CXmlProject::LoadFile(const std::string& path, bool initialize, bool quiet) {
   CPrjType* type = nullptr;
   CKVCategory* category = nullptr;
-  if (!ReadFileHeader(path, type, category) || !category) return nullptr;
+  int tooMany = 0;
+  if (!ReadFileHeader(path, type, category, &tooMany) || !category) {
+    if (tooMany > 0 && !quiet) ShowTooManyObjectsIn(path, tooMany);
+    return nullptr;
+  }
   std::unique_ptr<CXmlProject> project = category->CreateEmptyProject();
   if (!project || !project->Load(path, initialize, quiet)) return nullptr;
   return project;

@@ -30,9 +30,11 @@ std::string PreviewEntryName(const std::string& fileName, const std::string& ext
 
 // Opens the archive read-only and parses its "index.xml"; false when the file is missing,
 // no archive, lacks the entry or holds no XML with a root. The archive stays open in
-// `archive` for further entries.
+// `archive` for further entries. An index that is not read but holds more page objects
+// than a project can hold (too large to be read, say) gives their number in
+// `tooManyObjects`, else 0.
 bool ReadProjectIndex(const std::string& path, std::unique_ptr<ZipReader>& archive, XmlDocument& doc,
-                      XmlElement& root);
+                      XmlElement& root, int* tooManyObjects = nullptr);
 // The title a project file was given ("" when it has none or cannot be read), read from its
 // index alone.
 std::string ReadProjectTitle(const std::string& path);

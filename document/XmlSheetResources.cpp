@@ -140,6 +140,8 @@ void AddUnloadedPhotos(const CDrawObj& object, const kv::SideResources& resource
       // A whole file refused for its size is named with the reason, so it is not taken
       // for a damaged one.
       list.push_back(item->IsRefusedForSize() ? url + ": " + kPictureTooLargeToOpen : url);
+    } else if (!picture->GetItem() && !picture->GetRefusedPhotoUrl().empty()) {
+      list.push_back(picture->GetRefusedPhotoUrl());
     }
   } else if (const auto* group = dynamic_cast<const CDrawGroup*>(&object)) {
     for (const auto& member : group->GetObjectList())

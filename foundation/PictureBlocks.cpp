@@ -5,6 +5,8 @@
 #include <new>
 #include <vector>
 
+#include "platform/GlobalMemory.h"
+
 namespace kv {
 
 namespace {
@@ -92,7 +94,10 @@ void PictureBlockRelease::operator()(uint8_t* block) const {
 
 PictureBlock NewUnchargedPictureBlock(size_t size) {
   uint8_t* block = size >= kSpareBlockMinBytes ? Spares().Take(size) : nullptr;
-  if (!block) block = new (std::nothrow) uint8_t[size];
+  if (!block) {
+    block = new (std::nothrow) uint8_t[size];
+    PreferLargePages(block, size);
+  }
   PictureBlock owned(block, PictureBlockRelease{});
   if (block) {
     owned.get_deleter().spareSize = size;

@@ -113,6 +113,9 @@ struct DocumentData {
   std::unordered_map<xmlNodePtr, long> elementCounts;
   // Set for a document loaded to be read; `doc` is null until it is materialized.
   std::unique_ptr<LightTree> light;
+  // About how long the document is as text: what it was read from and what was written
+  // into it since, so that its text is written into memory of its size at once.
+  size_t textBytes = 0;
 
   // The elements as read, as long as nothing asked for the full tree.
   bool IsLight() const { return light && !light->materialized; }
@@ -302,6 +305,7 @@ std::shared_ptr<DocumentData> Parse(std::string_view bytes, ParseError& error, b
   xmlFreeParserCtxt(ctxt);
   auto data = std::make_shared<DocumentData>();
   data->doc = doc;
+  data->textBytes = bytes.size();
   return data;
 }
 
@@ -466,6 +470,7 @@ bool Materialize(DocumentData& data) {
   }
   data.doc = full->doc;
   full->doc = nullptr;
+  data.textBytes += light.bytes.size();
   light.materialized = true;
   std::string().swap(light.bytes);
   return true;
@@ -594,13 +599,30 @@ std::string XmlCarriable(const std::string& utf8) {
 // of the library grown to the exact size each time would copy a large document over and
 // over. (Walking the tree first to make the string as large as the text at once costs
 // more than the copies it spares.)
+// Room for `more` bytes in memory of its own: a text of megabytes is written once into
+// memory asked for in large pages (fresh pages cost a fault each), not copied into a block
+// twice the size whenever it outgrows one.
+void MakeRoom(std::string& out, size_t more) {
+  if (out.capacity() - out.size() >= more) return;
+  std::string bigger;
+  bigger.reserve(std::max(out.size() + more, 2 * out.capacity()));
+  kv::PreferLargePages(bigger.data(), bigger.capacity());
+  bigger.append(out);
+  out.swap(bigger);
+}
+
 int AppendToString(void* context, const char* bytes, int length) {
-  if (length > 0) static_cast<std::string*>(context)->append(bytes, static_cast<size_t>(length));
+  if (length <= 0) return length;
+  auto& out = *static_cast<std::string*>(context);
+  MakeRoom(out, static_cast<size_t>(length));
+  out.append(bytes, static_cast<size_t>(length));
   return length;
 }
 
 bool Serialize(const DocumentData& data, std::string& out) {
   out.clear();
+  // Written a little shorter than estimated, mostly: what is left over is never touched.
+  MakeRoom(out, data.textBytes + data.textBytes / 8 + 4096);
   const char* encoding = data.doc->encoding ? reinterpret_cast<const char*>(data.doc->encoding) : nullptr;
   int options = XML_SAVE_FORMAT;
   if (!encoding) options |= XML_SAVE_NO_DECL;
@@ -792,6 +814,8 @@ XmlElement CreateElement(const XmlDocument& doc, int, const std::string& tagName
   if (xmlValidateName(X(name), 0) != 0) return {};
   xmlNodePtr node = xmlNewDocNode(data.doc, nullptr, X(name), nullptr);
   if (!node) return {};
+  // Its tags, the line and the indentation before them.
+  data.textBytes += 2 * name.size() + 16;
   data.detached.insert(node);
   return XmlElement(doc.Data(), node);
 }
@@ -971,6 +995,7 @@ bool SetAttribute(const XmlElement& element, const std::string& name, const std:
   if (!element || name.empty() || !Materialize(*element.Doc())) return false;
   std::string n = AsUtf8(name);
   if (xmlValidateName(X(n), 0) != 0) return false;
+  element.Doc()->textBytes += n.size() + value.size() + 4;
   return xmlSetProp(NodeOf(element), X(n), X(XmlCarriable(AsUtf8(value)))) != nullptr;
 }
 

@@ -179,6 +179,11 @@ bool ZipReader::ReadEntry(const std::string& name, std::string& bytes, uint64_t 
   return ReadZipEntry(archive_, name, bytes, maxSize);
 }
 
+bool ZipReader::ReadEntryInPieces(const std::string& name, uint64_t maxSize,
+                                  const std::function<bool(std::string_view piece)>& take) const {
+  return ReadZipEntryInPieces(archive_, name, maxSize, 0, [&take](std::string_view piece, uint64_t) { return take(piece); });
+}
+
 std::vector<std::string> ZipReader::EntryNames() const {
   std::vector<std::string> names;
   if (!archive_) return names;

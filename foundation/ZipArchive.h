@@ -5,7 +5,9 @@
 // replaces it atomically, so a failed write leaves the old archive as it was.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 typedef struct zip zip_t;
@@ -30,6 +32,10 @@ class ZipReader {
   bool HasEntry(const std::string& name) const;
   // The entry's bytes; false when it is missing, damaged or larger than `maxSize`.
   bool ReadEntry(const std::string& name, std::string& bytes, uint64_t maxSize) const;
+  // The entry's bytes a block at a time as they are inflated, never held whole; false as
+  // ReadEntry, or when `take` answers false.
+  bool ReadEntryInPieces(const std::string& name, uint64_t maxSize,
+                         const std::function<bool(std::string_view piece)>& take) const;
   // The names of all entries in archive order.
   std::vector<std::string> EntryNames() const;
 

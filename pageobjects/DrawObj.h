@@ -127,8 +127,9 @@ class CDrawObj : public CObject {
   // ---- shadow, blending and mask ------------------------------------------------------
   virtual void RebuildShadow();
   virtual void DrawShadow(CDC* dc, const CRect& clip);
-  virtual std::unique_ptr<CPictureInfo> CreateBlendedMask() const;
+  virtual std::unique_ptr<CPictureInfo> CreateBlendedMask();
   virtual void RebuildBlending();
+  // Drops the mask, to be made again when a drawing next needs it.
   virtual void UpdateMask();
   virtual std::unique_ptr<CPictureInfo> CreateMask();
   // Makes the mask now when it was left to be made when first needed.
@@ -360,9 +361,8 @@ class CDrawObj : public CObject {
   bool m_bAlwaysOnTop = false;
   bool m_bAlwaysOnBottom = false;
   std::unique_ptr<CPictureInfo> m_pMask;
-  // Set by kinds whose mask costs a drawing of the whole object (tables): the mask is
-  // dropped and made again when a drawing next needs it (a shadow or blending), not at
-  // every change and never while a project is read.
+  // The mask costs a drawing of the whole object: it is dropped at a change and made again
+  // when a drawing next needs it (a shadow or blending), never while a project is read.
   bool m_bMaskDeferred = false;
   bool m_bShadowDirty = true;
   bool m_bShadowShow = false;

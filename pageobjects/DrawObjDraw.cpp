@@ -183,7 +183,8 @@ void CDrawObj::RebuildBlending() {
   m_bBlendingDirty = false;
 }
 
-std::unique_ptr<CPictureInfo> CDrawObj::CreateBlendedMask() const {
+std::unique_ptr<CPictureInfo> CDrawObj::CreateBlendedMask() {
+  EnsureMask();
   if (!m_pMask || !m_pBlendingShapeMask) return nullptr;
   auto copy = m_pMask->Clone();
   if (!copy || copy->GetBitCount() != 8 || m_pBlendingShapeMask->GetBitCount() != 1) return copy;
@@ -208,7 +209,13 @@ std::unique_ptr<CPictureInfo> CDrawObj::CreateBlendedMask() const {
 
 // ---- masks and pictures -----------------------------------------------------------
 
-void CDrawObj::UpdateMask() { m_pMask = CreateMask(); }
+void CDrawObj::UpdateMask() {
+  // Drawing the mask draws the whole object at a pixel per document unit: it is made when a
+  // shadow or blending next needs it, not at every change, nor for every object of a page
+  // that is only shown or printed.
+  m_pMask.reset();
+  m_bMaskDeferred = true;
+}
 
 void CDrawObj::EnsureMask() {
   if (!m_bMaskDeferred) return;

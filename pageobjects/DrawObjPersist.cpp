@@ -255,6 +255,7 @@ void CDrawObj::CloneInto(CDrawObj& copy, bool withIdAndSheet) const {
   copy.m_bFixedObjRect = m_bFixedObjRect;
   copy.m_bFixedSizeObjRect = m_bFixedSizeObjRect;
   copy.m_pMask = m_pMask ? m_pMask->Clone() : nullptr;
+  copy.m_bMaskDeferred = m_bMaskDeferred;
   copy.CopyShadowAndBlendingSettings(*this);
   if (withIdAndSheet) {
     copy.m_nId = m_nId;
@@ -305,6 +306,7 @@ void CDrawObj::CopyFromImpl(const CDrawObj& other, bool withIdAndBlendingPicture
   m_bAlwaysOnTop = other.m_bAlwaysOnTop;
   m_bAlwaysOnBottom = other.m_bAlwaysOnBottom;
   m_pMask = other.m_pMask ? other.m_pMask->Clone() : nullptr;
+  m_bMaskDeferred = other.m_bMaskDeferred;
   CopyShadowAndBlendingSettings(other);
   if (withIdAndBlendingPictures) {
     m_pBlendingShapeMask = other.m_pBlendingShapeMask ? other.m_pBlendingShapeMask->Clone() : nullptr;

@@ -86,6 +86,7 @@ void CDrawPicture::RegisterItem() {
 void CDrawPicture::SetItem(std::unique_ptr<kv::PhotoItem> item, bool rebuild) {
   DropItem();
   m_pItem = item.release();
+  if (m_pItem) m_refusedUrl.clear();
   if (m_pItem && m_pSheet && m_pSheet->BelongsToProject() && m_pItem->IsDataLoaded()) RegisterItem();
   if (rebuild) MarkChanged();
   MarkModified();
@@ -96,6 +97,7 @@ void CDrawPicture::ReplaceItem(std::unique_ptr<kv::PhotoItem> item) {
   // A registered item is the project's: it is given back there, never deleted here.
   DropItem();
   m_pItem = item.release();
+  m_refusedUrl.clear();
   MarkChanged();
   MarkModified();
 }
@@ -182,12 +184,13 @@ void CDrawPicture::RemoveResourceReference() {
 
 bool CDrawPicture::PrepareContent() {
   if (!m_pItem) {
-    // An empty frame may carry a mat and a stencil of its own.
+    // An empty frame may carry a mat and a stencil of its own; a refused photo counts as
+    // one that could not be loaded.
     const bool matLoaded = !m_pMat || m_pMat->IsDataLoaded() || m_pMat->LoadData();
     const bool stencilLoaded = m_stencil.LoadItem();
     RebuildImage(false);
     MarkChanged();
-    return matLoaded && stencilLoaded;
+    return matLoaded && stencilLoaded && m_refusedUrl.empty();
   }
   if (m_pSheet && !m_bRegistered && m_pSheet->BelongsToProject()) RegisterItem();
   // Every step runs, whatever failed before.
@@ -505,6 +508,7 @@ bool CDrawPicture::DrawFullResolution(CDC* dc, const CRect& clip, bool highQuali
   parkedRotated.m_pImage = std::move(m_rotated.m_pImage);
   parkedRotated.m_pMask = std::move(m_rotated.m_pMask);
   std::unique_ptr<CPictureInfo> parkedMask = std::move(m_pMask);
+  const bool parkedMaskDeferred = m_bMaskDeferred;
   std::unique_ptr<CPictureInfo> parkedShape = std::move(m_pBlendingShapeMask);
   std::unique_ptr<CPictureInfo> parkedAlpha = std::move(m_pBlendingAlpha);
   // The full picture stays out of the project's store: it lives only for this drawing.
@@ -537,6 +541,7 @@ bool CDrawPicture::DrawFullResolution(CDC* dc, const CRect& clip, bool highQuali
   m_rotated.m_pImage = std::move(parkedRotated.m_pImage);
   m_rotated.m_pMask = std::move(parkedRotated.m_pMask);
   m_pMask = std::move(parkedMask);
+  m_bMaskDeferred = parkedMaskDeferred;
   m_pBlendingShapeMask = std::move(parkedShape);
   m_pBlendingAlpha = std::move(parkedAlpha);
   if (m_nAngle % 3600 != 0) RebuildStencilMask();
@@ -683,6 +688,8 @@ void CDrawPicture::CopyFrom(const CDrawObj* other) {
   if (!picture) return;
   DropItem();
   m_pItem = picture->m_pItem ? picture->m_pItem->ClonePhoto().release() : nullptr;
+  m_refusedUrl = picture->m_refusedUrl;
+  m_bRefusedRelative = picture->m_bRefusedRelative;
   m_displayed.DetachPicture();
   m_displayed.CopyFrom(picture->m_displayed);
   m_rotated.CopyFrom(picture->m_rotated);
@@ -718,12 +725,18 @@ XmlElement CDrawPicture::WriteXml(const XmlDocument& doc) {
   if (!properties) return element;
   AddChild(element, properties, -1);
   // An empty frame keeps its stencil and its mat for the photo to come.
-  if (!m_pItem) {
+  if (!m_pItem && m_refusedUrl.empty()) {
     m_stencil.WriteXml(properties);
     if (m_pMat) AddChild(properties, kv::WriteItemReference(doc, "frame", *m_pMat), -1);
     return element;
   }
-  XmlElement picture = kv::WriteItemReference(doc, "picture", *m_pItem);
+  XmlElement picture;
+  if (m_pItem) {
+    picture = kv::WriteItemReference(doc, "picture", *m_pItem);
+  } else if ((picture = CreateElement(doc, XMLELEMTYPE_ELEMENT, "picture"))) {
+    SetAttribute(picture, "path", m_refusedUrl);
+    SetAttribute(picture, "relpath", m_bRefusedRelative ? "true" : "false");
+  }
   XmlElement operations = CreateElement(doc, XMLELEMTYPE_ELEMENT, "operations");
   for (const auto& operation : m_operations)
     if (XmlElement written = operation->WriteXml(doc)) AddChild(operations, written, -1);
@@ -739,8 +752,17 @@ void CDrawPicture::ReadXml(const XmlElement& element) {
   m_pFinished.reset();
   XmlCollection children = GetChildren(GetChildItemByName(GetChildren(element), "properties"));
   if (!children) return;
+  m_refusedUrl.clear();
   if (XmlElement picture = GetChildItemByName(children, "picture")) {
-    if (auto item = kv::ReadItemReference<kv::PhotoItem>(picture, 0, SideItemSource())) SetItem(std::move(item), false);
+    kv::AlbumItemSource* source = SideItemSource() ? SideItemSource() : kv::GetAlbumItemSource();
+    if (auto item = kv::ReadItemReference<kv::PhotoItem>(picture, 0, source)) {
+      SetItem(std::move(item), false);
+    } else if (source && GetAttribute(picture, "path", m_refusedUrl)) {
+      // The albums made no item of the path it names: the photo is refused, not lost.
+      std::string relative;
+      GetAttribute(picture, "relpath", relative);
+      m_bRefusedRelative = kv::IsTrueText(relative);
+    }
     XmlCollection operations = GetChildren(GetChildItemByName(GetChildren(picture), "operations"));
     const long count = GetChildCount(operations);
     for (long i = 0; i < count; ++i)

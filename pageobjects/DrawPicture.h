@@ -69,6 +69,10 @@ class CDrawPicture : public CDrawObj {
 
   // ---- item ---------------------------------------------------------------------------
   kv::PhotoItem* GetItem() const { return m_pItem; }
+  // The photo a stored file names that no item may be made for (its path leads out of the
+  // photo folder): it is never read, is named as not loaded and is stored again as it was.
+  // Empty for none.
+  const std::string& GetRefusedPhotoUrl() const { return m_refusedUrl; }
   bool IsRegistered() const { return m_bRegistered; }
   // Replaces the item, registering a loaded one with the side's project.
   void SetItem(std::unique_ptr<kv::PhotoItem> item, bool rebuild);
@@ -167,6 +171,8 @@ class CDrawPicture : public CDrawObj {
 
   kv::PhotoItem* m_pItem = nullptr;  // owned unless registered
   bool m_bRegistered = false;
+  std::string m_refusedUrl;
+  bool m_bRefusedRelative = false;
   CPictureOperationList m_operations;
   // KeepFinishedPicture's photo and the item's picture it was made from.
   std::shared_ptr<CPictureInfo> m_pFinished;

@@ -1,6 +1,8 @@
 #include "photo/PictureProject.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "foundation/PictureInfo.h"
 #include "platform/gfx/GdiDefs.h"
@@ -145,6 +147,17 @@ void CPictureProject::RestoreStep(int step) {
       work = Made24(std::shared_ptr<CPictureInfo>(std::move(result)));
   KeepPicture(std::move(work));
   m_nOriginalStep = step;
+}
+
+size_t CPictureProject::HeldPictureCount() const {
+  std::vector<const CPictureInfo*> held;
+  const auto add = [&held](const CPictureInfo* picture) {
+    if (picture && std::find(held.begin(), held.end(), picture) == held.end()) held.push_back(picture);
+  };
+  add(m_pOriginal.get());
+  add(m_pCurrent.get());
+  for (const auto& operation : m_history) add(operation->GetPicture());
+  return held.size();
 }
 
 CPictureOperation* CPictureProject::GetOperationAt(int index) const {

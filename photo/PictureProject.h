@@ -78,6 +78,9 @@ class CPictureProject {
   // True while the current picture is the original itself: no preview or painting since
   // the step was recorded or shown.
   bool ShowsPlainOriginal() const { return !m_pCurrent; }
+  // The pictures the project holds (the original, the working picture, those its steps
+  // keep), a picture held by several counted once.
+  size_t HeldPictureCount() const;
   std::unique_ptr<CPictureInfo> GetCurrentPictureCopy() const;
   virtual CSize GetPictureSize() const { return m_size; }
   void SetPictureSize(const CSize& size) { m_size = size; }

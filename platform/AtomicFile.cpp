@@ -30,6 +30,23 @@ bool IsTemporarySuffix(std::string_view suffix) {
   return true;
 }
 
+// How a temporary file of a write of `target` begins: a dot, the target's name and a dot;
+// six letters or digits follow. A name the folder takes whole may leave no room for those
+// eight bytes more: its end is left out then (at a character's boundary), so that the
+// temporary file fits beside it.
+std::string TemporaryPrefix(const fs::path& target, const fs::path& folder) {
+  std::string name = target.filename().string();
+  long longest = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+  if (longest <= 0) longest = 255;
+  const size_t room = longest > 8 ? size_t(longest - 8) : 0;
+  if (name.size() > room) {
+    size_t cut = room;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    name.resize(cut);
+  }
+  return "." + name + ".";
+}
+
 // The file a write of `target` replaces: `target` itself, or when it is a symbolic link
 // the file the chain of links ends at (which need not exist yet). False (errno set) for
 // a loop of links or a link that cannot be read.
@@ -56,7 +73,7 @@ bool ResolveWriteTarget(const fs::path& target, fs::path& resolved) {
 
 void RemoveLeftoverTemporaries(const fs::path& target, long minimumAge) {
   const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-  const std::string prefix = "." + target.filename().string() + ".";
+  const std::string prefix = TemporaryPrefix(target, folder);
   if (prefix.size() < 3) return;
   const time_t now = ::time(nullptr);
   std::error_code ec;
@@ -103,10 +120,11 @@ bool AtomicFileWriter::Open(const fs::path& target, std::string* error) {
   // the form the settings store's sweep recognises.
   static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   std::random_device random;
+  const std::string prefix = TemporaryPrefix(target_, folder);
   for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
     std::string suffix(6, ' ');
     for (char& c : suffix) c = kLetters[random() % (sizeof kLetters - 1)];
-    temp_ = (folder / ("." + target_.filename().string() + "." + suffix)).string();
+    temp_ = (folder / (prefix + suffix)).string();
     fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd_ < 0 && errno != EEXIST) break;
   }

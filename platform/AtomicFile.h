@@ -65,7 +65,8 @@ class AtomicFileWriter {
 constexpr long kLeftoverTemporaryAge = 60;
 
 // Removes what killed writes of `target` left in its folder: files named as the
-// temporaries of the atomic writes (".name." and six letters or digits), owned by this
+// temporaries of the atomic writes (".name." and six letters or digits; a name too long
+// for that is shortened to fit the folder's longest name), owned by this
 // user and at least `minimumAge` seconds old. Every atomic write of a file calls it
 // before it begins; a writer that holds a lock no other writer passes may take all (0).
 void RemoveLeftoverTemporaries(const std::filesystem::path& target, long minimumAge = kLeftoverTemporaryAge);

@@ -1,19 +1,32 @@
 #include "platform/GlobalMemory.h"
 
 #include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <new>
 
 namespace kv {
 
+void PreferLargePages(void* block, size_t size) {
+  constexpr size_t kLargePage = size_t{2} << 20;
+  if (!block || size < kLargePage) return;
+  // The advice takes whole pages: those that lie wholly inside the block.
+  const uintptr_t page = uintptr_t(::sysconf(_SC_PAGESIZE));
+  const uintptr_t begin = (reinterpret_cast<uintptr_t>(block) + page - 1) & ~(page - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + size) & ~(page - 1);
+  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
 GlobalMemory GlobalMemory::Allocate(size_t size, bool zeroInit) {
   GlobalMemory block;
   if (size > kMaxSize) return block;
   // Even a zero-byte block is a valid block; keep one byte so Data() is never null.
-  uint8_t* p = zeroInit ? new (std::nothrow) uint8_t[size ? size : 1]()
-                        : new (std::nothrow) uint8_t[size ? size : 1];
+  uint8_t* p = new (std::nothrow) uint8_t[size ? size : 1];
   if (!p) return block;
+  PreferLargePages(p, size);
+  if (zeroInit) std::memset(p, 0, size ? size : 1);
   block.data_.reset(p);
   block.size_ = size;
   block.allocated_ = true;

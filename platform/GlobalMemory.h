@@ -54,6 +54,14 @@ class GlobalMemory {
   bool allocated_ = false;
 };
 
+// Asks the system to back a large block with its large pages (2 MB each) when the block is
+// first written: to be called before that. Fresh memory costs a page fault for every 4 KB
+// first written, and on some machines (virtual ones above all) a fault costs tens of
+// microseconds, so that writing a photo of 72 MB into fresh memory took the better part of
+// a second; in large pages it takes a few dozen faults. Blocks below a large page, and
+// systems that offer no large pages, are left as they are.
+void PreferLargePages(void* block, size_t size);
+
 // Lets the process keep memory it freed for the next allocations instead of handing it
 // back to the system at once and faulting it in again: loading or saving a project builds
 // and frees many small XML nodes, and giving the heap's top back after every document

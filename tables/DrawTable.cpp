@@ -357,12 +357,6 @@ bool CDrawTable::IsPrepared() const {
   return (GetMask() || IsMaskDeferred()) && GetBlendingAlpha() && GetBlendingShapeMask();
 }
 
-void CDrawTable::UpdateMask() {
-  // Drawing the mask draws the whole table: it is made when a shadow or blending next needs it.
-  m_pMask.reset();
-  m_bMaskDeferred = true;
-}
-
 bool CDrawTable::PrepareContent() {
   if (IsPrepared()) return true;
   RecalcLayout(true);

@@ -39,8 +39,6 @@ class CDrawTable : public CDrawObj {
   // The table background's picture, the mat and the masks are all there (the shape mask
   // or its promise to be made when a drawing first needs it).
   virtual bool IsPrepared() const;
-  // Leaves the mask to be made when a drawing next needs it.
-  void UpdateMask() override;
   // Widths and heights rescaled to add up to the rectangle's size.
   virtual void ScaleCellsToRect(const CRect& rect);
   virtual void RebuildContent(bool redraw) {}

@@ -152,7 +152,6 @@ bool ReadNumber(const CWnd* dialog, int id, int lower, int upper, int& value) {
 CDrawTablePropertiesDlg::CDrawTablePropertiesDlg(CDrawTable* table, std::function<void()> invalidate, CWnd* parent)
     : CDialog(&kTablePropertiesTemplate, parent), m_pTable(table), m_invalidate(std::move(invalidate)) {
   m_nIDTemplate = IDD_TABLE_PROPERTIES;
-  CGridCtrl::RegisterWindowClass();
   if (table) m_nAngle = table->GetAngle();
 }
 

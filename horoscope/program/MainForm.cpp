@@ -1056,10 +1056,13 @@ void MainForm::Label8Click() {
   constexpr const char* kSeparator = "----------------------------------------------";
   const std::vector<std::string> selection = state_.hintSelection;
   for (const std::string& source : selection) {
-    if (source.empty() || source[0] != '*') {
+    // A region without a text of its own (the marks "A" and "MC", the inner ring) offers
+    // nothing to edit.
+    if (source.empty()) continue;
+    if (source[0] != '*') {
       std::vector<std::string> lines;
-      if (source.empty() || !ReadDataLines(source, lines)) {
-        ReportFileError(source.empty() ? std::string("(ohne Namen)") : source, ENOENT);
+      if (!ReadDataLines(source, lines)) {
+        ReportFileError(source, ENOENT);
         return;
       }
       if (editTextBlock && editTextBlock(lines)) {

@@ -109,6 +109,7 @@ const kv::StringEntry kExportDialogTexts[] = {
      "Export-Verzeichnis öffnen, in dem diese Grafik-Datei liegt?"},
     {kIdsCopyLinkTip, "Kopiert den Link in die Zwischenablage"},
     {kIdsReplaceExported, "Im Export-Verzeichnis gibt es diese Grafik-Dateien schon:\n%s.\n\nSollen sie ersetzt werden?"},
+    {kIdsReplaceHtmlExported, "Im Export-Verzeichnis gibt es diese Dateien schon:\n%s.\n\nSollen sie ersetzt werden?"},
     {kIdsImageExportFailed,
      "Die Grafik-Dateien konnten nicht im Format %s geschrieben werden. Bitte wählen Sie ein anderes Format oder ein "
      "anderes Export-Verzeichnis."},
@@ -173,6 +174,16 @@ void CHtmlExportDlg::OnExport() {
     kv::ShowMessage(kIdsNoExportFolder, kv::MB_OK | kv::MB_ICONINFORMATION);
     return;
   }
+  // The page and its pictures have fixed names: an earlier export in the folder, of this
+  // project or another, is replaced only when the user says so.
+  std::vector<std::string> existing = m_pProject->ExistingExportFiles(m_strTarget, kHtmlPictureName, "jpg");
+  if (std::error_code ec; std::filesystem::exists(m_strTarget + "/" + kHtmlFileName, ec))
+    existing.insert(existing.begin(), m_strTarget + "/" + kHtmlFileName);
+  if (!existing.empty() &&
+      kv::ShowMessage(kv::Format(kv::LoadString(kIdsReplaceHtmlExported).c_str(), PathLines(existing).c_str()),
+                      kv::MB_YESNO | kv::MB_ICONQUESTION) != kv::IDYES)
+    return;
+  if (ProjectGone()) return;
   ResetExportProgress(*this, m_pProject->GetSheetCount());
   ProgressCallbackInfo steps;
   steps.callback = &StepExportProgress;

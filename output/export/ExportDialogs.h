@@ -40,6 +40,7 @@ constexpr unsigned kIdsNoExportFolder = 485;
 constexpr unsigned kIdsImageExportDone = 486;
 // Our own: a second export into the same names, and an export that wrote nothing.
 constexpr unsigned kIdsReplaceExported = 31995;
+constexpr unsigned kIdsReplaceHtmlExported = 31994;
 constexpr unsigned kIdsImageExportFailed = 31996;
 constexpr unsigned kIdsCopyLinkTip = 61511;
 

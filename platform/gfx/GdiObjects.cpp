@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/GlobalMemory.h"
 #include "platform/Text.h"
 #include "platform/gfx/QtBridge.h"
 
@@ -169,6 +170,7 @@ bool CBitmap::CreateBitmap(int width, int height) {
   if (width <= 0 || height <= 0 || int64_t(width) * height > kMaxBitmapPixels) return false;
   QImage image(width, height, QImage::Format_RGB32);
   if (image.isNull()) return false;
+  kv::PreferLargePages(image.bits(), size_t(image.sizeInBytes()));
   image.fill(0xFF000000u);
   if (impl_->selectedInto) impl_->selectedInto->Flush();
   impl_->image = std::move(image);

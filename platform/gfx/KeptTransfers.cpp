@@ -1,5 +1,6 @@
 #include "platform/gfx/KeptTransfers.h"
 
+#include "platform/GlobalMemory.h"
 #include "platform/gfx/QtBridge.h"
 
 #include <algorithm>
@@ -92,7 +93,9 @@ void* TakeBand(size_t& size) {
       return memory;
     }
   }
-  return std::malloc(size);
+  void* fresh = std::malloc(size);
+  PreferLargePages(fresh, size);
+  return fresh;
 }
 
 // Calls fn(y, row, bytes) with the stored bytes of every row y of `rect`; false (and

@@ -306,12 +306,25 @@ void UpdateBuddy(WindowCore& core) {
     b->wnd->SetWindowText(S(BuddyText(core, w->pos)));
 }
 
-// One step in the direction of the pressed arrow.
+// The number the buddy shows; false when it shows none.
+bool BuddyNumber(const WindowCore& core, int& value) {
+  WindowCore* buddy = WindowCore::FromHandle(SpinOf(core)->buddy);
+  if (!(core.style & UDS_SETBUDDYINT) || !buddy) return false;
+  QString t = Q(buddy->wnd->GetWindowText());
+  t.remove(QLatin1Char('.'));
+  bool ok = false;
+  value = t.trimmed().toInt(&ok);
+  return ok;
+}
+
+// One step in the direction of the pressed arrow, from the number the buddy shows (the
+// user may have typed it), as the system's control steps.
 void Step(HWND hwnd, int direction) {
   WindowCore* core = WindowCore::FromHandle(hwnd);
   if (!core) return;
   UpDownWidget* w = SpinOf(*core);
   const int lo = std::min(w->lower, w->upper), hi = std::max(w->lower, w->upper);
+  if (int shown = 0; BuddyNumber(*core, shown)) w->pos = std::clamp(shown, lo, hi);
   const int delta = (w->upper >= w->lower) ? direction : -direction;
   NMUPDOWN nm{{}, w->pos, delta};
   if (NotifyParent(*core, &nm.hdr, UDN_DELTAPOS)) return;
@@ -407,9 +420,8 @@ class UpDownClass : public WindowClass {
       case UDM_GETPOS32: {
         bool ok = true;
         if ((core.style & UDS_SETBUDDYINT) && WindowCore::FromHandle(w->buddy)) {
-          QString t = Q(WindowCore::FromHandle(w->buddy)->wnd->GetWindowText());
-          t.remove(QLatin1Char('.'));
-          const int v = t.trimmed().toInt(&ok);
+          int v = 0;
+          ok = BuddyNumber(core, v);
           if (ok) w->pos = v;
         }
         if (m == UDM_GETPOS32) {

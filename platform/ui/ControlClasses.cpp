@@ -20,6 +20,7 @@ void RegisterControlClasses() {
   RegisterMonthCalClass();
   RegisterDateTimePickClass();
   RegisterDialogClass();
+  RegisterGridClass();
 }
 
 }  // namespace kv::ui

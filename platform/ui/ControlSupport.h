@@ -153,5 +153,6 @@ void RegisterMonthCalClass();
 void RegisterDateTimePickClass();
 void RegisterToolTipClass();
 void RegisterDialogClass();
+void RegisterGridClass();
 
 }  // namespace kv::ui

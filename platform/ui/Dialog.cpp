@@ -5,6 +5,7 @@
 #include <QEventLoop>
 
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <mutex>
 
@@ -344,17 +345,23 @@ BOOL CDialog::CreateFromTemplate(const DialogTemplate* t, CWnd* parent, bool asC
     return FALSE;
   SendMessage(WM_SETFONT, WPARAM(font_.get()), FALSE);
   for (const DialogItem& item : t->items) {
-    const WindowClass* cls = FindWindowClass(item.className ? item.className : "STATIC");
-    if (!cls) continue;
-    CWnd* control = MakeDefaultObject(*cls);
-    if (!control) control = new CWnd;
-    if (!control->CreateEx(item.exStyle, item.className, item.text ? item.text : "", item.style | WS_CHILD,
-                           CRect(MulDiv(item.x, baseUnits_.cx, 4), MulDiv(item.y, baseUnits_.cy, 8),
-                                 MulDiv(item.x, baseUnits_.cx, 4) + MulDiv(item.cx, baseUnits_.cx, 4),
-                                 MulDiv(item.y, baseUnits_.cy, 8) + MulDiv(item.cy, baseUnits_.cy, 8)),
-                           this, item.id)) {
+    // A dialog without one of its controls would go on as if all were well: like the
+    // system's dialog manager, the layer makes no dialog at all then, and says why.
+    const char* className = item.className ? item.className : "STATIC";
+    const WindowClass* cls = FindWindowClass(className);
+    CWnd* control = cls ? MakeDefaultObject(*cls) : nullptr;
+    if (cls && !control) control = new CWnd;
+    if (!control || !control->CreateEx(item.exStyle, className, item.text ? item.text : "", item.style | WS_CHILD,
+                                       CRect(MulDiv(item.x, baseUnits_.cx, 4), MulDiv(item.y, baseUnits_.cy, 8),
+                                             MulDiv(item.x, baseUnits_.cx, 4) + MulDiv(item.cx, baseUnits_.cx, 4),
+                                             MulDiv(item.y, baseUnits_.cy, 8) + MulDiv(item.cy, baseUnits_.cy, 8)),
+                                       this, item.id)) {
       delete control;
-      continue;
+      std::fprintf(stderr, "Dialog \"%s\": control %u of the window class \"%s\" %s; the dialog is not made.\n",
+                   t->caption ? t->caption : "", item.id, className,
+                   cls ? "could not be created" : "that no one registered");
+      DestroyWindow();
+      return FALSE;
     }
     if (WindowCore* c = control->Core()) c->ownsObject = true;
     control->SendMessage(WM_SETFONT, WPARAM(font_.get()), FALSE);

@@ -1,11 +1,13 @@
 #include "platform/ui/GridCtrl.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "platform/Text.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/GdiObjects.h"
 #include "platform/ui/PaintDC.h"
+#include "platform/ui/WindowCore.h"
 
 IMPLEMENT_DYNAMIC(CGridCtrl, CWnd)
 
@@ -17,6 +19,11 @@ constexpr COLORREF kSelectedBack = RGB(198, 214, 239);
 constexpr UINT kEditId = 1;
 
 }  // namespace
+
+namespace kv::ui {
+// One of the layer's controls: every dialog template can name it.
+void RegisterGridClass() { RegisterClassObject(std::make_unique<WindowClass>(kGridWindowClass, CS_DBLCLKS, 0, 0xFFFFFF)); }
+}  // namespace kv::ui
 
 BOOL CGridInplaceEdit::PreTranslateMessage(MSG* msg) {
   if (msg->message == WM_CHAR && msg->wParam == 0x1B) return TRUE;
@@ -45,11 +52,6 @@ void CGridInplaceEdit::OnKillFocus(CWnd* newWnd) {
 CGridCtrl::CGridCtrl() = default;
 
 CGridCtrl::~CGridCtrl() = default;
-
-bool CGridCtrl::RegisterWindowClass() {
-  static const bool registered = kv::RegisterWindowClass(kGridWindowClass, CS_DBLCLKS, 0, 0xFFFFFF);
-  return registered;
-}
 
 // ---- shape ------------------------------------------------------------------------------
 

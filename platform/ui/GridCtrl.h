@@ -75,9 +75,6 @@ class CGridCtrl : public CWnd {
   CGridCtrl();
   ~CGridCtrl() override;
 
-  // Registers the window class, so that dialog templates can name it.
-  static bool RegisterWindowClass();
-
   // ---- shape
   bool SetRowCount(int rows);
   bool SetColumnCount(int columns);

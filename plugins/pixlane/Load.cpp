@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/PictureFileInfo.h"
+#include "platform/GlobalMemory.h"
 #include "platform/RegularFile.h"
 #include "plugins/pixlane/Pixlane.h"
 
@@ -169,6 +170,7 @@ bool ReadPictureFile(const std::string& path, FileBytes& bytes) {
     NoteDecodeTooLarge();
     return false;
   }
+  kv::PreferLargePages(bytes.data.get(), size_t(size));
   bytes.size = size_t(size);
   std::memcpy(bytes.data.get(), probe, head);
   auto* rest = reinterpret_cast<char*>(bytes.data.get() + head);

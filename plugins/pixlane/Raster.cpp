@@ -6,6 +6,7 @@
 #include <new>
 
 #include "foundation/Dib.h"
+#include "platform/GlobalMemory.h"
 #include "platform/Settings.h"
 
 namespace kv::pixlane {
@@ -129,16 +130,14 @@ bool Raster::Reserve(int width, int height, int bitCount, int colors, bool bitfi
   rowCharged_.clear();
   if (clearRows) {
     block_ = kv::NewPictureBlock(size_t(total));
-    if (block_) std::memset(block_.get(), 0, size_t(total));
   } else {
     block_ = kv::NewUnchargedPictureBlock(size_t(total));
     if (block_ && !kv::ChargeBlock(block_, rowsAt)) block_.reset();
-    if (block_) {
-      std::memset(block_.get(), 0, rowsAt);
-      if (block_.get_deleter().budget) rowCharged_.assign(size_t(height), false);
-    }
+    if (block_ && block_.get_deleter().budget) rowCharged_.assign(size_t(height), false);
   }
   if (!block_) return false;
+  kv::PreferLargePages(block_.get(), size_t(total));
+  std::memset(block_.get(), 0, clearRows ? size_t(total) : rowsAt);
   size_ = size_t(total);
   width_ = width;
   height_ = height;

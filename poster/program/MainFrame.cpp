@@ -107,7 +107,11 @@ CMainFrame::CMainFrame(const std::string& startPicture)
   resize(800, 600);
   OnUpdateFrameTitle();
   UpdateCommands();
-  if (!startPicture.empty()) m_view->LoadPicture(startPicture, true);
+  if (startPicture.empty()) return;
+  // From here on the title names the picture shown: none when this one was refused.
+  const bool shown = m_view->LoadPicture(startPicture, true);
+  m_startPicture.clear();
+  if (!shown) OnUpdateFrameTitle();
 }
 
 CMainFrame::~CMainFrame() = default;
@@ -262,7 +266,14 @@ void CMainFrame::OnBatch() {
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
   if (watched == m_batchPane && event->type() == QEvent::Close) {
+    // The pane's close box leaves batch mode as "Öffnen" does: after the same question.
+    if (m_bBatchMode && !m_bClosingBatchPane && ShowMessage(IDS_LEAVE_BATCH, MB_OKCANCEL) != IDOK) {
+      event->ignore();
+      return true;
+    }
     m_bBatchMode = false;
+    // No entry chosen, or several: no picture of the list stays behind the pane.
+    if (m_view->NothingToShow() || m_view->MultiSelection()) m_view->ForgetPicture();
     UpdateCommands();
   }
   return QMainWindow::eventFilter(watched, event);
@@ -444,7 +455,11 @@ void CMainFrame::OnFileOpen() {
 
 bool CMainFrame::OpenChosenFile(const std::string& path) {
   WriteSetting(Store(), "OpenFilePath", GetFolderOfPath(path));
-  if (m_bBatchMode) m_batchPane->close();
+  if (m_bBatchMode) {
+    m_bClosingBatchPane = true;
+    m_batchPane->close();
+    m_bClosingBatchPane = false;
+  }
   return m_view->LoadPicture(path, true);
 }
 

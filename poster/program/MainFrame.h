@@ -132,6 +132,8 @@ class CMainFrame : public QMainWindow {
   std::map<unsigned, QAction*> m_actions;
   int m_nThemeIndex = 8;
   bool m_bBatchMode = false;
+  // Set while the program closes the batch pane itself, having asked already.
+  bool m_bClosingBatchPane = false;
   std::string m_startPicture;
   // Set while a batch selection fills the dialogs: what they report then is the entry's own.
   bool m_bShowingBatchSelection = false;

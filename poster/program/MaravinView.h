@@ -50,6 +50,9 @@ class CMaravinView : public QWidget {
   // The batch list leaves nothing or several pictures to show.
   void ShowNothing();
   void ShowMultiSelection();
+  // A picture was refused, or the batch list left none: nothing of the one shown before
+  // stays (crop, panel, title), as at the start without a picture.
+  void ForgetPicture();
   // A scanned page becomes the picture; the file and the title stay as they were.
   bool LoadPictureFromScan(const QImage& scan);
   bool SavePicture(const std::string& path, const std::string& extension);
@@ -153,9 +156,6 @@ class CMaravinView : public QWidget {
   void ShowCropStep(int index);
   // A new picture (loaded or scanned): crop mode ends and the history is emptied.
   void TakeNewPicture();
-  // A picture was refused: nothing of the one shown before stays (crop, panel, title), as
-  // at the start without a picture.
-  void ForgetPicture();
   // The picture was turned clockwise by one or two quarters: every crop step and the
   // screen's copy (when it showed the picture before the turn) turn with it, so that the
   // crop and its history stay.

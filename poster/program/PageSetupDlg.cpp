@@ -152,6 +152,10 @@ void CPageSetupDlg::OnPageSetup() {
     return;
   }
   QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+  // The margins here are the program's own, inside the printable area, which already
+  // leaves out what the printer cannot print: the dialog offers them as they are, not
+  // raised to the printer's own.
+  printer.setFullPage(true);
   printer.setPageSize(QPageSize(QPageSize::PageSizeId(PageSizeIdForPaperCode(m_printer.paperCode))));
   printer.setPageOrientation(m_printer.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
   printer.setPageMargins(QMarginsF(m_page.marginLeft / 100.0, m_page.marginTop / 100.0, m_page.marginRight / 100.0,

@@ -416,6 +416,7 @@ class PosterRead {
 
 PictureRead ReadFileInBudget(const std::string& path, QImage& out, const std::shared_ptr<kv::PictureBudget>& budget) {
   out = QImage();
+  pixlane::ClearDecodeRefusal();
   {
     pixlane::FileBytes bytes;
     if (pixlane::ReadPictureFile(path, bytes)) return ReadWithOwnReaders(bytes.View(), out, kMaxPictureBytes);

@@ -763,6 +763,11 @@ void CMainWnd::OnMove(int x, int y) {
   RememberPlacement();
   PlaceNavigationBar();
   KeepToolWindowsWithWindow();
+  // Near the screen's edge the windows that went along may have been pushed onto the photo
+  // or onto each other: picture editing's windows step aside again, the photo's zoom kept.
+  if (MainWndAppMode() == APPMODE_EDIT_PICTURE)
+    if (auto* group = dynamic_cast<CEditPictureGroupWnd*>(GetEditPictureGroupWnd()))
+      group->KeepToolWindowsOffThePicture(false);
 }
 
 std::vector<CWnd*> CMainWnd::ShownToolWindows() const {

@@ -322,6 +322,8 @@ bool AddTemplateFamily(CMainWnd& main) {
   if (auto* pane = CommandsPane<CSelFamilyGroupWnd>(main, CMainWnd::kGroupSelFamily)) pane->SetCurrentItem(added);
   project->Initialize(-1, -1, nullptr);
   GiveCurrentUser(*project);
+  // Written as the family's first template, the new project holds nothing to save yet.
+  if (!master.empty()) project->SetModified(false);
   MakeCurrentProject(std::move(project));
   return true;
 }
@@ -787,8 +789,9 @@ void CMainWnd::OnFileOpen() {
   // changes nothing.
   CPrjType* fileType = nullptr;
   CKVCategory* fileCategory = nullptr;
-  if (!CXmlProject::ReadFileHeader(path, fileType, fileCategory) || !fileCategory) {
-    kv::shell::ShowNotAProject(path);
+  int tooMany = 0;
+  if (!CXmlProject::ReadFileHeader(path, fileType, fileCategory, &tooMany) || !fileCategory) {
+    kv::shell::ShowNotAProject(path, tooMany);
     return;
   }
   std::unique_ptr<CXmlProject> project = CPavrinoApp::LoadProjectFile(path);

@@ -664,8 +664,9 @@ void CPavrinoApp::OpenCommandLineProject(const std::string& named) {
   WriteLog("Start-up: project %s\n", path.c_str());
   CPrjType* type = nullptr;
   CKVCategory* category = nullptr;
-  if (!CXmlProject::ReadFileHeader(path, type, category) || !category) {
-    kv::shell::ShowNotAProject(path);
+  int tooMany = 0;
+  if (!CXmlProject::ReadFileHeader(path, type, category, &tooMany) || !category) {
+    kv::shell::ShowNotAProject(path, tooMany);
     return;
   }
   std::unique_ptr<CXmlProject> project = category->CreateEmptyProject();

@@ -73,39 +73,55 @@ BOOL CMultipagePrjCountDlg::OnInitDialog() {
 }
 
 BOOL CMultipagePrjCountDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
-  if (LOWORD(wParam) == IDC_COUNT && HIWORD(wParam) == EN_CHANGE) {
-    OnCountChanged();
+  // A count is typed a digit at a time: it is checked when the user leaves the box for
+  // another control of the dialog, or presses "Erstellen", never half-typed.
+  if (LOWORD(wParam) == IDC_COUNT && HIWORD(wParam) == EN_KILLFOCUS) {
+    CWnd* to = CWnd::GetFocus();
+    if (to && to != this && IsChild(to) && to->GetDlgCtrlID() != IDCANCEL) CheckTypedCount();
     return TRUE;
   }
   return CDialog::OnCommand(wParam, lParam);
 }
 
-void CMultipagePrjCountDlg::OnCountChanged() {
-  // Writing the count back changes the edit again: that change is ours.
-  if (m_bWritingCount) return;
+void CMultipagePrjCountDlg::OnVScroll(UINT code, UINT pos, CScrollBar* bar) {
+  // A click of the up-down control: the count it stepped to becomes even in the direction
+  // of the step, so that every click moves it by 2.
+  if (code == SB_THUMBPOSITION && !m_bWritingCount) WriteCount(EvenCount(m_nPageCount, int(pos)));
+  CDialog::OnVScroll(code, pos, bar);
+}
+
+void CMultipagePrjCountDlg::WriteCount(int count) {
+  m_nPageCount = count;
+  m_bWritingCount = true;
+  SetDlgItemText(IDC_COUNT, std::to_string(m_nPageCount));
+  m_spin.SetPos32(m_nPageCount);
+  m_bWritingCount = false;
+}
+
+bool CMultipagePrjCountDlg::CheckTypedCount() {
   const int previous = m_nPageCount;
-  if (previous < 1) return;
-  CWnd* edit = GetDlgItem(IDC_COUNT);
-  if (!edit) return;
-  const std::string text = edit->GetWindowText();
-  // An edit emptied on the way to a new number waits for it.
-  if (text.empty()) return;
-  // A count outside the range is reported, then moved into it.
-  UpdateData(TRUE);
+  const std::string text = GetDlgItemText(IDC_COUNT);
+  if (text == std::to_string(previous)) return true;
+  // A count that is no number or lies outside 4 to 100 is reported, then replaced by the
+  // even count nearest to it in the direction it was changed (the count before for no
+  // number at all).
+  const bool inRange = UpdateData(TRUE) != FALSE;
   int typed = previous;
   try {
     typed = std::stoi(text);
   } catch (...) {
     typed = previous;
   }
-  m_nPageCount = EvenCount(previous, typed);
-  m_bWritingCount = true;
-  edit->SetWindowText(std::to_string(m_nPageCount));
-  m_spin.SetPos32(m_nPageCount);
-  m_bWritingCount = false;
+  WriteCount(EvenCount(previous, typed));
+  return inRange;
 }
 
 void CMultipagePrjCountDlg::OnOK() {
-  if (!UpdateData(TRUE)) return;
+  // A count refused and replaced stays in the box for the user to see before the pages
+  // are made.
+  if (!CheckTypedCount()) {
+    GotoDlgCtrl(GetDlgItem(IDC_COUNT));
+    return;
+  }
   EndDialog(IDOK);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // "Anzahl Seiten": how many pages a book or newspaper made from a template gets. The
 // count is even, from 4 to 100; a typed count is moved to the even number in the
-// direction it was changed, so the up-down control steps by 2.
+// direction it was changed once the user leaves the box or presses "Erstellen", and the
+// up-down control steps by 2.
 #include "platform/ui/Dialog.h"
 #include "platform/ui/SpinButtonCtrl.h"
 
@@ -29,9 +30,13 @@ class CMultipagePrjCountDlg : public CDialog {
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void OnOK() override;
+  void OnVScroll(UINT code, UINT pos, CScrollBar* bar) override;
 
  private:
-  void OnCountChanged();
+  // Checks the count typed into the box (a message for one out of range) and writes the
+  // even count it becomes; false when it was refused.
+  bool CheckTypedCount();
+  void WriteCount(int count);
 
   const CXmlProject* m_pProject;
   int m_nPageCount = -1;

@@ -28,7 +28,11 @@ bool RouteProjectManagerCommand(CMainWnd* main, UINT id, bool probe) {
   return true;
 }
 
-void ShowNotAProject(const std::string& path) {
+void ShowNotAProject(const std::string& path, int tooManyObjects) {
+  if (tooManyObjects > 0) {
+    CBaseProject::ShowTooManyObjectsIn(path, tooManyObjects);
+    return;
+  }
   kv::ShowMessage(kv::Format("Die Datei \"%s\" kann nicht als Projekt geöffnet werden.", path.c_str()),
                   kv::MB_OK | kv::MB_ICONWARNING);
 }
@@ -57,8 +61,9 @@ void CMainWnd::OnProjectManager() {
   const std::string path = chosen->GetPathName();
   CPrjType* type = nullptr;
   CKVCategory* category = nullptr;
-  if (!CXmlProject::ReadFileHeader(path, type, category) || !category) {
-    kv::shell::ShowNotAProject(path);
+  int tooMany = 0;
+  if (!CXmlProject::ReadFileHeader(path, type, category, &tooMany) || !category) {
+    kv::shell::ShowNotAProject(path, tooMany);
     return;
   }
   // A modified project is offered for saving before another replaces it.

@@ -87,16 +87,27 @@ bool FinishCreation(CTemplatesView* view, UINT flags, const CPoint& clientPoint)
   return !created || !sheet || sheet->GetObjectIndex(created) >= 0;
 }
 
+// `object` put on the current side now, noted with the side's mark from before.
+CreatedObject NoteCreated(CDrawObj* object, bool sideWasModified) { return {object, sideWasModified}; }
+
+bool CurrentSideModified() {
+  const CXmlSheet* sheet = CTemplatesView::GetCurrentSheet();
+  return sheet && sheet->IsModified();
+}
+
 // Takes an object a tool just put on the side off it again. While the step that inserted
 // it is the newest, that step is undone and forgotten, so that no redo brings the object
-// back; after later steps it goes in a removal step of its own.
-void TakeBackNewObject(CTemplatesView* view, CDrawObj* object, const void* insertStep) {
+// back, and the side is as unchanged as it was before; after later steps it goes in a
+// removal step of its own.
+void TakeBackNewObject(CTemplatesView* view, const CreatedObject& created, const void* insertStep) {
+  CDrawObj* object = created.object;
   CXmlSheet* sheet = CTemplatesView::GetCurrentSheet();
   if (!object || !sheet || sheet->GetObjectIndex(object) < 0 || !g_pUndoManager) return;
   view->InvalidateDrawObj(object);
   if (g_pUndoManager->GetUndoList().GetTail() == insertStep) {
     g_pUndoManager->Undo(1);
     g_pUndoManager->ClearRedo();
+    if (!created.sideWasModified) sheet->SetModified(false);
     return;
   }
   g_pUndoManager->BeginGroup();
@@ -195,7 +206,8 @@ void CSheetCounterTool::OnLButtonDown(CTemplatesView* view, UINT flags, const CP
   CDrawTool::OnLButtonDown(view, flags, point);
   auto number = std::make_unique<CDrawSheetCounter>(ZeroFrameAt(view, point));
   CDrawObj* placed = number.get();
-  created_ = StartCreation(view, point, std::move(number)) ? placed : nullptr;
+  const bool wasModified = CurrentSideModified();
+  created_ = NoteCreated(StartCreation(view, point, std::move(number)) ? placed : nullptr, wasModified);
 }
 
 void CSheetCounterTool::OnMouseMove(CTemplatesView* view, UINT flags, const CPoint& point) {
@@ -207,7 +219,7 @@ void CSheetCounterTool::OnLButtonUp(CTemplatesView* view, UINT flags, const CPoi
   CSelectTool* select = TheSelectTool();
   if (LogicalPoint(view, point) == ButtonDownPoint()) select->OnLButtonDown(view, flags, ButtonDownPoint());
   CDrawObj* object = view->GetFirstSelected();
-  CDrawObj* created = std::exchange(created_, nullptr);
+  const CreatedObject created = std::exchange(created_, CreatedObject{});
   const void* insertStep = nullptr;
   if (dynamic_cast<CDrawSheetCounter*>(object) && g_pUndoManager) {
     if (object->IsTrackerShown() && !CommitTrackedFrame(view, object, true)) return;
@@ -218,7 +230,8 @@ void CSheetCounterTool::OnLButtonUp(CTemplatesView* view, UINT flags, const CPoi
   select->OnLButtonUp(view, flags, point);
   SetCurrentToolId(kSelectTool);
   // A new page number whose properties are cancelled does not stay on the side.
-  if (!view->OnObjectProperties() && created && created == object) TakeBackNewObject(view, created, insertStep);
+  if (!view->OnObjectProperties() && created.object && created.object == object)
+    TakeBackNewObject(view, created, insertStep);
 }
 
 // ---- polygon
@@ -304,7 +317,7 @@ void CPolyTool::FinishPolygon(CTemplatesView* view) {
 
 void CPolyTool::DropDegeneratePolygon(CTemplatesView* view) {
   if (!polygon_ || polygon_->GetHandleCount() >= 3) return;
-  TakeBackNewObject(view, polygon_, insertStep_);
+  TakeBackNewObject(view, NoteCreated(polygon_, true), insertStep_);
   insertStep_ = nullptr;
 }
 
@@ -380,7 +393,9 @@ void CTableTool::OnLButtonUp(CTemplatesView* view, UINT flags, const CPoint& poi
 }
 
 void CCrosswordsTool::OnLButtonDown(CTemplatesView* view, UINT flags, const CPoint& point) {
-  BeginPuzzle(view, flags, point, std::make_unique<CDrawCrosswords>(ZeroFrameAt(view, point)));
+  auto crosswords = std::make_unique<CDrawCrosswords>(ZeroFrameAt(view, point));
+  created_ = NoteCreated(crosswords.get(), CurrentSideModified());
+  BeginPuzzle(view, flags, point, std::move(crosswords));
 }
 
 void CCrosswordsTool::OnLButtonUp(CTemplatesView* view, UINT flags, const CPoint& point) {
@@ -411,7 +426,12 @@ void CCrosswordsTool::OnLButtonUp(CTemplatesView* view, UINT flags, const CPoint
   }
   TheSelectTool()->OnLButtonUp(view, flags, point);
   SetCurrentToolIdQuietly(kSelectTool);
-  if (crosswords) view->OnObjectProperties();
+  const CreatedObject created = std::exchange(created_, CreatedObject{});
+  if (!crosswords) return;
+  const void* insertStep = g_pUndoManager->GetUndoList().GetTail();
+  // Cancelled after "Übernehmen", the sheet has made the crossword the user's: it stays.
+  if (!view->OnObjectProperties() && created.object == crosswords && g_pUndoManager->GetUndoList().GetTail() == insertStep)
+    TakeBackNewObject(view, created, insertStep);
 }
 
 // ---- month calendar and year

@@ -82,6 +82,13 @@ class CPolyTool : public CDrawTool {
   HCURSOR drawingCursor_ = IDC_CROSS;
 };
 
+// An object a tool put on the side at its button-down, with the side's modified mark from
+// before: an object whose properties are cancelled goes again, and the side is as it was.
+struct CreatedObject {
+  CDrawObj* object = nullptr;
+  bool sideWasModified = false;
+};
+
 // Tool 21: a page number, sized like the shapes, as the table-like tools do it. Its
 // properties open at the button-up; cancelled, they take the new page number away again.
 class CSheetCounterTool : public CDrawTool {
@@ -92,8 +99,7 @@ class CSheetCounterTool : public CDrawTool {
   void OnMouseMove(CTemplatesView* view, UINT flags, const CPoint& point) override;
 
  private:
-  // The page number this tool put on the side at its button-down.
-  CDrawObj* created_ = nullptr;
+  CreatedObject created_;
 };
 
 // The tools of the puzzle objects: the cross cursor throughout. The button-down puts the
@@ -128,12 +134,17 @@ class CTableTool : public CPuzzleTool {
   void OnLButtonUp(CTemplatesView* view, UINT flags, const CPoint& point) override;
 };
 
-// Tool 20: a crossword of one word, whose answer grid is selected afterwards.
+// Tool 20: a crossword of one word, whose answer grid is selected afterwards. Its
+// properties open at the button-up; cancelled before anything was applied, they take the
+// new crossword away again.
 class CCrosswordsTool : public CPuzzleTool {
  public:
   CCrosswordsTool() : CPuzzleTool(kCrosswordsTool) {}
   void OnLButtonDown(CTemplatesView* view, UINT flags, const CPoint& point) override;
   void OnLButtonUp(CTemplatesView* view, UINT flags, const CPoint& point) override;
+
+ private:
+  CreatedObject created_;
 };
 
 // Tools 17 and 19, month calendars and year texts: created wherever the drag starts, also

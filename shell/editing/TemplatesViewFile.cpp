@@ -152,6 +152,8 @@ bool CTemplatesView::SaveProjectAs() {
       templateNamedProject_ = project;
       templateNamedPath_ = project->GetPathName();
       typedTemplateName_ = typed;
+      // What the editor shows is saved, in the new template: nothing is lost on leaving.
+      project->SetModified(false);
     }
   }
   // Any other name writes nothing.

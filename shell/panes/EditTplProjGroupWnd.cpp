@@ -225,6 +225,34 @@ std::vector<CRect> PlacesBesideSheet(const std::vector<CRect>& preferred, const 
   return places;
 }
 
+namespace {
+
+// The frame the window manager puts around a window with a caption: the caption above its
+// client area, a border around it.
+CRect FrameAround(const CWnd* wnd) {
+  if ((wnd->GetStyle() & WS_CAPTION) != WS_CAPTION) return CRect(0, 0, 0, 0);
+  const int border = GetSystemMetrics(SM_CXFRAME);
+  return CRect(border, GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYFRAME), border, border);
+}
+
+}  // namespace
+
+CRect ToolWindowOuterRect(CWnd* wnd) {
+  CRect client;
+  wnd->GetClientRect(&client);
+  wnd->ClientToScreen(&client);
+  const CRect frame = FrameAround(wnd);
+  return CRect(client.left - frame.left, client.top - frame.top, client.right + frame.right,
+               client.bottom + frame.bottom);
+}
+
+void MoveToolWindowTo(CWnd* wnd, const CPoint& topLeft) {
+  // A top-level window is placed by its client area.
+  const CRect frame = FrameAround(wnd);
+  wnd->SetWindowPos(nullptr, topLeft.x + frame.left, topLeft.y + frame.top, 0, 0,
+                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 bool MoveToolWindowsBeside(const std::vector<CWnd*>& tools, CWnd* viewWnd, CRect work, bool keepInView) {
   CRect view;
   viewWnd->GetClientRect(&view);
@@ -238,8 +266,8 @@ bool MoveToolWindowsBeside(const std::vector<CWnd*>& tools, CWnd* viewWnd, CRect
   std::vector<CRect> places, staying;
   for (CWnd* tool : tools) {
     if (!IsShownToolWindow(tool)) continue;
-    CRect rect, both;
-    tool->GetWindowRect(&rect);
+    const CRect rect = ToolWindowOuterRect(tool);
+    CRect both;
     both.IntersectRect(rect, view);
     // A window on one that stays moves too: none covers another.
     const bool onAnother = std::any_of(staying.begin(), staying.end(), [&rect](const CRect& other) {
@@ -260,19 +288,15 @@ bool MoveToolWindowsBeside(const std::vector<CWnd*>& tools, CWnd* viewWnd, CRect
     if (places[i].IsRectEmpty())
       placed = false;
     else
-      astray[i]->SetWindowPos(nullptr, places[i].left, places[i].top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      MoveToolWindowTo(astray[i], places[i].TopLeft());
   }
   return placed;
 }
 
 int ToolWindowMarginWidth(const std::vector<CWnd*>& tools) {
   int width = 0;
-  for (CWnd* tool : tools) {
-    if (!IsShownToolWindow(tool)) continue;
-    CRect rect;
-    tool->GetWindowRect(&rect);
-    width = std::max(width, int(rect.Width()) + 2 * kToolWindowGap);
-  }
+  for (CWnd* tool : tools)
+    if (IsShownToolWindow(tool)) width = std::max(width, int(ToolWindowOuterRect(tool).Width()) + 2 * kToolWindowGap);
   return width;
 }
 

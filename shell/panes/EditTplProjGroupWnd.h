@@ -251,4 +251,9 @@ bool MoveToolWindowsBeside(const std::vector<CWnd*>& tools, CWnd* view, CRect wo
 // The margin that the widest shown window of `tools` needs beside the work, gaps included;
 // 0 when none shows.
 int ToolWindowMarginWidth(const std::vector<CWnd*>& tools);
+// Where a tool window stands on the screen as the user sees it: with a caption ("Historie"
+// has one), the window manager's frame and caption around its client area as well.
+CRect ToolWindowOuterRect(CWnd* wnd);
+// Moves a tool window so that its outer rectangle begins at `topLeft` (screen coordinates).
+void MoveToolWindowTo(CWnd* wnd, const CPoint& topLeft);
 }  // namespace kv::shell

@@ -131,13 +131,13 @@ void CEditPictureGroupWnd::ShowHistoryDlg() {
   historyDlg_->ShowWindow(SW_SHOWNOACTIVATE);
 }
 
-void CEditPictureGroupWnd::KeepToolWindowsOffThePicture() {
+void CEditPictureGroupWnd::KeepToolWindowsOffThePicture(bool mayZoom) {
   CPictureView* view = GetPictureView();
   if (!view || !IsWindow(view->GetSafeHwnd()) || !view->IsWindowVisible()) return;
   const CRect placed = view->PictureRectToView(WholePicture(kv::photo::CurrentPictureProject()));
   const CPoint from = view->ViewToClient(placed.TopLeft()), to = view->ViewToClient(placed.BottomRight());
   const std::vector<CWnd*> tools = {drawToolWnd_, historyDlg_.get()};
-  if (kv::shell::MoveToolWindowsBeside(tools, view, CRect(from.x, from.y, to.x, to.y), true)) return;
+  if (kv::shell::MoveToolWindowsBeside(tools, view, CRect(from.x, from.y, to.x, to.y), true) || !mayZoom) return;
   // No margin beside the photo has room for them: the photo is shown whole a little
   // smaller, with room for the widest of them on either side, and they go there.
   const int margin = kv::shell::ToolWindowMarginWidth(tools);
@@ -152,25 +152,30 @@ void CEditPictureGroupWnd::KeepToolWindowsOffThePicture() {
   kv::shell::MoveToolWindowsBeside(tools, view, CRect(top.x, top.y, bottom.x, bottom.y), true);
 }
 
-void CEditPictureGroupWnd::KeepSparePhotos(size_t count) {
-  // The start picture, the original and a preview are what editing needs. A step leaves
-  // no preview, and the block of the original it replaced waits for the next preview (the
-  // next "Übernehmen" computes it into memory already touched); a photo's block kept beside
-  // all three would be a fourth, so it goes back to the system at once.
-  kv::ReleaseSparePictureBlocks(count);
+void CEditPictureGroupWnd::KeepSparePhotos() {
+  // The start picture, the original and a preview are what editing needs: three photos.
+  // A step leaves no preview, and the block of the original it replaced waits for the next
+  // preview (the next "Übernehmen" computes it into memory already touched). Until the
+  // first step the original is the start picture itself, so a preview replaced then is
+  // kept too: the second "Übernehmen" computes into it, where it would otherwise take
+  // fresh memory. A photo's block beyond the three goes back to the system at once.
+  constexpr size_t kPhotosWhileEditing = 3;
+  const CPictureProject* project = kv::photo::CurrentPictureProject();
+  const size_t held = project ? project->HeldPictureCount() : 0;
+  kv::ReleaseSparePictureBlocks(held < kPhotosWhileEditing ? kPhotosWhileEditing - held : 0);
 }
 
 void CEditPictureGroupWnd::KeepHistoryBesideTools() {
   if (!historyDlg_ || !historyDlg_->GetSafeHwnd() || !drawToolWnd_ || !IsWindow(drawToolWnd_->GetSafeHwnd()) ||
       !drawToolWnd_->IsWindowVisible())
     return;
-  CRect history, tools, overlap;
-  historyDlg_->GetWindowRect(&history);
-  drawToolWnd_->GetWindowRect(&tools);
+  const CRect history = kv::shell::ToolWindowOuterRect(historyDlg_.get());
+  const CRect tools = kv::shell::ToolWindowOuterRect(drawToolWnd_);
+  CRect overlap;
   if (!overlap.IntersectRect(history, tools)) return;
   // The history opens right of the tool window, at its own height, instead of under it.
   constexpr int kGap = 8;
-  historyDlg_->SetWindowPos(nullptr, tools.right + kGap, history.top, 0, 0, SWP_NOZORDER | SWP_NOSIZE | SWP_NOACTIVATE);
+  kv::shell::MoveToolWindowTo(historyDlg_.get(), CPoint(tools.right + kGap, history.top));
 }
 
 void CEditPictureGroupWnd::ToggleDrawToolWnd() {
@@ -256,7 +261,7 @@ void CEditPictureGroupWnd::ApplyCurrentTool() {
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
         WriteLog("Edit picture group: preview of \"%s\" computed at full size in %lld ms\n", effect->GetName().c_str(),
                  static_cast<long long>(ms.count()));
-        KeepSparePhotos(0);
+        KeepSparePhotos();
         if (effect->HasProgress())
           if (CXMLProgressCtrl* progress = GetProgressCtrl()) progress->SetPos(0);
       }
@@ -300,7 +305,7 @@ void CEditPictureGroupWnd::CommitOperation() {
   }
   if (!step) return;
   project->AddStep(std::move(step), std::move(result));
-  KeepSparePhotos(1);
+  KeepSparePhotos();
   committed_ = true;
   if (cropped) {
     SetCurrentEffTool(CEffTool::kRegion);

@@ -99,16 +99,17 @@ class CEditPictureGroupWnd : public CXMLGroupWnd {
 
   // The tool window and "Historie" move into a free margin of the picture view beside the
   // photo when they cover the photo or stand outside the view (on the effect list); called
-  // once the photo has its zoom.
-  void KeepToolWindowsOffThePicture();
+  // once the photo has its zoom. Without a margin wide enough, the photo is shown a little
+  // smaller to make one, unless `mayZoom` is false (the window is only being moved).
+  void KeepToolWindowsOffThePicture(bool mayZoom = true);
 
  private:
   void ShowHistoryDlg();
   // A history dialog that the tool window covers moves beside it.
   void KeepHistoryBesideTools();
-  // After a preview or a step: the blocks of the pictures let go are given back, all but
-  // the `count` let go last.
-  void KeepSparePhotos(size_t count);
+  // After a preview or a step: of the blocks of the pictures let go, as many are kept as
+  // the photo's pictures leave room for, the last let go first; the others go back.
+  void KeepSparePhotos();
 
   CDrawToolPictureWnd* drawToolWnd_ = nullptr;
   std::unique_ptr<CPictureOpHistoryDlg> historyDlg_;

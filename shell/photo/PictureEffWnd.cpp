@@ -13,6 +13,7 @@
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/GdiObjects.h"
 #include "platform/ui/PaintDC.h"
+#include "platform/ui/WaitCursor.h"
 #include "shell/app/InterfaceMgr.h"
 #include "shell/app/MainWnd.h"
 #include "shell/photo/EditPictureGroupWnd.h"
@@ -39,18 +40,6 @@ void ForwardKeyToPictureView(UINT vk, UINT repeat, UINT flags) {
 }
 
 bool IsStripRedEye(const CEffect& effect) { return kv::EqualsNoCase(effect.GetName(), kv::LoadString(kStrStripRedEye)); }
-
-// The wait cursor while the strip computes or previews.
-class StripWaitCursor {
- public:
-  StripWaitCursor() : previous_(SetCursor(LoadCursor(IDC_WAIT))) {}
-  ~StripWaitCursor() { SetCursor(previous_); }
-  StripWaitCursor(const StripWaitCursor&) = delete;
-  StripWaitCursor& operator=(const StripWaitCursor&) = delete;
-
- private:
-  HCURSOR previous_;
-};
 
 struct StripEyeTile {
   const char* resource;
@@ -288,7 +277,7 @@ void CPictureEffContainerWnd::Fill(CEffect* effect, const CPictureInfo* picture)
 }
 
 void CPictureEffContainerWnd::SelectTile(CPictureEffectWnd* tile) {
-  StripWaitCursor wait;
+  CWaitCursor wait;
   selected_ = tile;
   auto* frame = dynamic_cast<CPictureEffFrameWnd*>(GetParent());
   CEffect* effect = frame ? frame->GetEffect() : nullptr;
@@ -388,7 +377,7 @@ CPictureEffContainerWnd* CPictureEffFrameWnd::GetContainer() const {
 }
 
 void CPictureEffFrameWnd::SetEffect(CEffect* effect, const CPictureInfo* picture) {
-  StripWaitCursor wait;
+  CWaitCursor wait;
   effect_ = effect;
   if (CPictureEffContainerWnd* container = GetContainer()) container->Fill(effect, picture);
 }

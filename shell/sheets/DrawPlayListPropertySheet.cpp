@@ -217,9 +217,7 @@ const DialogTemplate kReadTemplate = WorkerProgressTemplate("Titel-Liste", "Die 
 
 // ---- track page -----------------------------------------------------------------------
 
-CPlayListObjectPropertyPage::CPlayListObjectPropertyPage() : CPropertyPage(IDD_PLAYLIST_TRACKS) {
-  CGridCtrl::RegisterWindowClass();
-}
+CPlayListObjectPropertyPage::CPlayListObjectPropertyPage() : CPropertyPage(IDD_PLAYLIST_TRACKS) {}
 
 void CPlayListObjectPropertyPage::NotifyChanged() {
   if (CPropertySheet* sheet = GetSheet()) sheet->SendMessage(WM_PLAYLISTPAGE_CHANGED, 0, 0);

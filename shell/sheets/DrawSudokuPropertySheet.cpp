@@ -9,6 +9,7 @@
 #include "platform/Text.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/ListBox.h"
+#include "platform/ui/WaitCursor.h"
 #include "puzzles/DrawSudoku.h"
 #include "puzzles/PuzzleCommands.h"
 #include "puzzles/Sudoku.h"
@@ -59,12 +60,14 @@ DialogTemplate SudokuLayoutTemplate() {
                             {IDC_SUDOKU_BORDER, "STATIC", "", 13, 130, 98, 52, SS_NOTIFY | WS_BORDER | WS_VISIBLE},
                             {0xFFFF, "STATIC", "Farbe:", 13, 190, 30, 8, kSudokuLabel},
                             {IDC_SUDOKU_BORDER_COLOR, "BUTTON", "", 45, 187, 66, 13, kSudokuColorButton},
-                            {0xFFFF, "STATIC", "Farbe", 123, 46, 40, 8, kSudokuLabel},
-                            {IDC_SUDOKU_TEXT_COLOR, "BUTTON", "", 165, 44, 66, 13, kSudokuColorButton},
-                            {0xFFFF, "STATIC", "Horizontal ausrichten", 123, 62, 84, 8, kSudokuLabel},
-                            {IDC_SUDOKU_HALIGN, "COMBOBOX", "", 123, 72, 84, 60, kSudokuDropList},
-                            {0xFFFF, "STATIC", "Vertikal ausrichten", 211, 62, 82, 8, kSudokuLabel},
-                            {IDC_SUDOKU_VALIGN, "COMBOBOX", "", 211, 72, 82, 60, kSudokuDropList},
+                            {0xFFFF, "BUTTON", "Eigenschaften", 119, 2, 177, 86, kSudokuGroup},
+                            {0xFFFF, "STATIC", "Farbe", 123, 40, 40, 8, kSudokuLabel},
+                            {IDC_SUDOKU_TEXT_COLOR, "BUTTON", "", 165, 38, 66, 13, kSudokuColorButton},
+                            {0xFFFF, "STATIC", "Horizontal ausrichten", 123, 55, 84, 8, kSudokuLabel},
+                            {IDC_SUDOKU_HALIGN, "COMBOBOX", "", 123, 65, 84, 60, kSudokuDropList},
+                            {0xFFFF, "STATIC", "Vertikal ausrichten", 211, 55, 82, 8, kSudokuLabel},
+                            {IDC_SUDOKU_VALIGN, "COMBOBOX", "", 211, 65, 82, 60, kSudokuDropList},
+                            {0xFFFF, "BUTTON", "Stil", 119, 90, 177, 24, kSudokuGroup},
                             {IDC_SUDOKU_SHOWSOLVED, "BUTTON", "Lösung anzeigen", 123, 196, 170, 10,
                              BS_AUTOCHECKBOX | WS_VISIBLE | WS_TABSTOP},
                             // The object choice the page shares with other layouts; hidden here.
@@ -76,8 +79,17 @@ DialogTemplate SudokuLayoutTemplate() {
                             {IDC_SUDOKU_OBJECT_TEXT, "BUTTON", "Text...", 237, 180, 50, 12,
                              BS_PUSHBUTTON | WS_VISIBLE | WS_TABSTOP},
                         }};
-  // Face, size, style and effects from (123, 4): the effect group ends at 158.
-  for (const DialogItem& item : kv::dayformat::FontItems(123, 4)) layout.items.push_back(item);
+  // Face and size head "Eigenschaften"; bold, italic and underline go into "Stil" below
+  // it, and the effects below that (their group ends at 182).
+  constexpr short kFontTop = 12;
+  for (DialogItem item : kv::dayformat::FontItems(123, kFontTop)) {
+    const int row = item.y - kFontTop;
+    if (row >= 88)
+      item.y = short(item.y + 16);
+    else if (row >= 28)
+      item.y = 101;
+    layout.items.push_back(item);
+  }
   return layout;
 }
 
@@ -310,6 +322,9 @@ BOOL CDrawSudokuObjectPage::OnInitDialog() {
   CPropertyPage::OnInitDialog();
   m_grid.SubclassDlgItem(IDC_SUDOKU_PREVIEW, this);
   m_grid.SetEditable(false);
+  // Every row and column is one of the puzzle's: none is a header.
+  m_grid.SetFixedRowCount(0);
+  m_grid.SetFixedColumnCount(0);
   return FillControls() ? TRUE : FALSE;
 }
 
@@ -389,6 +404,7 @@ void CDrawSudokuObjectPage::ShowSudoku(int index) {
 }
 
 void CDrawSudokuObjectPage::OnNew() {
+  CWaitCursor wait;
   CSudokuObject* list = m_pSudoku ? m_pSudoku->GetSudoku() : nullptr;
   CComboBox* sizes = SudokuCombo(this, IDC_SUDOKU_SIZE);
   const int sizeRow = sizes->GetCurSel();

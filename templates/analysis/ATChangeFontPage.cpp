@@ -55,10 +55,7 @@ std::string CutFaceName(std::string text) {
 
 }  // namespace
 
-CATChangeFontPage::CATChangeFontPage() : CPropertyPage(IDD_AT_CHANGE_FONT) {
-  // The dialog template names the grid's class: it must be known before the page is made.
-  CGridCtrl::RegisterWindowClass();
-}
+CATChangeFontPage::CATChangeFontPage() : CPropertyPage(IDD_AT_CHANGE_FONT) {}
 
 void CATChangeFontPage::DoDataExchange(CDataExchange* dx) {
   CPropertyPage::DoDataExchange(dx);

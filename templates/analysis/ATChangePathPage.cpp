@@ -44,7 +44,7 @@ const kv::DialogTemplateRegistration kChangePathRegistration(IDD_AT_CHANGE_PATH,
 
 }  // namespace
 
-CATChangePathPage::CATChangePathPage() : CPropertyPage(IDD_AT_CHANGE_PATH) { CGridCtrl::RegisterWindowClass(); }
+CATChangePathPage::CATChangePathPage() : CPropertyPage(IDD_AT_CHANGE_PATH) {}
 
 void CATChangePathPage::DoDataExchange(CDataExchange* dx) {
   CPropertyPage::DoDataExchange(dx);

@@ -51,10 +51,7 @@ StringList& CATChangeTextPage::FindResult::Entry(const std::string& key) {
   return entries_[found->second].second;
 }
 
-CATChangeTextPage::CATChangeTextPage() : CPropertyPage(IDD_AT_CHANGE_TEXT) {
-  // The dialog template names the grid's class: it must be known before the page is made.
-  CGridCtrl::RegisterWindowClass();
-}
+CATChangeTextPage::CATChangeTextPage() : CPropertyPage(IDD_AT_CHANGE_TEXT) {}
 
 void CATChangeTextPage::DoDataExchange(CDataExchange* dx) {
   CPropertyPage::DoDataExchange(dx);

@@ -54,10 +54,7 @@ const kv::DialogTemplateRegistration kCheckMonthFontRegistration(IDD_CHECK_MONTH
 
 }  // namespace
 
-CCheckMonthFontDlg::CCheckMonthFontDlg(CWnd* parent) : CDialog(IDD_CHECK_MONTH_FONT, parent) {
-  // The dialog template names the grid's class: it must be known before the dialog is made.
-  CGridCtrl::RegisterWindowClass();
-}
+CCheckMonthFontDlg::CCheckMonthFontDlg(CWnd* parent) : CDialog(IDD_CHECK_MONTH_FONT, parent) {}
 
 void CCheckMonthFontDlg::DoDataExchange(CDataExchange* dx) {
   CDialog::DoDataExchange(dx);

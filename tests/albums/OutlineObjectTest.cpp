@@ -216,7 +216,7 @@ TEST_F(OutlineObjectTest, ThePaintBucketFillsAreasAndAsksBeforeRecolouringTheLin
     EXPECT_EQ(scaled.Pixel(207, 105), lineOnly ? kv::test::kWhite : red);
     EXPECT_EQ(scaled.Pixel(201, 101), kv::test::kWhite);
     outline->UpdateMask();
-    const CPictureInfo* mask = outline->GetMask();
+    const CPictureInfo* mask = kv::test::MadeMask(*outline);
     ASSERT_NE(mask, nullptr);
     EXPECT_EQ(MaskValue(*mask, 1, 1), 0xFF);
     EXPECT_EQ(MaskValue(*mask, 3, 2), lineOnly ? 0 : 0xFF);

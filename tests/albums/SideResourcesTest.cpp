@@ -431,4 +431,39 @@ TEST_F(SideResourcesTest, PhotosRefusedForTheirSizeOrPathAreNamedWithoutBeingRea
   EXPECT_EQ(named, expected);
 }
 
+// A card whose photo names a path in the photo folder that leads out of it (relpath
+// "true", "..\..\"): the photo is not read, but the card is asked about as for a missing
+// photo, naming it, and saved again it keeps the reference as it was.
+TEST_F(SideResourcesTest, APhotoWhosePathLeadsOutOfItsFolderIsNamedAndKept) {
+  for (const std::string url : {"\\..\\..\\..\\..\\..\\..\\..\\..\\etc\\passwd", "/../../../../../../../../etc/passwd"}) {
+    SCOPED_TRACE(url);
+    auto made = Project(1);
+    auto item = ItemAt<CPictureKVObj>(url);
+    item->SetRelativePath(true);
+    made->GetSheet(0)->AddObject(std::make_unique<CDrawPicture>(CRect(0, 0, 40, 40), std::move(item)), true);
+    const std::string path = Base("karte.kvp");
+    ASSERT_TRUE(made->SaveAs(path, false, false));
+
+    kv::MessageRecorder messages;
+    messages.QueueAnswer(kv::IDYES);
+    CXmlProject opened;
+    opened.SetCategory(&category_);
+    EXPECT_TRUE(opened.Load(path, true, false));
+    ASSERT_EQ(messages.Texts().size(), 1u) << "no question";
+    EXPECT_NE(messages.Texts()[0].find("Nicht geladen:\n" + url), std::string::npos) << messages.Texts()[0];
+    auto* picture = dynamic_cast<CDrawPicture*>(opened.GetSheet(0)->GetObjectAt(0));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(picture->GetItem() == nullptr || !picture->GetItem()->IsDataLoaded());
+
+    ASSERT_TRUE(opened.SaveAs(Base("wieder.kvp"), false, false));
+    CXmlProject again;
+    again.SetCategory(&category_);
+    messages.QueueAnswer(kv::IDYES);
+    EXPECT_TRUE(again.Load(Base("wieder.kvp"), true, false));
+    ASSERT_EQ(messages.Texts().size(), 2u) << "the saved card lost the photo's reference";
+    EXPECT_EQ(messages.Texts()[1], messages.Texts()[0]);
+  }
+}
+
 }  // namespace
+

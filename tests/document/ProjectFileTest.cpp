@@ -1,6 +1,8 @@
 // The project file: saving and loading back, older files, damaged files, read-only
 // files, and what reading and thumbnails must never change.
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 #include <sys/stat.h>
 #include <zip.h>
 
@@ -505,6 +507,24 @@ TEST(ProjectFile, AFileChangedSinceTheProjectReadOrWroteItIsToldApart) {
   EXPECT_TRUE(messages.Messages().empty()) << messages.Texts().front();
 }
 
+// A project saved under a name as long as the folder takes (246 bytes and ".kdp", 250 on
+// most systems) saves without a word and opens again.
+TEST(ProjectFile, ANameAsLongAsTheFolderTakesSavesAndOpens) {
+  TestCategory category(1, false);
+  kv::MessageRecorder messages;
+  TempDir dir;
+  const long longest = ::pathconf(dir.Path().c_str(), _PC_NAME_MAX);
+  ASSERT_GT(longest, 10);
+  const fs::path path = dir / (std::string(size_t(longest) - 9, 'K') + ".kdp");
+  CXmlProject project(&category);
+  project.SetTitle("Lang");
+  EXPECT_TRUE(project.SaveAs(path.string(), true, false));
+  EXPECT_TRUE(messages.Messages().empty()) << messages.Texts().front();
+  CXmlProject opened(&category);
+  ASSERT_TRUE(opened.Load(path.string(), false, true));
+  EXPECT_EQ(opened.GetTitle(), "Lang");
+}
+
 // A project with as many objects as one can hold saves and opens again; a file with one
 // more (the member of a group counts as one) is refused when it is opened, in German, and
 // leaves the project as it was.
@@ -561,6 +581,87 @@ TEST(ProjectFile, AProjectAtTheObjectLimitSavesAndOpensAndOneMoreIsRefused) {
                                                        "Objekte, ein Projekt höchstens 20.000. Entfernen Sie Objekte "
                                                        "und speichern Sie dann."});
   EXPECT_EQ(kv::test::ReadFile(saved), before);
+}
+
+// A file with more objects than a project can hold is refused with the object limit's
+// message whatever the size of its index: beyond the read limit (100,000 objects as the
+// program writes them, an index of some 65 MB) or within it but beyond the parser's limit
+// on elements (2,100,000 bare objects). The objects are counted as the index streams by,
+// so the refusal takes little memory. An index beyond the read limit that holds few objects
+// is still a damaged file.
+TEST(ProjectFile, AFileBeyondTheObjectLimitIsRefusedForItsObjectsWhateverTheSizeOfItsIndex) {
+  TestCategory category(1, false);
+  TempDir dir;
+  // The objects as a save writes them.
+  std::string written;
+  {
+    CXmlProject shapes(&category);
+    kv::test::FillWithShapes(shapes);
+    const fs::path saved = dir / "formen.kvp";
+    ASSERT_TRUE(shapes.SaveAs(saved.string(), false, false));
+    const std::string index = EntryOf(saved, "index.xml");
+    const size_t first = index.find("<object "), last = index.rfind("</object>");
+    ASSERT_NE(first, std::string::npos);
+    written = index.substr(first, last + 9 - first);
+  }
+  const int perText = static_cast<int>(kv::test::CountOf(written, "<object "));
+  ASSERT_EQ(100000 % perText, 0);
+  struct Case {
+    const char* name;
+    std::string objects;  // written `times` times
+    int times;
+    bool beyondReadLimit;
+    int tooMany;  // 0: a damaged file
+    std::string told;
+  };
+  const Case cases[] = {
+      {"100000", written, 100000 / perText, true, 100000,
+       "kann nicht geöffnet werden: es enthält 100.000 Objekte, ein Projekt höchstens 20.000."},
+      {"2100000", "<object/>", 2100000, false, 2100000,
+       "kann nicht geöffnet werden: es enthält 2.100.000 Objekte, ein Projekt höchstens 20.000."},
+      {"lang", "<object type=\"text\" comment=\"" + std::string(400000, 'x') + "\"/>", 100, true, 0,
+       "kann nicht geöffnet werden. Die Datei ist beschädigt oder kein Projekt."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = dir / (std::string(c.name) + ".kvp");
+    {
+      const std::string frame = Index("<SHEETS><SHEET unitId=\"0\"><PAGES><page><objects>@</objects></page></PAGES>"
+                                      "</SHEET></SHEETS>");
+      std::vector<kv::ZipEntryData> entries{{"index.xml", {}}};
+      std::string& index = entries[0].bytes;
+      index.reserve(frame.size() + c.objects.size() * size_t(c.times));
+      index = frame.substr(0, frame.find('@'));
+      for (int i = 0; i < c.times; ++i) index += c.objects;
+      index += frame.substr(frame.find('@') + 1);
+      EXPECT_EQ(entries[0].bytes.size() > size_t{32} << 20, c.beyondReadLimit) << entries[0].bytes.size();
+      ASSERT_TRUE(kv::WriteZipArchive(file, entries));
+    }
+    kv::MessageRecorder messages;
+    CXmlProject refused(&category);
+    refused.SetTitle("Unberührt");
+    EXPECT_FALSE(refused.Load(file.string(), false, false));
+    EXPECT_EQ(refused.GetTitle(), "Unberührt");
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Das Projekt \"" + file.string() + "\" " + c.told});
+    // What the opening screens read first tells the same.
+    CPrjType* type = nullptr;
+    CKVCategory* found = nullptr;
+    int tooMany = -1;
+    EXPECT_FALSE(CXmlProject::ReadFileHeader(file.string(), type, found, &tooMany));
+    EXPECT_EQ(tooMany, c.tooMany);
+  }
+  // The largest index, refused in a process of its own: its text is never held.
+  const fs::path largest = dir / "100000.kvp";
+  double grownMb = 0;
+  EXPECT_TRUE(kv::test::RunInChild(
+      [&] {
+        int tooMany = 0;
+        CPrjType* type = nullptr;
+        CKVCategory* found = nullptr;
+        return !CXmlProject::ReadFileHeader(largest.string(), type, found, &tooMany) && tooMany == 100000;
+      },
+      grownMb));
+  EXPECT_LT(grownMb, 16.0) << "MB the refusal of a 65 MB index took";
 }
 
 TEST(ProjectFile, ThumbnailsAndListsNeverWriteTheFile) {

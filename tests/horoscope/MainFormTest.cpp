@@ -1347,6 +1347,29 @@ TEST_F(RorevuveForm, EveryReadingAsTheFirstGivesTheWheelItsHoverTexts) {
   }
 }
 
+// The labels of "A" and "MC" have no text file behind them: a click on them edits nothing
+// and says nothing. A body's label opens its texts as before.
+TEST_F(RorevuveForm, AClickOnTheLabelOfAOrMCOpensNothingAndSaysNothing) {
+  auto form = OpenFormWithWheel();
+  int offered = 0;
+  form->editTextBlock = [&](std::vector<std::string>&) {
+    ++offered;
+    return false;
+  };
+  kv::MessageRecorder messages;
+  for (const int region : {10, 11}) {
+    SCOPED_TRACE(region);
+    ASSERT_TRUE(HoverOver(*form, region));
+    form->Label8Click();
+    EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
+    EXPECT_EQ(offered, 0);
+  }
+  ASSERT_TRUE(HoverOver(*form, 0));
+  form->Label8Click();
+  EXPECT_TRUE(messages.Texts().empty());
+  EXPECT_EQ(offered, 1);
+}
+
 TEST_F(RorevuveForm, HoverShowsEveryRegionsTextAndAClickEditsTheirSources) {
   auto form = OpenFormWithWheel();
   // A body picture that no other region touches, and an aspect label laid over it: both

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -74,6 +75,25 @@ pid_t StartRorevuve(const fs::path& dir, const std::string& display, const std::
   env["ASAN_OPTIONS"] = "detect_leaks=0";
   ShowOnDisplay(env, display);
   return Spawn({(kv::test::BinDir() / "rorevuve").string()}, Environment(env), dir / "output.txt");
+}
+
+// The main form, its X id and its top-left corner on the screen, once the star field shows
+// (the readings take clicks from then on); an empty id when it did not come.
+struct ShownForm {
+  std::string window;
+  int left = 0, top = 0;
+};
+ShownForm WaitForForm(const std::string& display, pid_t pid, const fs::path& picture) {
+  ShownForm form;
+  const std::string window = WaitForWindow(display, "^Quenmark - Ihr Rorevuve$", pid, kProcessTimeoutMs);
+  const std::string geometry = window.empty() ? std::string()
+                                              : kv::test::RunCommand("DISPLAY=" + display +
+                                                                     " xdotool getwindowgeometry --shell " + window);
+  std::smatch m;
+  if (!std::regex_search(geometry, m, std::regex("X=(\\d+)\\s+Y=(\\d+)"))) return form;
+  const int left = std::stoi(m[1]), top = std::stoi(m[2]);
+  if (!WaitForStarField(display, picture, left + 600, top + 410)) return form;
+  return {window, left, top};
 }
 
 TEST(RorevuveProcess, ShowsAReadingOnAnXServerAndClosesWithCodeZero) {
@@ -156,13 +176,10 @@ TEST(RorevuveProcess, UntickedWordProcessorOpensNoSaveDialog) {
   const fs::path reading = dir / "home" / "data" / "Feldmoor" / "Quivra" / "deutung.rtf";
   const auto alive = [&] { return ::kill(pid, 0) == 0; };
 
-  const std::string window = WaitForWindow(x.Display(), "^Quenmark - Ihr Rorevuve$", pid, kProcessTimeoutMs);
-  ASSERT_FALSE(window.empty()) << kv::test::ReadFile(dir / "output.txt");
-  const std::string geometry = kv::test::RunCommand(xdotool + "getwindowgeometry --shell " + window);
-  std::smatch m;
-  ASSERT_TRUE(std::regex_search(geometry, m, std::regex("X=(\\d+)\\s+Y=(\\d+)"))) << geometry;
-  const int left = std::stoi(m[1]), top = std::stoi(m[2]);
-  ASSERT_TRUE(WaitForStarField(x.Display(), dir / "stars.png", left + 600, top + 410));
+  const ShownForm form = WaitForForm(x.Display(), pid, dir / "stars.png");
+  ASSERT_FALSE(form.window.empty()) << kv::test::ReadFile(dir / "output.txt");
+  const std::string& window = form.window;
+  const int left = form.left, top = form.top;
 
   // "Charakterdeutung" with the switch on: the word processor's file is asked for.
   click(left + 60, top + 193);
@@ -321,6 +338,74 @@ TEST(RorevuveProcess, ThePrintedBiorhythmFillsThePageAndItsDayNumbersStandApart)
                   fs::copy_options::overwrite_existing);
     fs::remove(job);
   }
+}
+
+// The wheel after "Charakterdeutung" and "Grafik": the hover label of "A" clicked opens
+// nothing and says nothing; the label of a body clicked opens "Text anpassen".
+TEST(RorevuveProcess, TheLabelOfAOpensNothingAndABodysLabelOpensItsText) {
+  if (!fs::exists(kv::test::BinDir() / "rorevuve")) GTEST_SKIP() << "the program is not built";
+  if (!kv::test::HaveCommand("import") || !kv::test::HaveCommand("xdotool"))
+    GTEST_SKIP() << "ImageMagick's import and xdotool are needed";
+  kv::test::TempDir dir;
+  VirtualDisplay x(1024, 768, dir / "xvfb.txt");
+  if (x.Display().empty()) GTEST_SKIP() << "no X server: " << kv::test::ReadFile(dir / "xvfb.txt");
+  const std::string birth = BirthSettings();
+  ASSERT_FALSE(birth.empty());
+  const pid_t pid = StartRorevuve(dir.Path(), x.Display(), birth);
+  ProcessReaper reaper{pid};
+  const std::string xdotool = "DISPLAY=" + x.Display() + " xdotool ";
+  const ShownForm form = WaitForForm(x.Display(), pid, dir / "stars.png");
+  ASSERT_FALSE(form.window.empty()) << kv::test::ReadFile(dir / "output.txt");
+  const std::string& window = form.window;
+  const int left = form.left, top = form.top;
+  ClickAt(x.Display(), left + 60, top + 193);  // "Charakterdeutung"
+  const fs::path reading = dir / "home" / "data" / "Feldmoor" / "Quivra" / "deutung.rtf";
+  ASSERT_TRUE(WaitForText(reading, "\\rtf1", kProcessTimeoutMs, [&] { return ::kill(pid, 0) == 0; }));
+  ClickAt(x.Display(), left + 221, top + 193);  // "Grafik"
+  const fs::path artefacts = kv::test::BinDir().parent_path() / "artefacts";
+  fs::create_directories(artefacts);
+  const fs::path screen = dir / "screen.png";
+  // The wheel is drawn once the picture's white shows where the star field was.
+  ASSERT_TRUE(WaitForScreen(x.Display(), screen, [&] { return PixelOf(screen, left + 450, top + 420) == "255,255,255"; },
+                            kProcessTimeoutMs));
+  // The hover label, yellow, opens at the pointer and reaches right and down from it.
+  const auto labelAt = [&](int px, int py) {
+    return WaitForScreen(x.Display(), screen, [&] {
+      return PixelOf(screen, px + 12, py + 6) == "255,255,0" && PixelOf(screen, px + 40, py + 6) == "255,255,0";
+    }, kProcessTimeoutMs);
+  };
+  const auto shownWindows = [&] {
+    std::set<std::string> ids;
+    std::istringstream shown(OutputOf(xdotool + "search --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null"));
+    for (std::string id; std::getline(shown, id);)
+      if (!id.empty()) ids.insert(id);
+    return ids;
+  };
+  const std::set<std::string> shownBefore = shownWindows();
+  // "A" at the wheel's left end: its label clicked asks nothing, opens nothing.
+  const QPoint mark(left + 265, top + 191);
+  RunXdotool(x.Display(), PointerTo(mark.x(), mark.y()));
+  ASSERT_TRUE(labelAt(mark.x(), mark.y())) << "no label over \"A\"";
+  GrabScreen(x.Display(), artefacts / "rorevuve-label-1-a.png");
+  ClickAt(x.Display(), mark.x() + 20, mark.y() + 6);
+  // A body's label: its click opens "Text anpassen", and nothing came before it.
+  const QPoint mars(left + 352, top + 77);
+  RunXdotool(x.Display(), PointerTo(mars.x(), mars.y()));
+  ASSERT_TRUE(labelAt(mars.x(), mars.y())) << "no label over Mars";
+  ClickAt(x.Display(), mars.x() + 20, mars.y() + 6);
+  const std::string editor = WaitForWindow(x.Display(), "^Text anpassen$", pid, kProcessTimeoutMs);
+  GrabScreen(x.Display(), artefacts / "rorevuve-label-2-editor.png");
+  ASSERT_FALSE(editor.empty()) << "the body's label opened no \"Text anpassen\"\n" << kv::test::ReadFile(dir / "output.txt");
+  for (const std::string& id : shownWindows())
+    if (id != editor && !shownBefore.count(id))
+      ADD_FAILURE() << "another window came: \"" << OutputOf(xdotool + "getwindowname " + id) << "\"";
+  PressIn(x.Display(), editor, "Escape");
+  ASSERT_TRUE(WaitForWindowGone(x.Display(), "^Text anpassen$", kProcessTimeoutMs));
+  ASSERT_TRUE(SendCloseRequest(x.Display(), std::stoul(window)));
+  const auto code = WaitExit(pid, kProcessTimeoutMs);
+  ASSERT_TRUE(code.has_value()) << "the program did not end";
+  EXPECT_EQ(*code, 0) << kv::test::ReadFile(dir / "output.txt");
+  reaper.pid = -1;
 }
 
 }  // namespace

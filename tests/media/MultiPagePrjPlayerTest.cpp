@@ -38,7 +38,12 @@ struct Canvas {
   bool IsBackground(int x, int y) const { return dc.GetPixel(x, y) == kBackground; }
   // The view's pixels, top row first.
   std::vector<uint32_t> Pixels() const {
-    std::vector<uint32_t> pixels(size_t(kView.cx) * kView.cy);
+    std::vector<uint32_t> pixels;
+    return ReadPixels(pixels) ? pixels : std::vector<uint32_t>();
+  }
+  // The same into `pixels`, whose memory serves again frame after frame.
+  bool ReadPixels(std::vector<uint32_t>& pixels) const {
+    pixels.resize(size_t(kView.cx) * kView.cy);
     BITMAPINFOHEADER format{};
     format.biSize = sizeof format;
     format.biWidth = kView.cx;
@@ -46,18 +51,19 @@ struct Canvas {
     format.biPlanes = 1;
     format.biBitCount = 32;
     format.biCompression = BI_RGB;
-    if (bitmap.GetDIBits(0, kView.cy, pixels.data(), format) != kView.cy) return {};
-    return pixels;
+    return bitmap.GetDIBits(0, kView.cy, pixels.data(), format) == kView.cy;
   }
-  // A fingerprint of the pixels of `part` of the view (all of it by default).
+  // A fingerprint of the pixels of `part` of the view (all of it by default): of its rows
+  // one after the other, which for whole rows lie so already.
   size_t Fingerprint(const CRect& part = CRect(CPoint(0, 0), kView)) const {
-    const std::vector<uint32_t> pixels = Pixels();
-    if (pixels.empty()) return 0;
+    if (!ReadPixels(pixels_)) return 0;
+    const auto bytesAt = [this](int x, int y) { return reinterpret_cast<const char*>(&pixels_[size_t(y) * kView.cx + x]); };
+    const size_t rowBytes = size_t(part.Width()) * sizeof(uint32_t);
+    if (part.Width() == kView.cx) return std::hash<std::string_view>()(std::string_view(bytesAt(0, part.top), rowBytes * size_t(part.Height())));
     std::string rows;
-    for (int y = part.top; y < part.bottom; ++y)
-      rows.append(reinterpret_cast<const char*>(&pixels[size_t(y) * kView.cx + part.left]),
-                  size_t(part.Width()) * sizeof(uint32_t));
-    return std::hash<std::string>()(rows);
+    rows.reserve(rowBytes * size_t(part.Height()));
+    for (int y = part.top; y < part.bottom; ++y) rows.append(bytesAt(part.left, y), rowBytes);
+    return std::hash<std::string_view>()(rows);
   }
   // The first row from the top of column x that is not background; -1 for none.
   int TopOf(int x) const {
@@ -74,6 +80,7 @@ struct Canvas {
   CDC dc;
   CBitmap bitmap;
   CBitmap* old = nullptr;
+  mutable std::vector<uint32_t> pixels_;
 };
 
 // Gives each side its own background and a mark near its top left corner, so that a

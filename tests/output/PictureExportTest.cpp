@@ -509,6 +509,42 @@ TEST_F(PictureExportTest, PictureExportAsksBeforeReplacingAndSaysWhenItWroteNoth
             "TIFF 1240 x 1754 150");
 }
 
+// An HTML export into a folder that holds an earlier one (of any project: the page and
+// its pictures have fixed names) asks before it replaces those files: No keeps them, Yes
+// writes them anew.
+TEST_F(PictureExportTest, HtmlExportAsksBeforeReplacingAnEarlierExport) {
+  CExportMgr exports;
+  PictureExportCategory a4(CSize(2100, 2970), {100}, false);
+  CXmlProject project(&a4);
+  PaintSide(project.GetPage(0)->GetSheet(0));
+  const fs::path folder = dir_ / "frueher";
+  fs::create_directories(folder);
+  const fs::path page = folder / "index.htm", picture = folder / "image_1_1.jpg", other = folder / "image_9_1.jpg";
+  for (const fs::path& file : {page, picture, other}) kv::test::WriteFile(file, "alt");
+
+  CHtmlExportDlg dialog(&project);
+  WithDialog([&](CDialog& shown) {
+    shown.SetDlgItemText(IDC_EXPORT_TARGET, folder.string());
+    shown.SetDlgItemText(IDC_EXPORT_PERCENT, "10");
+    messages_.QueueAnswer(IDNO);
+    Press(shown, IDC_EXPORT_START);
+    ASSERT_EQ(messages_.Texts().size(), 1u);
+    EXPECT_EQ(messages_.Texts()[0], "Im Export-Verzeichnis gibt es diese Dateien schon:\n\n- " + page.string() +
+                                        "\n- " + picture.string() + ".\n\nSollen sie ersetzt werden?");
+    EXPECT_FALSE(shown.GetDlgItem(IDC_EXPORT_SHOW_HTML)->IsWindowEnabled());
+    messages_.Clear();
+
+    messages_.QueueAnswer(IDYES);
+    messages_.QueueAnswer(IDNO);  // the page is not shown
+    Press(shown, IDC_EXPORT_START);
+    ASSERT_EQ(messages_.Texts().size(), 2u);
+    EXPECT_EQ(messages_.Texts()[1], "Die HTML-Datei wurde erfolgreich erzeugt. Soll diese nun angezeigt werden?");
+  });
+  dialog.DoModal();
+  for (const fs::path& file : {page, picture, other})
+    EXPECT_EQ(kv::test::ReadFile(file) == "alt", file == other) << file;
+}
+
 TEST_F(PictureExportTest, HtmlDialogShowsTheRenderedSizeAndOpensThePage) {
   int shellResult = kv::kShellStarted;
   std::vector<std::string> opened;

@@ -269,6 +269,7 @@ TEST(DrawObjCopies, CloneCopyFromAndTheirLimits) {
   EXPECT_EQ(loose->GetId(), 17);
   EXPECT_TRUE(loose->IsKindOf(RUNTIME_CLASS(CSampleRect)));
   ExpectSameStoredFields(obj, *loose);
+  loose->EnsureMask();
   ASSERT_NE(loose->GetMask(), nullptr);
   EXPECT_TRUE(loose->IsShadowDirty());
 

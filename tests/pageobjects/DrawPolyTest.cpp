@@ -78,12 +78,13 @@ TEST(DrawPolyDrag, MovingThePolygonTranslatesItsVerticesAndKeepsTheMask) {
   CanvasView view(canvas);
   auto poly = Polygon({{0, 0}, {100, 0}, {50, 80}});
   poly->PrepareContent();
-  const CPictureInfo* mask = poly->GetMask();
+  const CPictureInfo* mask = kv::test::MadeMask(*poly);
   ASSERT_NE(mask, nullptr);
   poly->SetTrackRect(CRect(30, 20, 130, 100), &view);
   poly->CommitTrackRect();
   EXPECT_EQ(Vertices(poly->GetPoints()), std::vector<CPoint>({{30, 20}, {130, 20}, {80, 100}}));
   EXPECT_EQ(poly->GetRect(), CRect(30, 20, 130, 100));
+  EXPECT_FALSE(poly->IsMaskDeferred());
   EXPECT_EQ(poly->GetMask(), mask);
 
   // Moving one vertex is a new shape.
@@ -92,7 +93,9 @@ TEST(DrawPolyDrag, MovingThePolygonTranslatesItsVerticesAndKeepsTheMask) {
   EXPECT_EQ(poly->GetPoints().GetPoint(2), CPoint(80, 100));
   poly->CommitTrackRect();
   EXPECT_EQ(poly->GetRect(), CRect(30, 20, 130, 150));
-  EXPECT_NE(poly->GetMask(), mask);
+  EXPECT_TRUE(poly->IsMaskDeferred()) << "the mask of the old shape stays";
+  ASSERT_NE(kv::test::MadeMask(*poly), nullptr);
+  EXPECT_EQ(poly->GetMask()->GetHeight(), poly->GetContentBoundingRect().Height());
 }
 
 TEST(DrawPolyDrag, ANewFrameMovesButNeverScalesThePolygon) {
@@ -232,7 +235,7 @@ TEST(DrawPolyDraw, MaskOfTheFilledPolygon) {
   auto triangle = Polygon({{100, 100}, {300, 100}, {200, 300}});
   triangle->SetFillEffect(CFillEffectData(2, kRed, kBlue));
   triangle->PrepareContent();
-  const CPictureInfo* mask = triangle->GetMask();
+  const CPictureInfo* mask = kv::test::MadeMask(*triangle);
   ASSERT_NE(mask, nullptr);
   EXPECT_EQ(mask->GetWidth(), 200);
   EXPECT_EQ(mask->GetHeight(), 200);

@@ -343,10 +343,10 @@ TEST(DrawRectGeometry, ExtentGrowsByHalfThePenAndTurningRebuildsTheMask) {
   auto rect = Shape(CDrawRect::Rectangle, CRect(100, 100, 300, 200), 9);
   EXPECT_EQ(rect->GetExtentWithShadow(), CRect(96, 96, 304, 204));
   rect->PrepareContent();
-  const CPictureInfo* before = rect->GetMask();
-  ASSERT_NE(before, nullptr);
+  ASSERT_NE(kv::test::MadeMask(*rect), nullptr);
   EXPECT_TRUE(rect->SetAngle(450));
-  EXPECT_NE(rect->GetMask(), before);
+  EXPECT_TRUE(rect->IsMaskDeferred()) << "the unturned mask stays";
+  ASSERT_NE(kv::test::MadeMask(*rect), nullptr);
   EXPECT_EQ(rect->GetMask()->GetWidth(), rect->GetContentBoundingRect().Width());
   EXPECT_FALSE(rect->SetAngle(450));
 }
@@ -387,13 +387,14 @@ TEST(DrawRectDrag, RoundnessHandleGivesTheFrameAtTheCentreAndNothingBeyondTheCor
                {CPoint(260, 180), CPoint(200, 100)}};  // past the centre: held at it
   for (const auto& c : cases) {
     auto round = Shape(CDrawRect::RoundRectangle, CRect(100, 100, 300, 200));
-    const CPictureInfo* mask = (round->PrepareContent(), round->GetMask());
+    round->PrepareContent();
+    ASSERT_NE(kv::test::MadeMask(*round), nullptr);
     round->MoveHandleTo(CDrawRect::kRoundnessHandle, c.to, &view, false);
     EXPECT_EQ(round->GetTrackRoundness(), c.roundness) << c.to.x;
     round->CommitTrackRect();
     EXPECT_EQ(round->GetRoundness(), c.roundness);
-    // A new corner is a new shape: the mask follows at once.
-    EXPECT_NE(round->GetMask(), mask);
+    // A new corner is a new shape: the old mask goes at once.
+    EXPECT_TRUE(round->IsMaskDeferred());
   }
 }
 
@@ -512,13 +513,13 @@ TEST(DrawRectDraw, ALineNeverShowsAFillAndRunsBetweenItsCorners) {
 TEST(DrawRectDraw, MaskCoversTheFilledShapeOrOnlyTheOutline) {
   auto filled = Shape(CDrawRect::Ellipse, CRect(100, 100, 300, 200), 4);
   filled->PrepareContent();
-  ASSERT_NE(filled->GetMask(), nullptr);
+  ASSERT_NE(kv::test::MadeMask(*filled), nullptr);
   EXPECT_EQ(MaskAt(*filled->GetMask(), 100, 50), 0xFF);
   EXPECT_EQ(MaskAt(*filled->GetMask(), 3, 3), 0);
 
   auto hollow = Shape(CDrawRect::Rectangle, CRect(100, 100, 300, 200), 4, false);
   hollow->PrepareContent();
-  ASSERT_NE(hollow->GetMask(), nullptr);
+  ASSERT_NE(kv::test::MadeMask(*hollow), nullptr);
   EXPECT_EQ(MaskAt(*hollow->GetMask(), 100, 50), 0);
   EXPECT_EQ(MaskAt(*hollow->GetMask(), 0, 50), 0xFF);
   // Colours are the object's again afterwards.
@@ -560,12 +561,13 @@ TEST(DrawRectDraw, ANewRoundnessMarksTheSideAndRebuildsTheMask) {
   auto round = Shape(CDrawRect::RoundRectangle, CRect(100, 100, 300, 200));
   round->AttachToSheet(&sheet);
   round->PrepareContent();
-  const CPictureInfo* mask = round->GetMask();
+  const CPictureInfo* mask = kv::test::MadeMask(*round);
   EXPECT_FALSE(round->SetRoundness(CPoint(10, 10)));
   EXPECT_EQ(sheet.modifiedCalls, 0);
+  EXPECT_EQ(round->GetMask(), mask);
   EXPECT_TRUE(round->SetRoundness(CPoint(60, 40)));
   EXPECT_EQ(sheet.modifiedCalls, 1);
-  EXPECT_NE(round->GetMask(), mask);
+  EXPECT_TRUE(round->IsMaskDeferred()) << "the mask of the old corners stays";
   EXPECT_TRUE(round->IsShadowDirty());
 }
 

@@ -122,8 +122,8 @@ TEST(DrawText, AngleAndEscapementMoveTogetherAndMarkOnlyChanges) {
   text.SetHAlign(1);
   text.PrepareContent();
   text.UpdateMask();
+  ASSERT_NE(kv::test::MadeMask(text), nullptr);
   EXPECT_EQ(sheet.modifiedCalls, 0);
-  ASSERT_NE(text.GetMask(), nullptr);
   EXPECT_EQ(text.GetTextColor(), 0u);
   text.SetTextColor(0x0000FF);
   EXPECT_EQ(sheet.modifiedCalls, 1);

@@ -113,8 +113,8 @@ TEST(RoundText, OrientationMarksTheSideOnlyWhenItChanges) {
   // Building the mask draws white text for a moment: the side stays as it was.
   text.PrepareContent();
   text.UpdateMask();
+  ASSERT_NE(kv::test::MadeMask(text), nullptr);
   EXPECT_EQ(sheet.modifiedCalls, 0);
-  ASSERT_NE(text.GetMask(), nullptr);
   EXPECT_EQ(text.GetTextColor(), 0x0000FFu);
   text.SetOrientation(false);
   EXPECT_FALSE(text.GetOrientation());

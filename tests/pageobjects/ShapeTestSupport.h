@@ -13,6 +13,12 @@
 
 namespace kv::test {
 
+// The object's mask, made now when it waits to be made when a drawing needs it.
+inline const CPictureInfo* MadeMask(CDrawObj& object) {
+  object.EnsureMask();
+  return object.GetMask();
+}
+
 class GradientSheet : public CountingSheet {
  public:
   void AddFillEffectRef(const CFillEffectData& data) override {

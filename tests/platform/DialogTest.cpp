@@ -284,6 +284,47 @@ TEST_F(DialogTest, DataExchangeRefusesWhatIsNotANumberInRange) {
   EXPECT_EQ(boxes.Texts()[1], "Geben Sie eine ganze Zahl zwischen 1 und 9 ein.");
 }
 
+// A dialog never opens without one of its controls: a control of a window class nobody
+// registered makes the dialog fail as a whole, modal or not, and names the class. The
+// grid control is a class of the layer, known to every dialog without a registration.
+TEST_F(DialogTest, AControlOfAnUnknownClassFailsTheDialogAndTheGridIsKnownToAll) {
+  const DialogTemplate unknown = {DS_MODALFRAME | WS_POPUP | WS_CAPTION, 0, 0, 0, 120, 60, "Unbekannt", nullptr, 0,
+                                  {{kName, "EDIT", "", 7, 7, 60, 14, WS_BORDER | WS_VISIBLE},
+                                   {kList, "KeineSolcheKlasse", "", 7, 25, 60, 20, WS_VISIBLE},
+                                   {IDOK, "BUTTON", "OK", 70, 40, 40, 14, BS_DEFPUSHBUTTON | WS_VISIBLE}}};
+  {
+    CDialog modeless(&unknown);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(modeless.CreateIndirect(&unknown, nullptr));
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(modeless.GetSafeHwnd());
+    EXPECT_NE(told.find("\"KeineSolcheKlasse\""), std::string::npos) << told;
+  }
+  {
+    CDialog modal(&unknown);
+    bool opened = false;
+    WhenModal([&] {
+      opened = true;
+      modal.EndDialog(IDCANCEL);
+    });
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(modal.DoModal(), -1);
+    testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(opened) << "the dialog opened without its control";
+    EXPECT_EQ(DropModalActions(), 1u);
+  }
+  const DialogTemplate grid = {DS_MODALFRAME | WS_POPUP | WS_CAPTION, 0, 0, 0, 120, 60, "Gitter", nullptr, 0,
+                               {{kList, "MFCGridCtrl", "", 7, 7, 100, 40, WS_BORDER | WS_VISIBLE}}};
+  CDialog dialog(&grid);
+  ASSERT_TRUE(dialog.CreateIndirect(&grid, nullptr));
+  CWnd* control = dialog.GetDlgItem(kList);
+  ASSERT_NE(control, nullptr) << "the grid control was left out";
+  CRect rect;
+  control->GetClientRect(&rect);
+  EXPECT_GT(rect.Width(), 100);
+  dialog.DestroyWindow();
+}
+
 // The report tells of the dialog shown, then ready (its loop ran dry), then hidden; the
 // dialog ends by the report of its readiness alone.
 TEST_F(DialogTest, TheWindowReportTellsOfAModalDialogShownReadyAndHidden) {

@@ -180,6 +180,45 @@ TEST(AtomicFile, AWriteRemovesOnlyOldTemporariesOfItsOwnFileLeftByKilledWrites) 
   }
 }
 
+// Every name the folder takes can be written: the temporary file beside it is named so
+// that it fits too, also when the name is long, and a leftover of a killed write of such
+// a file goes with the next write.
+TEST(AtomicFile, ANameAsLongAsTheFolderTakesIsWrittenAndItsLeftoversGo) {
+  TempDir dir;
+  const long longest = ::pathconf(dir.Path().c_str(), _PC_NAME_MAX);
+  ASSERT_GT(longest, 20);
+  const std::string umlauts = "Größe";  // a cut may fall inside a character
+  const std::vector<std::string> names = {std::string(size_t(longest) - 4 - 1, 'k') + ".kdp",
+                                          std::string(size_t(longest) - 4, 'k') + ".kdp",
+                                          std::string(size_t(longest) - 13, 'k') + umlauts + ".kdp"};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name.size());
+    ASSERT_LE(long(name.size()), longest);
+    const fs::path file = dir / name;
+    std::string error;
+    EXPECT_TRUE(WriteFileAtomically(file, "Inhalt", &error)) << error;
+    EXPECT_EQ(ReadFile(file), "Inhalt");
+    size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.Path())) ++entries;
+    EXPECT_EQ(entries, 1u) << "a temporary file stays";
+    // What a killed write of it leaves is cleared by the next one.
+    AtomicFileWriter writer;
+    ASSERT_TRUE(writer.Open(file));
+    ASSERT_TRUE(writer.Write("halb"));
+    std::string leftover;
+    for (const auto& entry : fs::directory_iterator(dir.Path()))
+      if (entry.path().filename() != name) leftover = entry.path().filename().string();
+    ASSERT_FALSE(leftover.empty());
+    ASSERT_EQ(::link((dir / leftover).c_str(), (dir / "kept").c_str()), 0);
+    writer.Discard();
+    ASSERT_EQ(::rename((dir / "kept").c_str(), (dir / leftover).c_str()), 0);
+    AgeFile(dir / leftover, kLeftoverTemporaryAge + 5);
+    EXPECT_TRUE(WriteFileAtomically(file, "neu"));
+    EXPECT_FALSE(fs::exists(dir / leftover));
+    fs::remove(file);
+  }
+}
+
 TEST(Paths, DataPathsBecomeNativeAndResolveWithoutCase) {
   TempDir dir;
   WriteFile(dir / "Albums/Fotos/Index.XML", "x");

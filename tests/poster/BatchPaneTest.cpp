@@ -168,6 +168,44 @@ TEST_F(BatchPane, StapelSwitchesBatchModeOnAndClosingThePaneSwitchesItOff) {
   EXPECT_TRUE(scan->isEnabled());
 }
 
+// The pane closed by its close box asks, as leaving batch mode by "Öffnen" does; Cancel
+// keeps it. Closed after "Auswahl aller aufheben", the program is as without a picture:
+// no picture's name in the title, the size boxes and the crop link off.
+TEST_F(BatchPane, ClosingThePaneAfterDeselectingAllAsksAndLeavesNoPictureBehind) {
+  auto frame = BatchFrame(2);
+  const std::string empty = "Kolvane Tessalin 1.0";
+  Select(frame->BatchView(), {0});
+  ASSERT_EQ(frame->windowTitle().toStdString(), empty + " - " + (folder_ / "p0.png").string());
+  frame->BatchView().Action(ID_DESELECT_ALL)->trigger();
+  messages_.Clear();
+  messages_.QueueAnswer(kv::IDCANCEL);
+  EXPECT_FALSE(frame->BatchPane()->close());
+  ASSERT_EQ(messages_.Texts(), std::vector<std::string>{"Soll der Stapelverarbeitungsmodus tatsächlich beendet werden?"});
+  EXPECT_TRUE(frame->BatchMode());
+  EXPECT_TRUE(frame->BatchPane()->isVisible());
+
+  messages_.QueueAnswer(kv::IDOK);
+  EXPECT_TRUE(frame->BatchPane()->close());
+  EXPECT_EQ(messages_.Texts().size(), 2u);
+  EXPECT_FALSE(frame->BatchMode());
+  EXPECT_EQ(frame->windowTitle().toStdString(), empty);
+  EXPECT_FALSE(frame->View().HasPicture());
+  EXPECT_FALSE(frame->PosterSize().WidthBox()->isEnabled());
+  EXPECT_FALSE(frame->TaskPanel().Item(IDS_CROP_LINK)->isEnabled());
+  EXPECT_FALSE(frame->Action(ID_FILE_SAVE)->isEnabled());
+
+  // A picture opened in batch mode was asked about once: the pane goes without a second
+  // question, and the picture shows.
+  frame->OnBatch();
+  Select(frame->BatchView(), {1});
+  messages_.Clear();
+  messages_.QueueAnswer(kv::IDOK);
+  ASSERT_TRUE(frame->OpenChosenFile((folder_ / "p0.png").string()));
+  EXPECT_TRUE(messages_.Texts().empty());
+  EXPECT_FALSE(frame->BatchMode());
+  EXPECT_EQ(frame->windowTitle().toStdString(), empty + " - " + (folder_ / "p0.png").string());
+}
+
 TEST_F(BatchPane, PreviewHidesThePaneWithoutLeavingBatchMode) {
   auto frame = BatchFrame(1);
   Select(frame->BatchView(), {0});

@@ -5,6 +5,7 @@
 
 #include <map>
 
+#include <QDoubleSpinBox>
 #include <QApplication>
 #include <QGraphicsItem>
 #include <QGraphicsScene>
@@ -558,6 +559,52 @@ TEST_F(TessalyPrint, ThePosterPrinterTakesTheQueuesResolutionAsKolvaneDoes) {
     ASSERT_NE(printer, nullptr);
     EXPECT_EQ(printer->printerName().toStdString(), c.queue);
     EXPECT_EQ(printer->resolution(), c.dpi);
+  }
+}
+
+// "Seite einrichten" on a printer that cannot print to the sheet's edge, answered without a
+// change: the margins the panel shows are the program's own, as they were before (the
+// printable area already leaves out the printer's); a margin the user sets there is taken.
+TEST_F(TessalyPrint, APageSetupLeftAsItWasKeepsTheMarginsThePanelShowed) {
+  if (!kv::test::HaveScheduler()) GTEST_SKIP() << kv::test::kNoSchedulerReason;
+  kv::test::TestQueue queue;
+  ASSERT_TRUE(queue.failure.empty()) << queue.failure;
+  ASSERT_TRUE(queue.scheduler.AddQueue(kv::test::kMarginQueue, kv::test::NameMargins));
+  kv::test::RunCommand(std::string("lpadmin -d ") + kv::test::kMarginQueue + " 2>&1");
+  CMainFrame frame;
+  frame.show();
+  QApplication::processEvents();
+  CPageSetupDlg& page = frame.PageSetup();
+  page.AskPrinter();
+  ASSERT_FALSE(page.NoPrinter());
+  const QString before = page.MarginsLabel()->text();
+  EXPECT_EQ(before, "(0,00;0,00) x (0,00;0,00) ");
+  const PosterPageSettings printable = page.GetPageInfo(true);
+  double shown = -1;
+  for (const double leftMm : {-1.0, 12.0}) {
+    SCOPED_TRACE(leftMm);
+    QTimer::singleShot(0, [&shown, leftMm] {
+      auto* dialog = qobject_cast<QPageSetupDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      for (QDoubleSpinBox* box : dialog->findChildren<QDoubleSpinBox*>())
+        if (box->objectName() == "leftMargin") {
+          shown = box->value();
+          if (leftMm >= 0) box->setValue(leftMm);
+        }
+      dialog->accept();
+    });
+    frame.TaskPanel().Item(IDS_EDIT_PAGE)->click();
+    const PosterPageSettings after = page.GetPageInfo(true);
+    EXPECT_DOUBLE_EQ(after.printableWidth, printable.printableWidth);
+    if (leftMm < 0) {
+      EXPECT_EQ(shown, 0.0) << "the dialog offered another margin";
+      EXPECT_EQ(page.MarginsLabel()->text(), before);
+      EXPECT_DOUBLE_EQ(after.marginLeft, 0);
+      EXPECT_DOUBLE_EQ(after.marginTop, 0);
+    } else {
+      EXPECT_EQ(page.MarginsLabel()->text(), "(1,20;0,00) x (0,00;0,00) ");
+      EXPECT_NEAR(after.marginLeft, 1.2, 1e-9);
+    }
   }
 }
 

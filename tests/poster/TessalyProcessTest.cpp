@@ -9,13 +9,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 
 #include "platform/Settings.h"
 #include "poster/PosterSettings.h"
-#include "tests/output/PrivateScheduler.h"
 #include "poster/program/PosterPicture.h"
+#include "tests/output/PrivateScheduler.h"
 #include "tests/shell/support/AppProcessSupport.h"
 #include "tests/support/ChildMemory.h"
 #include "tests/support/LargePictures.h"
@@ -33,6 +34,9 @@ constexpr int kTimeoutMs = 90000;  // sanitizer builds start slowly
 constexpr int kBatchButtonX = 540, kBatchButtonY = 25;            // "Stapel" in the tool bar
 constexpr int kAddFolderX = 215, kAddFolderY = 588;               // "Ordner hinzufügen" in the pane
 constexpr int kSaveBatchX = 700, kSaveBatchY = 588;               // "Stapelauftrag speichern"
+constexpr int kDeselectAllX = 1028, kDeselectAllY = 588;          // "Auswahl aller aufheben"
+constexpr int kPaneCloseX = 1192, kPaneCloseY = 560;              // the pane's close box
+constexpr int kFirstRowX = 100, kFirstRowY = 640;                 // the list's first row
 
 void SavePicture(const fs::path& path, int w, int h) {
   QImage image(w, h, QImage::Format_RGB32);
@@ -70,15 +74,10 @@ void CloseAndExpectCleanEnd(const std::string& display, const std::string& main,
   reaper.pid = -1;
 }
 
-TEST(TessalyProcess, BatchIntoAMissingDocumentsFolderAndTheLogClosesLikeAnyWindow) {
-  const fs::path program = kv::test::BinDir() / "tessaly";
-  if (!fs::exists(program)) GTEST_SKIP() << "the program is not built";
-  if (!kv::test::HaveCommand("import") || !kv::test::HaveCommand("xdotool"))
-    GTEST_SKIP() << "ImageMagick's import and xdotool are needed";
-  kv::test::TempDir dir;
-  VirtualDisplay x(1280, 1024, dir / "xvfb.txt");
-  if (x.Display().empty()) GTEST_SKIP() << "no X server: " << kv::test::ReadFile(dir / "xvfb.txt");
-
+// Tessaly for a fresh user below `dir` on `display`, its window at 0,0 with 1200 x 800
+// pixels, started in the folder "Bilder" of two pictures (a.png 300 x 200, b.png 200 x 300),
+// where the folder dialog opens; its process id.
+pid_t StartInAFolderOfTwoPictures(const fs::path& dir, const std::string& display) {
   const fs::path pictures = dir / "Bilder";
   fs::create_directories(pictures);
   SavePicture(pictures / "a.png", 300, 200);
@@ -89,30 +88,45 @@ TEST(TessalyProcess, BatchIntoAMissingDocumentsFolderAndTheLogClosesLikeAnyWindo
     kv::SettingsStore store(home / "config" / kv::poster::kMaker / "registry.conf");
     kv::poster::WriteWindowPosition(store, {0, 0, 1200, 800});
   }
-  const fs::path documents = home / "Documents";
-  ASSERT_FALSE(fs::exists(documents));
   env["ASAN_OPTIONS"] = "detect_leaks=0";
-  ShowOnDisplay(env, x.Display());
-  // Started in the pictures folder, where the folder dialog opens.
-  const pid_t pid = Spawn({program.string()}, Environment(env), dir / "output.txt", -1, pictures);
+  ShowOnDisplay(env, display);
+  return Spawn({(kv::test::BinDir() / "tessaly").string()}, Environment(env), dir / "output.txt", -1, pictures);
+}
+
+// "Stapel", then "Ordner hinzufügen" answered with the folder the program was started in.
+void OpenBatchOfTheStartFolder(const std::string& display, pid_t pid, const fs::path& screen) {
+  ClickAt(display, kBatchButtonX, kBatchButtonY);
+  // The pane's tool bar replaces the white poster view under its buttons.
+  std::string pixel = "255,255,255";
+  for (const auto start = std::chrono::steady_clock::now(); pixel == "255,255,255" && ElapsedMs(start) < kTimeoutMs;)
+    pixel = [&] {
+      kv::test::RunCommand("DISPLAY=" + display + " import -window root '" + screen.string() + "'");
+      return PixelOf(screen, kAddFolderX, kAddFolderY);
+    }();
+  ASSERT_NE(pixel, "255,255,255");
+  ClickAt(display, kAddFolderX, kAddFolderY);
+  AnswerFolderDialog(display, pid);
+}
+
+TEST(TessalyProcess, BatchIntoAMissingDocumentsFolderAndTheLogClosesLikeAnyWindow) {
+  const fs::path program = kv::test::BinDir() / "tessaly";
+  if (!fs::exists(program)) GTEST_SKIP() << "the program is not built";
+  if (!kv::test::HaveCommand("import") || !kv::test::HaveCommand("xdotool"))
+    GTEST_SKIP() << "ImageMagick's import and xdotool are needed";
+  kv::test::TempDir dir;
+  VirtualDisplay x(1280, 1024, dir / "xvfb.txt");
+  if (x.Display().empty()) GTEST_SKIP() << "no X server: " << kv::test::ReadFile(dir / "xvfb.txt");
+
+  const pid_t pid = StartInAFolderOfTwoPictures(dir.Path(), x.Display());
   ProcessReaper reaper{pid};
+  const fs::path documents = dir / "home" / "Documents";
+  ASSERT_FALSE(fs::exists(documents));
   const auto click = [&](int px, int py) { ClickAt(x.Display(), px, py); };
   const auto press = [&](const std::string& window, const std::string& key) { PressIn(x.Display(), window, key); };
 
   const std::string main = WaitForWindow(x.Display(), "^Kolvane Tessalin", pid, kTimeoutMs);
   ASSERT_FALSE(main.empty()) << kv::test::ReadFile(dir / "output.txt");
-  click(kBatchButtonX, kBatchButtonY);
-  // The pane's tool bar replaces the white poster view under its buttons.
-  std::string pixel = "255,255,255";
-  for (const auto start = std::chrono::steady_clock::now(); pixel == "255,255,255" && ElapsedMs(start) < kTimeoutMs;)
-    pixel = [&] {
-      kv::test::RunCommand("DISPLAY=" + x.Display() + " import -window root '" + (dir / "screen.png").string() + "'");
-      return PixelOf(dir / "screen.png", kAddFolderX, kAddFolderY);
-    }();
-  ASSERT_NE(pixel, "255,255,255");
-
-  click(kAddFolderX, kAddFolderY);
-  AnswerFolderDialog(x.Display(), pid);
+  ASSERT_NO_FATAL_FAILURE(OpenBatchOfTheStartFolder(x.Display(), pid, dir / "screen.png"));
 
   // Two runs, each into the documents folder that the dialog offers; the first makes it.
   for (const bool byEscape : {true, false}) {
@@ -136,6 +150,69 @@ TEST(TessalyProcess, BatchIntoAMissingDocumentsFolderAndTheLogClosesLikeAnyWindo
     EXPECT_TRUE(WaitForWindowGone(x.Display(), "^Stapelverarbeitung$", kTimeoutMs));
   }
 
+  CloseAndExpectCleanEnd(x.Display(), main, reaper, dir / "output.txt");
+}
+
+// Batch mode on a folder's pictures, a row chosen, then "Auswahl aller aufheben" and the
+// pane's close box: the program asks whether batch mode is to end; "OK" ends it and leaves
+// the program as without a picture, its title the program's name alone.
+TEST(TessalyProcess, ClosingTheBatchPaneAfterDeselectingAllAsksAndLeavesNoPictureBehind) {
+  const fs::path program = kv::test::BinDir() / "tessaly";
+  if (!fs::exists(program)) GTEST_SKIP() << "the program is not built";
+  if (!kv::test::HaveCommand("import") || !kv::test::HaveCommand("xdotool"))
+    GTEST_SKIP() << "ImageMagick's import and xdotool are needed";
+  kv::test::TempDir dir;
+  VirtualDisplay x(1280, 1024, dir / "xvfb.txt");
+  if (x.Display().empty()) GTEST_SKIP() << "no X server: " << kv::test::ReadFile(dir / "xvfb.txt");
+  const pid_t pid = StartInAFolderOfTwoPictures(dir.Path(), x.Display());
+  ProcessReaper reaper{pid};
+  const auto click = [&](int px, int py) { ClickAt(x.Display(), px, py); };
+  const std::string main = WaitForWindow(x.Display(), "^Kolvane Tessalin", pid, kTimeoutMs);
+  ASSERT_FALSE(main.empty()) << kv::test::ReadFile(dir / "output.txt");
+  const fs::path artefacts = kv::test::BinDir().parent_path() / "artefacts";
+  fs::create_directories(artefacts);
+  ASSERT_NO_FATAL_FAILURE(OpenBatchOfTheStartFolder(x.Display(), pid, dir / "screen.png"));
+
+  // The first row chosen: its picture shows in the poster view, its name in the title.
+  const QRect view(300, 62, 900, 480);
+  const fs::path screen = dir / "screen.png";
+  const auto pictureShown = [&] { return ColourBox(screen, qRgb(200, 60, 30), view).width() > 20; };
+  click(kFirstRowX, kFirstRowY);
+  ASSERT_TRUE(WaitForScreen(x.Display(), screen, pictureShown, kTimeoutMs)) << "the chosen row shows no picture";
+  EXPECT_NE(OutputOf("DISPLAY=" + x.Display() + " xdotool getwindowname " + main).find("a.png"), std::string::npos);
+  // "Auswahl aller aufheben" empties the view; the pane's close box asks.
+  click(kDeselectAllX, kDeselectAllY);
+  ASSERT_TRUE(WaitForScreen(x.Display(), screen, [&] { return !pictureShown(); }, kTimeoutMs));
+  GrabScreen(x.Display(), artefacts / "tessaly-batch-close-1-deselected.png");
+  // The question is a window of the program's that was not shown before.
+  const std::string listWindows = "DISPLAY=" + x.Display() + " xdotool search --onlyvisible --pid " + std::to_string(pid);
+  const auto shownWindows = [&] {
+    std::set<std::string> ids;
+    std::istringstream shown(OutputOf(listWindows));
+    for (std::string id; std::getline(shown, id);)
+      if (!id.empty()) ids.insert(id);
+    return ids;
+  };
+  const std::set<std::string> before = shownWindows();
+  click(kPaneCloseX, kPaneCloseY);
+  std::string question;
+  for (const auto start = std::chrono::steady_clock::now(); question.empty() && ElapsedMs(start) < kTimeoutMs;) {
+    for (const std::string& id : shownWindows())
+      if (!before.count(id)) question = id;
+    if (question.empty()) ::usleep(200000);
+  }
+  GrabScreen(x.Display(), artefacts / "tessaly-batch-close-2-question.png");
+  ASSERT_FALSE(question.empty()) << "closing the pane asked nothing";
+  PressIn(x.Display(), question, "Return");
+  // Batch mode ended: the title names no picture.
+  std::string title;
+  for (const auto start = std::chrono::steady_clock::now(); title != "Kolvane Tessalin 1.0" && ElapsedMs(start) < kTimeoutMs;) {
+    title = OutputOf("DISPLAY=" + x.Display() + " xdotool getwindowname " + main);
+    while (!title.empty() && title.back() == '\n') title.pop_back();
+    if (title != "Kolvane Tessalin 1.0") ::usleep(200000);
+  }
+  EXPECT_EQ(title, "Kolvane Tessalin 1.0");
+  GrabScreen(x.Display(), artefacts / "tessaly-batch-close-3-left.png");
   CloseAndExpectCleanEnd(x.Display(), main, reaper, dir / "output.txt");
 }
 

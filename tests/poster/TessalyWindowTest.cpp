@@ -143,8 +143,8 @@ TEST_F(Tessaly, StartPictureThatIsNoPictureOrCannotBeRead) {
   EXPECT_EQ(messages_.Texts(), std::vector<std::string>{"Unbekanntes Dateiformat"});
   EXPECT_TRUE(frame->View().NothingToShow());
   EXPECT_FALSE(frame->Action(ID_ROTATE_90)->isEnabled());
-  // The title still names the file the program was started with.
-  EXPECT_EQ(frame->windowTitle().toStdString(), "Kolvane Tessalin 1.0 - " + text.string());
+  // The refused file is not shown, and the title names no picture.
+  EXPECT_EQ(frame->windowTitle().toStdString(), "Kolvane Tessalin 1.0");
 
   EXPECT_TRUE(CanReadStartPicture(text.string()));
   EXPECT_FALSE(CanReadStartPicture((folder_ / "fehlt.jpg").string()));

@@ -30,6 +30,7 @@
 #include "shell/app/PavrinoApp.h"
 #include "tests/document/ProjectFileTestSupport.h"
 #include "tests/shell/support/EditorWalkFixture.h"
+#include "tests/shell/support/SkinPlaceSupport.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 #include "ui/Skin.h"
@@ -174,6 +175,76 @@ TEST_F(AppBookProcess, ABookPageMovedInThePageWindowMakesClosingAskAndIsSavedInI
   std::unique_ptr<CXmlProject> saved = CPavrinoApp::LoadProjectFile(named.string());
   ASSERT_NE(saved, nullptr);
   EXPECT_EQ(pageColours(*saved), (std::vector<COLORREF>{colours[0], colours[1], colours[3], colours[2]}));
+}
+
+// A book made from the shipped template: the main screen, the book type, its first album
+// in template selection and "Projekt"; in "Anzahl Seiten" the count 10 typed key by key
+// and "Erstellen" by Return. The book has ten pages, as saved with "Speichern als...".
+TEST_F(AppBookProcess, ATypedPageCountMakesABookOfThatManyPages) {
+  const std::string display = x_->Display();
+  SelectionSkin skin;
+  EditorSkin editor;
+  ASSERT_TRUE(skin.Read() && editor.Read()) << "the shipped skin lacks a control of the way";
+  const auto navProject = FindSkinElement(skin.index, "<aniradiobutton id=\"1012\"");
+  ASSERT_TRUE(navProject);
+  kv::test::ShippedTypes shipped;
+  CPrjType* books = shipped.FindPrjType(13);
+  ASSERT_NE(books, nullptr) << "the data are staged by the build target kv_data";
+  const int bookIndex = TypeTileIndex(13);
+  ASSERT_GE(bookIndex, 0);
+  // The first blank-paper category and its first album (the own templates come first).
+  const int categoryRow = 0, albumRow = 1;
+  ASSERT_GT(books->GetCategories(true).GetCount(), 0);
+  ASSERT_FALSE(books->GetCategories(true).GetAt(0)->GetAlbumList().empty()) << "no book templates staged";
+  const fs::path artefacts = ArtefactFolder();
+  fs::create_directories(artefacts);
+  auto step = [&](const std::string& name) { return artefacts / ("page-count-" + name + ".png"); };
+
+  const pid_t pid = Start({"-log"}, "kolvane.txt");
+  ASSERT_TRUE(WaitForLog(pid, "Start-up: main window shown")) << kv::test::ReadFile(log_);
+  const auto window = WaitForMainWindow(display, [](const Geometry& g) { return g.width == 1280 && g.height == 1024; });
+  ASSERT_TRUE(window);
+  const QPoint origin(window->x, window->y);
+  std::vector<QRect> tiles;
+  ASSERT_TRUE(WaitForScreen(display, step("1-types"), [&] {
+    tiles = TypeTiles(QImage(QString::fromStdString(step("1-types").string())).convertToFormat(QImage::Format_RGB32),
+                      skin.TypeView(*window), skin.typeViewColour);
+    return int(tiles.size()) > bookIndex;
+  })) << tiles.size() << " types shown";
+  ClickAt(display, tiles[size_t(bookIndex)].center());
+  ClickAt(display, origin + RightAnchored(*skin.navTemplate, *skin.mainWnd, window->width).center());
+  ASSERT_TRUE(WaitForLog(pid, "Select template group: show group")) << kv::test::ReadFile(log_);
+  ClickAt(display, skin.RowCentre(origin, *skin.typeList, categoryRow));
+  ClickAt(display, skin.RowCentre(origin, *skin.albumList, albumRow));
+  ASSERT_TRUE(WaitForScreen(display, step("2-templates"), [&] {
+    tiles = ViewTiles(QImage(QString::fromStdString(step("2-templates").string())).convertToFormat(QImage::Format_RGB32),
+                      skin.TemplateView(*window), skin.templateViewColour);
+    return !tiles.empty();
+  })) << "no book templates shown\n" << kv::test::ReadFile(log_);
+  ClickAt(display, tiles.front().center());
+  size_t mark = TextMark(log_);
+  ClickAt(display, origin + RightAnchored(*navProject, *skin.mainWnd, window->width).center());
+  const std::string count = WaitForReport(pid, mark, "activated", "^Anzahl Seiten$", 60000);
+  ASSERT_FALSE(count.empty()) << "no \"Anzahl Seiten\"\n" << kv::test::ReadFile(log_);
+  // The box has the keyboard with its count selected: "1", then "0", then Return.
+  RunXdotool(display, "type --delay 150 '10' 2>&1");
+  GrabScreen(display, step("3-typed"));
+  PressKey(display, "Return");
+  ASSERT_TRUE(WaitForLog(pid, "Edit template group: show group")) << kv::test::ReadFile(log_);
+
+  mark = TextMark(log_);
+  ASSERT_TRUE(ChooseMenuItem(pid, display, origin + editor.editFileMenu->rect.center(), "Speichern als"))
+      << kv::test::ReadFile(log_);
+  ASSERT_FALSE(WaitForReport(pid, mark, "activated", "^Speichern unter$", 60000).empty()) << kv::test::ReadFile(log_);
+  const fs::path saved = dir_ / ("Zehn Seiten." + books->GetProjectExtension());
+  AnswerActiveFileDialog(display, saved);
+  ASSERT_TRUE(WaitForScreen(display, step("4-saved"), [&] { return fs::exists(saved); }, 60000)) << "nothing saved";
+  ::kill(pid, SIGTERM);
+  const auto code = Finish(pid, kStartTimeoutMs);
+  ASSERT_TRUE(code.has_value()) << "the program did not end";
+  std::unique_ptr<CXmlProject> book = CPavrinoApp::LoadProjectFile(saved.string());
+  ASSERT_NE(book, nullptr);
+  EXPECT_EQ(book->GetPageCount(), 10);
 }
 
 // A book from the shipped template opens "Buch-Vorschau" from the button beside the page

@@ -346,4 +346,27 @@ TEST_F(AppToolWindowPlace, PictureEditingsWindowsAfterTheWindowWasMadeSmallAndLa
               {kRestore, kMaximize});
 }
 
+// The window of the skin's smallest size moved by the window manager into the screen's lower
+// right corner, first so far that part of it lies off the screen, then to stand there
+// whole: picture editing's windows go along, inside the window, off the photo and off
+// each other.
+TEST_F(AppToolWindowPlace, PictureEditingsWindowsAfterTheWindowWasMovedIntoTheScreensCorner) {
+  const fs::path card = dir_ / "Karte.kvp";
+  ASSERT_TRUE(SaveCardWithPhoto(card, dir_ / "foto.png", QSize(240, 180), kCardPhoto))
+      << "the data are staged by the build target kv_data";
+  Leave({"pictureMoved", false, false, QRect(200, 180, 800, 600), QPoint(232, 100), QPoint(720, 70)});
+  OpenCard(card);
+  if (HasFatalFailure()) return;
+  EditPhoto();
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(PictureWindowsLieWell("pictureMoved-opened"));
+  for (const QPoint to : {QPoint(560, 500), QPoint(480, 424)}) {
+    RunXdotool(display_, "windowmove --sync " + main_ + " " + std::to_string(to.x()) + " " + std::to_string(to.y()));
+    EXPECT_TRUE(PictureWindowsLieWell("pictureMoved-" + std::to_string(to.x()) + "-" + std::to_string(to.y())));
+  }
+  const auto code = Quit();
+  ASSERT_TRUE(code.has_value()) << Log();
+  EXPECT_EQ(*code, 0);
+}
+
 }  // namespace app_tool_window_place_test

@@ -36,6 +36,7 @@
 #include "pageobjects/PictureOperation.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
+#include "platform/ui/Edit.h"
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/UiTest.h"
@@ -958,6 +959,44 @@ TEST_F(MainWndCommandsTest, SavingAsTheTemplateTypeAddsATemplateToTheFamily) {
   fs::remove_all(typed);
 }
 
+// Authoring: right after a template was saved (a new family's first one, a template
+// saved as a new one of its family) quitting asks nothing, for nothing would be lost; a
+// change made afterwards is asked for.
+TEST_F(MainWndCommandsTest, InAuthoringQuittingRightAfterATemplateWasSavedAsksNothing) {
+  ASSERT_NO_FATAL_FAILURE(UseAuthoring());
+  kv::MessageRecorder messages;
+  const auto askedOnQuitting = [&] {
+    kv::MessageRecorder question;
+    question.QueueAnswer(kv::IDNO);
+    EXPECT_TRUE(main_->AskToSaveCurrentProject());
+    return !question.Texts().empty();
+  };
+  CXmlTplFamily* family = AddFamilyThroughDialog("Winter");
+  ASSERT_NE(family, nullptr);
+  EXPECT_FALSE(askedOnQuitting()) << "after the new family's template was written";
+  CSelectFamilyView* view = FamilyView();
+  ASSERT_NE(view, nullptr);
+  view->SelectItem(view->GetItems().front().get());
+  Command(CMainWnd::kNavProject);
+  ASSERT_EQ(Mode(), APPMODE_EDIT_PROJECT);
+  CXmlProject* edited = Current();
+  ASSERT_NE(edited, nullptr);
+  auto* editing = dynamic_cast<CTemplatesView*>(main_->GetModeView(APPMODE_EDIT_PROJECT));
+  ASSERT_NE(editing, nullptr);
+  edited->GetCurrentSheet()->AddObject(std::make_unique<CDrawRect>(CRect(10, 10, 100, 100)), true);
+  EXPECT_TRUE(askedOnQuitting()) << "an edited template";
+  kv::test::TempDir typed;
+  kv::uitest::WhenModal([&] {
+    EXPECT_TRUE(kv::uitest::ChooseFileDialogType(2));
+    kv::uitest::AnswerFileDialog(true, (typed / "vorlage").string());
+  });
+  editing->OnFileSaveAs();
+  ASSERT_EQ(family->GetTemplateList().size(), 2u);
+  EXPECT_FALSE(askedOnQuitting()) << "after it was saved as a new template";
+  edited->GetCurrentSheet()->AddObject(std::make_unique<CDrawRect>(CRect(10, 110, 100, 200)), true);
+  EXPECT_TRUE(askedOnQuitting()) << "changed again";
+}
+
 // Outside authoring, a project made from a template and saved with "Zu Eigene- Projekte
 // hinzufügen" is listed among the own templates by the name typed, not by the template's
 // title; so is a second one saved from it. A title the user gave the project stays.
@@ -1175,6 +1214,10 @@ TEST_F(MainWndCommandsTest, TheChosenVariantGoesIntoTheEditedProject) {
   EXPECT_EQ(drawn->GetItem()->GetItemUrl(), "/grund1.jpg");
 }
 
+// The count is even from 4 to 100: the up-down control steps by 2 from the count shown,
+// typed too; a count is typed a digit at a time without a word, and checked when the box
+// is left for another control or "Erstellen" is pressed: an odd count goes to the even one
+// in the direction it was changed, one out of range is reported and brought into it.
 TEST(MultipagePrjCountDlg, TheCountStaysEvenFromFourToAHundred) {
   kv::EnsureUiApplication();
   CBookProject book;
@@ -1182,38 +1225,61 @@ TEST(MultipagePrjCountDlg, TheCountStaysEvenFromFourToAHundred) {
   kv::MessageRecorder messages;
   std::string prompt;
   std::vector<std::string> counts;
-  kv::uitest::WhenModal([&] {
+  bool created = false;
+  struct Left {
+    const char* typed;
+    const char* shown;
+    size_t messages;
+  };
+  const auto run = [&] {
     CWnd* edit = nullptr;
-    kv::uitest::WaitFor([&] { return (edit = dialog.GetSafeHwnd() ? dialog.GetDlgItem(1234) : nullptr) != nullptr; });
-    if (!edit) {
-      ADD_FAILURE() << "no dialog";
-      return;
-    }
+    ASSERT_TRUE(kv::uitest::WaitFor([&] { return (edit = dialog.GetSafeHwnd() ? dialog.GetDlgItem(1234) : nullptr); }));
     prompt = dialog.GetDlgItem(1358)->GetWindowText();
     counts.push_back(edit->GetWindowText());
     CWnd* spin = dialog.GetDlgItem(1538);
     CRect rect;
     spin->GetClientRect(&rect);
-    for (int up : {1, 1, 0, 0, 0}) {
+    const auto spinOnce = [&](bool up) {
       kv::uitest::Click(spin, CPoint(rect.Width() / 2, up ? 2 : rect.Height() - 2));
       kv::uitest::Pump();
       counts.push_back(edit->GetWindowText());
+    };
+    for (int up : {1, 1, 0, 0, 0}) spinOnce(up);
+    const auto type = [&](const char* digits, bool note = false) {
+      dialog.GotoDlgCtrl(edit);
+      edit->SendMessage(EM_SETSEL, 0, -1);
+      for (const char* digit = digits; *digit; ++digit) {
+        kv::uitest::Type(std::string(1, *digit));
+        if (note) counts.push_back(edit->GetWindowText());
+      }
+    };
+    // Typed digit by digit, nothing is refused on the way; the arrow steps from what shows.
+    type("10", true);
+    EXPECT_TRUE(messages.Texts().empty());
+    spinOnce(true);
+    for (const Left& c : {Left{"7", "6", 0}, Left{"98", "98", 0}, Left{"99", "100", 0}, Left{"101", "100", 1},
+                          Left{"3", "4", 1}}) {
+      const size_t before = messages.Texts().size();
+      type(c.typed);
+      kv::uitest::Key(VK_TAB);
+      EXPECT_EQ(edit->GetWindowText(), c.shown) << c.typed;
+      EXPECT_EQ(messages.Texts().size() - before, c.messages) << c.typed;
     }
-    for (const char* typed : {"7", "98", "99", "101"}) {
-      edit->SetWindowText(typed);
-      kv::uitest::Pump();
-      counts.push_back(edit->GetWindowText());
-    }
-    CWnd* create = dialog.GetDlgItem(IDOK);
-    EXPECT_EQ(create->GetWindowText(), "Erstellen");
-    dialog.SendMessage(WM_COMMAND, IDOK, 0);
+    // "Erstellen" with a count typed and not yet checked: it is checked first.
+    type("15");
+    kv::uitest::Key(VK_RETURN);
+    created = true;
+  };
+  kv::uitest::WhenModal([&] {
+    run();
+    if (!created) dialog.EndDialog(IDCANCEL);
   });
   EXPECT_EQ(dialog.DoModal(), IDOK);
   EXPECT_EQ(prompt, "Wieviele Seiten möchten Sie anlegen?");
-  EXPECT_EQ(counts, (std::vector<std::string>{"4", "6", "8", "6", "4", "4", "8", "98", "100", "100"}));
-  EXPECT_EQ(dialog.GetPageCount(), 100);
-  // 101 is out of range: reported, then moved into it.
-  EXPECT_EQ(messages.Texts().size(), 1u);
+  EXPECT_EQ(counts, (std::vector<std::string>{"4", "6", "8", "6", "4", "4", "1", "10", "12"}));
+  EXPECT_EQ(dialog.GetPageCount(), 16);
+  ASSERT_EQ(messages.Texts().size(), 2u);
+  EXPECT_EQ(messages.Texts()[0], "Geben Sie eine ganze Zahl zwischen 4 und 100 ein.");
 }
 
 TEST_F(MainWndCommandsTest, ResettingTheBackgroundsEffectsIsOneUndoStep) {
@@ -1596,3 +1662,4 @@ TEST_F(MainWndCommandsTest, ADisabledToolbarButtonRunsNothingWhenClicked) {
 }
 
 }  // namespace
+

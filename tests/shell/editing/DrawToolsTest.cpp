@@ -71,13 +71,14 @@ class DrawToolsTest : public kv::test::EditingViewFixture {
     EXPECT_EQ(ObjectCount(), 0);
     EXPECT_TRUE(view_->GetSelection().empty());
   }
-  // The sheet a puzzle tool opens on its new puzzle, closed with Cancel; its caption.
-  void CancelSheetWhenShown(std::string& caption) {
-    kv::uitest::WhenModal([&caption] {
+  // The sheet a puzzle tool opens on its new puzzle, closed with Cancel (or `button`); its
+  // caption.
+  void CancelSheetWhenShown(std::string& caption, int button = PSBTN_CANCEL) {
+    kv::uitest::WhenModal([&caption, button] {
       auto* sheet = dynamic_cast<CPropertySheet*>(kv::test::ShownModalDialog());
       if (!sheet) return;
       caption = sheet->GetWindowText();
-      sheet->PressButton(PSBTN_CANCEL);
+      sheet->PressButton(button);
     });
   }
   CPaintBucketTool* Bucket() { return static_cast<CPaintBucketTool*>(CDrawTool::FindTool(CDrawTool::kPaintBucketTool)); }
@@ -212,6 +213,39 @@ TEST_F(DrawToolsTest, CancelledPropertiesTakeANewPageNumberAwayAndKeepAnOldOneAs
   EXPECT_FALSE(undo_.CanRedo());
 }
 
+// A new page number or crossword whose properties are cancelled goes again and leaves an
+// unchanged project unchanged: nothing to save, no step to undo. Kept with OK, the project
+// has changed.
+TEST_F(DrawToolsTest, ANewObjectWhosePropertiesAreCancelledLeavesTheProjectUnchanged) {
+  auto* project = dynamic_cast<CXmlProject*>(app_.GetCurrentProject());
+  ASSERT_NE(project, nullptr);
+  std::string caption;
+  for (const int tool : {CDrawTool::kSheetCounterTool, CDrawTool::kCrosswordsTool}) {
+    SCOPED_TRACE(tool);
+    project->SetModified(false);
+    Use(tool);
+    if (tool == CDrawTool::kCrosswordsTool)
+      CancelSheetWhenShown(caption);
+    else
+      CancelNextDialog();
+    Drag(At(100, 100), At(430, 430));
+    EXPECT_EQ(ObjectCount(), 0);
+    EXPECT_FALSE(project->IsModified());
+    EXPECT_FALSE(undo_.CanUndo());
+    EXPECT_FALSE(undo_.CanRedo());
+    EXPECT_TRUE(view_->GetSelection().empty());
+    EXPECT_EQ(CDrawTool::GetCurrentToolId(), CDrawTool::kSelectTool);
+  }
+  EXPECT_EQ(caption, "Titel-Liste");
+  Use(CDrawTool::kSheetCounterTool);
+  kv::uitest::WhenModal([] {
+    if (auto* dialog = dynamic_cast<CSheetCounterPropertiesDlg*>(kv::test::ShownModalDialog())) dialog->EndDialog(IDOK);
+  });
+  Drag(At(100, 100), At(430, 160));
+  EXPECT_EQ(ObjectCount(), 1);
+  EXPECT_TRUE(project->IsModified());
+}
+
 TEST_F(DrawToolsTest, TheSudokuToolMakesAFittedPuzzleInTheDraggedFrameThatOneUndoRemoves) {
   CSudokuManager engine(kv::test::BinDir());
   ASSERT_TRUE(engine.LoadEngine());
@@ -244,7 +278,7 @@ TEST_F(DrawToolsTest, TheSudokuToolMakesAFittedPuzzleInTheDraggedFrameThatOneUnd
 TEST_F(DrawToolsTest, TheCrosswordToolMakesAOneWordCrosswordWithItsGridSelectedThatOneUndoRemoves) {
   Use(CDrawTool::kCrosswordsTool);
   std::string sheetCaption;
-  CancelSheetWhenShown(sheetCaption);
+  CancelSheetWhenShown(sheetCaption, PSBTN_OK);
   Drag(At(100, 100), At(430, 430));
   EXPECT_EQ(sheetCaption, "Titel-Liste") << "its properties open on the new crossword";
   ASSERT_EQ(ObjectCount(), 1);
@@ -324,7 +358,7 @@ TEST_F(DrawToolsTest, AClickWithAPuzzleToolLeavesTheSmallestPuzzleSelectedInOneU
   EXPECT_EQ(view_->GetSelection(), (std::vector<CDrawObj*>{sudoku}));
 
   Use(CDrawTool::kCrosswordsTool);
-  CancelSheetWhenShown(sheetCaption);
+  CancelSheetWhenShown(sheetCaption, PSBTN_OK);
   Click(At(300, 150));
   ASSERT_EQ(ObjectCount(), 2);
   auto* crosswords = dynamic_cast<CDrawCrosswords*>(LastObject());

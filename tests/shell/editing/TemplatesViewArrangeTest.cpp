@@ -551,9 +551,10 @@ TEST_F(TemplatesViewArrangeTest, HistoryWindowListsTheStepsAndChoosingAnEntryUnd
 
 TEST_F(TemplatesViewArrangeTest, BothTablesOfACrosswordCopyPasteAndCutOneCrossword) {
   CDrawTool::SetCurrentToolId(CDrawTool::kCrosswordsTool);
-  // The new crossword's sheet opens; it is closed untouched.
+  // The new crossword's sheet opens; it is closed untouched with OK (Cancel would take the
+  // new crossword away again).
   kv::uitest::WhenModal([] {
-    if (auto* sheet = dynamic_cast<CPropertySheet*>(kv::test::ShownModalDialog())) sheet->PressButton(PSBTN_CANCEL);
+    if (auto* sheet = dynamic_cast<CPropertySheet*>(kv::test::ShownModalDialog())) sheet->PressButton(PSBTN_OK);
   });
   Drag(At(100, 100), At(430, 430));
   ASSERT_EQ(ObjectCount(), 1u);

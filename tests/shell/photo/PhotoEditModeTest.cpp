@@ -570,9 +570,10 @@ size_t FullSizePreviews(const fs::path& log) {
 }
 
 // Opening picture editing computes the first effect's preview once; each "Übernehmen" after
-// the first computes the pending effect once more, into the block of the photo the step
-// before let go, which waits for it. The first step lets none go: the photo it replaces is
-// the start picture, which the history's first step holds.
+// the first computes the pending effect once more, into a block kept for it: the photo the
+// step before let go, or for the second the preview that "Sepia" replaced (the first step
+// lets no photo go: the one it replaces is the start picture, which the history's first
+// step holds), so that no step's photo is written into fresh memory.
 TEST_F(PhotoEditModeTest, OpeningPreviewsTheFirstEffectOnceAndEachStepKeepsABlockForTheNext) {
   kv::MessageRecorder messages;
   // Large enough that its blocks are kept as spares.
@@ -601,10 +602,12 @@ TEST_F(PhotoEditModeTest, OpeningPreviewsTheFirstEffectOnceAndEachStepKeepsABloc
   Command(2031);
   ASSERT_EQ(Mode(), APPMODE_EDIT_PICTURE);
   EXPECT_EQ(FullSizePreviews(log), 1u) << kv::test::ReadFile(log);
-  ASSERT_TRUE(ChooseEffect("Sepia"));
   CPictureProject* photo = app_.GetPictureProject();
   ASSERT_NE(photo, nullptr);
+  const void* openingPreview = photo->GetCurrentPicture()->GetInfoHeader();
+  ASSERT_TRUE(ChooseEffect("Sepia"));
   const size_t photoBytes = size_t(photo->GetOriginalPicture()->GetSize());
+  EXPECT_EQ(kv::SparePictureBytes(), photoBytes) << "the replaced preview's block went back";
   CCategWnd* list = Pane()->GetCategWnd();
   for (int take = 0; take < 3; ++take) {
     const size_t before = FullSizePreviews(log);
@@ -612,8 +615,10 @@ TEST_F(PhotoEditModeTest, OpeningPreviewsTheFirstEffectOnceAndEachStepKeepsABloc
     kv::PumpUiEvents();
     // The first takes the preview on screen; the later ones compute it on the step before.
     EXPECT_EQ(FullSizePreviews(log) - before, take == 0 ? 0u : 1u) << take;
-    EXPECT_EQ(kv::SparePictureBytes(), take == 0 ? 0u : photoBytes)
-        << "take " << take << ": the replaced photo's block went back";
+    EXPECT_EQ(kv::SparePictureBytes(), photoBytes) << "take " << take << ": the replaced photo's block went back";
+    if (take == 1)
+      EXPECT_EQ(photo->GetOriginalPicture()->GetInfoHeader(), openingPreview)
+          << "the second step's photo was not computed into the kept block";
   }
   EXPECT_EQ(photo->GetOperations().size(), 4u);
   // Leaving gives the spare back.

@@ -348,6 +348,24 @@ TEST_F(CrosswordSheetTest, ThePreviewShowsUmlautsInCapitalsAndIsOnlyToBeLookedAt
         if (!preview.GetItemText(r, c).empty()) letters.push_back(preview.GetItemText(r, c));
     std::sort(letters.begin(), letters.end());
     EXPECT_EQ(letters, (std::vector<std::string>{"B", "R", "Ä"}));
+    // The grid is on the page: a letter is ink on white, a cell without one is black.
+    ASSERT_EQ(page.GetDlgItem(IDC_CROSSWORD_PREVIEW), &preview) << "the page shows no grid";
+    EXPECT_TRUE(preview.IsWindowVisible());
+    const Picture shot = Grab(&preview);
+    for (int r = 1; r < preview.GetRowCount(); ++r)
+      for (int c = 1; c < preview.GetColumnCount(); ++c) {
+        const CRect cell = preview.GetCellRect(r, c);
+        int dark = 0, all = 0;
+        for (int y = cell.top + 2; y < cell.bottom - 2; ++y)
+          for (int x = cell.left + 2; x < cell.right - 2; ++x, ++all) {
+            const COLORREF at = shot.At(x, y);
+            dark += GetRValue(at) + GetGValue(at) + GetBValue(at) < 3 * 96;
+          }
+        if (preview.GetItemText(r, c).empty())
+          EXPECT_GT(dark, all * 9 / 10) << r << "," << c;
+        else
+          EXPECT_TRUE(dark > 0 && dark < all / 2) << r << "," << c << ": " << dark << " of " << all;
+      }
     // A drag on the first column's right header line and a click into a cell.
     const CRect header = preview.GetCellRect(0, 1);
     const int width = preview.GetColumnWidth(1);

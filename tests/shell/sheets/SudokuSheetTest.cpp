@@ -2,10 +2,17 @@
 // "Lösung anzeigen", its generator page the puzzles; what was applied is one undo step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QEvent>
+#include <QWidget>
 
 #include "editor/TextFormat.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/ListBox.h"
 #include "puzzles/DrawSudoku.h"
@@ -225,6 +232,117 @@ TEST_F(SudokuSheetTest, DeletingPuzzlesKeepsTheNumbersAndThePreviewFollowsShowSo
   EXPECT_EQ(undo_.GetUndoCount(), before + 1);
   EXPECT_EQ(sudoku->GetSudoku()->GetCount(), 1);
   EXPECT_TRUE(sudoku->IsShowSolved());
+}
+
+// The cursor shapes the program gives any window while it is watched.
+class CursorWatch : public QObject {
+ public:
+  CursorWatch() { QApplication::instance()->installEventFilter(this); }
+  ~CursorWatch() override { QApplication::instance()->removeEventFilter(this); }
+  std::vector<Qt::CursorShape> shapes;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::CursorChange)
+      if (auto* widget = qobject_cast<QWidget*>(watched)) shapes.push_back(widget->cursor().shape());
+    return false;
+  }
+};
+
+// Whether the cell's picture in `shot` holds dark ink (a digit).
+bool HasInk(const Picture& shot, const CRect& cell) {
+  for (int y = cell.top + 2; y < cell.bottom - 2; ++y)
+    for (int x = cell.left + 2; x < cell.right - 2; ++x)
+      if (const COLORREF at = shot.At(x, y); GetRValue(at) + GetGValue(at) + GetBValue(at) < 3 * 96) return true;
+  return false;
+}
+
+// The generator page shows its grid with the digits of the puzzle shown, and "Neu" shows
+// the wait cursor while the engine works, then the arrow again.
+TEST_F(SudokuSheetTest, TheGeneratorPageShowsThePuzzlesDigitsAndNewShowsTheWaitCursor) {
+  CDrawSudoku* sudoku = AddSudoku(1);
+  std::unique_ptr<CDrawObj> clone = sudoku->Clone();
+  auto* copy = static_cast<CDrawSudoku*>(clone.get());
+  CDrawSudokuPropertySheet sheet(copy, sudoku, view_, IDS_SUDOKU_PROPERTIES);
+  std::vector<Qt::CursorShape> shapes;
+  const auto check = [&] {
+    ASSERT_TRUE(sheet.SetActivePage(1));
+    CDrawSudokuObjectPage& page = sheet.GetObjectPage();
+    CGridCtrl& grid = page.GetPreview();
+    CWnd* shown = page.GetDlgItem(IDC_SUDOKU_PREVIEW);
+    ASSERT_NE(shown, nullptr) << "the page has no grid";
+    ASSERT_EQ(shown, &grid);
+    EXPECT_TRUE(grid.IsWindowVisible());
+    const Picture shot = Grab(&grid);
+    const tSUDOKU* puzzle = copy->GetSudoku()->GetCurrent();
+    for (int cell = 0; cell < 81; ++cell) {
+      const CRect rect = grid.GetCellRect(cell / 9, cell % 9);
+      EXPECT_EQ(HasInk(shot, rect), puzzle->GetGivenValue(cell) != 0) << cell;
+      // Every cell is one of the puzzle's, on white: none is a grey header.
+      EXPECT_EQ(shot.At(rect.left + 2, rect.top + 2), RGB(255, 255, 255)) << cell;
+    }
+    CWnd* button = page.GetDlgItem(IDC_SUDOKU_NEW);
+    CRect rect;
+    button->GetClientRect(&rect);
+    kv::uitest::MouseMove(kv::uitest::ToScreen(button, rect.CenterPoint()));
+    CursorWatch watch;
+    kv::uitest::Click(button, rect.CenterPoint());
+    shapes = watch.shapes;
+    EXPECT_EQ(Selected(page, IDC_SUDOKU_GAMES), "Sudoku 2");
+  };
+  WhenModal([&] {
+    check();
+    sheet.PressButton(PSBTN_CANCEL);
+  });
+  sheet.DoModal();
+  EXPECT_NE(std::find(shapes.begin(), shapes.end(), Qt::WaitCursor), shapes.end()) << "no wait cursor";
+  ASSERT_FALSE(shapes.empty());
+  EXPECT_NE(shapes.back(), Qt::WaitCursor) << "the wait cursor stays";
+}
+
+// The layout page frames the font's face, size, colour and alignments as "Eigenschaften"
+// and bold, italic and underline as "Stil".
+TEST_F(SudokuSheetTest, TheLayoutPageGroupsTheTextsPropertiesAndStyle) {
+  CDrawSudoku* sudoku = AddSudoku(1);
+  std::unique_ptr<CDrawObj> clone = sudoku->Clone();
+  CDrawSudokuPropertySheet sheet(static_cast<CDrawSudoku*>(clone.get()), sudoku, view_, IDS_SUDOKU_PROPERTIES);
+  const auto check = [&] {
+    CDrawSudokuLayoutPage& page = sheet.GetLayoutPage();
+    const auto rectOf = [](CWnd* wnd) {
+      CRect rect;
+      wnd->GetWindowRect(&rect);
+      return rect;
+    };
+    const auto group = [&](const std::string& text) {
+      for (CWnd* child = page.GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT))
+        if (dynamic_cast<CButton*>(child) && (child->GetStyle() & BS_TYPEMASK) == BS_GROUPBOX &&
+            child->GetWindowText() == text && child->IsWindowVisible())
+          return rectOf(child);
+      return CRect();
+    };
+    const struct {
+      const char* group;
+      std::vector<UINT> members;
+    } groups[] = {{"Eigenschaften", {1126, 1128, IDC_SUDOKU_TEXT_COLOR, IDC_SUDOKU_HALIGN, IDC_SUDOKU_VALIGN}},
+                  {"Stil", {1024, 1131, 1132}}};
+    for (const auto& g : groups) {
+      const CRect frame = group(g.group);
+      EXPECT_FALSE(frame.IsRectEmpty()) << "no group \"" << g.group << "\"";
+      for (UINT id : g.members) {
+        CRect both;
+        both.IntersectRect(frame, rectOf(page.GetDlgItem(int(id))));
+        EXPECT_EQ(both, rectOf(page.GetDlgItem(int(id)))) << g.group << " " << id;
+      }
+    }
+    std::vector<std::string> faults;
+    kv::test::FindShownTextFaults("Layout", &sheet, faults);
+    EXPECT_TRUE(faults.empty()) << kv::test::FaultReport(faults);
+  };
+  WhenModal([&] {
+    check();
+    sheet.PressButton(PSBTN_CANCEL);
+  });
+  sheet.DoModal();
 }
 
 // A 9 × 9 solution holds 1 to 9 once in every row, column and box, and the givens are
