@@ -20,5 +20,9 @@ const std::filesystem::path& EffectStubs();
 const std::filesystem::path& PluginStubs();
 // The German locale made for the tests, empty when the machine could not make it.
 const std::filesystem::path& TestLocales();
+// The large and hostile picture files the build writes once for every test program
+// (tests/support/MakePictureFixtures.cpp), by their names in tests/support/HostilePictures.h
+// and LargePictures.h.
+const std::filesystem::path& PictureFixtures();
 
 }  // namespace kv::test
