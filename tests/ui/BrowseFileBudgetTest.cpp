@@ -130,15 +130,10 @@ class BrowseFileBudgetFiles : public ::testing::TestWithParam<kv::test::PictureF
 TEST_P(BrowseFileBudgetFiles, ThumbnailAndPreviewStayWithinAnOrdinaryPicture) {
   using namespace kv::apptest;
   const kv::test::PictureFileKind& kind = GetParam();
-  const fs::path source = kv::test::PictureFixtures() / kind.name;
-  ASSERT_TRUE(fs::exists(source)) << source;
   // The folder shows this file alone (a link to the build's copy).
   kv::test::TempDir dir;
   const fs::path folder = dir / "Bilder";
-  fs::create_directories(folder);
-  std::error_code linked;
-  fs::create_hard_link(source, folder / kind.name, linked);
-  if (linked) fs::copy_file(source, folder / kind.name);
+  ASSERT_TRUE(kv::test::LinkPictureFixture(kind.name, folder));
   const fs::path report = dir / "report", output = dir / "output";
   const pid_t child = Spawn({fs::read_symlink("/proc/self/exe").string(), "--gtest_filter=BrowseFileBudget.Child"},
                             Environment({{kFileVariable, (folder / kind.name).string()},
