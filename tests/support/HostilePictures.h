@@ -1,11 +1,12 @@
 #pragma once
 // Picture files that claim more than their real pixel data holds, one function per kind,
-// made at test time and small on disk: strips and tiles that all name the same bytes,
-// padding inside the pixel data of every format (zeros behind a zlib stream, empty stored
-// deflate blocks, zeros in a JPEG's last scan, GIF comment extensions, bytes behind BMP, PCX
-// and icon data, a junk icon entry), a progressive JPEG inside a TIFF, low-depth pictures
-// that a page turns into 24 bits, and metafiles of 100,000 records. None holds more than a
-// megabyte or so of real pixel data, so none may cost more than an ordinary picture.
+// small on disk and written once by the build (tests/support/MakePictureFixtures.cpp):
+// strips and tiles that all name the same bytes, padding inside the pixel data of every
+// format (zeros behind a zlib stream, empty stored deflate blocks, zeros in a JPEG's last
+// scan, GIF comment extensions, bytes behind BMP, PCX and icon data, a junk icon entry), a
+// progressive JPEG inside a TIFF, low-depth pictures that a page turns into 24 bits, and
+// metafiles of 100,000 records. None holds more than a megabyte or so of real pixel data,
+// so none may cost more than an ordinary picture.
 #include <zlib.h>
 
 #include <cctype>
@@ -470,16 +471,6 @@ inline std::vector<HostilePicture> HostilePictureKinds() {
       {"records.emf", [] { return RectanglesEmf(100000); }},
       {"records.wmf", [] { return RectanglesWmf(100000); }},
   };
-}
-
-// Writes every kind into `folder`; their names, or none when one could not be written.
-inline std::vector<std::string> WriteHostilePictures(const std::filesystem::path& folder) {
-  std::vector<std::string> names;
-  for (const HostilePicture& kind : HostilePictureKinds()) {
-    if (!WriteBytes(folder / kind.name, kind.make())) return {};
-    names.push_back(kind.name);
-  }
-  return names;
 }
 
 // A picture file of the tests by its name: a hostile kind, which may be refused, or an

@@ -308,15 +308,4 @@ inline std::vector<OrdinaryLargePicture> OrdinaryLargePictureKinds() {
   };
 }
 
-// Writes every ordinary large picture into `folder`; their names, or none when one could
-// not be written.
-inline std::vector<std::string> WriteOrdinaryLargePictures(const std::filesystem::path& folder) {
-  std::vector<std::string> names;
-  for (const OrdinaryLargePicture& kind : OrdinaryLargePictureKinds()) {
-    if (!kind.write(folder / kind.name)) return {};
-    names.push_back(kind.name);
-  }
-  return names;
-}
-
 }  // namespace kv::test
