@@ -115,8 +115,10 @@ class PictureFilePaths : public PictureBudgetPathsTest, public ::testing::WithPa
 TEST_P(PictureFilePaths, StayWithinAnOrdinaryPicture) {
   const kv::test::PictureFileKind& kind = std::get<0>(GetParam());
   const ItemWay& way = std::get<1>(GetParam());
-  const std::string path = (kv::test::PictureFixtures() / kind.name).string();
-  ASSERT_TRUE(fs::exists(path)) << path;
+  // The file in a folder of the user's own, as a photo is added from there (a file inside
+  // the program's folders is named relative to them).
+  ASSERT_TRUE(kv::test::LinkPictureFixture(kind.name, dir_ / "Bilder")) << kind.name;
+  const std::string path = (dir_ / "Bilder" / kind.name).string();
   const Outcome o = InChild([&] { return (this->*way.way)(path); });
   EXPECT_TRUE(o.finished);
   EXPECT_LT(o.grownMb, OrdinaryPictureCostMb());
