@@ -37,6 +37,7 @@
 #include "tests/support/HostileXml.h"
 #include "tests/support/HostilePictures.h"
 #include "tests/support/LargePictures.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/ZeroEntryArchive.h"
 #include "ui/Skin.h"
 
@@ -276,39 +277,32 @@ BENCHMARK(BM_SaveCardWithHugeZeroEntries)->Unit(benchmark::kMillisecond)->Iterat
 // ---- pictures: small pixel data of huge pictures, and ordinary large pictures ----------
 
 // The small files of huge pictures (16,000 to 17,000 pixels a side, kilobytes of pixel
-// data), then a clean scanned page of 12,000 x 9,000, a flat poster of 9,000 x 12,000 and
-// a camera's photo of 100 megapixels, then the files of every hostile kind
-// (tests/support/HostilePictures.h, metafiles apart).
-const char* const kPictureNames[] = {"fax.tif",
-                                     "grey.tif",
-                                     "page.png",
-                                     "padded.jpg",
-                                     "padded.png",
-                                     "scan.png",
-                                     "poster.png",
-                                     "camera.jpg",
-                                     "shared-strips.tif",
-                                     "shared-tiles.tif",
-                                     "zeros-after-stream.png",
-                                     "empty-stored-blocks.png",
-                                     "zeros-in-last-scan.jpg",
-                                     "comments.gif",
-                                     "trailing.bmp",
-                                     "trailing.pcx",
-                                     "junk-entry.ico",
-                                     "progressive-in.tif",
-                                     "palette.png"};
+// data), made here; then the files the build wrote for the tests (tests/support/
+// MakePictureFixtures.cpp): the files of every hostile kind (tests/support/HostilePictures.h,
+// metafiles apart) and the ordinary large pictures (a clean scanned page of 12,000 x 9,000, a
+// flat poster of 9,000 x 12,000, a camera's photo of 100 megapixels and a panorama of 26,000 x
+// 4,000).
+const char* const kHugeNames[] = {"fax.tif", "grey.tif", "page.png", "padded.jpg", "padded.png"};
 
-fs::path Pictures() {
-  static const fs::path folder = [] {
+std::vector<std::string> PictureNames() {
+  std::vector<std::string> names(std::begin(kHugeNames), std::end(kHugeNames));
+  for (const kv::test::PictureFileKind& kind : kv::test::PictureFileKinds())
+    if (!kv::test::IsMetafileName(kind.name)) names.push_back(kind.name);
+  return names;
+}
+const std::vector<std::string> kPictureNames = PictureNames();
+
+fs::path PicturePath(const std::string& name) {
+  static const fs::path huge = [] {
     const fs::path p = Folder() / "pictures";
     fs::create_directories(p);
-    const bool made = kv::test::WriteHugePictureFiles(p).size() == 5 &&
-                      kv::test::WriteOrdinaryLargePictures(p).size() == 3 && !kv::test::WriteHostilePictures(p).empty();
-    if (!made) std::fprintf(stderr, "the pictures could not be made\n");
+    if (kv::test::WriteHugePictureFiles(p).size() != std::size(kHugeNames))
+      std::fprintf(stderr, "the pictures could not be made\n");
     return p;
   }();
-  return folder;
+  for (const char* made : kHugeNames)
+    if (name == made) return huge / name;
+  return kv::test::PictureFixtures() / name;
 }
 
 // The ways a picture file is met: the reader at the file's depth (the picture dialog's
@@ -333,20 +327,20 @@ bool MeetPicture(const fs::path& file, int way) {
 // threads, `peak_MB` how far its resident memory grew; the label gives the file's size
 // and whether the picture was read or refused.
 void BM_LargePicture(benchmark::State& state) {
-  const char* name = kPictureNames[state.range(0)];
+  const std::string& name = kPictureNames[size_t(state.range(0))];
   const int way = int(state.range(1));
-  const fs::path file = Pictures() / name;
+  const fs::path file = PicturePath(name);
   double peak = 0, cpu = 0;
   bool read = false;
   for (auto _ : state) read = kv::test::RunInChild([&] { return MeetPicture(file, way); }, peak, &cpu);
   state.counters["peak_MB"] = peak;
   state.counters["cpu_s"] = cpu;
   std::error_code ec;
-  state.SetLabel(std::string(name) + " (" + std::to_string(fs::file_size(file, ec) >> 10) + " KB), " + kWayNames[way] +
+  state.SetLabel(name + " (" + std::to_string(fs::file_size(file, ec) >> 10) + " KB), " + kWayNames[way] +
                  ": " + (read ? "read" : "refused"));
 }
 BENCHMARK(BM_LargePicture)
-    ->ArgsProduct({benchmark::CreateDenseRange(0, int(std::size(kPictureNames)) - 1, 1),
+    ->ArgsProduct({benchmark::CreateDenseRange(0, int(kPictureNames.size()) - 1, 1),
                    {kReader, kPhoto, kThumbnail, kTessaly}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
@@ -357,7 +351,7 @@ BENCHMARK(BM_LargePicture)
 void BM_MetafileRecords(benchmark::State& state) {
   const char* name = state.range(0) ? "records.wmf" : "records.emf";
   const bool thumbnail = state.range(1) != 0;
-  const fs::path file = Pictures() / name;
+  const fs::path file = PicturePath(name);
   double peak = 0, cpu = 0;
   bool read = false;
   for (auto _ : state)

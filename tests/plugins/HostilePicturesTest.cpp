@@ -8,11 +8,13 @@
 
 #include <cctype>
 #include <functional>
+#include <tuple>
 
 #include "foundation/PictureBudget.h"
 #include "tests/plugins/PluginTestSupport.h"
 #include "tests/support/ChildMemory.h"
 #include "tests/support/HostilePictures.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -23,6 +25,7 @@ struct HostWay {
   const char* name;
   std::function<std::unique_ptr<CPictureInfo>(const std::string& path)> read;
 };
+void PrintTo(const HostWay& way, std::ostream* out) { *out << way.name; }
 
 const std::vector<HostWay>& HostWays() {
   static const std::vector<HostWay> ways = {
@@ -70,33 +73,33 @@ HostileOutcome ReadInChild(const HostWay& way, const std::string& path) {
   return outcome;
 }
 
-class HostilePictures : public ::testing::TestWithParam<HostilePicture> {};
+using KindWay = std::tuple<std::string, HostWay>;
+
+class HostilePictures : public ::testing::TestWithParam<KindWay> {};
 
 // A metafile is played within two seconds or not at all; a picture's own reading may take a
 // while under the sanitizers (a 16,000 x 16,000 GIF is read whole for its thumbnail).
 TEST_P(HostilePictures, AreRefusedOrReadWithinWhatAnOrdinaryPictureCosts) {
-  TempDir dir;
-  const HostilePicture& kind = GetParam();
-  const fs::path file = dir / kind.name;
-  ASSERT_TRUE(WriteBytes(file, kind.make()));
+  const auto& [name, way] = GetParam();
+  const fs::path file = PictureFixtures() / name;
+  ASSERT_TRUE(fs::exists(file)) << file;
   EXPECT_LT(fs::file_size(file), 12u << 20);
-  const std::string name = kind.name;
-  const bool metafile = name.ends_with(".emf") || name.ends_with(".wmf");
-  for (const HostWay& way : HostWays()) {
-    const HostileOutcome o = ReadInChild(way, file.string());
-    EXPECT_LT(o.grownMb, OrdinaryPictureMb()) << way.name;
-    EXPECT_LT(o.cpuSeconds, metafile ? 2.0 : 30.0) << way.name;
-    // A refusal is told as one for the picture's size.
-    if (!o.picture && std::string(way.name) != "thumbnail") EXPECT_TRUE(o.tooLarge) << way.name;
-  }
+  const HostileOutcome o = ReadInChild(way, file.string());
+  EXPECT_LT(o.grownMb, OrdinaryPictureMb());
+  EXPECT_LT(o.cpuSeconds, IsMetafileName(name) ? 2.0 : 30.0);
+  // A refusal is told as one for the picture's size.
+  if (!o.picture && std::string(way.name) != "thumbnail") EXPECT_TRUE(o.tooLarge);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, HostilePictures, ::testing::ValuesIn(HostilePictureKinds()),
-                         [](const ::testing::TestParamInfo<HostilePicture>& info) {
-                           std::string name = info.param.name;
-                           for (char& c : name)
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           return name;
+std::vector<std::string> HostileNames() {
+  std::vector<std::string> names;
+  for (const HostilePicture& kind : HostilePictureKinds()) names.push_back(kind.name);
+  return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, HostilePictures, ::testing::Combine(::testing::ValuesIn(HostileNames()), ::testing::ValuesIn(HostWays())),
+                         [](const ::testing::TestParamInfo<KindWay>& info) {
+                           return KindWayTestName(std::get<0>(info.param), std::get<1>(info.param).name);
                          });
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "tests/plugins/PluginTestSupport.h"
 #include "tests/support/ChildMemory.h"
 #include "tests/support/LargePictures.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TiffFixtures.h"
 
 namespace {
@@ -353,10 +354,9 @@ TEST(PixlaneBombs, SmallPixelDataNeverBuysMoreThanAnOrdinaryPicture) {
 // scanner at 600 dpi or a poster exported at print size gives: each is read, whatever its
 // file's size.
 TEST(PixlaneBombs, OrdinaryLargePicturesAreReadHoweverWellTheyCompress) {
-  TempDir dir;
-  const std::vector<std::string> names = WriteOrdinaryLargePictures(dir.Path());
-  ASSERT_EQ(names.size(), 3u);
-  for (const std::string& name : names) {
+  const fs::path dir = PictureFixtures();
+  for (const OrdinaryLargePicture& kind : OrdinaryLargePictureKinds()) {
+    const std::string name = kind.name;
     const fs::path file = dir / name;
     std::unique_ptr<CPictureInfo> mask;
     const auto picture = BuildHost().LoadFile(file.string(), mask);

@@ -12,6 +12,7 @@
 #include "poster/program/PosterPicture.h"
 #include "tests/support/ChildMemory.h"
 #include "tests/support/LargePictures.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/TiffFixtures.h"
 
@@ -140,27 +141,29 @@ TEST(PosterPicture, PicturesBeyondTheLimitAreTooLarge) {
 // Small files of huge pictures are refused as too large from their headers, at once and in
 // little memory (the two-tone page by the poster program's own limit of a gigabyte at 32
 // bits a pixel, the others by what their pixel data may buy); a scanned page and a poster
-// of 108 megapixels that compress well, and a camera's photo of 100, are read, never
-// taken for damaged.
+// of 108 megapixels that compress well, a camera's photo of 100 and a panorama of 104 are
+// read, never taken for damaged.
 TEST(PosterPicture, HugePicturesOfSmallFilesAreTooLargeAndOrdinaryOnesAreRead) {
   kv::test::TempDir dir;
   ASSERT_EQ(kv::test::WriteHugePictureFiles(dir.Path()).size(), 5u);
-  ASSERT_EQ(kv::test::WriteOrdinaryLargePictures(dir.Path()).size(), 3u);
+  const fs::path ordinary = kv::test::PictureFixtures();  // written by the build
   const struct {
-    const char* name;
+    fs::path file;
     PictureRead read;
     long maxPeakMb;
-  } cases[] = {{"fax.tif", PictureRead::TooLarge, 24},    {"grey.tif", PictureRead::TooLarge, 24},
-               {"page.png", PictureRead::TooLarge, 24},   {"padded.jpg", PictureRead::TooLarge, 24},
-               {"padded.png", PictureRead::TooLarge, 24}, {"scan.png", PictureRead::Read, 700},
-               {"poster.png", PictureRead::Read, 700},    {"camera.jpg", PictureRead::Read, 700}};
+  } cases[] = {{dir / "fax.tif", PictureRead::TooLarge, 24},        {dir / "grey.tif", PictureRead::TooLarge, 24},
+               {dir / "page.png", PictureRead::TooLarge, 24},       {dir / "padded.jpg", PictureRead::TooLarge, 24},
+               {dir / "padded.png", PictureRead::TooLarge, 24},     {ordinary / "scan.png", PictureRead::Read, 700},
+               {ordinary / "poster.png", PictureRead::Read, 700},   {ordinary / "camera.jpg", PictureRead::Read, 700},
+               {ordinary / "panorama.jpg", PictureRead::Read, 700}};
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.file.filename().string());
     QImage image;
     PictureRead read = PictureRead::NotAPicture;
-    const kv::test::Cost cost = kv::test::Measure([&] { read = ReadPictureFile((dir / c.name).string(), image); });
-    EXPECT_EQ(read, c.read) << c.name;
-    if (cost.peakGrowthMb >= 0) EXPECT_LT(cost.peakGrowthMb, c.maxPeakMb) << c.name;
-    if (c.read == PictureRead::TooLarge) EXPECT_LT(cost.cpuSeconds, 0.5) << c.name;
+    const kv::test::Cost cost = kv::test::Measure([&] { read = ReadPictureFile(c.file.string(), image); });
+    EXPECT_EQ(read, c.read);
+    if (cost.peakGrowthMb >= 0) EXPECT_LT(cost.peakGrowthMb, c.maxPeakMb);
+    if (c.read == PictureRead::TooLarge) EXPECT_LT(cost.cpuSeconds, 0.5);
   }
 }
 

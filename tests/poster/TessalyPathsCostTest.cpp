@@ -30,6 +30,7 @@
 #include "tests/support/ChildMemory.h"
 #include "tests/support/HostilePictures.h"
 #include "tests/support/LargePictures.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ToolkitPictures.h"
 
@@ -205,13 +206,15 @@ void ExpectEveryPathKeepsTheBound(const fs::path& folder, const std::vector<Kind
 constexpr long kOrdinaryMb = 700;
 constexpr long kCeilingMb = 1300;
 
-// A scanned page and a flat poster of 108 megapixels and a camera's photo of 100 are read in
-// every way.
+// A scanned page and a flat poster of 108 megapixels, a camera's photo of 100 and a panorama
+// of 104 are read in every way (the files the build wrote, linked beside the printed ones).
 TEST(TessalyPathsCost, LargePicturesAreReadInEveryWayWithinTheirCost) {
   kv::test::TempDir dir;
   std::vector<Kind> kinds;
-  for (const std::string& name : kv::test::WriteOrdinaryLargePictures(dir.Path())) kinds.push_back({name, true, kOrdinaryMb});
-  ASSERT_EQ(kinds.size(), 3u);
+  for (const kv::test::OrdinaryLargePicture& kind : kv::test::OrdinaryLargePictureKinds()) {
+    ASSERT_TRUE(kv::test::LinkPictureFixture(kind.name, dir.Path())) << kind.name;
+    kinds.push_back({kind.name, true, kOrdinaryMb});
+  }
   ExpectEveryPathKeepsTheBound(dir.Path(), kinds);
 }
 
@@ -230,9 +233,10 @@ TEST(TessalyPathsCost, ASquarePhotoOf16000IsReadInEveryWayWithinTheCeiling) {
 TEST(TessalyPathsCost, HostileFilesOfEveryKindKeepTheOrdinaryCostInEveryWay) {
   kv::test::TempDir dir;
   std::vector<Kind> kinds;
-  for (const std::string& name : kv::test::WriteHostilePictures(dir.Path()))
-    kinds.push_back({name, std::nullopt, kOrdinaryMb});
-  ASSERT_FALSE(kinds.empty());
+  for (const kv::test::HostilePicture& kind : kv::test::HostilePictureKinds()) {
+    ASSERT_TRUE(kv::test::LinkPictureFixture(kind.name, dir.Path())) << kind.name;
+    kinds.push_back({kind.name, std::nullopt, kOrdinaryMb});
+  }
   ExpectEveryPathKeepsTheBound(dir.Path(), kinds);
 }
 

@@ -25,6 +25,13 @@ inline long ResidentKb() {
   return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
+// The peak resident memory of the process so far, in KB.
+inline long PeakResidentKb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
 // Runs `work` (returning bool) in a child; the child's answer, false when it died. `grownMb`
 // gets how far the child's peak resident memory rose above what it had at its start,
 // `cpuSeconds` (when given) the processor time of all its threads.
@@ -44,9 +51,7 @@ bool RunInChild(Fn work, double& grownMb, double* cpuSeconds = nullptr) {
     close(fds[0]);
     const long start = ResidentKb();
     const bool done = work();
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const long grown = usage.ru_maxrss - start;
+    const long grown = PeakResidentKb() - start;
     if (write(fds[1], &grown, sizeof grown) != sizeof grown) _exit(2);
     _exit(done ? 0 : 1);
   }

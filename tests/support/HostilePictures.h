@@ -1,16 +1,19 @@
 #pragma once
 // Picture files that claim more than their real pixel data holds, one function per kind,
-// made at test time and small on disk: strips and tiles that all name the same bytes,
-// padding inside the pixel data of every format (zeros behind a zlib stream, empty stored
-// deflate blocks, zeros in a JPEG's last scan, GIF comment extensions, bytes behind BMP, PCX
-// and icon data, a junk icon entry), a progressive JPEG inside a TIFF, low-depth pictures
-// that a page turns into 24 bits, and metafiles of 100,000 records. None holds more than a
-// megabyte or so of real pixel data, so none may cost more than an ordinary picture.
+// small on disk and written once by the build (tests/support/MakePictureFixtures.cpp):
+// strips and tiles that all name the same bytes, padding inside the pixel data of every
+// format (zeros behind a zlib stream, empty stored deflate blocks, zeros in a JPEG's last
+// scan, GIF comment extensions, bytes behind BMP, PCX and icon data, a junk icon entry), a
+// progressive JPEG inside a TIFF, low-depth pictures that a page turns into 24 bits, and
+// metafiles of 100,000 records. None holds more than a megabyte or so of real pixel data,
+// so none may cost more than an ordinary picture.
 #include <zlib.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <ostream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -470,14 +473,33 @@ inline std::vector<HostilePicture> HostilePictureKinds() {
   };
 }
 
-// Writes every kind into `folder`; their names, or none when one could not be written.
-inline std::vector<std::string> WriteHostilePictures(const std::filesystem::path& folder) {
-  std::vector<std::string> names;
-  for (const HostilePicture& kind : HostilePictureKinds()) {
-    if (!WriteBytes(folder / kind.name, kind.make())) return {};
-    names.push_back(kind.name);
-  }
-  return names;
+// A picture file of the tests by its name: a hostile kind, which may be refused, or an
+// ordinary large picture, which must be read.
+struct PictureFileKind {
+  std::string name;
+  bool ordinary = false;
+};
+
+// A test's parameter shows as the file's name.
+inline void PrintTo(const PictureFileKind& kind, std::ostream* out) { *out << kind.name; }
+
+// Every hostile kind, then every ordinary large picture.
+inline std::vector<PictureFileKind> PictureFileKinds() {
+  std::vector<PictureFileKind> kinds;
+  for (const HostilePicture& kind : HostilePictureKinds()) kinds.push_back({kind.name, false});
+  for (const OrdinaryLargePicture& kind : OrdinaryLargePictureKinds()) kinds.push_back({kind.name, true});
+  return kinds;
+}
+
+// Whether the file is a metafile, whose playing is held to seconds.
+inline bool IsMetafileName(const std::string& name) { return name.ends_with(".emf") || name.ends_with(".wmf"); }
+
+// "<file>_<way>" with every character but letters and digits as '_': a test's name.
+inline std::string KindWayTestName(const std::string& file, const std::string& way) {
+  std::string name = file + "_" + way;
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return name;
 }
 
 }  // namespace kv::test

@@ -289,15 +289,23 @@ inline std::vector<std::string> WriteHugePictureFiles(const std::filesystem::pat
   return {"fax.tif", "grey.tif", "page.png", "padded.jpg", "padded.png"};
 }
 
-// Ordinary large pictures that compress well, into `folder`: a clean scanned page of
-// 12,000 x 9,000 (text on white, about 2 MB), a flat poster of 9,000 x 12,000 (under
-// half a megabyte) and a camera's photo of 100 megapixels. Their names, or none when one
-// could not be written.
-inline std::vector<std::string> WriteOrdinaryLargePictures(const std::filesystem::path& folder) {
-  if (!WriteBytes(folder / "camera.jpg", CameraJpeg(12240, 8160)) ||
-      !WriteScannedPagePng(folder / "scan.png", 12000, 9000) || !WriteFlatPng(folder / "poster.png", 9000, 12000))
-    return {};
-  return {"scan.png", "poster.png", "camera.jpg"};
+// An ordinary large picture: its file's name and how to write it into a folder.
+struct OrdinaryLargePicture {
+  const char* name;
+  std::function<bool(const std::filesystem::path& file)> write;
+};
+
+// Ordinary large pictures that compress well: a clean scanned page of 12,000 x 9,000 (text
+// on white, about 2 MB), a flat poster of 9,000 x 12,000 (under half a megabyte), a camera's
+// photo of 100 megapixels and a panorama of 26,000 x 4,000 stitched from a phone's photos
+// (smooth colour, a few megabytes).
+inline std::vector<OrdinaryLargePicture> OrdinaryLargePictureKinds() {
+  return {
+      {"scan.png", [](const std::filesystem::path& f) { return WriteScannedPagePng(f, 12000, 9000); }},
+      {"poster.png", [](const std::filesystem::path& f) { return WriteFlatPng(f, 9000, 12000); }},
+      {"camera.jpg", [](const std::filesystem::path& f) { return WriteBytes(f, CameraJpeg(12240, 8160)); }},
+      {"panorama.jpg", [](const std::filesystem::path& f) { return WriteBytes(f, SmoothPhotoJpeg(26000, 4000)); }},
+  };
 }
 
 }  // namespace kv::test

@@ -3,6 +3,7 @@
 // generated file, not into the tests' compile lines, so that a clone in another folder
 // compiles nothing but that file again.
 #include <filesystem>
+#include <string>
 
 namespace kv::test {
 
@@ -20,5 +21,12 @@ const std::filesystem::path& EffectStubs();
 const std::filesystem::path& PluginStubs();
 // The German locale made for the tests, empty when the machine could not make it.
 const std::filesystem::path& TestLocales();
+// The large and hostile picture files the build writes once for every test program
+// (tests/support/MakePictureFixtures.cpp), by their names in tests/support/HostilePictures.h
+// and LargePictures.h.
+const std::filesystem::path& PictureFixtures();
+// The picture file `name` of PictureFixtures() linked into `folder` (copied where no link can
+// be made), for a test whose program writes beside the file it reads; false when it failed.
+bool LinkPictureFixture(const std::string& name, const std::filesystem::path& folder);
 
 }  // namespace kv::test
