@@ -1,6 +1,7 @@
 // Loading: decoding by content, turning the file's transparency into a mask with white
 // under it, and the requested depth.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -245,6 +246,24 @@ Loaded LoadPicture(Bytes data, LoadMode mode, int bitsPerPixel) {
 
 namespace {
 
+// Whether the budget has room to bring a picture to another depth and to keep the program's
+// copies of the result: the conversion holds both pictures at once, and afterwards the
+// result and its copies stay where the picture was. Told before the conversion is made, so
+// a picture that could not be kept costs no conversion of its whole.
+bool RoomToConvert(const CPictureInfo& picture, int bitsPerPixel) {
+  const auto budget = kv::CurrentPictureBudget();
+  if (!budget) return true;
+  const uint64_t width = uint64_t(std::max(picture.GetWidth(), 0));
+  const uint64_t height = uint64_t(std::abs(picture.GetHeight()));
+  const uint64_t converted = RasterBytes(width, height, bitsPerPixel);
+  const uint64_t used = budget->Used(), limit = budget->Limit();
+  const uint64_t kept = used - std::min<uint64_t>(used, uint64_t(std::max(picture.GetSize(), 0)));
+  const uint64_t copies = uint64_t(std::max(budget->Rule().copies, 0));
+  if (used + converted <= limit && kept + converted * (1 + copies) <= limit) return true;
+  budget->NoteRefused();
+  return false;
+}
+
 Loaded LoadWithinBudget(Bytes data, LoadMode mode, int bitsPerPixel) {
   if (mode == LoadMode::Memory) bitsPerPixel = 24;
   Raster r;
@@ -264,6 +283,7 @@ Loaded LoadWithinBudget(Bytes data, LoadMode mode, int bitsPerPixel) {
   result.picture = r.ToPicture();
   if (!result.picture) return {};
   if (bitsPerPixel && bitsPerPixel != result.picture->GetBitCount()) {
+    if (!RoomToConvert(*result.picture, bitsPerPixel)) return {};
     result.picture = result.picture->Trim(CRect(0, 0, result.picture->GetWidth(), result.picture->GetHeight()),
                                           bitsPerPixel);
     if (!result.picture) return {};
