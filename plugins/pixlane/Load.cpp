@@ -70,18 +70,22 @@ std::unique_ptr<CPictureInfo> MaskFromAlpha(Raster& r) {
       }
   std::unique_ptr<CPictureInfo> mask;
   Raster m;
-  if (anyClear && m.Allocate(r.Width(), r.Height(), 8, 256)) {
-    for (int i = 0; i < 256; ++i) m.Colors()[i] = RGBQUAD{uint8_t(i), uint8_t(i), uint8_t(i), 0};
+  // The picture goes onto white also when its budget has no room for the mask (a program
+  // that shows it on white, as it prints, keeps none): the colours of transparent pixels
+  // are no part of the picture.
+  const bool keep = anyClear && m.Allocate(r.Width(), r.Height(), 8, 256);
+  if (anyClear) {
+    for (int i = 0; keep && i < 256; ++i) m.Colors()[i] = RGBQUAD{uint8_t(i), uint8_t(i), uint8_t(i), 0};
     for (int y = 0; y < r.Height(); ++y) {
       uint8_t* px = r.Row(y);
-      uint8_t* dst = m.Row(y);
+      uint8_t* dst = keep ? m.Row(y) : nullptr;
       for (int x = 0; x < r.Width(); ++x, px += 4) {
         const int a = px[3];
-        dst[x] = uint8_t(a);
+        if (dst) dst[x] = uint8_t(a);
         for (int c = 0; c < 3; ++c) px[c] = uint8_t((px[c] * a + 255 * (255 - a) + 127) / 255);
       }
     }
-    mask = m.ToPicture();
+    if (keep) mask = m.ToPicture();
   }
   // The fourth byte of a plain 32-bit picture is reserved.
   for (int y = 0; y < r.Height(); ++y)

@@ -29,7 +29,8 @@ constexpr char kAlphaFileVariable[] = "KV_TESSALY_ALPHA_FILE";
 constexpr char kAlphaReportVariable[] = "KV_TESSALY_ALPHA_REPORT";
 
 // The child's part: opens the file its environment names in the window, shows it, and
-// writes whether it was read and how far the peak rose meanwhile.
+// writes whether it was read, whether its transparent edge lies on white and how far the
+// peak rose meanwhile.
 TEST(AlphaLargePictureOpen, Child) {
   const char* file = std::getenv(kAlphaFileVariable);
   if (!file) GTEST_SKIP() << "run by the test below in a child";
@@ -45,7 +46,11 @@ TEST(AlphaLargePictureOpen, Child) {
     read = frame.OpenChosenFile(file);
     frame.View().repaint();
   });
-  std::ofstream(std::getenv(kAlphaReportVariable)) << read << " " << cost.peakGrowthMb << " " << cost.cpuSeconds << "\n";
+  // Transparent pixels lie on white, as the poster prints: the file's left edge is clear.
+  const QImage& picture = frame.View().Picture().Source();
+  const bool onWhite = read && picture.pixel(0, picture.height() / 2) == qRgb(255, 255, 255);
+  std::ofstream(std::getenv(kAlphaReportVariable))
+      << read << " " << onWhite << " " << cost.peakGrowthMb << " " << cost.cpuSeconds << "\n";
 }
 
 // What an ordinary picture of 108 megapixels may cost in the poster program.
@@ -69,11 +74,12 @@ TEST(AlphaLargePictureOpen, TransparentPicturesOf108MegapixelsAreOpened) {
     const auto code = WaitExit(child, 300000);
     if (!code) Kill(child);
     ASSERT_EQ(code, 0) << kv::test::ReadFile(output);
-    bool read = false;
+    bool read = false, onWhite = false;
     long peakMb = -1;
     double cpuSeconds = 0;
-    std::ifstream(report) >> read >> peakMb >> cpuSeconds;
+    std::ifstream(report) >> read >> onWhite >> peakMb >> cpuSeconds;
     EXPECT_TRUE(read);
+    EXPECT_TRUE(onWhite);
     EXPECT_LE(peakMb, kOrdinaryPictureMb);
     std::printf("%s opened: %s, peak %ld MB, %.1f s\n", name.c_str(), read ? "read" : "refused", peakMb, cpuSeconds);
   }
