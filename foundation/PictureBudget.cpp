@@ -12,10 +12,13 @@ namespace kv {
 PictureBudgetRule ProgramPictureRule() {
   PictureBudgetRule rule;
   rule.copies = 1;
-  // The decoded raster at 24 bits and the one copy beside it, and what a read holds while
-  // it decodes (the file's bytes, the codec's buffers).
+  // The decoded raster with its alpha channel (4 bytes a pixel: drawings, scans and
+  // exported posters carry one as often as not) and the one copy beside it, counted with
+  // its opacity too, and what a read holds while it decodes (the file's bytes, the codec's
+  // buffers). While a transparent picture is brought to 24 bits the decoded raster, its
+  // opacity and the 24-bit picture are held at once: four, one and three bytes a pixel.
   rule.ordinaryBytes =
-      kOrdinaryPictureWidth * kOrdinaryPictureHeight * 3 * uint64_t(1 + rule.copies) + kPictureReadWorkingBytes;
+      kOrdinaryPictureWidth * kOrdinaryPictureHeight * 4 * uint64_t(1 + rule.copies) + kPictureReadWorkingBytes;
   return rule;
 }
 

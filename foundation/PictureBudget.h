@@ -49,8 +49,8 @@ struct PictureBudgetRule {
   int copies = 1;
 };
 
-// The program's rule: an ordinary picture at 24 bits and its one copy, and the working
-// memory of its read.
+// The program's rule: an ordinary picture with its alpha channel and its one copy, and the
+// working memory of its read.
 PictureBudgetRule ProgramPictureRule();
 
 // A refused allocation inside a read, thrown where a failure cannot be returned (an

@@ -242,6 +242,10 @@ std::unique_ptr<CPictureInfo> CPictureInfo::ScaleAndCrop(const CSize& size, cons
 std::unique_ptr<CPictureInfo> CPictureInfo::Trim(const CRect& rect, int bitsPerPixel) const {
   auto loaded = ConvertDepth(*this, bitsPerPixel);
   if (!loaded) return nullptr;
+  // Trimmed to the whole picture, the converted copy is the result: a second copy of a
+  // large picture would double what its conversion holds.
+  const auto l = LayoutOf(*loaded);
+  if (l && rect.left <= 0 && rect.top <= 0 && rect.right >= l->width && rect.bottom >= l->height) return loaded;
   return TrimLoaded(*loaded, rect);
 }
 

@@ -1,6 +1,7 @@
 // Loading: decoding by content, turning the file's transparency into a mask with white
 // under it, and the requested depth.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -69,18 +70,22 @@ std::unique_ptr<CPictureInfo> MaskFromAlpha(Raster& r) {
       }
   std::unique_ptr<CPictureInfo> mask;
   Raster m;
-  if (anyClear && m.Allocate(r.Width(), r.Height(), 8, 256)) {
-    for (int i = 0; i < 256; ++i) m.Colors()[i] = RGBQUAD{uint8_t(i), uint8_t(i), uint8_t(i), 0};
+  // The picture goes onto white also when its budget has no room for the mask (a program
+  // that shows it on white, as it prints, keeps none): the colours of transparent pixels
+  // are no part of the picture.
+  const bool keep = anyClear && m.Allocate(r.Width(), r.Height(), 8, 256);
+  if (anyClear) {
+    for (int i = 0; keep && i < 256; ++i) m.Colors()[i] = RGBQUAD{uint8_t(i), uint8_t(i), uint8_t(i), 0};
     for (int y = 0; y < r.Height(); ++y) {
       uint8_t* px = r.Row(y);
-      uint8_t* dst = m.Row(y);
+      uint8_t* dst = keep ? m.Row(y) : nullptr;
       for (int x = 0; x < r.Width(); ++x, px += 4) {
         const int a = px[3];
-        dst[x] = uint8_t(a);
+        if (dst) dst[x] = uint8_t(a);
         for (int c = 0; c < 3; ++c) px[c] = uint8_t((px[c] * a + 255 * (255 - a) + 127) / 255);
       }
     }
-    mask = m.ToPicture();
+    if (keep) mask = m.ToPicture();
   }
   // The fourth byte of a plain 32-bit picture is reserved.
   for (int y = 0; y < r.Height(); ++y)
@@ -245,6 +250,24 @@ Loaded LoadPicture(Bytes data, LoadMode mode, int bitsPerPixel) {
 
 namespace {
 
+// Whether the budget has room to bring a picture to another depth and to keep the program's
+// copies of the result: the conversion holds both pictures at once, and afterwards the
+// result and its copies stay where the picture was. Told before the conversion is made, so
+// a picture that could not be kept costs no conversion of its whole.
+bool RoomToConvert(const CPictureInfo& picture, int bitsPerPixel) {
+  const auto budget = kv::CurrentPictureBudget();
+  if (!budget) return true;
+  const uint64_t width = uint64_t(std::max(picture.GetWidth(), 0));
+  const uint64_t height = uint64_t(std::abs(picture.GetHeight()));
+  const uint64_t converted = RasterBytes(width, height, bitsPerPixel);
+  const uint64_t used = budget->Used(), limit = budget->Limit();
+  const uint64_t kept = used - std::min<uint64_t>(used, uint64_t(std::max(picture.GetSize(), 0)));
+  const uint64_t copies = uint64_t(std::max(budget->Rule().copies, 0));
+  if (used + converted <= limit && kept + converted * (1 + copies) <= limit) return true;
+  budget->NoteRefused();
+  return false;
+}
+
 Loaded LoadWithinBudget(Bytes data, LoadMode mode, int bitsPerPixel) {
   if (mode == LoadMode::Memory) bitsPerPixel = 24;
   Raster r;
@@ -264,6 +287,7 @@ Loaded LoadWithinBudget(Bytes data, LoadMode mode, int bitsPerPixel) {
   result.picture = r.ToPicture();
   if (!result.picture) return {};
   if (bitsPerPixel && bitsPerPixel != result.picture->GetBitCount()) {
+    if (!RoomToConvert(*result.picture, bitsPerPixel)) return {};
     result.picture = result.picture->Trim(CRect(0, 0, result.picture->GetWidth(), result.picture->GetHeight()),
                                           bitsPerPixel);
     if (!result.picture) return {};

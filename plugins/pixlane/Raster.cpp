@@ -56,7 +56,7 @@ uint64_t HeldBytes(uint64_t width, uint64_t height, int bitCount, uint64_t decod
 }
 
 uint64_t CostCeiling(uint64_t pixelDataBytes) {
-  static const uint64_t ordinary = HeldBytes(kOrdinaryPictureWidth, kOrdinaryPictureHeight, 24);
+  static const uint64_t ordinary = HeldBytes(kOrdinaryPictureWidth, kOrdinaryPictureHeight, 32);
   return std::max(ordinary, pixelDataBytes * kHeldBytesPerPixelDataByte);
 }
 

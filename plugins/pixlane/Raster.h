@@ -113,9 +113,11 @@ uint64_t HeldBytes(uint64_t width, uint64_t height, int bitCount, uint64_t decod
 
 // The cost a file may buy. A file is judged by the bytes that hold its pixels (strips and
 // tiles, image data chunks, scan data), never by padding, comments or private chunks. Any
-// file may cost as much as an ordinary picture of 108 megapixels at 24 bits (a camera's
-// largest, a 600 dpi scan of a page, a poster exported at print size), however well it
-// compresses: deflate shrinks a page of one colour a thousandfold, CCITT and JPEG more.
+// file may cost as much as an ordinary picture of 108 megapixels (a camera's largest, a
+// 600 dpi scan of a page, a poster exported at print size), counted with an alpha channel
+// (at 32 bits: drawings and scans are saved with one, or with 16 bits a sample, as often as
+// without), however well it compresses: deflate shrinks a page of one colour a
+// thousandfold, CCITT and JPEG more.
 // Beyond that each byte of pixel data may buy the second figure's bytes, which every
 // real photo or scan of that size keeps far within.
 inline constexpr uint64_t kOrdinaryPictureWidth = 12'000;

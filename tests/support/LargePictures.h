@@ -308,4 +308,64 @@ inline std::vector<OrdinaryLargePicture> OrdinaryLargePictureKinds() {
   };
 }
 
+// A picture with an alpha channel of width x height as a drawing program or a scanner
+// exports it: a gradient from navy to gold with a white disc in the middle and, when
+// `alpha`, a transparent band along its left edge that fades into the picture. RGBA (or
+// RGB without `alpha`) of 8 or 16 bits a sample; the rows repeat their neighbours, so
+// the file stays small.
+inline bool WriteGradientPng(const std::filesystem::path& path, uint32_t width, uint32_t height, int bitDepth,
+                             bool alpha) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, detail::PngFail, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  const size_t channels = alpha ? 4 : 3, sampleBytes = bitDepth == 16 ? 2 : 1;
+  std::vector<uint8_t> row(size_t(width) * channels * sampleBytes);
+  bool ok = png && info && (bitDepth == 8 || bitDepth == 16);
+  if (ok && setjmp(png_jmpbuf(png)) == 0) {
+    png_init_io(png, f);
+    png_set_IHDR(png, info, width, height, bitDepth, alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    const uint32_t top = bitDepth == 16 ? 65535 : 255;
+    const auto put = [&](uint32_t x, size_t c, uint32_t value) {
+      uint8_t* at = row.data() + (size_t(x) * channels + c) * sampleBytes;
+      if (sampleBytes == 2) at[0] = uint8_t(value >> 8), at[1] = uint8_t(value);
+      else at[0] = uint8_t(value);
+    };
+    // The opacity is the same in every row.
+    const uint32_t band = width / 8;
+    for (uint32_t x = 0; alpha && x < width; ++x) put(x, 3, x < band ? uint32_t(uint64_t(top) * x / band) : top);
+    const int64_t cx = width / 2, cy = height / 2, radius = (width < height ? width : height) / 6;
+    for (uint32_t y = 0; y < height; ++y) {
+      // Navy (0, 0, 128) to gold (255, 215, 0) from top to bottom, at the file's depth.
+      const double t = height > 1 ? double(y) / (height - 1) : 0;
+      const uint32_t rgb[3] = {uint32_t(t * top + 0.5), uint32_t(t * 215.0 / 255 * top + 0.5),
+                               uint32_t((1 - t) * 128.0 / 255 * top + 0.5)};
+      const int64_t dy = int64_t(y) - cy;
+      for (uint32_t x = 0; x < width; ++x) {
+        const int64_t dx = int64_t(x) - cx;
+        const bool disc = dx * dx + dy * dy <= radius * radius;
+        for (size_t c = 0; c < 3; ++c) put(x, c, disc ? top : rgb[c]);
+      }
+      png_write_row(png, row.data());
+    }
+    png_write_end(png, info);
+  } else {
+    ok = false;
+  }
+  png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
+  return std::fclose(f) == 0 && ok;
+}
+
+// Ordinary large pictures of 12,000 x 9,000 with an alpha channel, into `folder`: RGBA of
+// 8 and of 16 bits a sample, each under a megabyte. Their names, or none when one could
+// not be written.
+inline std::vector<std::string> WriteOrdinaryAlphaPictures(const std::filesystem::path& folder) {
+  if (!WriteGradientPng(folder / "rgba8.png", 12000, 9000, 8, true) ||
+      !WriteGradientPng(folder / "rgba16.png", 12000, 9000, 16, true))
+    return {};
+  return {"rgba8.png", "rgba16.png"};
+}
+
 }  // namespace kv::test
