@@ -68,6 +68,29 @@ inline bool WriteGreyTwoBitTiff(const std::filesystem::path& path, uint32_t widt
 
 namespace detail {
 [[noreturn]] inline void PngFail(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+
+// A PNG file of the header given whose chunks after the header `body` writes (the header
+// chunk, any others and the rows); the end is written here. False when it failed.
+template <class Body>
+inline bool WritePng(const std::filesystem::path& path, uint32_t width, uint32_t height, int bitDepth, int colorType,
+                     Body&& body) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngFail, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  bool ok = png && info;
+  if (ok && setjmp(png_jmpbuf(png)) == 0) {
+    png_init_io(png, f);
+    png_set_IHDR(png, info, width, height, bitDepth, colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    body(png, info);
+    png_write_end(png, info);
+  } else {
+    ok = false;
+  }
+  png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
+  return std::fclose(f) == 0 && ok;
+}
 }  // namespace detail
 
 // A PNG of 8-bit RGB or 1-bit grey rows; `privateBytes` adds a private ancillary chunk
@@ -75,33 +98,21 @@ namespace detail {
 // data there.
 inline bool WriteRowsPng(const std::filesystem::path& path, uint32_t width, uint32_t height, bool twoTone,
                          const RowMaker& make, size_t privateBytes = 0) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, detail::PngFail, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
   std::vector<uint8_t> row(twoTone ? (width + 7) / 8 : size_t(width) * 3);
   std::vector<uint8_t> padding(privateBytes, 0x5A);
-  bool ok = png && info;
-  if (ok && setjmp(png_jmpbuf(png)) == 0) {
-    png_init_io(png, f);
-    png_set_IHDR(png, info, width, height, twoTone ? 1 : 8, twoTone ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_filter(png, 0, PNG_FILTER_NONE);
-    png_write_info(png, info);
-    if (privateBytes) {
-      png_byte name[5] = {'p', 'r', 'V', 't', 0};
-      png_write_chunk(png, name, padding.data(), padding.size());
-    }
-    for (uint32_t y = 0; y < height; ++y) {
-      make(y, row);
-      png_write_row(png, row.data());
-    }
-    png_write_end(png, info);
-  } else {
-    ok = false;
-  }
-  png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
-  return std::fclose(f) == 0 && ok;
+  return detail::WritePng(path, width, height, twoTone ? 1 : 8, twoTone ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGB,
+                          [&](png_structp png, png_infop info) {
+                            png_set_filter(png, 0, PNG_FILTER_NONE);
+                            png_write_info(png, info);
+                            if (privateBytes) {
+                              png_byte name[5] = {'p', 'r', 'V', 't', 0};
+                              png_write_chunk(png, name, padding.data(), padding.size());
+                            }
+                            for (uint32_t y = 0; y < height; ++y) {
+                              make(y, row);
+                              png_write_row(png, row.data());
+                            }
+                          });
 }
 
 inline bool WriteWhiteTwoTonePng(const std::filesystem::path& path, uint32_t width, uint32_t height) {
@@ -315,47 +326,37 @@ inline std::vector<OrdinaryLargePicture> OrdinaryLargePictureKinds() {
 // the file stays small.
 inline bool WriteGradientPng(const std::filesystem::path& path, uint32_t width, uint32_t height, int bitDepth,
                              bool alpha) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, detail::PngFail, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (bitDepth != 8 && bitDepth != 16) return false;
   const size_t channels = alpha ? 4 : 3, sampleBytes = bitDepth == 16 ? 2 : 1;
   std::vector<uint8_t> row(size_t(width) * channels * sampleBytes);
-  bool ok = png && info && (bitDepth == 8 || bitDepth == 16);
-  if (ok && setjmp(png_jmpbuf(png)) == 0) {
-    png_init_io(png, f);
-    png_set_IHDR(png, info, width, height, bitDepth, alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    const uint32_t top = bitDepth == 16 ? 65535 : 255;
-    const auto put = [&](uint32_t x, size_t c, uint32_t value) {
-      uint8_t* at = row.data() + (size_t(x) * channels + c) * sampleBytes;
-      if (sampleBytes == 2) at[0] = uint8_t(value >> 8), at[1] = uint8_t(value);
-      else at[0] = uint8_t(value);
-    };
-    // The opacity is the same in every row.
-    const uint32_t band = width / 8;
-    for (uint32_t x = 0; alpha && x < width; ++x) put(x, 3, x < band ? uint32_t(uint64_t(top) * x / band) : top);
-    const int64_t cx = width / 2, cy = height / 2, radius = (width < height ? width : height) / 6;
-    for (uint32_t y = 0; y < height; ++y) {
-      // Navy (0, 0, 128) to gold (255, 215, 0) from top to bottom, at the file's depth.
-      const double t = height > 1 ? double(y) / (height - 1) : 0;
-      const uint32_t rgb[3] = {uint32_t(t * top + 0.5), uint32_t(t * 215.0 / 255 * top + 0.5),
-                               uint32_t((1 - t) * 128.0 / 255 * top + 0.5)};
-      const int64_t dy = int64_t(y) - cy;
-      for (uint32_t x = 0; x < width; ++x) {
-        const int64_t dx = int64_t(x) - cx;
-        const bool disc = dx * dx + dy * dy <= radius * radius;
-        for (size_t c = 0; c < 3; ++c) put(x, c, disc ? top : rgb[c]);
-      }
-      png_write_row(png, row.data());
-    }
-    png_write_end(png, info);
-  } else {
-    ok = false;
-  }
-  png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
-  return std::fclose(f) == 0 && ok;
+  return detail::WritePng(
+      path, width, height, bitDepth, alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
+      [&](png_structp png, png_infop info) {
+        png_write_info(png, info);
+        const uint32_t top = bitDepth == 16 ? 65535 : 255;
+        const auto put = [&](uint32_t x, size_t c, uint32_t value) {
+          uint8_t* at = row.data() + (size_t(x) * channels + c) * sampleBytes;
+          if (sampleBytes == 2) at[0] = uint8_t(value >> 8), at[1] = uint8_t(value);
+          else at[0] = uint8_t(value);
+        };
+        // The opacity is the same in every row.
+        const uint32_t band = width / 8;
+        for (uint32_t x = 0; alpha && x < width; ++x) put(x, 3, x < band ? uint32_t(uint64_t(top) * x / band) : top);
+        const int64_t cx = width / 2, cy = height / 2, radius = (width < height ? width : height) / 6;
+        for (uint32_t y = 0; y < height; ++y) {
+          // Navy (0, 0, 128) to gold (255, 215, 0) from top to bottom, at the file's depth.
+          const double t = height > 1 ? double(y) / (height - 1) : 0;
+          const uint32_t rgb[3] = {uint32_t(t * top + 0.5), uint32_t(t * 215.0 / 255 * top + 0.5),
+                                   uint32_t((1 - t) * 128.0 / 255 * top + 0.5)};
+          const int64_t dy = int64_t(y) - cy;
+          for (uint32_t x = 0; x < width; ++x) {
+            const int64_t dx = int64_t(x) - cx;
+            const bool disc = dx * dx + dy * dy <= radius * radius;
+            for (size_t c = 0; c < 3; ++c) put(x, c, disc ? top : rgb[c]);
+          }
+          png_write_row(png, row.data());
+        }
+      });
 }
 
 // Ordinary large pictures of 12,000 x 9,000 with an alpha channel, into `folder`: RGBA of
