@@ -61,14 +61,15 @@ class BrowseFileDlgTest : public kv::test::UiFixture {
     return path;
   }
   // Shows `dialog` on `folder` and runs `inside` once the folder is listed and its
-  // thumbnails are made; `inside` ends the dialog.
-  intptr_t Browse(CBrowseFileDlg& dialog, const fs::path& folder, const std::function<void()>& inside) {
+  // thumbnails are made (within `runMs`: more for large pictures); `inside` ends the dialog.
+  intptr_t Browse(CBrowseFileDlg& dialog, const fs::path& folder, const std::function<void()>& inside,
+                  int runMs = 5000) {
     dialog.m_ofn.lpstrInitialDir = folder.string();
     bool ran = false;
     WhenModal([&] {
       ran = true;
       dialog.SendMessage(WM_TIMER, 2);  // the initial folder opens without waiting for the timer
-      if (!WaitForRun(dialog)) {
+      if (!WaitForRun(dialog, runMs)) {
         ADD_FAILURE() << "the thumbnails are not made";
         dialog.EndDialog(IDCANCEL);
         return;
@@ -79,8 +80,8 @@ class BrowseFileDlgTest : public kv::test::UiFixture {
     EXPECT_TRUE(ran);
     return result;
   }
-  static bool WaitForRun(CBrowseFileDlg& dialog) {
-    const bool done = WaitFor([&] { return !dialog.IsThumbnailRunActive(); });
+  static bool WaitForRun(CBrowseFileDlg& dialog, int timeoutMs = 5000) {
+    const bool done = WaitFor([&] { return !dialog.IsThumbnailRunActive(); }, timeoutMs);
     Pump();
     return done;
   }
@@ -424,6 +425,9 @@ TEST_F(BrowseFileDlgTest, ThePreviewIsReadBesideTheDialogNoLargerThanItsArea) {
                          std::unique_ptr<CPictureInfo> mask;
                          EXPECT_NE(host_.LoadFile(page, mask), nullptr);
                        }).cpuSeconds;
+  // The thumbnail reads the page as the preview does: the run may take that long, however
+  // slow the build and the machine are, beyond the 5 s a folder of small pictures is given.
+  const int runMs = std::max(5000, int(whole * 20000));
   const auto focusAndShow = [](CBrowseFileDlg& dialog) {
     List(dialog).SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     const double start = kv::test::ProcessCpuSeconds();
@@ -445,7 +449,7 @@ TEST_F(BrowseFileDlgTest, ThePreviewIsReadBesideTheDialogNoLargerThanItsArea) {
         EXPECT_LE(shown->GetHeight(), area.Height());
       }
       dialog.EndDialog(IDCANCEL);
-    });
+    }, runMs);
   }
   CBrowseFileDlg dialog(TRUE, nullptr, nullptr, 0, kPictureFilter);
   double cancelledAt = 0;
@@ -458,7 +462,7 @@ TEST_F(BrowseFileDlgTest, ThePreviewIsReadBesideTheDialogNoLargerThanItsArea) {
               dialog.IsPreviewReading();
     cancelledAt = kv::test::ProcessCpuSeconds();
     Press(dialog, IDCANCEL);
-  });
+  }, runMs);
   EXPECT_TRUE(WaitFor([] { return CBrowseFileDlg::PreviewReadsIdle(); }, 60000));
   const double afterCancel = kv::test::ProcessCpuSeconds() - cancelledAt;
   ASSERT_TRUE(reading) << "the picture was read before it could be cancelled";
