@@ -79,11 +79,16 @@ void ReadData(png_structp png, png_bytep out, size_t count) {
   auto* r = static_cast<PngReader*>(png_get_io_ptr(png));
   if (count > r->data.size() - r->pos) png_error(png, "truncated");
   std::memcpy(out, r->data.data() + r->pos, count);
-  if (r->witness)
-    for (const auto& [start, end] : r->imageData) {
-      const size_t from = std::max(start, r->pos), to = std::min(end, r->pos + count);
+  if (r->witness) {
+    // The chunks lie in the file's order: from the first that ends after this read's start
+    // to the last that begins before its end, however many tiny chunks the file has.
+    auto chunk = std::partition_point(r->imageData.begin(), r->imageData.end(),
+                                      [r](const std::pair<size_t, size_t>& c) { return c.second <= r->pos; });
+    for (; chunk != r->imageData.end() && chunk->first < r->pos + count; ++chunk) {
+      const size_t from = std::max(chunk->first, r->pos), to = std::min(chunk->second, r->pos + count);
       if (from < to) r->witness->Feed(r->data.data() + from, to - from);
     }
+  }
   r->pos += count;
 }
 
